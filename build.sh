@@ -1,0 +1,42 @@
+#!/bin/sh
+# ./build.sh demo  - build, then synthesise the sample design with netsmith
+# ./build.sh test  - build both configurations and run every test
+set -eu
+cd "$(dirname "$0")"
+
+need=""
+command -v cmake >/dev/null || need="$need cmake"
+command -v ninja >/dev/null || need="$need ninja-build"
+command -v g++ >/dev/null || need="$need g++"
+[ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
+[ -f /usr/include/gmock/gmock.h ] || need="$need libgmock-dev"
+[ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
+command -v cadical >/dev/null || need="$need cadical"
+if [ -n "$need" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq $need
+fi
+
+jobs=$(nproc)
+case "${1:-demo}" in
+  demo)
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$jobs"
+    mkdir -p build/demo
+    ./build/default/host/bin/netsmith -f xilinx -p 4k -o build/demo/adder4.edn data/samples/adder4.vhd
+    echo "netsmith finished with exit code 0"
+    ;;
+  test)
+    for preset in default asan; do
+      cmake --preset "$preset" >/dev/null
+      cmake --build --preset "$preset" -j "$jobs"
+      ctest --preset "$preset" -j "$jobs"
+    done
+    ;;
+  *)
+    echo "usage: $0 demo|test" >&2
+    exit 2
+    ;;
+esac
