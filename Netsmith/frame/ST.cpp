@@ -1,0 +1,307 @@
+#include "frame/ST.h"
+
+#include <cstring>
+
+#include "frame/MemManage.h"
+#include "frame/sySynthesizer.h"
+
+namespace {
+
+// An entry listed in the insertion order but found in no bin.
+[[noreturn]] void st_assertion_failure(int line) {
+  (void)line;
+  raise_fatal_text("Assertion failure");
+}
+
+// The standard functions are computed inline; the results are the same as
+// calling them through the table's pointers.
+inline int bin_of(const hash_table* t, const void* key) {
+  if (t->hash == hash_pointer_key)
+    return static_cast<int>((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key)) >> 2) %
+                            static_cast<std::uint32_t>(t->bin_count));
+  if (t->hash == hash_number_key) return hash_number_key(key, t->bin_count);
+  return t->hash(key, t->bin_count);
+}
+
+inline bool keys_equal(const hash_table* t, const void* a, const void* b) {
+  if (t->compare == compare_pointer_keys || t->compare == compare_number_keys) return a == b;
+  if (t->compare == compare_string_keys)
+    return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) == 0;
+  return t->compare(a, b) == 0;
+}
+
+hash_entry** new_bins(int count) {
+  return static_cast<hash_entry**>(mem_alloc_array(static_cast<std::size_t>(count), sizeof(hash_entry*)));
+}
+
+// Finds the entry of key; *link_out is the link that points at it. With the
+// reorder flag a found entry moves to the head of its bin.
+hash_entry* find_entry(hash_table* t, const void* key, hash_entry*** link_out = nullptr) {
+  int index = bin_of(t, key);
+  hash_entry** link = &t->bins[index];
+  for (hash_entry* e = *link; e; link = &e->next, e = e->next) {
+    if (!keys_equal(t, e->key, key)) continue;
+    if (t->reorder && link != &t->bins[index]) {
+      *link = e->next;
+      e->next = t->bins[index];
+      t->bins[index] = e;
+      link = &t->bins[index];
+    }
+    if (link_out) *link_out = link;
+    return e;
+  }
+  return nullptr;
+}
+
+void rehash(hash_table* t) {
+  int old_count = t->bin_count;
+  hash_entry** old_bins = t->bins;
+  int count = static_cast<int>(old_count * t->grow_factor);
+  if (count % 2 == 0) ++count;
+  if (count < 1) count = 1;
+  t->bin_count = count;
+  t->bins = new_bins(count);
+  t->entry_count = 0;
+  for (int i = 0; i < old_count; ++i) {
+    hash_entry* e = old_bins[i];
+    while (e) {
+      hash_entry* next = e->next;
+      int index = bin_of(t, e->key);
+      e->next = t->bins[index];
+      t->bins[index] = e;
+      ++t->entry_count;
+      e = next;
+    }
+  }
+  mem_release(old_bins);
+}
+
+void unlink_order(hash_table* t, hash_entry* e) {
+  if (e->order_prev)
+    e->order_prev->order_next = e->order_next;
+  else
+    t->first_in_order = e->order_next;
+  if (e->order_next)
+    e->order_next->order_prev = e->order_prev;
+  else
+    t->last_in_order = e->order_prev;
+}
+
+void append_order(hash_table* t, hash_entry* e) {
+  e->order_prev = t->last_in_order;
+  e->order_next = nullptr;
+  if (t->last_in_order)
+    t->last_in_order->order_next = e;
+  else
+    t->first_in_order = e;
+  t->last_in_order = e;
+}
+
+// The link that points at entry e, looked for in its own bin first and then in
+// every bin; nil when e is in no bin.
+hash_entry** link_of(hash_table* t, hash_entry* e) {
+  int index = bin_of(t, e->key);
+  for (hash_entry** link = &t->bins[index]; *link; link = &(*link)->next)
+    if (*link == e) return link;
+  for (int i = 0; i < t->bin_count; ++i)
+    for (hash_entry** link = &t->bins[i]; *link; link = &(*link)->next)
+      if (*link == e) return link;
+  return nullptr;
+}
+
+void remove_entry(hash_table* t, hash_entry** link, hash_entry* e) {
+  *link = e->next;
+  if (t->ordered) unlink_order(t, e);
+  mem_release(e);
+  --t->entry_count;
+}
+
+}  // namespace
+
+int hash_string_key(const void* key, int bin_count) {
+  std::uint32_t h = 0;  // 32-bit signed arithmetic with wrap-around, done unsigned
+  for (const unsigned char* c = static_cast<const unsigned char*>(key); *c; ++c) h = h * 997u + *c;
+  std::int32_t s = static_cast<std::int32_t>(h);
+  std::uint32_t m = s < 0 ? 0u - h : h;
+  return static_cast<int>(m % static_cast<std::uint32_t>(bin_count));
+}
+
+int hash_number_key(const void* key, int bin_count) {
+  std::int64_t v = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(key));
+  std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  return static_cast<int>(m % static_cast<std::uint64_t>(bin_count));
+}
+
+int hash_pointer_key(const void* key, int bin_count) {
+  std::uint32_t low = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key));
+  return static_cast<int>((low >> 2) % static_cast<std::uint32_t>(bin_count));
+}
+
+int compare_number_keys(const void* a, const void* b) { return a != b; }
+int compare_pointer_keys(const void* a, const void* b) { return a != b; }
+
+int compare_string_keys(const void* a, const void* b) {
+  return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
+}
+
+hash_table* hash_table_create_ex(hash_compare_fn compare, hash_fn hash, int bin_count, int max_density,
+                                 double grow_factor, int reorder) {
+  hash_table* t = static_cast<hash_table*>(mem_alloc_array(1, sizeof(hash_table)));
+  t->compare = compare;
+  t->hash = hash;
+  t->bin_count = bin_count <= 0 ? 1 : bin_count;
+  t->max_density = max_density;
+  t->grow_factor = grow_factor;
+  t->reorder = reorder;
+  t->bins = new_bins(t->bin_count);
+  t->ordered = hash == hash_pointer_key;
+  return t;
+}
+
+hash_table* hash_table_create(hash_compare_fn compare, hash_fn hash) {
+  return hash_table_create_ex(compare, hash, 11, 5, 2.0, 0);
+}
+
+void hash_table_free(hash_table* t) {
+  if (!t) return;
+  for (int i = 0; i < t->bin_count; ++i) {
+    hash_entry* e = t->bins[i];
+    while (e) {
+      hash_entry* next = e->next;
+      mem_release(e);
+      e = next;
+    }
+  }
+  mem_release(t->bins);
+  mem_release(t);
+}
+
+int hash_table_lookup(hash_table* t, const void* key, void** value) {
+  hash_entry* e = find_entry(t, key);
+  if (!e) return 0;
+  if (value) *value = e->value;
+  return 1;
+}
+
+int hash_table_lookup_slot(hash_table* t, const void* key, void*** slot) {
+  hash_entry* e = find_entry(t, key);
+  if (!e) return 0;
+  if (slot) *slot = &e->value;
+  return 1;
+}
+
+int hash_table_contains(hash_table* t, const void* key) { return find_entry(t, key) != nullptr; }
+
+int hash_table_insert(hash_table* t, const void* key, const void* value) {
+  if (hash_entry* e = find_entry(t, key)) {
+    e->value = const_cast<void*>(value);
+    return 1;
+  }
+  if (t->entry_count / t->bin_count >= t->max_density) rehash(t);
+  int index = bin_of(t, key);
+  hash_entry* e = static_cast<hash_entry*>(mem_alloc_array(1, sizeof(hash_entry)));
+  e->key = const_cast<void*>(key);
+  e->value = const_cast<void*>(value);
+  e->next = t->bins[index];
+  t->bins[index] = e;
+  if (t->ordered) append_order(t, e);
+  ++t->entry_count;
+  return 0;
+}
+
+int hash_table_delete(hash_table* t, void** key, void** value) {
+  hash_entry** link = nullptr;
+  hash_entry* e = find_entry(t, *key, &link);
+  if (!e) return 0;
+  *key = e->key;
+  if (value) *value = e->value;
+  remove_entry(t, link, e);
+  return 1;
+}
+
+int hash_table_foreach(hash_table* t, hash_foreach_fn fn, void* arg) {
+  if (t->ordered) {
+    for (hash_entry* e = t->first_in_order; e;) {
+      hash_entry* next = e->order_next;
+      int code = fn(e->key, e->value, arg);
+      if (code == 1) return 0;
+      if (code == 2) {
+        hash_entry** link = link_of(t, e);
+        if (!link) st_assertion_failure(__LINE__);
+        remove_entry(t, link, e);
+      }
+      e = next;
+    }
+    return 1;
+  }
+  for (int i = 0; i < t->bin_count; ++i) {
+    hash_entry** link = &t->bins[i];
+    while (hash_entry* e = *link) {
+      int code = fn(e->key, e->value, arg);
+      if (code == 1) return 0;
+      if (code == 2)
+        remove_entry(t, link, e);
+      else
+        link = &e->next;
+    }
+  }
+  return 1;
+}
+
+hash_table* hash_table_copy(hash_table* t) {
+  hash_table* c = static_cast<hash_table*>(mem_alloc_array(1, sizeof(hash_table)));
+  *c = *t;
+  c->bins = new_bins(t->bin_count);
+  c->first_in_order = c->last_in_order = nullptr;
+  auto push = [c](int index, const hash_entry* from) {
+    hash_entry* e = static_cast<hash_entry*>(mem_alloc_array(1, sizeof(hash_entry)));
+    e->key = from->key;
+    e->value = from->value;
+    e->next = c->bins[index];
+    c->bins[index] = e;
+    return e;
+  };
+  if (t->ordered) {
+    for (const hash_entry* from = t->first_in_order; from; from = from->order_next)
+      append_order(c, push(bin_of(c, from->key), from));
+  } else {
+    for (int i = 0; i < t->bin_count; ++i)
+      for (const hash_entry* from = t->bins[i]; from; from = from->next) push(i, from);
+  }
+  return c;
+}
+
+int hash_table_count(hash_table* t) { return t->entry_count; }
+
+hash_generator* hash_gen_start(hash_table* t) {
+  hash_generator* g = static_cast<hash_generator*>(mem_alloc_array(1, sizeof(hash_generator)));
+  g->table = t;
+  g->entry = t->ordered ? t->first_in_order : nullptr;
+  g->next_bin = 0;
+  return g;
+}
+
+int hash_gen_next(hash_generator* g, void** key, void** value) {
+  hash_table* t = g->table;
+  if (!t->ordered && !g->entry) {
+    while (g->next_bin < t->bin_count && !t->bins[g->next_bin]) ++g->next_bin;
+    if (g->next_bin >= t->bin_count) return 0;
+    g->entry = t->bins[g->next_bin++];
+  }
+  hash_entry* e = g->entry;
+  if (!e) return 0;
+  if (key) *key = e->key;
+  if (value) *value = e->value;
+  g->entry = t->ordered ? e->order_next : e->next;
+  return 1;
+}
+
+void hash_gen_free(hash_generator* g) { mem_release(g); }
+
+hash_generator* hash_loop_start(hash_table* t) { return hash_gen_start(t); }
+
+int hash_loop_next(hash_generator* g, void** key, void** value) {
+  if (hash_gen_next(g, key, value)) return 1;
+  hash_gen_free(g);
+  return 0;
+}
