@@ -1,21 +1,50 @@
 #include "frame/MemManage.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "MessageBox.h"
+#include "Win32.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/sySynthesizer.h"
+
+extern char** environ;
+
 namespace {
+
 mem_counters g_counters{};
+std::size_t g_in_use = 0;
+std::size_t g_peak = 0;
+
+void count_in(void* block) {
+  g_in_use += malloc_usable_size(block);
+  g_peak = std::max(g_peak, g_in_use);
 }
+
+void count_out(void* block) {
+  std::size_t n = malloc_usable_size(block);
+  g_in_use = n > g_in_use ? 0 : g_in_use - n;
+}
+
+}  // namespace
 
 void* mem_alloc_array(std::size_t count, std::size_t size) {
   if (count == 0 || size == 0) return nullptr;
   ++g_counters.allocs;
   void* block = std::calloc(count, size);
   if (!block) throw std::bad_alloc();
+  count_in(block);
   return block;
 }
 
@@ -24,17 +53,22 @@ void* mem_realloc_array(std::size_t count, void* block, std::size_t size) {
   if (size && count > SIZE_MAX / size) throw std::bad_alloc();
   std::size_t bytes = count * size;
   if (bytes == 0) {
+    if (block) count_out(block);
     std::free(block);
     return nullptr;
   }
+  std::size_t before = block ? malloc_usable_size(block) : 0;
   void* grown = std::realloc(block, bytes);
   if (!grown) throw std::bad_alloc();
+  g_in_use = before > g_in_use ? 0 : g_in_use - before;
+  count_in(grown);
   return grown;
 }
 
 void mem_release(void* block) {
   if (!block) return;
   ++g_counters.frees;
+  count_out(block);
   std::free(block);
 }
 
@@ -49,6 +83,9 @@ char* save_string(const char* text) {
 char* util_save_string(const char* text) { return save_string(text); }
 
 mem_counters mem_get_counters() { return g_counters; }
+std::size_t mem_bytes_in_use() { return g_in_use; }
+std::size_t mem_peak_bytes() { return g_peak; }
+void mem_reset_peak() { g_peak = g_in_use; }
 
 std::string module_file_name() {
   Dl_info info{};
@@ -60,6 +97,279 @@ std::string module_file_name() {
     path = full;
     std::free(full);
   }
-  if (path.size() > 1023) path.resize(1023);
   return path;
 }
+
+// ---- Files ----------------------------------------------------------------
+
+std::FILE* file_open_text(const char* name, const char* mode) {
+  if (!name || !mode) return nullptr;
+  return std::fopen(name, mode[0] == 'r' ? "rb" : "wb");
+}
+
+std::FILE* file_open_binary(const char* name, const char* mode) {
+  std::FILE* f = name && mode ? std::fopen(name, mode[0] == 'r' ? "rb" : "wb") : nullptr;
+  if (!f) throw EInOutError(std::string("cannot open file '") + (name ? name : "") + "'");
+  return f;
+}
+
+void file_close(std::FILE* file) {
+  if (file && std::fclose(file) != 0) throw EInOutError("file close failed");
+}
+
+void file_close_binary(std::FILE* file) { file_close(file); }
+
+std::size_t file_read_blocks(void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
+  if (!file || size == 0) return 0;
+  return std::fread(buffer, size, count, file);
+}
+
+std::FILE* open_output_file(const char* name) {
+  std::FILE* f = file_open_text(name, "w");
+  if (!f) {
+    msg_print_s("ERROR unable to open output file '%s'.\n", name ? name : "");
+    terminate_run(1);
+  }
+  return f;
+}
+
+namespace {
+
+void put_or_disk_full(std::FILE* file, const char* data, std::size_t n) {
+  if (n && std::fwrite(data, 1, n, file) != n) msg_disk_full();
+}
+
+}  // namespace
+
+void file_write_text(std::FILE* file, const char* text) {
+  if (!file || !text) return;
+  const char* start = text;
+  for (const char* p = text; *p; ++p) {
+    if (*p != '\n') continue;
+    put_or_disk_full(file, start, std::size_t(p - start));
+    put_or_disk_full(file, "\r\n", 2);
+    start = p + 1;
+  }
+  put_or_disk_full(file, start, std::strlen(start));
+}
+
+void write_text_lines(std::FILE* file, const char* text) {
+  if (!file || !text) return;
+  const char* start = text;
+  while (const char* pair = std::strstr(start, "\\n")) {
+    put_or_disk_full(file, start, std::size_t(pair - start));
+    put_or_disk_full(file, "\r\n", 2);
+    start = pair + 2;
+  }
+  put_or_disk_full(file, start, std::strlen(start));
+  if (std::fflush(file) != 0) msg_disk_full();
+}
+
+// ---- Time and environment -------------------------------------------------
+
+std::uint32_t tick_time_ms() { return GetTickCount(); }
+std::uint32_t process_time_ms() { return GetTickCount(); }
+
+const char* format_duration(std::uint32_t milliseconds) {
+  static char text[48];
+  std::uint32_t seconds = std::uint32_t((std::uint64_t(milliseconds) + 500) / 1000);
+  if (seconds <= 60)
+    std::snprintf(text, sizeof text, "%u sec", seconds);
+  else
+    std::snprintf(text, sizeof text, "%u min %u sec", seconds / 60, seconds % 60);
+  return text;
+}
+
+char* get_env_var(const char* name) {
+  if (!name) return nullptr;
+  std::vector<char> buffer(256);
+  DWORD n = GetEnvironmentVariableA(name, buffer.data(), DWORD(buffer.size()));
+  if (n == 0) {
+    // Set but empty, or not set at all.
+    if (!std::getenv(name)) return nullptr;
+    return save_string("");
+  }
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetEnvironmentVariableA(name, buffer.data(), DWORD(buffer.size()));
+    if (n == 0 || n >= buffer.size()) return nullptr;
+  }
+  return save_string(buffer.data());
+}
+
+char* temp_file_name() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/qzXXXXXX";
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  close(fd);
+  return save_string(name.data());
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0, n = line.size();
+  while (true) {
+    while (i < n && line[i] == ' ') ++i;
+    if (i >= n) break;
+    if (line[i] == '"') {
+      std::size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) close = n;
+      words.push_back(line.substr(i + 1, close - i - 1));
+      i = close < n ? close + 1 : n;
+    } else {
+      std::size_t end = line.find(' ', i);
+      if (end == std::string::npos) end = n;
+      words.push_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return words;
+}
+
+namespace {
+
+std::vector<pid_t> g_unwaited;  // programs started without wait
+
+void reap_finished() {
+  std::erase_if(g_unwaited, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+}  // namespace
+
+int run_command_line(const char* command_line, bool wait, const char* window_title) {
+  (void)window_title;
+  reap_finished();
+  std::string line = command_line ? command_line : "";
+  std::vector<std::string> words = split_words(line);
+  pid_t pid = 0;
+  int started = ENOENT;
+  if (!words.empty()) {
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    started = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  }
+  if (started != 0) {
+    msg_print_s("%s Failed!\\n", line.c_str());
+    return -1;
+  }
+  if (!wait) {
+    g_unwaited.push_back(pid);
+    return 0;
+  }
+  int status = 0;
+  while (true) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) return -1;
+    message_pump();
+    usleep(100 * 1000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool is_windows_nt() { return false; }
+
+// ---- Characters and strings -----------------------------------------------
+
+bool char_is_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool char_is_hex_digit(int c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool char_is_digit(int c) { return c >= '0' && c <= '9'; }
+bool char_is_graphic(int c) { return c >= 33 && c <= 126; }
+int char_to_upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+int util_char_to_lower(int c) {
+  int u = c & 0xFF;
+  if (u >= 'A' && u <= 'Z') return u + 32;
+  if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return u + 32;
+  return u;
+}
+
+int char_low7(int c) { return c & 0x7F; }
+
+int compare_strings(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : ""); }
+
+// ---- Error buffer ---------------------------------------------------------
+
+error_buffer_type error_buffer{};
+
+void error_buffer_init() {
+  error_buffer_free();
+  error_buffer.capacity = 100;
+  error_buffer.text = static_cast<char*>(mem_alloc_array(error_buffer.capacity, 1));
+}
+
+void error_buffer_append(const char* text) {
+  if (!text) return;
+  if (!error_buffer.text) error_buffer_init();
+  std::size_t n = std::strlen(text);
+  if (error_buffer.length + n + 1 > error_buffer.capacity) {
+    error_buffer.capacity = 2 * (error_buffer.length + n);
+    error_buffer.text = static_cast<char*>(mem_realloc_array(error_buffer.capacity, error_buffer.text, 1));
+  }
+  std::memcpy(error_buffer.text + error_buffer.length, text, n + 1);
+  error_buffer.length += n;
+}
+
+const char* error_buffer_text() { return error_buffer.text ? error_buffer.text : ""; }
+
+void error_buffer_free() {
+  mem_release(error_buffer.text);
+  error_buffer = error_buffer_type{};
+}
+
+// ---- Message sink ---------------------------------------------------------
+
+TMessageSink* message_sink = nullptr;
+
+void sink_write(const char* text) {
+  if (message_sink && text) message_sink->AddLine(text);
+}
+void sink_fail(const char* text) { sink_write(text); }
+void sink_warn(const char* text) { sink_write(text); }
+void sink_write_stream(int, const char* text) { sink_write(text); }
+void sink_write_stream2(int, const char* text) { sink_write(text); }
+void sink_numbered(const char* text, int number) {
+  if (!message_sink) return;
+  std::string line = std::to_string(number) + " " + (text ? text : "");
+  message_sink->AddLine(line.c_str());
+}
+
+// ---- Stubs ----------------------------------------------------------------
+
+void show_todo_message(const char* text) { MessageBoxA(nullptr, text ? text : "", " To Do", MB_OK); }
+void win_set_cwd(const char*) { show_todo_message("win_set_cwd"); }
+
+std::size_t Fwrite(const void*, std::size_t, std::size_t, std::FILE*) {
+  show_todo_message("Fwrite");
+  return 0;
+}
+
+int Getc(std::FILE*) {
+  show_todo_message("Getc");
+  return EOF;
+}
+
+int sscanf_stub(const char*, const char*) {
+  show_todo_message("sscanf");
+  return 0;
+}
+
+void* Lib_Get_Library(const char*) {
+  show_todo_message("Lib_Get_Library");
+  return nullptr;
+}
+
+void* lib_get_gate(void*, const char*) {
+  show_todo_message("lib_get_gate");
+  return nullptr;
+}
+
+void lib_set_gate(void*, void*) { show_todo_message("lib_set_gate"); }
+
+void debug_break_hook() {}

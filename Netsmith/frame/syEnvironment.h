@@ -1,0 +1,196 @@
+#pragma once
+// The run environment: the options of one run and the run-wide state that
+// every phase reads. One TEnvironment per run, zero-filled at creation.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct hash_table;
+class Ph_network_t;
+
+// One file of a library alias (-l).
+struct library_alias_file {
+  char* file_name;
+  library_alias_file* next;
+};
+
+struct library_alias {
+  char* library_name;
+  library_alias_file* files;
+  library_alias* next;
+};
+
+// Output formats.
+enum : int32_t {
+  OUTPUT_NONE = 0,
+  OUTPUT_BLIF = 3,
+  OUTPUT_EDIF = 6,
+  OUTPUT_VERILOG = 7,
+  OUTPUT_DEFAULT = 8,
+  OUTPUT_SOURCE = 16,
+  OUTPUT_OABEL = 22,
+  OUTPUT_CUPL = 27,
+  OUTPUT_XNF = 28,
+};
+
+// Vendor codes of EDIF output (and the words that pick another format).
+enum : int32_t {
+  VENDOR_VERILOG = 7,
+  VENDOR_SOURCE = 16,
+  VENDOR_OABEL = 22,
+  VENDOR_TEST = 26,
+  VENDOR_CUPL = 27,
+  VENDOR_XNF = 28,
+  VENDOR_LATTICE = 29,
+  VENDOR_ACTEL = 30,
+  VENDOR_ALTERA = 31,
+  VENDOR_MOTOROLA = 36,
+  VENDOR_XILINX = 33,
+  VENDOR_VANTIS = 34,
+  VENDOR_LUCENT = 35,
+  VENDOR_QUICKLOGIC = 37,
+  VENDOR_ATMEL = 38,
+  VENDOR_PHILIPS = 39,
+  VENDOR_ATMELPLD = 40,
+};
+
+struct SynthOptions {
+  int32_t test_mode;
+  int32_t verbose_a, verbose_b;
+  int32_t output_format;
+  int32_t first_file, last_file;
+  int32_t pal_device;   // product-term limit of CUPL output
+  int32_t limit_value;  // sum-term limit
+  int32_t reserved1[3];
+  int32_t ff_enable_option, latch_enable_option, look_through_option;
+  int32_t edition;
+  int32_t analyze_only;
+  int32_t lexer_trace;
+  int32_t message_width;
+  // The five optimiser words.
+  int32_t pld_invert_set_option, fold_inits_option, invert_reset_ff_option, invert_set_ff_option,
+      invert_set_latch_option;
+  int32_t vendor_flag_a, vendor_flag_b;
+  int32_t tristate_low_option, tristate_high_option, latch_low_option;
+  int32_t module_style;
+  int32_t optimise_level;
+  int32_t reserved2[2];
+  int32_t exit_strategy;
+  int32_t io_buffers;
+  int32_t lut_style;
+  int16_t part;
+  int32_t clock_buffer_limit;
+  int32_t reserved3;
+  uint8_t vendor_code;
+  int32_t mux_inference;
+  int32_t latch_clock_flag;
+  int32_t select_level;
+  char* output_name;
+  char* last_file_name;
+  char* entity;
+  char* architecture;
+  char* reserved4;
+  char* part_name;
+  std::FILE* log_file;
+  int32_t reserved5;
+  library_alias* library_aliases;
+
+  // Fields the later phases read that the option letters do not set.
+  int32_t cupl_flag;          // -c of either scan (the PAL flag of the run)
+  int32_t actel98;            // the vendor word was "actel98"
+  int32_t actel98_second;     // actel98 with part act1 or act40
+  int32_t optimisation_goal;  // 0 none, 1 balance, 2 speed, 3 area, 4 off
+};
+
+class TEnvironment {
+ public:
+  void* design_units;
+  SynthOptions options;
+  char* library_dir;
+  std::size_t mem_start_mark, mem_high_mark;  // bytes held at creation, and the peak
+  int32_t optimise_level;
+  int32_t vendor_flag_copy;
+  int32_t lut_style_copy;
+  Ph_network_t* gate_network;
+  hash_table* pointer_table;
+  hash_table* string_table;
+  library_alias* current_aliases;
+  int32_t pal_flag;
+  char* spare_text;
+  char** argv;  // the vector after the argument-file expansion
+  int32_t argc;
+  int32_t argv_owned;  // argv was built from an argument file
+  int32_t report_counter;
+  int32_t stop_on_report;
+  int32_t output_format_copy;
+  int32_t line_ended;
+  std::FILE* second_file;
+  std::FILE* log_file;
+  void* design_attributes;
+  int32_t optimising;
+  char* design_root;
+  char* opt_text;
+  int32_t progress_share;
+  char* opt_result;
+  std::FILE* output_file;
+  char* output_file_name;
+  char blanks[1024];
+  int32_t analysis_mode;
+  // Asynchronous reset and preset polarity of the writers: 1 = active low.
+  int32_t reset_polarity, preset_polarity;
+  const char* version_text;
+  const char* notice_text;
+};
+
+// The environment of the current (or last) run.
+extern TEnvironment* run_environment;
+
+// A fresh zero-filled environment (freed with free_environment).
+TEnvironment* new_environment();
+void free_environment(TEnvironment* env);
+
+// Fills the environment from the argument vector: defaults, options,
+// argument files, vendor defaults, the library directory. Ends the run
+// through terminate_run on errors.
+void init_environment(TEnvironment* env, int count, char** vector);
+
+void free_library_aliases(library_alias* list);
+
+// Builds the options from the vector (defaults, the command line, then
+// vennick.arg of the current directory, the target line, vendor defaults)
+// and returns the library directory (a new text).
+char* process_command_line(int count, char** vector, SynthOptions& options, int edition, const char* date,
+                           const char* version);
+// One scan of the options: pass 0 the command line, pass 1 vennick.arg.
+void parse_options(int count, char** vector, SynthOptions& options, int pass);
+
+// The option scanner over letters such as "acd:e:f:": the next letter,
+// '?' for an unknown letter or a missing value, -1 at the end.
+int synth_getopt(int count, char** vector, const char* letters);
+extern int synth_optind;         // next index (starts at 1; 0 restarts)
+extern const char* synth_optarg;  // value of the last letter ("" when none)
+void synth_getopt_reset();
+
+// An argument file named by a leading at sign ("@file", or "@ file");
+// otherwise the vector stays. Sets argv_owned when a new vector was built.
+char** expand_arg_file(int count, char** vector, int& out_count, int& owned);
+// The words of a text file as split_words splits them, CR dropped and LF a
+// blank; element 0 is left empty for the caller.
+std::vector<std::string> read_arg_words(std::FILE* file);
+void free_arg_vector(int count, char** vector);
+
+void print_banner();
+[[noreturn]] void usage();
+void print_target(const SynthOptions& options);
+void parse_part(SynthOptions& options, const char* text);
+const char* part_code_name(int code);
+int vendor_from_name(const char* word, int32_t& actel98);
+void add_library_alias(SynthOptions& options, int count, char** vector);
+// The output name derived from the last file: its extension (within the
+// last path component) replaced by that of the format and vendor.
+std::string derived_output_name(const char* last_file, const SynthOptions& options);
+
+const char* BuildDateText();
+extern const char* const synth_version_text;  // "3.5.0.2"
+extern const char* const synth_notice_text;

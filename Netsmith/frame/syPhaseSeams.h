@@ -1,0 +1,70 @@
+#pragma once
+// Seams for the phases and unit set-up calls of a run whose units are not
+// built yet. Each later unit replaces its part of this file with the real
+// thing under the same name; until then a run passes through these.
+#include <cstdint>
+
+class TEnvironment;
+class TBlifNetlist;
+class Ph_network_t;
+
+class TSymbolTable {
+ public:
+  explicit TSymbolTable(void* design_units) : design_units_(design_units) {}
+  void* DesignUnits() const { return design_units_; }
+
+ private:
+  void* design_units_;
+};
+
+class TParser {
+ public:
+  TEnvironment* Analyze();
+  // A new table of the analysed design units; the caller frees it.
+  TSymbolTable* SymbolTable();
+};
+
+class TElaborator {
+ public:
+  explicit TElaborator(TSymbolTable* table);
+  void Elaborate();
+  // A new netlist of the elaborated models; the caller frees it.
+  TBlifNetlist* GetNetlist();
+};
+
+class TOptimizer {
+ public:
+  explicit TOptimizer(TBlifNetlist* netlist);
+  void Optimize();
+  int Result() const { return 0; }
+};
+
+class TMapper {
+ public:
+  explicit TMapper(int optimizer_result);
+  void Run();
+};
+
+// Set-up and release calls of other units.
+void node_reset_counters();
+void yylex_init();
+void yylex_close_all();
+void yylex_set_trace(int32_t trace);
+void init_universal_types();
+void regs_set_options(int32_t ff_enable, int32_t latch_enable, int32_t look_through, int32_t latch_low,
+                      int32_t tristate_high, int32_t tristate_low);
+void set_mux_inference(int32_t on);
+void elab_set_port_keep_mode(int32_t keep);
+void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t vendor_is_lucent,
+                 int32_t vendor_is_altera, int32_t vendor_takes_edf);
+void wr_edif_reset_globals();
+void rd_util_reset_globals();
+void edif_lib_reset_globals();
+void ph_network_free(Ph_network_t* network);
+void command_packages_end();
+void run_actgen_macros();
+void run_scuba_macros();
+// The run's pointer-keyed and string-keyed tables (hash_table_create with
+// the pointer and the string functions), and their release.
+void create_run_tables(TEnvironment* env);
+void free_run_tables(TEnvironment* env);
