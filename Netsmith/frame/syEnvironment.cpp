@@ -7,6 +7,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/ST.h"
 #include "frame/syPhaseSeams.h"
 #include "frame/sySynthesizer.h"
 
@@ -354,6 +355,8 @@ void free_environment(TEnvironment* env) {
                      o.last_file_name, o.entity, o.architecture, o.part_name})
     mem_release(text);
   free_library_aliases(o.library_aliases);
+  hash_table_free(env->pointer_table);
+  hash_table_free(env->string_table);
   if (env->argv_owned) free_arg_vector(env->argc, env->argv);
   mem_release(env);
 }

@@ -36,5 +36,3 @@ void ph_network_free(Ph_network_t*) {}
 void command_packages_end() {}
 void run_actgen_macros() {}
 void run_scuba_macros() {}
-void create_run_tables(TEnvironment*) {}
-void free_run_tables(TEnvironment*) {}

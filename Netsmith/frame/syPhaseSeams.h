@@ -64,7 +64,3 @@ void ph_network_free(Ph_network_t* network);
 void command_packages_end();
 void run_actgen_macros();
 void run_scuba_macros();
-// The run's pointer-keyed and string-keyed tables (hash_table_create with
-// the pointer and the string functions), and their release.
-void create_run_tables(TEnvironment* env);
-void free_run_tables(TEnvironment* env);

@@ -5,6 +5,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/ST.h"
 #include "frame/syEnvironment.h"
 #include "frame/syPhaseSeams.h"
 
@@ -23,7 +24,6 @@ PhaseStandIn g_stand_ins[4] = {};
 void release_last_run() {
   if (run_environment) {
     close_run_files();
-    free_run_tables(run_environment);
     free_environment(run_environment);
   }
   run_environment = nullptr;
@@ -137,7 +137,8 @@ void TSynthesizer::Setup() {
   node_reset_counters();
   yylex_init();
   init_universal_types();
-  create_run_tables(env);
+  env->pointer_table = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  env->string_table = hash_table_create(compare_string_keys, hash_string_key);
   env->log_file = o.log_file;
   env->current_aliases = o.library_aliases;
   msg_setup(o);

@@ -1,0 +1,279 @@
+// The zero-filling memory manager and the run-time shims.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "MessageBox.h"
+#include "RunTestSupport.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
+#include "frame/sySynthesizer.h"
+
+using namespace runtest;
+
+namespace {
+
+TEST(Memory, FreshBlocksAreZeroEvenAfterDirtyReuse) {
+  for (std::size_t size : {1u, 7u, 64u, 4096u, 100000u}) {
+    for (int round = 0; round < 3; ++round) {
+      auto* block = static_cast<unsigned char*>(mem_alloc_array(size, 1));
+      for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], 0) << "size " << size << " byte " << i;
+      std::memset(block, 0xA5, size);  // the next block of this size may reuse it
+      mem_release(block);
+    }
+  }
+  EXPECT_EQ(mem_alloc_array(0, 8), nullptr);
+  EXPECT_EQ(mem_alloc_array(8, 0), nullptr);
+}
+
+TEST(Memory, CountsCallsAndBytes) {
+  mem_counters before = mem_get_counters();
+  std::size_t in_use = mem_bytes_in_use();
+  void* a = mem_alloc_array(1000, 4);
+  EXPECT_GE(mem_bytes_in_use(), in_use + 4000);
+  a = mem_realloc_array(2000, a, 4);
+  EXPECT_GE(mem_bytes_in_use(), in_use + 8000);
+  mem_release(a);
+  mem_release(nullptr);
+  EXPECT_EQ(mem_bytes_in_use(), in_use);
+  mem_counters after = mem_get_counters();
+  EXPECT_EQ(after.allocs - before.allocs, 1u);
+  EXPECT_EQ(after.resizes - before.resizes, 1u);
+  EXPECT_EQ(after.frees - before.frees, 1u);
+}
+
+TEST(Memory, PeakRisesAndStaysUntilReset) {
+  mem_reset_peak();
+  std::size_t base = mem_peak_bytes();
+  void* big = mem_alloc_array(3 << 20, 1);
+  mem_release(big);
+  EXPECT_GE(mem_peak_bytes(), base + (3u << 20));
+  mem_reset_peak();
+  EXPECT_EQ(mem_peak_bytes(), mem_bytes_in_use());
+}
+
+TEST(Memory, SaveString) {
+  char* copy = save_string("abc");
+  EXPECT_STREQ(copy, "abc");
+  mem_release(copy);
+  EXPECT_EQ(save_string(nullptr), nullptr);
+}
+
+TEST(Memory, PeakReportFormat) {
+  CapturingSink sink;
+  report_peak_memory((3u << 20) + (512u << 10));
+  report_peak_memory(0);
+  report_peak_memory(1023u << 10);
+  EXPECT_EQ(sink.text,
+            "peak dynamic memory allocation = 3.500 Mbyte.\n"
+            "peak dynamic memory allocation = 0.000 Mbyte.\n"
+            "peak dynamic memory allocation = 0.999 Mbyte.\n");
+}
+
+TEST(Time, FormatDuration) {
+  struct Case {
+    unsigned ms;
+    const char* text;
+  } cases[] = {{0, "0 sec"},         {499, "0 sec"},        {500, "1 sec"},         {59499, "59 sec"},
+               {60499, "60 sec"},    {60500, "1 min 1 sec"}, {61500, "1 min 2 sec"}, {3600000, "60 min 0 sec"}};
+  for (const Case& c : cases) EXPECT_STREQ(format_duration(c.ms), c.text) << c.ms;
+}
+
+TEST(Environment, GetEnvVar) {
+  setenv("NS_TEST_VALUE", std::string(3000, 'v').c_str(), 1);
+  char* long_value = get_env_var("NS_TEST_VALUE");
+  ASSERT_NE(long_value, nullptr);
+  EXPECT_EQ(std::strlen(long_value), 3000u);  // longer than 1023: not cut
+  mem_release(long_value);
+  unsetenv("NS_TEST_VALUE");
+  EXPECT_EQ(get_env_var("NS_TEST_VALUE"), nullptr);
+}
+
+TEST(Files, TempFilesAreCreatedPrivateAndDistinct) {
+  TempDir dir;
+  setenv("TMPDIR", dir.path.c_str(), 1);
+  char* a = temp_file_name();
+  char* b = temp_file_name();
+  unsetenv("TMPDIR");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_STRNE(a, b);
+  for (const char* name : {a, b}) {
+    std::string leaf = std::filesystem::path(name).filename().string();
+    EXPECT_EQ(leaf.substr(0, 2), "qz");
+    EXPECT_EQ(std::filesystem::path(name).parent_path().string(), dir.path);
+    struct stat st {};
+    ASSERT_EQ(stat(name, &st), 0) << "the file is kept for its user";
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  mem_release(a);
+  mem_release(b);
+}
+
+TEST(Files, WriteTextLines) {
+  TempDir dir;
+  struct Case {
+    const char* text;
+    const char* bytes;
+  } cases[] = {
+      {"no pairs at all", "no pairs at all"},
+      {"one\\ntwo\\n", "one\r\ntwo\r\n"},
+      {"one\\ntwo", "one\r\ntwo"},
+      {"\\n\\n", "\r\n\r\n"},
+      {"a real\nline end stays", "a real\nline end stays"},
+      {"back\\slash", "back\\slash"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir / "lines.txt";
+    std::FILE* f = file_open_text(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    write_text_lines(f, c.text);
+    file_close(f);
+    EXPECT_EQ(read_file(path), c.bytes) << c.text;
+  }
+}
+
+TEST(Files, WriteTextEndsLinesWithCrLf) {
+  TempDir dir;
+  std::string path = dir / "t.txt";
+  std::FILE* f = file_open_text(path.c_str(), "w");
+  file_write_text(f, "a\nb\n\nc");
+  file_close(f);
+  EXPECT_EQ(read_file(path), "a\r\nb\r\n\r\nc");
+}
+
+TEST(Files, OutputErrorEndsTheRunAsAFullDisk) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  CapturingSink sink;
+  try {
+    write_text_lines(full, "line\\nline\\n");
+    FAIL() << "the run went on over lost data";
+  } catch (const ELongJmpException& e) {
+    EXPECT_EQ(e.ExitCode, 1);
+  }
+  std::fclose(full);
+  EXPECT_NE(sink.text.find("# 034: Disk is full\n"), std::string::npos) << sink.text;
+}
+
+TEST(Files, OpenOutputFileFailureEndsTheRun) {
+  CapturingSink sink;
+  try {
+    open_output_file("/nonexistent-folder/x.edn");
+    FAIL();
+  } catch (const ELongJmpException& e) {
+    EXPECT_EQ(e.ExitCode, 1);
+  }
+  EXPECT_EQ(sink.text, "ERROR unable to open output file '/nonexistent-folder/x.edn'.\n");
+}
+
+TEST(Files, TextAndBinaryOpen) {
+  EXPECT_EQ(file_open_text("/nonexistent-folder/x", "r"), nullptr);
+  EXPECT_THROW(file_open_binary("/nonexistent-folder/x", "r"), EInOutError);
+  file_close(nullptr);
+  EXPECT_EQ(file_read_blocks(nullptr, 1, 1, nullptr), 0u);
+}
+
+TEST(Process, StartsProgramsWithoutAShell) {
+  CapturingSink sink;
+  EXPECT_EQ(run_command_line("true", true, nullptr), 0);
+  EXPECT_EQ(run_command_line("sh -c \"exit 3\"", true, nullptr), 3);
+  EXPECT_EQ(run_command_line("true", false, "title"), 0);
+  EXPECT_TRUE(sink.text.empty());
+  // Shell syntax is just words: the program "true;" does not exist.
+  EXPECT_EQ(run_command_line("true; touch /tmp/should-not-exist", true, nullptr), -1);
+  EXPECT_EQ(run_command_line("no-such-program-here --x", true, nullptr), -1);
+  EXPECT_EQ(sink.text,
+            "true; touch /tmp/should-not-exist Failed!\\n"
+            "no-such-program-here --x Failed!\\n");
+}
+
+TEST(Chars, Classes) {
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(char_is_digit(c), c >= '0' && c <= '9');
+    EXPECT_EQ(char_is_graphic(c), c >= 33 && c <= 126);
+    EXPECT_EQ(char_is_space(c), c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r');
+    EXPECT_EQ(char_low7(c), c & 0x7F);
+  }
+  EXPECT_TRUE(char_is_hex_digit('f') && char_is_hex_digit('F') && char_is_hex_digit('9'));
+  EXPECT_FALSE(char_is_hex_digit('g'));
+  EXPECT_EQ(char_to_upper('q'), 'Q');
+  EXPECT_EQ(char_to_upper(0xE9), 0xE9);
+  EXPECT_EQ(util_char_to_lower('Q'), 'q');
+  EXPECT_EQ(util_char_to_lower(0xC9), 0xE9);  // E acute
+  EXPECT_EQ(util_char_to_lower(0xD7), 0xD7);  // the multiplication sign is no letter
+  EXPECT_EQ(util_char_to_lower(0xDE), 0xFE);
+  EXPECT_EQ(util_char_to_lower(0xDF), 0xDF);
+  EXPECT_EQ(compare_strings("abc", "abc"), 0);
+  EXPECT_LT(compare_strings("abc", "abd"), 0);
+  EXPECT_GT(compare_strings("\xE9", "z"), 0);  // byte-wise, unsigned
+}
+
+TEST(ErrorBuffer, GrowsAndFrees) {
+  error_buffer_init();
+  EXPECT_STREQ(error_buffer_text(), "");
+  EXPECT_EQ(error_buffer.capacity, 100u);
+  std::string expected;
+  for (int i = 0; i < 50; ++i) {
+    error_buffer_append("0123456789");
+    expected += "0123456789";
+  }
+  EXPECT_EQ(error_buffer_text(), expected);
+  EXPECT_EQ(error_buffer.length, 500u);
+  EXPECT_GE(error_buffer.capacity, 501u);
+  error_buffer_free();
+  EXPECT_EQ(error_buffer.text, nullptr);
+  EXPECT_EQ(error_buffer.length, 0u);
+  EXPECT_EQ(error_buffer.capacity, 0u);
+  EXPECT_STREQ(error_buffer_text(), "");
+}
+
+TEST(Sink, NothingWithoutASinkAndLinesWithOne) {
+  sink_fail("lost");  // no sink: nothing, no crash
+  CapturingSink sink;
+  sink_fail("fail");
+  sink_warn("warn");
+  sink_write_stream(1, "s1");
+  sink_write_stream2(2, "s2");
+  sink_numbered("text", 42);
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"fail", "warn", "s1", "s2", "42 text"}));
+}
+
+TEST(Stubs, ShowToDoAndDoNothing) {
+  platform_reset_message_boxes();
+  EXPECT_EQ(Fwrite("abc", 1, 3, nullptr), 0u);
+  EXPECT_EQ(platform_last_message_box().text, "Fwrite");
+  EXPECT_EQ(platform_last_message_box().caption, " To Do");
+  win_set_cwd("/");
+  EXPECT_EQ(platform_last_message_box().text, "win_set_cwd");
+  show_todo_message("network_connect: node1 not a PRIMARY OUTPUT");
+  EXPECT_EQ(platform_last_message_box().text, "network_connect: node1 not a PRIMARY OUTPUT");
+  EXPECT_EQ(Getc(nullptr), EOF);
+  EXPECT_EQ(sscanf_stub("1", "%d"), 0);
+  EXPECT_EQ(Lib_Get_Library("x"), nullptr);
+  EXPECT_EQ(lib_get_gate(nullptr, "x"), nullptr);
+  lib_set_gate(nullptr, nullptr);
+  EXPECT_EQ(platform_message_box_count(), 8);
+  EXPECT_EQ(platform_last_message_box().answer, IDOK);
+}
+
+TEST(Stubs, MessageBoxAnswersWithTheDefaultButtonOrTheSetAnswer) {
+  EXPECT_EQ(MessageBoxA(nullptr, "q", "t", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "q", "t", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "q", "t", MB_OKCANCEL), IDOK);
+  platform_set_message_box_answer(IDCANCEL);
+  EXPECT_EQ(MessageBoxA(nullptr, "q", "t", MB_OKCANCEL), IDCANCEL);
+  platform_set_message_box_answer(0);
+  EXPECT_EQ(platform_last_message_box().type, UINT(MB_OKCANCEL));
+}
+
+TEST(Words, SplitAsTheCommandLineSplits) {
+  EXPECT_EQ(split_words("  a  \"b c\" \"\" d\"e"), (std::vector<std::string>{"a", "b c", "", "d\"e"}));
+  EXPECT_EQ(split_words("\"unclosed"), (std::vector<std::string>{"unclosed"}));
+  EXPECT_TRUE(split_words("   ").empty());
+}
+
+}  // namespace
