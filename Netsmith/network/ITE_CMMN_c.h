@@ -1,0 +1,16 @@
+#pragma once
+#include "network/bdd_h.h"
+
+// x precedes y: smaller variable id, or the same id and a lower node address.
+inline bool bdd_triple_precedes(bdd_edge x, bdd_edge y) {
+  bdd_node* a = bdd_regular(x);
+  bdd_node* b = bdd_regular(y);
+  return a->id < b->id || (a->id == b->id && a < b);
+}
+
+// Brings (f, g, h) to the standard triple of its function; true when the
+// result of the standard triple must be complemented.
+bool bdd_standard_triple(bdd_edge* f, bdd_edge* g, bdd_edge* h);
+
+// The then and else edges of the edge's node, complemented when the edge is.
+void bdd_get_branches(bdd_edge e, bdd_edge* then_edge, bdd_edge* else_edge);

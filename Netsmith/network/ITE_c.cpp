@@ -1,0 +1,81 @@
+#include "network/ITE_c.h"
+
+#include <algorithm>
+
+#include "network/ITE_CMMN_c.h"
+#include "network/fnd_orad_c.h"
+#include "network/hash_cac_c.h"
+
+namespace {
+
+// The two cofactors of e with respect to variable v.
+void cofactors(bdd_edge e, int32_t v, bdd_edge* e1, bdd_edge* e0) {
+  if (bdd_edge_id(e) == v) {
+    bdd_get_branches(e, e1, e0);
+  } else {
+    *e1 = *e0 = e;
+  }
+}
+
+}  // namespace
+
+bdd_edge bdd__ITE(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
+  const bdd_edge one = bdd_one_edge(m), zero = bdd_zero_edge(m);
+  m->stats.ite_calls++;
+  if (f == one) {
+    m->stats.ite_trivial++;
+    return g;
+  }
+  if (f == zero) {
+    m->stats.ite_trivial++;
+    return h;
+  }
+  if (g == f) {
+    g = one;
+  } else if (g == bdd_not_edge(f)) {
+    g = zero;
+  }
+  if (h == f) {
+    h = zero;
+  } else if (h == bdd_not_edge(f)) {
+    h = one;
+  }
+  if (g == h) {
+    m->stats.ite_trivial++;
+    return g;
+  }
+  if (g == one && h == zero) {
+    m->stats.ite_trivial++;
+    return f;
+  }
+  if (g == zero && h == one) {
+    m->stats.ite_trivial++;
+    return bdd_not_edge(f);
+  }
+  const bool complement = bdd_standard_triple(&f, &g, &h);
+  const bdd_edge flip = complement ? 1 : 0;
+
+  bdd_node* fn = bdd_regular(f);
+  if (fn->then_edge == one && fn->else_edge == zero && fn->id < bdd_edge_id(g) && fn->id < bdd_edge_id(h)) {
+    m->stats.ite_trivial++;
+    return bdd_edge_of(bdd_find_or_add(m, fn->id, g, h)) ^ flip;
+  }
+  bdd_edge result = 0;
+  if (bdd_ite_cache_lookup(m, f, g, h, &result)) {
+    m->stats.ite_cached++;
+    return result ^ flip;
+  }
+
+  const int32_t v = std::min({fn->id, bdd_edge_id(g), bdd_edge_id(h)});
+  bdd_edge f1, f0, g1, g0, h1, h0, t = 0, e = 0;
+  cofactors(f, v, &f1, &f0);
+  cofactors(g, v, &g1, &g0);
+  cofactors(h, v, &h1, &h0);
+  bdd_safe_scope<12> safe(m, &f, &g, &h, &f1, &f0, &g1, &g0, &h1, &h0, &t, &e, &result);
+  t = bdd__ITE(m, f1, g1, h1);
+  e = bdd__ITE(m, f0, g0, h0);
+  result = t == e ? t : bdd_edge_of(bdd_find_or_add(m, v, t, e));
+  bdd_ite_cache_insert(m, f, g, h, result);
+  m->stats.ite_full++;
+  return result ^ flip;
+}

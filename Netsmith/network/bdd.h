@@ -1,0 +1,16 @@
+#pragma once
+// The BDD package: one include for its users.
+#include "network/BDD_UTIL_c.h"
+#include "network/BOOL_OPS_c.h"
+#include "network/ITE_CNST_c.h"
+#include "network/ITE_c.h"
+#include "network/PR_STATS_c.h"
+#include "network/bdd_cofactor_c.h"
+#include "network/bdd_compose_c.h"
+#include "network/bdd_end_c.h"
+#include "network/bdd_h.h"
+#include "network/bdd_iter_c.h"
+#include "network/bdd_print_c.h"
+#include "network/bdd_smooth_c.h"
+#include "network/bdd_start_c.h"
+#include "network/extn_ptr_c.h"
