@@ -1,0 +1,138 @@
+#pragma once
+// Truth tables as vectors of 64-bit words (bit m is the value at minterm m,
+// variable i is bit i of m) and helpers that read a BDD into one.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "network/bdd.h"
+
+namespace bddkit {
+
+struct TT {
+  int n = 0;
+  std::vector<uint64_t> w;
+
+  bool operator==(const TT& o) const { return n == o.n && w == o.w; }
+  bool operator!=(const TT& o) const { return !(*this == o); }
+  bool bit(uint64_t m) const { return (w[m >> 6] >> (m & 63)) & 1; }
+  void set(uint64_t m, bool v) {
+    if (v)
+      w[m >> 6] |= uint64_t(1) << (m & 63);
+    else
+      w[m >> 6] &= ~(uint64_t(1) << (m & 63));
+  }
+  uint64_t minterms() const { return uint64_t(1) << n; }
+};
+
+inline uint64_t mask(int n) { return n >= 6 ? ~uint64_t(0) : (uint64_t(1) << (1 << n)) - 1; }
+
+inline TT tt_const(int n, bool v) {
+  TT t{n, std::vector<uint64_t>(n >= 6 ? size_t(1) << (n - 6) : 1, v ? mask(n) : 0)};
+  return t;
+}
+
+inline TT tt_var(int n, int i) {
+  TT t = tt_const(n, false);
+  for (uint64_t m = 0; m < t.minterms(); m++) t.set(m, (m >> i) & 1);
+  return t;
+}
+
+inline TT tt_not(const TT& a) {
+  TT r = a;
+  for (auto& x : r.w) x = ~x;
+  r.w[0] &= mask(a.n);
+  return r;
+}
+
+inline TT tt_and(const TT& a, const TT& b) {
+  TT r = a;
+  for (size_t i = 0; i < r.w.size(); i++) r.w[i] &= b.w[i];
+  return r;
+}
+
+inline TT tt_or(const TT& a, const TT& b) {
+  TT r = a;
+  for (size_t i = 0; i < r.w.size(); i++) r.w[i] |= b.w[i];
+  return r;
+}
+
+inline TT tt_ite(const TT& f, const TT& g, const TT& h) { return tt_or(tt_and(f, g), tt_and(tt_not(f), h)); }
+
+inline bool tt_is_zero(const TT& a) {
+  for (auto x : a.w)
+    if (x) return false;
+  return true;
+}
+
+// f with variable i fixed to v (still a function of all n variables).
+inline TT tt_restrict(const TT& f, int i, bool v) {
+  TT r = tt_const(f.n, false);
+  for (uint64_t m = 0; m < f.minterms(); m++) {
+    uint64_t src = v ? (m | (uint64_t(1) << i)) : (m & ~(uint64_t(1) << i));
+    r.set(m, f.bit(src));
+  }
+  return r;
+}
+
+// The truth table of a BDD edge, by evaluating every minterm along its path.
+inline TT tt_of_edge(bdd_manager_record* m, bdd_edge e, int n) {
+  TT r = tt_const(n, false);
+  for (uint64_t x = 0; x < r.minterms(); x++) {
+    bdd_edge cur = e;
+    bool complement = false;
+    while (!bdd_is_constant_edge(m, cur)) {
+      if (bdd_is_complement(cur)) complement = !complement;
+      bdd_node* node = bdd_regular(cur);
+      cur = ((x >> node->id) & 1) ? node->then_edge : node->else_edge;
+    }
+    if (bdd_is_complement(cur)) complement = !complement;
+    r.set(x, !complement);
+  }
+  return r;
+}
+
+// The same through a memo over nodes: fast for small BDDs over many variables.
+inline TT tt_of(bdd_t* f, int n) {
+  bdd_manager_record* m = f->manager;
+  std::unordered_map<bdd_node*, TT> memo;
+  std::vector<TT> vars;
+  for (int i = 0; i < n; i++) vars.push_back(tt_var(n, i));
+  std::function<TT(bdd_node*)> node_tt = [&](bdd_node* node) -> TT {
+    auto it = memo.find(node);
+    if (it != memo.end()) return it->second;
+    TT r;
+    if (node == m->terminal) {
+      r = tt_const(n, true);
+    } else {
+      auto side = [&](bdd_edge e) {
+        TT t = node_tt(bdd_regular(e));
+        return bdd_is_complement(e) ? tt_not(t) : t;
+      };
+      r = tt_ite(vars.at(node->id), side(node->then_edge), side(node->else_edge));
+    }
+    memo.emplace(node, r);
+    return r;
+  };
+  TT r = node_tt(bdd_regular(f->node));
+  return bdd_is_complement(f->node) ? tt_not(r) : r;
+}
+
+// Captures what the package passes to the failure reporter.
+struct SinkCapture : TMessageSink {
+  std::vector<std::string> captured;
+  TMessageSink* previous;
+  SinkCapture() : previous(message_sink) { message_sink = this; }
+  ~SinkCapture() override { message_sink = previous; }
+  void AddLine(const char* text) override { captured.push_back(text); }
+  const std::vector<std::string>& lines() const { return captured; }
+  std::string joined() const {
+    std::string s;
+    for (auto& l : lines()) s += l + "|";
+    return s;
+  }
+};
+
+}  // namespace bddkit
