@@ -352,7 +352,7 @@ void free_environment(TEnvironment* env) {
   if (!env) return;
   SynthOptions& o = env->options;
   for (char* text : {env->library_dir, env->spare_text, env->design_root, env->output_file_name, o.output_name,
-                     o.last_file_name, o.entity, o.architecture, o.part_name})
+                     o.last_file_name, o.entity, o.architecture, o.part_name, o.vector_file_name})
     mem_release(text);
   free_library_aliases(o.library_aliases);
   hash_table_free(env->pointer_table);

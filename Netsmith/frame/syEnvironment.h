@@ -96,11 +96,16 @@ struct SynthOptions {
   int32_t reserved5;
   library_alias* library_aliases;
 
-  // Fields the later phases read that the option letters do not set.
-  int32_t cupl_flag;          // -c of either scan (the PAL flag of the run)
-  int32_t actel98;            // the vendor word was "actel98"
-  int32_t actel98_second;     // actel98 with part act1 or act40
-  int32_t optimisation_goal;  // 0 none, 1 balance, 2 speed, 3 area, 4 off
+  // Fields the later phases read that no option letter sets. The writers'
+  // words stay 0 (select_level is the optimisation goal of the EDIF writer).
+  int32_t cupl_flag;       // -c of either scan (the PAL flag of the run)
+  int32_t actel98;         // the vendor word was "actel98"
+  int32_t actel98_second;  // actel98 with part act1 or act40
+  int32_t long_names;      // open ABEL: names not cut to 8 characters
+  int32_t polarity_option; // PLD pin polarity (0 keeps it)
+  int32_t vector_mode;     // open ABEL test vectors: 0 none
+  char* vector_file_name;
+  int32_t drop_oe, drop_ckmux;  // CUPL: outputs with these suffixes dropped
 };
 
 class TEnvironment {
