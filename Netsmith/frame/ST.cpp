@@ -3,15 +3,9 @@
 #include <cstring>
 
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/ErrorMsg_c.h"
 
 namespace {
-
-// An entry listed in the insertion order but found in no bin.
-[[noreturn]] void st_assertion_failure(int line) {
-  (void)line;
-  raise_fatal_text("Assertion failure");
-}
 
 // The standard functions are computed inline; the results are the same as
 // calling them through the table's pointers.
@@ -227,8 +221,8 @@ int hash_table_foreach(hash_table* t, hash_foreach_fn fn, void* arg) {
       if (code == 1) return 0;
       if (code == 2) {
         hash_entry** link = link_of(t, e);
-        if (!link) st_assertion_failure(__LINE__);
-        remove_entry(t, link, e);
+        Assert(link != nullptr, "ST", __LINE__);  // listed in the order but in no bin
+        if (link) remove_entry(t, link, e);
       }
       e = next;
     }

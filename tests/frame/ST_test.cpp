@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "frame/sySynthesizer.h"
 
@@ -352,7 +353,16 @@ TEST(HashTable, ForeachDeleteOfEntryInNoBinEndsRun) {
   hash_entry** link = &t->bins[bin];
   while (*link != lost) link = &(*link)->next;
   *link = lost->next;  // unhook it from its chain behind the table's back
+  struct Lines : TMessageSink {
+    std::string text;
+    void AddLine(const char* line) override { text += line; }
+  } sink;
+  TMessageSink* saved = message_sink;
+  message_sink = &sink;
   EXPECT_THROW(hash_table_foreach(t, [](void*, void*, void*) { return 2; }, nullptr), ELongJmpException);
+  message_sink = saved;
+  EXPECT_NE(sink.text.find("ST("), std::string::npos) << sink.text;
+  EXPECT_NE(sink.text.find("Assertion failure"), std::string::npos) << sink.text;
   lost->next = t->bins[bin];
   t->bins[bin] = lost;  // hook it back so the table frees cleanly
   hash_table_free(t);
