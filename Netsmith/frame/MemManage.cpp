@@ -187,14 +187,17 @@ char* get_env_var(const char* name) {
   if (n == 0) {
     // Set but empty, or not set at all.
     if (!std::getenv(name)) return nullptr;
-    return save_string("");
+    return static_cast<char*>(mem_alloc_array(1024, 1));
   }
   if (n >= buffer.size()) {
     buffer.resize(n + 1);
     n = GetEnvironmentVariableA(name, buffer.data(), DWORD(buffer.size()));
     if (n == 0 || n >= buffer.size()) return nullptr;
   }
-  return save_string(buffer.data());
+  // Callers may extend the value in place within the customary 1024 bytes.
+  char* value = static_cast<char*>(mem_alloc_array(std::max<std::size_t>(1024, n + 1), 1));
+  std::memcpy(value, buffer.data(), n);
+  return value;
 }
 
 char* temp_file_name() {
@@ -260,13 +263,17 @@ int run_command_line(const char* command_line, bool wait, const char* window_tit
     g_unwaited.push_back(pid);
     return 0;
   }
+  // Poll so that the host's window stays responsive; short programs are
+  // seen at once, long ones every 100 ms.
   int status = 0;
+  useconds_t pause = 1000;
   while (true) {
     pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
     if (r < 0 && errno != EINTR) return -1;
     message_pump();
-    usleep(100 * 1000);
+    usleep(pause);
+    pause = std::min<useconds_t>(pause * 2, 100 * 1000);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -73,7 +73,8 @@ std::uint32_t process_time_ms();
 // "%d sec" up to 60 seconds, else "%d min %d sec"; rounded to whole seconds.
 // The text is overwritten by the next call.
 const char* format_duration(std::uint32_t milliseconds);
-// A new copy of the variable's value (mem_release it), nil when not set.
+// A new copy of the variable's value in a block of at least 1024 bytes
+// (mem_release it), nil when not set. Long values are not cut.
 char* get_env_var(const char* name);
 // Creates a new empty file with the prefix "qz" in the temporary folder
 // (TMPDIR, else /tmp), readable by its owner only, and returns its name (a

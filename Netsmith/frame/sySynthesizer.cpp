@@ -37,8 +37,23 @@ void release_last_run() {
   mapper_environment = nullptr;
 }
 
+// At unload other units' state may already be gone: close the files and
+// free the environment without going through them.
 struct LastRunAtUnload {
-  ~LastRunAtUnload() { release_last_run(); }
+  ~LastRunAtUnload() {
+    if (TEnvironment* env = run_environment) {
+      for (std::FILE* f : {env->log_file ? env->log_file : env->options.log_file, env->second_file})
+        if (f) std::fclose(f);
+      if (env->output_file && env->output_file != stdout) std::fclose(env->output_file);
+      env->log_file = env->options.log_file = env->second_file = env->output_file = nullptr;
+      free_environment(env);
+      run_environment = nullptr;
+    }
+    delete parser_environment;
+    delete elaborator_environment;
+    delete optimizer_environment;
+    delete mapper_environment;
+  }
 } g_last_run_at_unload;
 
 bool stand_in(RunPhase phase) {

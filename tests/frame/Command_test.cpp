@@ -1,0 +1,78 @@
+// The netsmith command shows on the terminal what a run prints and exits
+// with the run's result.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "RunTestSupport.h"
+
+using namespace runtest;
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result run_netsmith(const std::string& args) {
+  std::string command = std::string(NETSMITH_EXE) + " " + args + " 2>&1";
+  Result r{-1, ""};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+  int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const char* const kBannerAndUsage =
+    "VENNICK VHDL Logic Compiler 3.5.0.2 (28/Mar/02)\n"
+    "Netsmith logic synthesis for programmable logic.\n"
+    "Provided as is, without warranty of any kind.\n"
+    "usage   :   qzvhdl <options> <files>\n"
+    "options :\n"
+    "  -a         Analyze only.\n"
+    "  -e name    Elaborate design root <entity> or <entity(<architecture>)>\n"
+    "  -d name    Overrides part_name attribute\n"
+    "  -f vendor  Vendor output :\n"
+    "             actel | atmelpld | altera | amd | lattice | lucent ] :\n"
+    "  -m         Enable module generation.\n"
+    "  -g file    Log file.\n"
+    "  -o file    Output file name.\n"
+    "  -h         Hierarchy, no IO buffer insertion\n"
+    "  -p #       Part legal values depend upon -f vendor\n"
+    "  -u #       Automatic clock buffer insertion limit\n"
+    "  -l libname file_list       Library alias\n"
+    "  -x #       Window exit strategy 0 , 1, 2. [ default : 0 ] \n"
+    "  -z #       OptimiZe level 0,3,5 \n"
+    "files   :    VHDL files, in the order that they are to be analyzed.\n";
+
+TEST(Command, UsageErrorPrintsTheUsageAndExits1) {
+  TempDir dir;
+  InDirectory cwd(dir.path);
+  Result r = run_netsmith("-f xilinx");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBannerAndUsage);
+}
+
+TEST(Command, OptionErrorAndSuccess) {
+  TempDir dir;
+  InDirectory cwd(dir.path);
+  Result bad = run_netsmith("-f xilinx -x 7 top.vhd");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("ERROR -x # must be 0 , 1, or 2\n"), std::string::npos) << bad.out;
+
+  Result ok = run_netsmith("-f xilinx -p 4k -g run.log top.vhd");
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  EXPECT_NE(ok.out.find("Compiling for: Xilinx EDIF family 4k, IO buffer insertion\n"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("no errors.\ncompile time = "), std::string::npos) << ok.out;
+  EXPECT_NE(read_file(dir / "run.log").find("no errors.\r\n"), std::string::npos);
+}
+
+}  // namespace
