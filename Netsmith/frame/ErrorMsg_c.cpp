@@ -366,7 +366,7 @@ void check_collect(int collect) {
   if (collect != 0 && collect != 1) msg_internal_error("warning error collect parameter", nullptr);
 }
 
-void emit(const char* text, const source_position* pos, int n) {
+void msg_emit(const char* text, const source_position* pos, int n) {
   std::string out = msg_layout(text, pos, n, g.numbering, g.width);
   if (g.collect) {
     --report_counter();
@@ -389,12 +389,12 @@ void write_deferred() {
   msg_output(text.c_str());
 }
 
-void check_stop(int n) {
+void msg_check_stop(int n) {
   if (stop_on_report() && n != 525) msg_stop_on_errors();
   if (report_counter() > 10) msg_stop_on_errors();
 }
 
-void report(int collect, int n, const char* const* args, int count, const source_position* pos) {
+void msg_report(int collect, int n, const char* const* args, int count, const source_position* pos) {
   check_collect(collect);
   g.collect = collect == 1;
   std::vector<std::string> quoted;
@@ -405,20 +405,20 @@ void report(int collect, int n, const char* const* args, int count, const source
   msg_end_progress_line();
   ++report_counter();
   msg_notify_host(text.c_str(), pos);
-  emit(text.c_str(), pos, n);
+  msg_emit(text.c_str(), pos, n);
   // A collected report waits for msg_flush_collected, which checks then.
-  if (!g.collect) check_stop(n);
+  if (!g.collect) msg_check_stop(n);
   g.collect = false;
 }
 
 void warn(int collect, int n, const char* const* args, int count, const source_position* pos) {
   g.warning_flag = true;
-  report(collect, n, args, count, pos);
+  msg_report(collect, n, args, count, pos);
 }
 
 void error(int collect, int n, const char* const* args, int count, const source_position* pos) {
   g.error_flag = true;
-  report(collect, n, args, count, pos);
+  msg_report(collect, n, args, count, pos);
   if (collect == 0) msg_stop_on_errors();
 }
 
@@ -589,7 +589,7 @@ void msg_notice_s(int defer, int n, const char* a1, const source_position* pos) 
   const char* args[] = {arg.c_str()};
   std::string text = msg_format(msg_text(n), args, 1);
   if (n == 525 || n == 526) ++g.warnings;
-  emit(text.c_str(), pos, n);
+  msg_emit(text.c_str(), pos, n);
 }
 
 void msg_flush_collected() {
@@ -598,23 +598,23 @@ void msg_flush_collected() {
   std::string text = std::move(g.collected);
   g.collected.clear();
   msg_output(text.c_str());
-  if (g.collected_number != 525) check_stop(g.collected_number);
+  if (g.collected_number != 525) msg_check_stop(g.collected_number);
 }
 
 void msg_error_lines(const char* text, int count) {
-  for (const std::string& line : split_lines(text, "\r")) emit(line.c_str(), nullptr, 0);
+  for (const std::string& line : split_lines(text, "\r")) msg_emit(line.c_str(), nullptr, 0);
   report_counter() += count;
   msg_stop_on_errors();
 }
 
 void msg_note_lines(const char* text, int flag) {
   if (flag == 1) msg_end_progress_line();
-  for (const std::string& line : split_lines(text, "\r\n")) emit(line.c_str(), nullptr, 704);
+  for (const std::string& line : split_lines(text, "\r\n")) msg_emit(line.c_str(), nullptr, 704);
   msg_stop_on_errors();
 }
 
 void msg_assert_report(const char* text, const source_position* pos, void*, int severity) {
-  emit(text, pos, 0);
+  msg_emit(text, pos, 0);
   line_ended() = 1;
   if (severity >= 2) {
     ++report_counter();
@@ -632,7 +632,7 @@ void msg_internal_error(const char* text, const source_position* pos) {
 }
 
 void msg_disk_full() {
-  emit(msg_text(34), nullptr, 34);
+  msg_emit(msg_text(34), nullptr, 34);
   terminate_run(1);
 }
 

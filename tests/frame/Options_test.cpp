@@ -335,6 +335,21 @@ TEST_F(Options, LibraryDirectoryFromTheEnvironment) {
   unsetenv("VENNICK_LIB");
 }
 
+TEST_F(Options, OnlyKnownEditions) {
+  SynthOptions o{};
+  char module[] = "/x/Netsmith.so";
+  char* argv[] = {module};
+  CapturingSink sink;
+  try {
+    process_command_line(1, argv, o, 20, BuildDateText(), synth_version_text);
+    FAIL();
+  } catch (const ELongJmpException& e) {
+    EXPECT_EQ(e.ExitCode, 1);
+  }
+  mem_release(o.output_name);
+  EXPECT_EQ(sink.text, "Internal error: VORSK_BUILD\n");
+}
+
 TEST_F(Options, PartNames) {
   EXPECT_STREQ(part_code_name(42), "4kex");
   EXPECT_STREQ(part_code_name(81), "Spartan2");
