@@ -1,0 +1,76 @@
+// Connections through primary terminals.
+#include "network/Net_seq_c.h"
+
+#include <vector>
+
+#include "frame/DynArray.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
+#include "network/DFS_c.h"
+#include "network/fan_c.h"
+
+namespace {
+
+// Reports and answers false unless both nodes are in one network.
+bool same_network(const node_record* node1, const node_record* node2, const char* operation) {
+  if (!node1->network || !node2->network) {
+    sink_fail((std::string(operation) + ": node1 and node2 do not belong to a network").c_str());
+    return false;
+  }
+  if (node1->network != node2->network) {
+    sink_fail((std::string(operation) + ": node1 and node2 do not belong to the same network").c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<node_record*> fanouts_of(const node_record* node) {
+  std::vector<node_record*> fanouts;
+  node_visit_fanouts(node, [&](const fanout_entry* entry) { fanouts.push_back(entry->fanout); });
+  return fanouts;
+}
+
+}  // namespace
+
+void network_connect(node_record* output, node_record* input) {
+  if (!same_network(output, input, "network_connect")) return;
+  if (output->type != NODE_PRIMARY_OUTPUT) {
+    sink_fail("network_connect: node1 not a PRIMARY OUTPUT");
+    return;
+  }
+  if (input->type != NODE_PRIMARY_INPUT) {
+    sink_fail("network_connect: node2 not a PRIMARY INPUT");
+    return;
+  }
+  network_record* network = output->network;
+  node_record* driver = output->fanin[0];
+  int32_t limit = network_count_pi(network) + network_count_po(network) + network_count_internal(network);
+  std::vector<node_record*> fanouts = fanouts_of(input);
+  for (node_record* fanout : fanouts) {
+    // The fanout itself is part of the transitive fanout.
+    bool cycle = fanout == driver;
+    dyn_array* cone = network_tfo(fanout, limit);
+    for (int32_t i = 0; !cycle && i < array_count(cone); ++i) cycle = dfs_node_at(cone, i) == driver;
+    array_free(cone);
+    if (cycle) {
+      sink_fail("network_connect: connection would result in combinational cycles");
+      return;
+    }
+  }
+  for (node_record* fanout : fanouts) node_patch_fanin(fanout, input, driver);
+  network_delete_node(network, output);
+  network_delete_node(network, input);
+}
+
+void network_disconnect(node_record* node1, node_record* node2, node_record** new_output, node_record** new_input) {
+  if (new_output) *new_output = nullptr;
+  if (new_input) *new_input = nullptr;
+  if (!same_network(node1, node2, "network_disconnect")) return;
+  network_record* network = node1->network;
+  node_record* output = network_add_unnamed_output(network, node1);
+  node_record* input = node_new();
+  network_make_primary_input(network, input);
+  node_patch_fanin(node2, node1, input);
+  if (new_output) *new_output = output;
+  if (new_input) *new_input = input;
+}

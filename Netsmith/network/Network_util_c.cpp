@@ -1,0 +1,337 @@
+// Logic networks: lists, name tables and node maintenance.
+#include "network/Network_util_c.h"
+
+#include <cstring>
+
+#include "frame/LIST.h"
+#include "frame/MemManage.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/ST.h"
+#include "network/Names_c.h"
+#include "network/Trace_c.h"
+#include "network/fan_c.h"
+
+#define NETWORK_ASSERT(cond) ((cond) ? (void)0 : Assert(false, "Network_util_c", __LINE__))
+
+namespace {
+
+hash_table* new_name_table() { return hash_table_create(compare_string_keys, hash_string_key); }
+
+void checkpoint(const char* label, const network_record* network, const char* node_label, const node_record* node) {
+  trace_network_checkpoint(label, network);
+  trace_node_checkpoint(node_label, node);
+}
+
+// Removes the entry of key only when it belongs to node, so that a rejected
+// duplicate never loses the other node's entry.
+bool remove_name(hash_table* table, const char* key, const node_record* node) {
+  if (!key) return false;
+  void* value = nullptr;
+  if (!hash_table_lookup(table, const_cast<char*>(key), &value) || value != node) return false;
+  void* stored = const_cast<char*>(key);
+  hash_table_delete(table, &stored, nullptr);
+  return true;
+}
+
+// Enters key -> node unless the key is taken; true when entered.
+bool enter_name(hash_table* table, const char* key, node_record* node) {
+  if (!key || hash_table_contains(table, const_cast<char*>(key))) return false;
+  hash_table_insert(table, const_cast<char*>(key), node);
+  return true;
+}
+
+bool name_taken(const network_record* network, const char* name) {
+  return hash_table_contains(network->name_table, const_cast<char*>(name));
+}
+
+bool remove_from_list(linked_list* list, const node_record* node) {
+  list_generator* gen = list_gen_start(list);
+  void* data = nullptr;
+  bool found = false;
+  while (list_gen_next(gen, &data, nullptr) == 0) {
+    if (data == node) {
+      list_gen_delete_prev(gen, &data);
+      found = true;
+      break;
+    }
+  }
+  list_gen_free(gen);
+  return found;
+}
+
+void free_node_data(void* node) { node_free(static_cast<node_record*>(node)); }
+
+void free_network_data(network_record* network) { network_free(network); }
+
+}  // namespace
+
+network_record* network_create() {
+  auto* network = static_cast<network_record*>(mem_alloc_array(1, sizeof(network_record)));
+  network->name_table = new_name_table();
+  network->short_name_table = new_name_table();
+  network->nodes = list_create();
+  network->inputs = list_create();
+  network->outputs = list_create();
+  network->auxiliary = list_create();
+  network->latch_table = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  network->latches = list_create();
+  network->clock_info = static_cast<clock_block*>(mem_alloc_array(1, sizeof(clock_block)));
+  network->clock_info->cycle_time[0] = -1.0;
+  network->clock_info->cycle_time[1] = -1.0;
+  network->clock_info->clocks = list_create();
+  return network;
+}
+
+void network_free(network_record* network) {
+  if (!network) return;
+  mem_release(network->name);
+  hash_table_free(network->name_table);
+  hash_table_free(network->short_name_table);
+  list_free(network->inputs, nullptr);
+  list_free(network->outputs, nullptr);
+  list_free(network->nodes, free_node_data);
+  free_network_data(network->reference);
+  free_network_data(network->exdc);
+  list_free(network->auxiliary, nullptr);
+  hash_table_free(network->latch_table);
+  list_free(network->latches, mem_release);
+  if (network->control_outputs) hash_table_free(network->control_outputs);
+  if (network->clock_info) {
+    list_free(network->clock_info->clocks, nullptr);
+    mem_release(network->clock_info);
+  }
+  mem_release(network);
+}
+
+void network_relink_copied_fanins(network_record* copy) {
+  list_generator* gen = list_gen_start(copy->nodes);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data, nullptr) == 0) {
+    auto* node = static_cast<node_record*>(data);
+    for (int32_t i = 0; i < node->fanin_count; ++i) node->fanin[i] = node->fanin[i]->copy;
+    node_link_fanins(node);
+  }
+  list_gen_free(gen);
+}
+
+network_record* network_clone(network_record* network) {
+  if (!network) return nullptr;
+  network_record* copy = network_create();
+  copy->name = save_string(network->name);
+  list_generator* gen = list_gen_start(network->nodes);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data, nullptr) == 0) {
+    auto* node = static_cast<node_record*>(data);
+    node_record* clone = node_clone(node);
+    node->copy = clone;
+    clone->network = copy;
+    list_append(copy->nodes, clone, &clone->node_list_handle);
+  }
+  list_gen_free(gen);
+  for (auto [from, to] : {std::pair{network->inputs, copy->inputs}, std::pair{network->outputs, copy->outputs}}) {
+    gen = list_gen_start(from);
+    while (list_gen_next(gen, &data, nullptr) == 0) list_append(to, static_cast<node_record*>(data)->copy, nullptr);
+    list_gen_free(gen);
+  }
+  network_rebuild_name_tables(copy, true, true);
+  network_relink_copied_fanins(copy);
+  copy->exdc = network_clone(network->exdc);
+  copy->clock_info->setting = network->clock_info->setting;
+  copy->clock_info->cycle_time[0] = network->clock_info->cycle_time[0];
+  copy->clock_info->cycle_time[1] = network->clock_info->cycle_time[1];
+  return copy;
+}
+
+int32_t network_count_pi(const network_record* network) { return list_length(network->inputs); }
+int32_t network_count_po(const network_record* network) { return list_length(network->outputs); }
+int32_t network_count_internal(const network_record* network) {
+  return list_length(network->nodes) - list_length(network->inputs) - list_length(network->outputs);
+}
+int32_t network_count_latches(const network_record* network) { return list_length(network->latches); }
+
+namespace {
+node_record* list_at(linked_list* list, int32_t position) {
+  if (position < 0) return nullptr;
+  list_generator* gen = list_gen_start(list);
+  void* data = nullptr;
+  node_record* found = nullptr;
+  for (int32_t i = 0; list_gen_next(gen, &data, nullptr) == 0; ++i) {
+    if (i == position) {
+      found = static_cast<node_record*>(data);
+      break;
+    }
+  }
+  list_gen_free(gen);
+  return found;
+}
+}  // namespace
+
+node_record* network_pi_at(const network_record* network, int32_t position) { return list_at(network->inputs, position); }
+node_record* network_po_at(const network_record* network, int32_t position) { return list_at(network->outputs, position); }
+
+node_record* network_node_by_name(const network_record* network, const char* name) {
+  void* value = nullptr;
+  if (!name || !hash_table_lookup(network->name_table, const_cast<char*>(name), &value)) return nullptr;
+  return static_cast<node_record*>(value);
+}
+
+const char* network_get_name(const network_record* network) { return network->name ? network->name : "unknown"; }
+
+void network_set_name(network_record* network, const char* text) {
+  mem_release(network->name);
+  network->name = save_string(text);
+}
+
+network_record* network_get_exdc(const network_record* network) { return network->exdc; }
+
+void network_add_node(network_record* network, node_record* node) {
+  checkpoint("network_add_node1", network, "NODEnetwork_add_node1", node);
+  if (node->type == NODE_UNASSIGNED) node->type = NODE_INTERNAL;
+  if (!node->name) node_make_default_name(node);
+  if (!node->short_name) node_make_short_name(node);
+  checkpoint("network_add_node2", network, "NODEnetwork_add_node2", node);
+  if (parse_default_name(node->name, nullptr)) {
+    while ((network->exdc && name_taken(network->exdc, node->name)) || name_taken(network, node->name))
+      node_make_default_name(node);
+  }
+  checkpoint("network_add_node3", network, "NODEnetwork_add_node3", node);
+  if (!enter_name(network->name_table, node->name, node))
+    sink_fail("attempt to add node with same name as some existing node");
+  checkpoint("network_add_node4", network, "NODEnetwork_add_node4", node);
+  while (hash_table_contains(network->short_name_table, node->short_name)) node_make_short_name(node);
+  enter_name(network->short_name_table, node->short_name, node);
+  checkpoint("network_add_node5", network, "NODEnetwork_add_node5", node);
+  if (node->type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
+  if (node->type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);
+  list_append(network->nodes, node, &node->node_list_handle);
+  node->network = network;
+  checkpoint("network_add_node6", network, "NODEnetwork_add_node6", node);
+  node_link_fanins(node);
+  checkpoint("network_add_node7", network, "NODEnetwork_add_node7", node);
+}
+
+void network_make_primary_input(network_record* network, node_record* node) {
+  node->type = NODE_PRIMARY_INPUT;
+  node->fanin_count = 0;
+  mem_release(node->fanin);
+  node->fanin = nullptr;
+  network_add_node(network, node);
+}
+
+node_record* network_add_primary_output(network_record* network, node_record* driver) {
+  trace_network_checkpoint("network_add_primary_output1", network);
+  node_record* output = node_new();
+  output->type = NODE_PRIMARY_OUTPUT;
+  output->fanin_count = 1;
+  output->fanin = static_cast<node_record**>(mem_alloc_array(1, sizeof(node_record*)));
+  output->fanin[0] = driver;
+  network_add_node(network, output);
+  trace_network_checkpoint("network_add_primary_output2", network);
+  network_exchange_names(network, driver, output);
+  trace_network_checkpoint("network_add_primary_output3", network);
+  return output;
+}
+
+node_record* network_add_unnamed_output(network_record* network, node_record* node) {
+  node_record* output = network_add_primary_output(network, node);
+  network_exchange_names(network, node, output);
+  return output;
+}
+
+void network_delete_node(network_record* network, node_record* node) {
+  if (!node || node->network != network || !node->node_list_handle) {
+    sink_fail("network_delete_node: attempt to delete node not in network");
+    return;
+  }
+  void* data = nullptr;
+  list_generator* gen = list_gen_at(node->node_list_handle, &data, 2);
+  network_delete_node_gen(network, gen);
+  list_gen_free(gen);
+}
+
+void network_delete_node_gen(network_record* network, list_generator* gen) {
+  void* data = nullptr;
+  NETWORK_ASSERT(list_gen_delete_prev(gen, &data) == 0);
+  auto* node = static_cast<node_record*>(data);
+  node->node_list_handle = nullptr;
+  network_change_node_type(network, node, NODE_INTERNAL);
+  if (!remove_name(network->name_table, node->name, node))
+    sink_fail("network_delete_node_gen: node name not in name table");
+  if (!remove_name(network->short_name_table, node->short_name, node))
+    sink_fail("network_delete_node_gen: node short name not in name table");
+  // A later node at the same address must not inherit the latch entry.
+  void* key = node;
+  hash_table_delete(network->latch_table, &key, nullptr);
+  node_unlink_fanins(node);
+  node->network = nullptr;
+  node_free(node);
+}
+
+void network_change_node_type(network_record* network, node_record* node, unsigned char type) {
+  if (node->type == NODE_PRIMARY_INPUT && !remove_from_list(network->inputs, node))
+    sink_fail("network_change_node_type: PI node not in PI list");
+  if (node->type == NODE_PRIMARY_OUTPUT && !remove_from_list(network->outputs, node))
+    sink_fail("network_change_node_type: PO node not in PO list");
+  node->type = type;
+  if (type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
+  if (type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);
+}
+
+void network_change_name(network_record* network, node_record* node, char* new_name) {
+  void* holder = nullptr;
+  if (new_name && hash_table_lookup(network->name_table, new_name, &holder) && holder != node) {
+    sink_fail("network_change_name: node with same name already exists");
+    mem_release(new_name);
+    return;
+  }
+  if (!remove_name(network->name_table, node->name, node)) sink_fail("network_change_name: node not found in name table");
+  mem_release(node->name);
+  node->name = new_name;
+  enter_name(network->name_table, node->name, node);
+}
+
+void network_exchange_names(network_record* network, node_record* node1, node_record* node2) {
+  remove_name(network->name_table, node1->name, node1);
+  remove_name(network->name_table, node2->name, node2);
+  remove_name(network->short_name_table, node1->short_name, node1);
+  remove_name(network->short_name_table, node2->short_name, node2);
+  std::swap(node1->name, node2->name);
+  std::swap(node1->short_name, node2->short_name);
+  NETWORK_ASSERT(enter_name(network->name_table, node1->name, node1));
+  NETWORK_ASSERT(enter_name(network->name_table, node2->name, node2));
+  NETWORK_ASSERT(enter_name(network->short_name_table, node1->short_name, node1));
+  NETWORK_ASSERT(enter_name(network->short_name_table, node2->short_name, node2));
+}
+
+void network_rebuild_name_tables(network_record* network, bool long_names, bool short_names) {
+  if (long_names) {
+    hash_table_free(network->name_table);
+    network->name_table = new_name_table();
+  }
+  if (short_names) {
+    hash_table_free(network->short_name_table);
+    network->short_name_table = new_name_table();
+  }
+  list_generator* gen = list_gen_start(network->nodes);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data, nullptr) == 0) {
+    auto* node = static_cast<node_record*>(data);
+    if (long_names) enter_name(network->name_table, node->name, node);
+    if (short_names) enter_name(network->short_name_table, node->short_name, node);
+  }
+  list_gen_free(gen);
+}
+
+void network_rename_blank_names(network_record* network) {
+  list_generator* gen = list_gen_start(network->nodes);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data, nullptr) == 0) {
+    auto* node = static_cast<node_record*>(data);
+    if (!node->name || node->name[0] != ' ') continue;
+    remove_name(network->name_table, node->name, node);
+    do node_make_default_name(node);
+    while (name_taken(network, node->name));
+    enter_name(network->name_table, node->name, node);
+  }
+  list_gen_free(gen);
+}
