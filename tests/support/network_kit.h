@@ -91,7 +91,42 @@ inline std::vector<std::vector<std::string>> logical_lines(const std::string& te
 }
 }  // namespace detail
 
-// Builds a network from the BLIF subset; throws std::runtime_error on input
+namespace detail {
+// Cube values per variable: 1 complemented, 2 positive, 3 absent.
+using Cube = std::vector<int>;
+
+// Disjoint sharp a # b.
+inline std::vector<Cube> sharp(const Cube& a, const Cube& b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if ((a[i] & b[i]) == 0) return {a};
+  std::vector<Cube> pieces;
+  Cube rest = a;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    int outside = rest[i] & ~b[i] & 3;
+    if (!outside) continue;
+    Cube piece = rest;
+    piece[i] = outside;
+    pieces.push_back(piece);
+    rest[i] &= b[i];
+  }
+  return pieces;
+}
+
+// Complement of a cover, as disjoint cubes.
+inline std::vector<Cube> complement(const std::vector<Cube>& cover, std::size_t n) {
+  std::vector<Cube> result{Cube(n, 3)};
+  for (const Cube& c : cover) {
+    std::vector<Cube> next;
+    for (const Cube& r : result)
+      for (Cube& piece : sharp(r, c)) next.push_back(piece);
+    result = next;
+  }
+  return result;
+}
+}  // namespace detail
+
+// Builds a network from the BLIF subset (a table of only "0" rows is taken
+// as the off-set); throws std::runtime_error on input
 // outside it.
 inline network_record* read_blif(const std::string& text) {
   struct Names {
@@ -161,21 +196,32 @@ inline network_record* read_blif(const std::string& text) {
       }
       fanins[i] = found->second;
     }
-    sf_family* cover = sf_alloc(int(table.rows.size()), 2 * n);
-    word_set cube = set_alloc_empty(2 * n);
+    std::vector<detail::Cube> cubes;
+    std::set<std::string> phases;
     for (auto& row : table.rows) {
       std::istringstream words(row);
       std::string in_part, out_part;
       if (n > 0) words >> in_part;
       words >> out_part;
-      if (int(in_part.size()) != n || out_part != "1") {
-        set_release(cube);
-        sf_release(cover);
+      if (int(in_part.size()) != n || (out_part != "1" && out_part != "0")) {
         mem_release(fanins);
         throw std::runtime_error("kit: unsupported cover row '" + row + "'");
       }
+      phases.insert(out_part);
+      detail::Cube c(n);
+      for (int i = 0; i < n; ++i) c[i] = in_part[i] == '1' ? 2 : in_part[i] == '0' ? 1 : 3;
+      cubes.push_back(c);
+    }
+    if (phases.size() > 1) {
+      mem_release(fanins);
+      throw std::runtime_error("kit: mixed on-set and off-set rows");
+    }
+    if (phases.count("0")) cubes = detail::complement(cubes, n);
+    sf_family* cover = sf_alloc(int(cubes.size()), 2 * n);
+    word_set cube = set_alloc_empty(2 * n);
+    for (auto& c : cubes) {
       set_make_empty(cube, 2 * n);
-      for (int i = 0; i < n; ++i) cube_set_input_value(cube, i, in_part[i] == '1' ? 2 : in_part[i] == '0' ? 1 : 3);
+      for (int i = 0; i < n; ++i) cube_set_input_value(cube, i, c[i]);
       sf_push_set(cover, cube);
     }
     set_release(cube);
