@@ -2,12 +2,8 @@
 // Test kit for logic networks: a builder from a small BLIF subset that uses
 // only the public node and network operations, a writer of the same subset,
 // an evaluator that reads nothing but the raw fanin arrays and cube bits, a
-// structural invariant checker, and a CNF miter that cadical decides.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// structural invariant checker, and a CNF miter (the cover oracle's gates)
+// that cadical decides.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -26,9 +22,8 @@
 #include "network/Nodeutil_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
+#include "cover_oracle.h"
 #include "optimise/Cube_set_c.h"
-
-extern char** environ;
 
 namespace kit {
 
@@ -427,60 +422,58 @@ inline std::string check_invariants(network_record* network) {
 
 // ---- CNF miter, decided by cadical ----
 
+// Every node reachable from the outputs, after its fanins, read from the raw
+// fanin arrays; throws on a combinational cycle.
+inline std::vector<node_record*> raw_topological_order(network_record* network) {
+  std::vector<node_record*> order;
+  std::set<const node_record*> done, open;
+  for (node_record* root : nodes_of(network->outputs)) {
+    if (done.count(root)) continue;
+    std::vector<std::pair<node_record*, int>> stack{{root, 0}};
+    open.insert(root);
+    while (!stack.empty()) {
+      auto& [node, next] = stack.back();
+      if (next < node->fanin_count) {
+        node_record* fanin = node->fanin[next++];
+        if (done.count(fanin)) continue;
+        if (open.count(fanin)) throw std::runtime_error("kit: combinational cycle");
+        open.insert(fanin);
+        stack.push_back({fanin, 0});
+        continue;
+      }
+      open.erase(node);
+      done.insert(node);
+      order.push_back(node);
+      stack.pop_back();
+    }
+  }
+  return order;
+}
+
 enum class Verdict { Equal, Different };
 
-// Miter of the outputs of a and b matched by name, over inputs matched by name.
-inline std::string miter_cnf(network_record* a, network_record* b) {
-  int next_var = 0;
-  std::vector<std::vector<int>> clauses;
+// Miter of the outputs of a and b matched by name, over inputs matched by
+// name, built with the cover oracle's Tseitin gates.
+inline oracle::Cnf miter_cnf(network_record* a, network_record* b) {
+  oracle::Cnf cnf;
   std::map<std::string, int> input_var;
   auto encode = [&](network_record* network) {
     std::map<const node_record*, int> var;
-    for (node_record* input : nodes_of(network->inputs)) {
-      auto& v = input_var[input->name];
-      if (!v) v = ++next_var;
-      var[input] = v;
-    }
-    std::vector<node_record*> nodes = nodes_of(network->nodes);
-    auto var_of = [&](const node_record* node) {
-      auto& v = var[node];
-      if (!v) v = ++next_var;
-      return v;
-    };
-    for (node_record* node : nodes) {
-      if (node->type != NODE_INTERNAL && node->type != NODE_UNASSIGNED) continue;
-      int y = var_of(node);
-      std::vector<int> any{-y};
-      const sf_family* cover = node->function;
-      for (int c = 0; cover && c < cover->count; ++c) {
-        const unsigned* cube = sf_set_at(cover, c);
-        int t = ++next_var;
-        std::vector<int> all{t};
-        for (int i = 0; i < node->fanin_count; ++i) {
-          unsigned bits = (cube[(2 * i) / 32 + 1] >> ((2 * i) % 32)) & 3u;
-          node_record* fanin = node->fanin[i];
-          if (fanin->type == NODE_PRIMARY_OUTPUT) fanin = fanin->fanin[0];
-          int x = var_of(fanin);
-          if (bits == 3) continue;
-          if (bits == 0) {
-            clauses.push_back({-t});
-            continue;
-          }
-          int literal = bits == 2 ? x : -x;
-          clauses.push_back({-t, literal});
-          all.push_back(-literal);
-        }
-        clauses.push_back(all);
-        clauses.push_back({y, -t});
-        any.push_back(t);
+    for (node_record* node : raw_topological_order(network)) {
+      if (node->type == NODE_PRIMARY_INPUT) {
+        auto& v = input_var[node->name];
+        if (!v) v = cnf.new_var();
+        var[node] = v;
+      } else if (node->type == NODE_PRIMARY_OUTPUT) {
+        var[node] = var[node->fanin[0]];
+      } else {
+        std::vector<int> inputs;
+        for (int i = 0; i < node->fanin_count; ++i) inputs.push_back(var[node->fanin[i]]);
+        var[node] = node->function ? cnf.cover_gate(node->function, inputs) : cnf.or_gate({});
       }
-      clauses.push_back(any);
     }
     std::map<std::string, int> outputs;
-    for (node_record* output : nodes_of(network->outputs)) {
-      node_record* driver = output->fanin[0];
-      outputs[output->name] = var_of(driver);
-    }
+    for (node_record* output : nodes_of(network->outputs)) outputs[output->name] = var[output];
     return outputs;
   };
   std::map<std::string, int> oa = encode(a), ob = encode(b);
@@ -489,45 +482,22 @@ inline std::string miter_cnf(network_record* a, network_record* b) {
   for (auto& [name, x] : oa) {
     auto found = ob.find(name);
     if (found == ob.end()) throw std::runtime_error("kit: output missing in second network: " + name);
-    int y = found->second, d = ++next_var;
-    clauses.push_back({-d, x, y});
-    clauses.push_back({-d, -x, -y});
-    clauses.push_back({d, -x, y});
-    clauses.push_back({d, x, -y});
+    int y = found->second, d = cnf.new_var();
+    cnf.clause({-d, x, y});
+    cnf.clause({-d, -x, -y});
+    cnf.clause({d, -x, y});
+    cnf.clause({d, x, -y});
     some_differ.push_back(d);
   }
-  clauses.push_back(some_differ);
-  std::ostringstream out;
-  out << "p cnf " << next_var << " " << clauses.size() << "\n";
-  for (auto& clause : clauses) {
-    for (int literal : clause) out << literal << " ";
-    out << "0\n";
-  }
-  return out.str();
+  cnf.clause(some_differ);
+  return cnf;
 }
 
-// Runs cadical on the miter: equal when unsatisfiable.
+// Equal when the miter is unsatisfiable.
 inline Verdict prove(network_record* a, network_record* b) {
-  char path[] = "/tmp/netkit_miter_XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) throw std::runtime_error("kit: no temporary file");
-  std::string cnf = miter_cnf(a, b);
-  if (write(fd, cnf.data(), cnf.size()) != ssize_t(cnf.size())) throw std::runtime_error("kit: short write");
-  close(fd);
-  char prog[] = "cadical", quiet[] = "-q";
-  char* argv[] = {prog, quiet, path, nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  unlink(path);
-  if (rc != 0 || !WIFEXITED(status)) throw std::runtime_error("kit: cadical did not run");
-  if (WEXITSTATUS(status) == 20) return Verdict::Equal;
-  if (WEXITSTATUS(status) == 10) return Verdict::Different;
+  int status = oracle::cadical_solve(miter_cnf(a, b));
+  if (status == 20) return Verdict::Equal;
+  if (status == 10) return Verdict::Different;
   throw std::runtime_error("kit: cadical gave no verdict");
 }
 
