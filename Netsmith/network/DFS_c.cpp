@@ -97,7 +97,7 @@ class Visitor {
 
   void finish(const Frame& frame) {
     marks_[frame.node] = 0;
-    array_push_pointer(result_, frame.node);
+    array_push(result_, frame.node);
   }
 
   Direction direction_;
@@ -170,4 +170,4 @@ dyn_array* network_tfo(node_record* node, int32_t limit) {
   return result;
 }
 
-node_record* dfs_node_at(dyn_array* order, int32_t index) { return static_cast<node_record*>(array_get_pointer(order, index)); }
+node_record* dfs_node_at(dyn_array* order, int32_t index) { return array_get<node_record*>(order, index); }
