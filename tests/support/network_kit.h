@@ -160,6 +160,13 @@ inline network_record* read_blif(const std::string& text) {
   }
 
   network_record* network = network_create();
+  // Frees the half-built network when the text turns out to be outside the subset.
+  struct Guard {
+    network_record*& network;
+    ~Guard() { network_free(network); }
+  };
+  network_record* owned = network;
+  Guard guard{owned};
   if (!model.empty()) network_set_name(network, model.c_str());
   std::map<std::string, node_record*> by_name;
   auto name_node = [&](node_record* node, const std::string& name) {
@@ -232,6 +239,7 @@ inline network_record* read_blif(const std::string& text) {
     if (found->second->type == NODE_PRIMARY_INPUT) throw std::runtime_error("kit: output is an input: " + name);
     network_add_primary_output(network, found->second);
   }
+  owned = nullptr;
   return network;
 }
 
