@@ -37,7 +37,8 @@ bdd_edge cof(bdd_manager_record* m, bdd_edge f, bdd_edge g) {
     e = cof(m, f0, g);
     top = a;
   }
-  var = bdd_edge_of(bdd_find_or_add(m, top, one, zero));
+  // A collection in the recursion may have moved the terminal.
+  var = bdd_edge_of(bdd_find_or_add(m, top, bdd_one_edge(m), bdd_zero_edge(m)));
   result = bdd__ITE(m, var, t, e);
   bdd_adhoccache_insert(m, f, g, 0, result);
   return result;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -24,6 +25,7 @@ struct Program {
   std::vector<TT> vars;
   bool full_check;
   int op_count = 0;
+  int reset_one_in = 10;
 
   Program(int n_, unsigned seed) : n(n_), m(bdd_start(n_)), rng(seed), pool(8), full_check(n_ <= 10) {
     for (int i = 0; i < n; i++) vars.push_back(tt_var(n, i));
@@ -36,16 +38,29 @@ struct Program {
 
   int pick(int k) { return std::uniform_int_distribution<int>(0, k - 1)(rng); }
 
+  // A random sum of a few cubes of two to four literals.
   void reset(Slot& s) {
     bdd_release(s.f);
-    int i = pick(n), j = pick(n);
-    bdd_t* a = bdd_get_variable(m, i);
-    bdd_t* b = bdd_get_variable(m, j);
-    int pa = pick(2), pb = pick(2);
-    s.f = bdd_and(a, b, pa, pb);
-    s.t = tt_and(pa ? vars[i] : tt_not(vars[i]), pb ? vars[j] : tt_not(vars[j]));
-    bdd_release(a);
-    bdd_release(b);
+    s.f = bdd_zero(m);
+    s.t = tt_const(n, false);
+    for (int c = pick(5) + 1; c > 0; c--) {
+      bdd_t* cube = bdd_one(m);
+      TT ct = tt_const(n, true);
+      for (int l = pick(3) + 2; l > 0; l--) {
+        int i = pick(n), phase = pick(2);
+        bdd_t* v = bdd_get_variable(m, i);
+        bdd_t* next = bdd_and(cube, v, 1, phase);
+        ct = tt_and(ct, phase ? vars[i] : tt_not(vars[i]));
+        bdd_release(v);
+        bdd_release(cube);
+        cube = next;
+      }
+      bdd_t* sum = bdd_or(s.f, cube, 1, 1);
+      s.t = tt_or(s.t, ct);
+      bdd_release(cube);
+      bdd_release(s.f);
+      s.f = sum;
+    }
   }
 
   // Compares a BDD with its expected table: every minterm for small n,
@@ -78,7 +93,7 @@ struct Program {
     bdd_t* r = nullptr;
     TT t;
     int pa = pick(2), pb = pick(2);
-    switch (pick(9)) {
+    switch (pick(11)) {
       case 0:
         r = bdd_and(a.f, b.f, pa, pb);
         t = tt_and(pa ? a.t : tt_not(a.t), pb ? b.t : tt_not(b.t));
@@ -131,6 +146,11 @@ struct Program {
         t = got;
         break;
       }
+      case 8:
+      case 9:  // exclusive or keeps the functions from drifting to constants
+        r = bdd_make_handle(m, bdd__ITE(m, a.f->node, bdd_not_edge(b.f->node), b.f->node));
+        t = tt_ite(a.t, tt_not(b.t), b.t);
+        break;
       default:
         r = bdd_dup(a.f);
         t = a.t;
@@ -144,25 +164,40 @@ struct Program {
     bdd_release(dst.f);
     dst.f = r;
     dst.t = t;
-    if (pick(10) == 0) reset(pool[pick(pool.size())]);
+    if (bdd_is_constant_edge(m, r->node)) reset(dst);
+    if (pick(reset_one_in) == 0) reset(pool[pick(pool.size())]);
   }
 };
 
 TEST(BddIte, RandomProgramsMatchTruthTables) {
-  int collections = 0;
   for (int n = 3; n <= 16; n++) {
     Program p(n, 1000 + n);
-    int ops = n <= 10 ? 10000 : 3500;
+    // 10^5 operations in all; the widest functions cost the most per operation.
+    int ops = n <= 10 ? 11000 : n <= 13 ? 3000 : 1000;
     for (int k = 0; k < ops; k++) {
       p.step();
       if (::testing::Test::HasFatalFailure()) return;
     }
     p.full_check = true;
     for (auto& s : p.pool) p.check(s.f, s.t);
-    collections += p.m->stats.collections;
-    RecordProperty("collections_n" + std::to_string(n), p.m->stats.collections);
+    if (n >= 5) EXPECT_GT(p.m->stats.collections, 0) << "n=" << n;
   }
-  EXPECT_GT(collections, 0);
+}
+
+// Larger functions over more variables make garbage fast, so collections
+// happen inside the recursions and the memo tables.
+TEST(BddIte, RandomProgramsAcrossManyCollections) {
+  for (int n : {12, 14}) {
+    Program p(n, 77 + n);
+    p.reset_one_in = 40;
+    for (int k = 0; k < 2500; k++) {
+      p.step();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    p.full_check = true;
+    for (auto& s : p.pool) p.check(s.f, s.t);
+    EXPECT_GE(p.m->stats.collections, 5) << "n=" << n;
+  }
 }
 
 TEST(BddIte, EdgeCases) {

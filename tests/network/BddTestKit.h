@@ -2,7 +2,6 @@
 // Truth tables as vectors of 64-bit words (bit m is the value at minterm m,
 // variable i is bit i of m) and helpers that read a BDD into one.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,29 +93,48 @@ inline TT tt_of_edge(bdd_manager_record* m, bdd_edge e, int n) {
   return r;
 }
 
-// The same through a memo over nodes: fast for small BDDs over many variables.
+// Variable tables, made once per variable count.
+inline const std::vector<TT>& tt_vars(int n) {
+  static std::unordered_map<int, std::vector<TT>> cache;
+  auto& v = cache[n];
+  if (v.empty())
+    for (int i = 0; i < n; i++) v.push_back(tt_var(n, i));
+  return v;
+}
+
+// The same through a memo over nodes, children first, with an explicit stack:
+// fast for small BDDs over many variables.
 inline TT tt_of(bdd_t* f, int n) {
   bdd_manager_record* m = f->manager;
+  const std::vector<TT>& vars = tt_vars(n);
   std::unordered_map<bdd_node*, TT> memo;
-  std::vector<TT> vars;
-  for (int i = 0; i < n; i++) vars.push_back(tt_var(n, i));
-  std::function<TT(bdd_node*)> node_tt = [&](bdd_node* node) -> TT {
-    auto it = memo.find(node);
-    if (it != memo.end()) return it->second;
-    TT r;
-    if (node == m->terminal) {
-      r = tt_const(n, true);
-    } else {
-      auto side = [&](bdd_edge e) {
-        TT t = node_tt(bdd_regular(e));
-        return bdd_is_complement(e) ? tt_not(t) : t;
-      };
-      r = tt_ite(vars.at(node->id), side(node->then_edge), side(node->else_edge));
+  memo.emplace(m->terminal, tt_const(n, true));
+  std::vector<bdd_node*> stack{bdd_regular(f->node)};
+  while (!stack.empty()) {
+    bdd_node* node = stack.back();
+    if (memo.count(node)) {
+      stack.pop_back();
+      continue;
     }
-    memo.emplace(node, r);
-    return r;
-  };
-  TT r = node_tt(bdd_regular(f->node));
+    bdd_node* t = bdd_regular(node->then_edge);
+    bdd_node* e = bdd_regular(node->else_edge);
+    auto ti = memo.find(t), ei = memo.find(e);
+    if (ti == memo.end() || ei == memo.end()) {
+      if (ti == memo.end()) stack.push_back(t);
+      if (ei == memo.end()) stack.push_back(e);
+      continue;
+    }
+    stack.pop_back();
+    const TT& x = vars.at(node->id);
+    const uint64_t tc = bdd_is_complement(node->then_edge) ? ~uint64_t(0) : 0;
+    const uint64_t ec = bdd_is_complement(node->else_edge) ? ~uint64_t(0) : 0;
+    TT r = tt_const(n, false);
+    for (size_t w = 0; w < r.w.size(); w++)
+      r.w[w] = (x.w[w] & (ti->second.w[w] ^ tc)) | (~x.w[w] & (ei->second.w[w] ^ ec));
+    r.w[0] &= mask(n);
+    memo.emplace(node, std::move(r));
+  }
+  TT r = memo.at(bdd_regular(f->node));
   return bdd_is_complement(f->node) ? tt_not(r) : r;
 }
 
