@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "network/ITE_CMMN_c.h"
+#include "network/Trace_c.h"
 #include "network/fnd_orad_c.h"
 #include "network/hash_cac_c.h"
 
@@ -21,6 +22,7 @@ void cofactors(bdd_edge e, int32_t v, bdd_edge* e1, bdd_edge* e0) {
 
 bdd_edge bdd__ITE(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
   const bdd_edge one = bdd_one_edge(m), zero = bdd_zero_edge(m);
+  trace_bdd_stats(&m->stats, "bdd__ITESTATS10");
   m->stats.ite_calls++;
   if (f == one) {
     m->stats.ite_trivial++;
@@ -63,6 +65,7 @@ bdd_edge bdd__ITE(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
   bdd_edge result = 0;
   if (bdd_ite_cache_lookup(m, f, g, h, &result)) {
     m->stats.ite_cached++;
+    trace_bdd_stats(&m->stats, "bdd__ITESTATS30");
     return result ^ flip;
   }
 
@@ -77,5 +80,6 @@ bdd_edge bdd__ITE(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
   result = t == e ? t : bdd_edge_of(bdd_find_or_add(m, v, t, e));
   bdd_ite_cache_insert(m, f, g, h, result);
   m->stats.ite_full++;
+  trace_bdd_stats(&m->stats, "bdd__ITESTATS90");
   return result ^ flip;
 }
