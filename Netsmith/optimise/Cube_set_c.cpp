@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/sySynthesizer.h"
 
@@ -40,15 +41,15 @@ unsigned header_for(int n) { return unsigned(set_words_for(n)); }
 }  // namespace
 
 void cover_internal_error(const char* text) {
-  std::string message = "Internal error: ";
-  message += text;
-  cover_report(message.c_str());
-  raise_fatal_text(message.c_str());
+  g_last_report = text ? text : "";
+  ++g_report_count;
+  msg_internal_error(text, nullptr);
 }
 
 void cover_report(const char* text) {
   g_last_report = text ? text : "";
   ++g_report_count;
+  sink_fail(text);
 }
 const char* cover_last_report() { return g_last_report.c_str(); }
 int cover_report_count() { return g_report_count; }
