@@ -31,3 +31,14 @@ struct cover_cost_record {
 int cover_cost(const sf_family* f, cover_cost_record* cost);
 // True when a is cheaper than b: fewer cubes, or as many and a lower total.
 bool cover_cost_better(const cover_cost_record& a, const cover_cost_record& b);
+
+sf_family* minimize(sf_family* f, const sf_family* d, const sf_family* r);
+sf_family* cover_make_sparse(sf_family* f, const sf_family* d, const sf_family* r);
+sf_family* cover_reduce_parts(sf_family* f, const sf_family* d);
+// Reports, shows the "Death" box and ends the run with exit code 1.
+[[noreturn]] void minimiser_fatal(const char* text);
+
+// Expansion used by the sparse step: the plain one against R, or another
+// (the minimiser without off-set passes its own).
+typedef sf_family* (*sparse_expand_fn)(sf_family* f, const sf_family* r, int restrict_parts);
+sf_family* cover_make_sparse_with(sf_family* f, const sf_family* d, const sf_family* r, sparse_expand_fn expand);

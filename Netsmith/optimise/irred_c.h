@@ -1,7 +1,26 @@
 #pragma once
 // Irredundant cover, essential cubes, reduction and the gasp steps.
+#include "frame/Sparse.h"
 #include "optimise/Unate_c.h"
+
+sf_family* irredundant(sf_family* f, const sf_family* d);
+void mark_irredundant(sf_family* f, const sf_family* d);
+void irredundant_split(sf_family* f, const sf_family* d, sf_family** e, sf_family** rt, sf_family** rp);
+sparse_matrix* irredundant_table(const sf_family* d, sf_family* e, sf_family* rp);
+sf_family* essential(sf_family** f, sf_family** d);
+sf_family* reduce(sf_family* f, const sf_family* d);
+word_set cube_reduce(const cubelist t, const unsigned* c);
+sf_family* reduce_gasp(const sf_family* f, const sf_family* d);
+sf_family* last_gasp(sf_family* f, const sf_family* d, const sf_family* r);
+sf_family* strong_gasp(sf_family* f, const sf_family* d, const sf_family* r);
+
+// Smallest cube containing the complement of a cube list.
+word_set containing_cube(cubelist t);
+// True when the cube holds no minterm (a variable without any part).
+bool cube_is_void(const unsigned* c);
 
 // The reduce step's alternating order: returns the current flag and flips it.
 int reduce_order_flip();
 void reduce_order_reset();
+// The same for the reduce step of the minimiser without off-set.
+int nocomp_reduce_order_flip();

@@ -187,9 +187,11 @@ inline bool all_prime(const sf_family* f, int n, const TruthTable& upper) {
   return true;
 }
 
-// Multi-output primality: no input literal can be raised and no output
+// Multi-output primality: no input literal can be raised and (unless
+// inputs_only, as after the sparse step that lowers output parts) no output
 // added while every output of the cube stays inside its upper bound.
-inline bool all_prime_multi(const sf_family* f, int n, int outputs, const std::vector<TruthTable>& upper) {
+inline bool all_prime_multi(const sf_family* f, int n, int outputs, const std::vector<TruthTable>& upper,
+                            bool inputs_only = false) {
   std::vector<unsigned> c(std::size_t(f->words_per_set));
   auto fits = [&](const unsigned* q) {
     for (int j = 0; j < outputs; j++)
@@ -198,7 +200,7 @@ inline bool all_prime_multi(const sf_family* f, int n, int outputs, const std::v
   };
   for (int i = 0; i < f->count; i++) {
     const unsigned* p = sf_set_at(f, i);
-    for (int b = 0; b < 2 * n + outputs; b++) {
+    for (int b = 0; b < 2 * n + (inputs_only ? 0 : outputs); b++) {
       if (raw_bit(p, b)) continue;
       std::copy(p, p + f->words_per_set, c.begin());
       raw_set(c.data(), b);
