@@ -180,7 +180,9 @@ TEST(BddIte, RandomProgramsMatchTruthTables) {
     }
     p.full_check = true;
     for (auto& s : p.pool) p.check(s.f, s.t);
-    if (n >= 5) EXPECT_GT(p.m->stats.collections, 0) << "n=" << n;
+    if (n >= 5) {
+      EXPECT_GT(p.m->stats.collections, 0) << "n=" << n;
+    }
   }
 }
 
