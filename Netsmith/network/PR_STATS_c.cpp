@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "frame/MemManage.h"
+
 namespace {
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -51,5 +53,5 @@ std::vector<std::string> bdd_stats_lines(const bdd_stats& s) {
 }
 
 void bdd_print_stats(const bdd_stats* stats, FILE* file) {
-  for (const std::string& line : bdd_stats_lines(*stats)) std::fprintf(file, "%s\n", line.c_str());
+  for (const std::string& line : bdd_stats_lines(*stats)) file_write_text(file, (line + "\n").c_str());
 }
