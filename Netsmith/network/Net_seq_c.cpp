@@ -6,7 +6,10 @@
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/LIST.h"
+#include "frame/ST.h"
 #include "network/DFS_c.h"
+#include "network/Latch_c.h"
 #include "network/fan_c.h"
 
 namespace {
@@ -73,4 +76,91 @@ void network_disconnect(node_record* node1, node_record* node2, node_record** ne
   node_patch_fanin(node2, node1, input);
   if (new_output) *new_output = output;
   if (new_input) *new_input = input;
+}
+
+namespace {
+
+bool in_latch_table(const network_record* network, const node_record* node, latch_record** latch) {
+  void* value = nullptr;
+  if (!hash_table_lookup(network->latch_table, node, &value)) return false;
+  if (latch) *latch = static_cast<latch_record*>(value);
+  return true;
+}
+
+}  // namespace
+
+void network_create_latch(network_record* network, latch_record** latch, node_record* a, node_record* b) {
+  *latch = nullptr;
+  if (a->network != network || b->network != network) {
+    sink_fail("network_create_latch: nodes must both belong to the given network");
+    return;
+  }
+  bool b_reads_a = false;
+  node_visit_fanouts(a, [&](const fanout_entry* entry) { b_reads_a = b_reads_a || entry->fanout == b; });
+  node_record *input = a, *output = b;
+  if (b_reads_a) {
+    network_disconnect(a, b, &input, &output);
+  } else {
+    if (a->type != NODE_PRIMARY_OUTPUT || b->type != NODE_PRIMARY_INPUT) {
+      sink_fail("network_create_latch: latch cannot be added between those two node types");
+      return;
+    }
+    latch_record* existing = nullptr;
+    if (in_latch_table(network, a, &existing) && existing) {
+      if (latch_end(a) == b) {
+        *latch = existing;
+        return;
+      }
+      // A second latch would take over a's table entry.
+      sink_fail("network_create_latch: input node is already part of a latch");
+      return;
+    }
+  }
+  latch_record* created = latch_alloc();
+  created->input = input;
+  created->output = output;
+  hash_table_insert(network->latch_table, input, created);
+  hash_table_insert(network->latch_table, output, created);
+  list_append(network->latches, created);
+  *latch = created;
+}
+
+int network_remove_latch(network_record* network, latch_record* latch) {
+  if (!latch->input || latch->input->network != network) return 0;
+  void* key = latch->input;
+  hash_table_delete(network->latch_table, &key);
+  key = latch->output;
+  hash_table_delete(network->latch_table, &key);
+  list_generator* gen = list_gen_start(network->latches);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data) == 0) {
+    if (data == latch) {
+      list_gen_delete_prev(gen, &data);
+      break;
+    }
+  }
+  list_gen_free(gen);
+  return 1;
+}
+
+bool network_is_true_pi(const network_record* network, const node_record* node) {
+  return node->type == NODE_PRIMARY_INPUT && !in_latch_table(network, node, nullptr);
+}
+
+bool network_is_true_po(const network_record* network, const node_record* node) {
+  return node->type == NODE_PRIMARY_OUTPUT && !in_latch_table(network, node, nullptr);
+}
+
+bool network_is_control_output(const network_record* network, const node_record* node) {
+  latch_record* latch = nullptr;
+  return node->type == NODE_PRIMARY_OUTPUT && in_latch_table(network, node, &latch) && !latch;
+}
+
+node_record* network_find_control_output(const network_record* network, node_record* node) {
+  if (node->type == NODE_PRIMARY_OUTPUT) node = node->fanin[0];
+  node_record* found = nullptr;
+  node_visit_fanouts(node, [&](const fanout_entry* entry) {
+    if (!found && network_is_control_output(network, entry->fanout)) found = entry->fanout;
+  });
+  return found;
 }

@@ -2,11 +2,14 @@
 #include "network/Network_util_c.h"
 
 #include <cstring>
+#include <vector>
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/ST.h"
+#include "network/Clock_c.h"
+#include "network/Latch_c.h"
 #include "network/Names_c.h"
 #include "network/Trace_c.h"
 #include "network/fan_c.h"
@@ -63,6 +66,44 @@ void free_node_data(void* node) { node_free(static_cast<node_record*>(node)); }
 
 void free_network_data(network_record* network) { network_free(network); }
 
+void free_latch_data(void* latch) { latch_free(static_cast<latch_record*>(latch)); }
+
+node_record* copy_of(const node_record* node) { return node ? node->copy : nullptr; }
+
+// Latches of the copy, with every node mapped through the copy fields, and
+// the latch table in the same order.
+void clone_latches(const network_record* network, network_record* copy) {
+  std::vector<std::pair<latch_record*, latch_record*>> pairs;
+  list_generator* gen = list_gen_start(network->latches);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data) == 0) {
+    auto* latch = static_cast<latch_record*>(data);
+    latch_record* clone = latch_alloc();
+    *clone = *latch;
+    clone->input = copy_of(latch->input);
+    clone->output = copy_of(latch->output);
+    clone->control = copy_of(latch->control);
+    clone->init = copy_of(latch->init);
+    clone->init2 = copy_of(latch->init2);
+    clone->clock_enable = copy_of(latch->clock_enable);
+    clone->source_file = save_string(latch->source_file);
+    clone->signal_name = save_string(latch->signal_name);
+    clone->further = nullptr;
+    list_append(copy->latches, clone);
+    pairs.push_back({latch, clone});
+  }
+  list_gen_free(gen);
+  hash_generator* entries = hash_gen_start(network->latch_table);
+  void *key = nullptr, *value = nullptr;
+  while (hash_gen_next(entries, &key, &value)) {
+    latch_record* mapped = nullptr;
+    for (auto& [old_latch, new_latch] : pairs)
+      if (old_latch == value) mapped = new_latch;
+    hash_table_insert(copy->latch_table, copy_of(static_cast<node_record*>(key)), mapped);
+  }
+  hash_gen_free(entries);
+}
+
 }  // namespace
 
 network_record* network_create() {
@@ -94,12 +135,9 @@ void network_free(network_record* network) {
   free_network_data(network->exdc);
   list_free(network->auxiliary, nullptr);
   hash_table_free(network->latch_table);
-  list_free(network->latches, mem_release);
+  list_free(network->latches, free_latch_data);
   if (network->control_outputs) hash_table_free(network->control_outputs);
-  if (network->clock_info) {
-    list_free(network->clock_info->clocks, nullptr);
-    mem_release(network->clock_info);
-  }
+  network_free_clocks(network);
   mem_release(network);
 }
 
@@ -136,9 +174,8 @@ network_record* network_clone(network_record* network) {
   network_rebuild_name_tables(copy, true, true);
   network_relink_copied_fanins(copy);
   copy->exdc = network_clone(network->exdc);
-  copy->clock_info->setting = network->clock_info->setting;
-  copy->clock_info->cycle_time[0] = network->clock_info->cycle_time[0];
-  copy->clock_info->cycle_time[1] = network->clock_info->cycle_time[1];
+  clone_latches(network, copy);
+  network_copy_clocks(network, copy);
   return copy;
 }
 

@@ -18,6 +18,8 @@
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "network/Latch_c.h"
+#include "network/Net_seq_c.h"
 #include "network/Network_util_c.h"
 #include "network/Nodeutil_c.h"
 #include "network/fan_c.h"
@@ -60,7 +62,40 @@ inline std::vector<std::string> names_of(const std::vector<node_record*>& nodes)
   return names;
 }
 
-// ---- BLIF subset: .model .inputs .outputs .names .end ----
+// ---- BLIF subset: .model .inputs .outputs .names .latch .end ----
+
+// Kind words of .latch lines by kind code.
+inline const char* latch_kind_word(int kind) {
+  static const char* words[] = {"ah", "al", "re", "fe", "co", "as", "", "th", "tl", "ke"};
+  return kind >= 0 && kind <= 9 ? words[kind] : "";
+}
+
+inline std::vector<latch_record*> latches_of(network_record* network) {
+  std::vector<latch_record*> latches;
+  list_generator* gen = list_gen_start(network->latches);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data) == 0) latches.push_back(static_cast<latch_record*>(data));
+  list_gen_free(gen);
+  return latches;
+}
+
+// Stable name of a primary output across separately built networks: a latch
+// input is named after its latch's output.
+inline std::string output_key(network_record* network, node_record* output) {
+  if (!network_is_true_po(network, output)) {
+    latch_record* latch = latch_from_node(output);
+    if (latch && latch->input == output) return std::string("@") + latch->output->name;
+  }
+  return output->name;
+}
+
+// True outputs and latch inputs; control outputs are left out.
+inline std::vector<node_record*> compared_outputs(network_record* network) {
+  std::vector<node_record*> outputs;
+  for (node_record* output : nodes_of(network->outputs))
+    if (!network_is_control_output(network, output)) outputs.push_back(output);
+  return outputs;
+}
 
 namespace detail {
 inline std::vector<std::vector<std::string>> logical_lines(const std::string& text) {
@@ -128,8 +163,13 @@ inline network_record* read_blif(const std::string& text) {
     std::vector<std::string> signals;  // inputs..., output
     std::vector<std::string> rows;
   };
+  struct Latch {
+    std::string input, output, kind, control;
+    int init = 3;
+  };
   std::vector<std::string> inputs, outputs;
   std::vector<Names> tables;
+  std::vector<Latch> latch_lines;
   std::string model;
   Names* current = nullptr;
   for (auto& tokens : detail::logical_lines(text)) {
@@ -152,6 +192,20 @@ inline network_record* read_blif(const std::string& text) {
       if (tokens.size() < 2) throw std::runtime_error("kit: .names without output");
       tables.push_back({std::vector<std::string>(tokens.begin() + 1, tokens.end()), {}});
       current = &tables.back();
+    } else if (key == ".latch") {
+      // .latch input output [kind control] [init]
+      Latch latch;
+      if (tokens.size() < 3 || tokens.size() > 6) throw std::runtime_error("kit: bad .latch line");
+      latch.input = tokens[1];
+      latch.output = tokens[2];
+      std::size_t next = 3;
+      if (tokens.size() >= 5) {
+        latch.kind = tokens[3];
+        latch.control = tokens[4];
+        next = 5;
+      }
+      if (next < tokens.size()) latch.init = std::stoi(tokens[next]);
+      latch_lines.push_back(latch);
     } else if (key == ".end") {
       break;
     } else {
@@ -178,6 +232,11 @@ inline network_record* read_blif(const std::string& text) {
     node_record* node = node_new();
     network_make_primary_input(network, node);
     name_node(node, name);
+  }
+  for (auto& latch : latch_lines) {
+    node_record* node = node_new();
+    network_make_primary_input(network, node);
+    name_node(node, latch.output);
   }
   std::vector<node_record*> table_nodes;
   for (auto& table : tables) {
@@ -239,6 +298,27 @@ inline network_record* read_blif(const std::string& text) {
     if (found->second->type == NODE_PRIMARY_INPUT) throw std::runtime_error("kit: output is an input: " + name);
     network_add_primary_output(network, found->second);
   }
+  for (auto& line : latch_lines) {
+    auto data = by_name.find(line.input);
+    if (data == by_name.end()) throw std::runtime_error("kit: undefined latch input " + line.input);
+    node_record* terminal = network_add_unnamed_output(network, data->second);
+    latch_record* latch = nullptr;
+    network_create_latch(network, &latch, terminal, by_name[line.output]);
+    if (!latch) throw std::runtime_error("kit: latch not created");
+    latch_put_initial_value(latch, line.init);
+    if (!line.kind.empty()) {
+      int kind = -1;
+      for (int k = 0; k <= 9; ++k)
+        if (line.kind == latch_kind_word(k) && k != 6) kind = k;
+      if (kind < 0) throw std::runtime_error("kit: unknown latch kind " + line.kind);
+      latch_put_synch_type(latch, static_cast<unsigned char>(kind));
+      if (line.control != "NIL") {
+        auto control = by_name.find(line.control);
+        if (control == by_name.end()) throw std::runtime_error("kit: undefined latch control " + line.control);
+        latch_set_control(latch, network_add_unnamed_output(network, control->second));
+      }
+    }
+  }
   owned = nullptr;
   return network;
 }
@@ -260,7 +340,11 @@ inline std::string cover_rows(const node_record* node) {
 // Writes the network in the same subset. An internal node whose only fanout
 // is a primary output is written under the output's name.
 inline std::string write_blif(network_record* network) {
-  std::vector<node_record*> inputs = nodes_of(network->inputs), outputs = nodes_of(network->outputs);
+  std::vector<node_record*> inputs, outputs;
+  for (node_record* input : nodes_of(network->inputs))
+    if (network_is_true_pi(network, input)) inputs.push_back(input);
+  for (node_record* output : nodes_of(network->outputs))
+    if (network_is_true_po(network, output)) outputs.push_back(output);
   std::map<const node_record*, std::string> alias;
   for (node_record* output : outputs) {
     node_record* driver = output->fanin[0];
@@ -284,6 +368,14 @@ inline std::string write_blif(network_record* network) {
   for (node_record* output : outputs) {
     if (alias.count(output->fanin[0])) continue;
     text += ".names " + name(output->fanin[0]) + " " + output->name + "\n1 1\n";
+  }
+  for (latch_record* latch : latches_of(network)) {
+    text += ".latch " + name(latch->input->fanin[0]) + " " + name(latch->output);
+    if (latch->kind != LATCH_UNKNOWN) {
+      text += std::string(" ") + latch_kind_word(latch->kind) + " ";
+      text += latch->control ? name(latch->control->fanin[0]) : std::string("NIL");
+    }
+    text += " " + std::to_string(latch->initial_value) + "\n";
   }
   return text + ".end\n";
 }
@@ -362,9 +454,9 @@ inline TruthTables truth_tables(network_record* network, std::vector<std::string
       stack.pop_back();
     }
   };
-  for (node_record* output : nodes_of(network->outputs)) {
+  for (node_record* output : compared_outputs(network)) {
     evaluate(output);
-    result.outputs.push_back(output->name);
+    result.outputs.push_back(output_key(network, output));
     result.tables.push_back(value[output]);
   }
   return result;
@@ -435,7 +527,7 @@ inline std::string check_invariants(network_record* network) {
 inline std::vector<node_record*> raw_topological_order(network_record* network) {
   std::vector<node_record*> order;
   std::set<const node_record*> done, open;
-  for (node_record* root : nodes_of(network->outputs)) {
+  for (node_record* root : compared_outputs(network)) {
     if (done.count(root)) continue;
     std::vector<std::pair<node_record*, int>> stack{{root, 0}};
     open.insert(root);
@@ -481,7 +573,7 @@ inline oracle::Cnf miter_cnf(network_record* a, network_record* b) {
       }
     }
     std::map<std::string, int> outputs;
-    for (node_record* output : nodes_of(network->outputs)) outputs[output->name] = var[output];
+    for (node_record* output : compared_outputs(network)) outputs[output_key(network, output)] = var[output];
     return outputs;
   };
   std::map<std::string, int> oa = encode(a), ob = encode(b);

@@ -1,0 +1,172 @@
+// Node and network consistency checks.
+#include "network/NetChk_c.h"
+
+#include <string>
+#include <vector>
+
+#include "frame/LIST.h"
+#include "frame/MemManage.h"
+#include "frame/ST.h"
+#include "network/Names_c.h"
+#include "network/Node_func_c.h"
+#include "network/fan_c.h"
+#include "optimise/Cube_set_c.h"
+
+namespace {
+
+int finding(const char* check, node_record* node, const char* text) {
+  std::string line = std::string(check) + ": inconsistency detected";
+  if (node) line += std::string(" at ") + node_display_name(node);
+  line += std::string(" -- ") + text + "\n";
+  error_buffer_append(line.c_str());
+  return 0;
+}
+
+int node_finding(node_record* node, const char* text) { return finding("node_check", node, text); }
+int network_finding(node_record* node, const char* text) { return finding("network_check", node, text); }
+
+bool valid_literals(const sf_family* cover, int32_t n) {
+  for (int32_t c = 0; c < cover->count; ++c)
+    for (int32_t i = 0; i < n; ++i)
+      if (cube_input_value(sf_set_at(cover, c), i) == 0) return false;
+  return true;
+}
+
+// True when cube a contains cube b over n fanins.
+bool contains(const unsigned* a, const unsigned* b, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    int va = cube_input_value(a, i), vb = cube_input_value(b, i);
+    if ((va & vb) != vb) return false;
+  }
+  return true;
+}
+
+bool equal_cubes(const unsigned* a, const unsigned* b, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (cube_input_value(a, i) != cube_input_value(b, i)) return false;
+  return true;
+}
+
+std::vector<node_record*> list_nodes(linked_list* list) {
+  std::vector<node_record*> nodes;
+  list_generator* gen = list_gen_start(list);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data) == 0) nodes.push_back(static_cast<node_record*>(data));
+  list_gen_free(gen);
+  return nodes;
+}
+
+bool in_list(linked_list* list, const node_record* node) {
+  for (node_record* member : list_nodes(list))
+    if (member == node) return true;
+  return false;
+}
+
+std::vector<fanout_entry> entries_of(const node_record* node) {
+  std::vector<fanout_entry> entries;
+  node_visit_fanouts(node, [&](const fanout_entry* entry) { entries.push_back(*entry); });
+  return entries;
+}
+
+}  // namespace
+
+int node_check(node_record* node) {
+  if (node->type != NODE_INTERNAL) return 1;
+  const sf_family* cover = node->function;
+  if (!cover) return node_finding(node, "internal node does not have a logic function");
+  int32_t n = node->fanin_count;
+  if (n > 0) {
+    for (int32_t i = 0; i < n; ++i) {
+      bool used = false;
+      for (int32_t c = 0; c < cover->count && !used; ++c) used = cube_input_value(sf_set_at(cover, c), i) != 3;
+      if (!used) return node_finding(node, "node is not minimum base");
+    }
+  }
+  for (int32_t p = 0; p < cover->count; ++p)
+    for (int32_t q = 0; q < cover->count; ++q) {
+      const unsigned *a = sf_set_at(cover, p), *b = sf_set_at(cover, q);
+      if (p != q && !equal_cubes(a, b, n) && contains(a, b, n)) return node_finding(node, "node is not SCC-minimal");
+    }
+  if (!valid_literals(cover, n)) return node_finding(node, "node cube has a bad literal");
+  if (node->off_set && !valid_literals(node->off_set, n)) return node_finding(node, "node offset cube has a bad literal");
+  return 1;
+}
+
+int network_check(network_record* network) {
+  std::vector<node_record*> nodes = list_nodes(network->nodes);
+  for (node_record* node : nodes)
+    if (!node_check(node)) return 0;
+  for (node_record* node : nodes) {
+    if (node->network != network) return network_finding(node, "node on network list not in network");
+    if (!node->node_list_handle || node->node_list_handle->data != node) return network_finding(node, "net handle messed up");
+    for (int32_t i = 0; i < node->fanin_count; ++i)
+      if (node->fanin[i]->network != network) return network_finding(node, "a fanin of a node is not in network");
+    node->flags &= ~NODE_FANOUT_CHANGED;
+    for (const fanout_entry& entry : entries_of(node))
+      if (entry.fanout->network != network) return network_finding(node, "a fanout of a node is not in network");
+    if (node->flags & NODE_FANOUT_CHANGED) node_report_error(5);
+  }
+  for (node_record* node : list_nodes(network->outputs)) {
+    if (node->type != NODE_PRIMARY_OUTPUT) return network_finding(node, "node on PO list is not type PO");
+    if (node->fanin_count != 1) return network_finding(node, "node on PO list has fanin not 1");
+    if (list_length(node->fanouts) != 0) return network_finding(node, "node on PO list has fanout not 0");
+  }
+  for (node_record* node : list_nodes(network->inputs)) {
+    if (node->type != NODE_PRIMARY_INPUT) return network_finding(node, "node on PI list is not type PI");
+    if (node->fanin_count != 0) return network_finding(node, "node on PI list has fanin not 0");
+  }
+  for (node_record* node : nodes) {
+    switch (node->type) {
+      case NODE_PRIMARY_INPUT:
+        if (!in_list(network->inputs, node)) return network_finding(node, "node has type PI, but is not on PI list");
+        break;
+      case NODE_PRIMARY_OUTPUT:
+        if (!in_list(network->outputs, node)) return network_finding(node, "node has type PO, but is not on PO list");
+        break;
+      case NODE_INTERNAL: {
+        for (int32_t i = 0; i < node->fanin_count; ++i) {
+          int same = 0, other_pin = 0;
+          for (const fanout_entry& entry : entries_of(node->fanin[i])) {
+            if (entry.fanout != node) continue;
+            if (entry.position == i)
+              ++same;
+            else
+              ++other_pin;
+          }
+          if (same > 1) return network_finding(node, "fanout duplicated for some node");
+          if (same == 0 && other_pin == 0) return network_finding(node, "fanout list of some fanin is corrupted");
+          if (same == 0) return network_finding(node, "fanout pin of some fanin is corrupted");
+        }
+        std::vector<fanout_entry> entries = entries_of(node);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+          const fanout_entry& entry = entries[e];
+          for (std::size_t d = 0; d < e; ++d)
+            if (entries[d].fanout == entry.fanout && entries[d].position == entry.position)
+              return network_finding(node, "fanout duplicated for some node");
+          if (node_find_fanin(entry.fanout, node) < 0) return network_finding(node, "fanin list of some fanout is corrupted");
+          if (entry.position < 0 || entry.position >= entry.fanout->fanin_count || entry.fanout->fanin[entry.position] != node)
+            return network_finding(node, "fanin pin of some fanout is corrupted");
+        }
+        break;
+      }
+      default: return network_finding(node, "node type is not PI, PO, or INTERNAL");
+    }
+  }
+  for (node_record* node : nodes) {
+    void* value = nullptr;
+    if (!node->name || !hash_table_lookup(network->name_table, node->name, &value))
+      return network_finding(node, "node name is not in name_table");
+    if (value != node) return network_finding(node, "node doesn't match in name_table");
+  }
+  if (hash_table_count(network->name_table) != int(nodes.size()))
+    return network_finding(nullptr, "name_table contains superfluous entries");
+  for (node_record* node : nodes) {
+    void* value = nullptr;
+    if (!node->short_name || !hash_table_lookup(network->short_name_table, node->short_name, &value))
+      return network_finding(node, "node short_name is not in short_name_table");
+    if (value != node) return network_finding(node, "node doesn't match in short_name_table");
+  }
+  if (hash_table_count(network->short_name_table) != int(nodes.size()))
+    return network_finding(nullptr, "short_name_table contains superfluous entries");
+  return 1;
+}

@@ -1,0 +1,130 @@
+// Network object and iterators.
+#include "network/syLogicNetwork.h"
+
+#include "frame/LIST.h"
+#include "frame/MemManage.h"
+#include "network/Clock_c.h"
+#include "network/Net_seq_c.h"
+
+TLogicNetworkIterator::TLogicNetworkIterator(linked_list* list) : gen_(list_gen_start(list)) {}
+
+TLogicNetworkIterator::~TLogicNetworkIterator() {
+  if (gen_) list_gen_free(gen_);
+}
+
+bool TLogicNetworkIterator::Next(node_record*&) { return false; }
+bool TLogicNetworkIterator::NextLatch(latch_record*&) { return false; }
+
+bool TLogicNetworkIterator::Step(void*& data) {
+  if (!gen_) return false;
+  if (list_gen_next(gen_, &data) == 0) return true;
+  list_gen_free(gen_);
+  gen_ = nullptr;
+  return false;
+}
+
+TLogicNetworkPrimaryInputIterator::TLogicNetworkPrimaryInputIterator(network_record* network)
+    : TLogicNetworkIterator(network->inputs) {}
+TLogicNetworkPrimaryOutputIterator::TLogicNetworkPrimaryOutputIterator(network_record* network)
+    : TLogicNetworkIterator(network->outputs) {}
+TLogicNetworkNodeIterator::TLogicNetworkNodeIterator(network_record* network) : TLogicNetworkIterator(network->nodes) {}
+TLogicNetworkLatchIterator::TLogicNetworkLatchIterator(network_record* network)
+    : TLogicNetworkIterator(network->latches) {}
+
+bool TLogicNetworkPrimaryInputIterator::Next(node_record*& node) {
+  void* data = nullptr;
+  if (!Step(data)) return false;
+  node = static_cast<node_record*>(data);
+  return true;
+}
+
+bool TLogicNetworkPrimaryOutputIterator::Next(node_record*& node) {
+  void* data = nullptr;
+  if (!Step(data)) return false;
+  node = static_cast<node_record*>(data);
+  return true;
+}
+
+bool TLogicNetworkNodeIterator::Next(node_record*& node) {
+  void* data = nullptr;
+  if (!Step(data)) return false;
+  node = static_cast<node_record*>(data);
+  return true;
+}
+
+bool TLogicNetworkLatchIterator::NextLatch(latch_record*& latch) {
+  void* data = nullptr;
+  if (!Step(data)) return false;
+  latch = static_cast<latch_record*>(data);
+  return true;
+}
+
+TLogicNetwork* NewLogicNetwork() { return new TLogicNetwork(network_create()); }
+
+bool TLogicNetwork::DiffersFrom(const TLogicNetwork* object, const network_record* network) {
+  return (object ? object->network_ : nullptr) != network;
+}
+
+TLogicNetwork* TLogicNetwork::Clone(const TLogicNetwork* object) {
+  if (!object) return nullptr;
+  return new TLogicNetwork(network_clone(object->network_));
+}
+
+TLogicNetwork* TLogicNetwork::CloneExdc() const { return new TLogicNetwork(network_clone(network_->exdc)); }
+
+void TLogicNetwork::SetExdc(TLogicNetwork* other) { network_->exdc = other ? other->network_ : nullptr; }
+
+bool TLogicNetwork::HasExdc() const { return network_->exdc != nullptr; }
+
+void TLogicNetwork::Release() {
+  network_free(network_);
+  delete this;
+}
+
+const char* TLogicNetwork::GetName() const { return network_get_name(network_); }
+void TLogicNetwork::SetName(const char* name) { network_set_name(network_, name); }
+// The pointer is cleared with the memory: a release before the next
+// AssignName must not free it twice.
+void TLogicNetwork::FreeName() {
+  mem_release(network_->name);
+  network_->name = nullptr;
+}
+void TLogicNetwork::AssignName(char* name) { network_->name = name; }
+
+node_record* TLogicNetwork::FindNode(const char* name) const { return network_node_by_name(network_, name); }
+clock_record* TLogicNetwork::FindClock(const char* name) const { return network_clock_by_name(network_, name); }
+int32_t TLogicNetwork::CountPrimaryInputs() const { return network_count_pi(network_); }
+int32_t TLogicNetwork::CountPrimaryOutputs() const { return network_count_po(network_); }
+linked_list* TLogicNetwork::PrimaryOutputList() const { return network_->outputs; }
+
+TLogicNetworkIteratorPtr TLogicNetwork::PrimaryInputs() const {
+  return std::make_unique<TLogicNetworkPrimaryInputIterator>(network_);
+}
+TLogicNetworkIteratorPtr TLogicNetwork::PrimaryOutputs() const {
+  return std::make_unique<TLogicNetworkPrimaryOutputIterator>(network_);
+}
+TLogicNetworkIteratorPtr TLogicNetwork::Nodes() const { return std::make_unique<TLogicNetworkNodeIterator>(network_); }
+TLogicNetworkIteratorPtr TLogicNetwork::Latches() const { return std::make_unique<TLogicNetworkLatchIterator>(network_); }
+
+bool TLogicNetwork::IsTruePrimaryInput(const node_record* node) const { return network_is_true_pi(network_, node); }
+bool TLogicNetwork::IsTruePrimaryOutput(const node_record* node) const { return network_is_true_po(network_, node); }
+node_record* TLogicNetwork::FindControlOutput(node_record* node) const {
+  return network_find_control_output(network_, node);
+}
+
+void TLogicNetwork::AddNode(node_record* node) { network_add_node(network_, node); }
+void TLogicNetwork::DeleteNode(node_record* node) { network_delete_node(network_, node); }
+node_record* TLogicNetwork::AddPrimaryOutput(node_record* driver) { return network_add_primary_output(network_, driver); }
+node_record* TLogicNetwork::AddExtraOutput(node_record* node) { return network_add_unnamed_output(network_, node); }
+void TLogicNetwork::ChangeName(node_record* node, char* name) { network_change_name(network_, node, name); }
+void TLogicNetwork::ChangeNodeType(node_record* node, unsigned char type) {
+  network_change_node_type(network_, node, type);
+}
+void TLogicNetwork::RebuildNameTables(bool long_names, bool short_names) {
+  network_rebuild_name_tables(network_, long_names, short_names);
+}
+void TLogicNetwork::RenameBlankNames() { network_rename_blank_names(network_); }
+void TLogicNetwork::CreateLatch(latch_record** latch, node_record* a, node_record* b) {
+  network_create_latch(network_, latch, a, b);
+}
+void TLogicNetwork::SetCycleTime(double value) { network_set_cycle_time(network_, value); }

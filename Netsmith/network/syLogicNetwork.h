@@ -1,0 +1,118 @@
+#pragma once
+// The class face of a logic network: an object around one network_record
+// whose methods forward to the procedural operations, and iterators over the
+// inputs, outputs, nodes and latches.
+#include <cstdint>
+#include <memory>
+
+#include "network/Network_util_c.h"
+
+struct latch_record;
+struct list_generator;
+struct clock_record;
+
+// Walks a list. Next (NextLatch) gives true and the next element in list
+// order; at the end it releases the walk and gives false, and keeps giving
+// false. The object goes with its owner, also when the walk is abandoned.
+class TLogicNetworkIterator {
+ public:
+  virtual ~TLogicNetworkIterator();
+  TLogicNetworkIterator(const TLogicNetworkIterator&) = delete;
+  TLogicNetworkIterator& operator=(const TLogicNetworkIterator&) = delete;
+  virtual bool Next(node_record*& node);
+  virtual bool NextLatch(latch_record*& latch);
+
+ protected:
+  explicit TLogicNetworkIterator(linked_list* list);
+  bool Step(void*& data);
+
+ private:
+  list_generator* gen_;
+};
+
+class TLogicNetworkPrimaryInputIterator : public TLogicNetworkIterator {
+ public:
+  explicit TLogicNetworkPrimaryInputIterator(network_record* network);
+  bool Next(node_record*& node) override;
+};
+
+class TLogicNetworkPrimaryOutputIterator : public TLogicNetworkIterator {
+ public:
+  explicit TLogicNetworkPrimaryOutputIterator(network_record* network);
+  bool Next(node_record*& node) override;
+};
+
+class TLogicNetworkNodeIterator : public TLogicNetworkIterator {
+ public:
+  explicit TLogicNetworkNodeIterator(network_record* network);
+  bool Next(node_record*& node) override;
+};
+
+class TLogicNetworkLatchIterator : public TLogicNetworkIterator {
+ public:
+  explicit TLogicNetworkLatchIterator(network_record* network);
+  bool NextLatch(latch_record*& latch) override;
+};
+
+using TLogicNetworkIteratorPtr = std::unique_ptr<TLogicNetworkIterator>;
+
+class TLogicNetwork {
+ public:
+  explicit TLogicNetwork(network_record* network) : network_(network) {}
+  TLogicNetwork(const TLogicNetwork&) = delete;
+  TLogicNetwork& operator=(const TLogicNetwork&) = delete;
+
+  network_record* GetNetwork() const { return network_; }
+  network_record* GetNet() const { return network_; }
+  // The old network is not freed.
+  void SetNetwork(network_record* network) { network_ = network; }
+  void SetNet(network_record* network) { network_ = network; }
+  network_record** NetworkRef() { return &network_; }
+  // True when object (nil wraps nil) does not wrap network.
+  static bool DiffersFrom(const TLogicNetwork* object, const network_record* network);
+  // Nil for nil.
+  static TLogicNetwork* Clone(const TLogicNetwork* object);
+  TLogicNetwork* CloneExdc() const;
+  // Makes the other object's network this network's don't-care network (the
+  // network frees it from then on; a previous one is left to its owner).
+  void SetExdc(TLogicNetwork* other);
+  bool HasExdc() const;
+  // Frees the network and the object.
+  void Release();
+  const char* GetName() const;
+  void SetName(const char* name);
+  // Frees the name's memory (AssignName stores a new one).
+  void FreeName();
+  void AssignName(char* name);
+  network_record* AfterRead() { return network_; }
+
+  node_record* FindNode(const char* name) const;
+  clock_record* FindClock(const char* name) const;
+  int32_t CountPrimaryInputs() const;
+  int32_t CountPrimaryOutputs() const;
+  linked_list* PrimaryOutputList() const;
+  TLogicNetworkIteratorPtr PrimaryInputs() const;
+  TLogicNetworkIteratorPtr PrimaryOutputs() const;
+  TLogicNetworkIteratorPtr Nodes() const;
+  TLogicNetworkIteratorPtr Latches() const;
+  bool IsTruePrimaryInput(const node_record* node) const;
+  bool IsTruePrimaryOutput(const node_record* node) const;
+  node_record* FindControlOutput(node_record* node) const;
+
+  void AddNode(node_record* node);
+  void DeleteNode(node_record* node);
+  node_record* AddPrimaryOutput(node_record* driver);
+  node_record* AddExtraOutput(node_record* node);
+  void ChangeName(node_record* node, char* name);
+  void ChangeNodeType(node_record* node, unsigned char type);
+  void RebuildNameTables(bool long_names, bool short_names);
+  void RenameBlankNames();
+  void CreateLatch(latch_record** latch, node_record* a, node_record* b);
+  void SetCycleTime(double value);
+
+ private:
+  ~TLogicNetwork() = default;
+  network_record* network_;
+};
+
+TLogicNetwork* NewLogicNetwork();
