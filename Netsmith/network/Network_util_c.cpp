@@ -11,6 +11,7 @@
 #include "network/Clock_c.h"
 #include "network/Latch_c.h"
 #include "network/Names_c.h"
+#include "network/STG_c.h"
 #include "network/Trace_c.h"
 #include "network/fan_c.h"
 
@@ -136,6 +137,7 @@ void network_free(network_record* network) {
   list_free(network->auxiliary, nullptr);
   hash_table_free(network->latch_table);
   list_free(network->latches, free_latch_data);
+  stg_free(network->stg);
   if (network->control_outputs) hash_table_free(network->control_outputs);
   network_free_clocks(network);
   mem_release(network);
@@ -175,6 +177,7 @@ network_record* network_clone(network_record* network) {
   network_relink_copied_fanins(copy);
   copy->exdc = network_clone(network->exdc);
   clone_latches(network, copy);
+  copy->stg = stg_copy(network->stg);
   network_copy_clocks(network, copy);
   return copy;
 }

@@ -5,6 +5,7 @@
 #include "frame/MemManage.h"
 #include "network/Clock_c.h"
 #include "network/Net_seq_c.h"
+#include "network/STG_c.h"
 
 TLogicNetworkIterator::TLogicNetworkIterator(linked_list* list) : gen_(list_gen_start(list)) {}
 
@@ -90,6 +91,8 @@ void TLogicNetwork::FreeName() {
   network_->name = nullptr;
 }
 void TLogicNetwork::AssignName(char* name) { network_->name = name; }
+
+graph_record* TLogicNetwork::GetStg() const { return network_stg(network_); }
 
 node_record* TLogicNetwork::FindNode(const char* name) const { return network_node_by_name(network_, name); }
 clock_record* TLogicNetwork::FindClock(const char* name) const { return network_clock_by_name(network_, name); }

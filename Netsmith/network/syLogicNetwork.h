@@ -10,6 +10,7 @@
 struct latch_record;
 struct list_generator;
 struct clock_record;
+struct graph_record;
 
 // Walks a list. Next (NextLatch) gives true and the next element in list
 // order; at the end it releases the walk and gives false, and keeps giving
@@ -85,6 +86,7 @@ class TLogicNetwork {
   void FreeName();
   void AssignName(char* name);
   network_record* AfterRead() { return network_; }
+  graph_record* GetStg() const;
 
   node_record* FindNode(const char* name) const;
   clock_record* FindClock(const char* name) const;
