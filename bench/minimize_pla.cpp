@@ -10,6 +10,7 @@
 #include "../tests/support/pla_reader.h"
 #include "optimise/Exact_c.h"
 #include "optimise/Minimize_c.h"
+#include "optimise/Nocomp_c.h"
 
 namespace {
 
@@ -31,32 +32,28 @@ struct Result {
   int cubes = 0, lits = 0;
 };
 
-Result minimise_file(const std::string& name, bool exact) {
+// kind: -1 minimize, -2 exact, 0..2 the methods without off-set.
+Result minimise_file(const std::string& name, int kind) {
   Result res;
   TestPla pla = read_test_pla(pla_dir() + "/" + name + ".pla");
   if (!pla.ok) return res;
+  cover_work_state_reset();
+  test_pla_layout(pla.inputs, pla.outputs);
   minimiser_options_default();
-  sf_family* r = complement(cubelist_from_two_covers(pla.on, pla.dc));
-  sf_family* g = exact ? exact_minimize_cubes(pla.on, pla.dc, r, 1) : minimize(sf_clone(pla.on), pla.dc, r);
+  sf_family* r = kind < 0 ? complement(cubelist_from_two_covers(pla.on, pla.dc)) : cover_alloc(0);
+  sf_family* g = kind == -2   ? exact_minimize_cubes(pla.on, pla.dc, r, 1)
+                 : kind == -1 ? minimize(sf_clone(pla.on), pla.dc, r)
+                              : minimize_by_method(sf_clone(pla.on), pla.dc, kind);
   res.cubes = g->count;
   res.lits = literals(g);
   for (sf_family* x : {g, r, pla.on, pla.dc}) sf_release(x);
   return res;
 }
 
-void BM_MinimizeFile(benchmark::State& state, const std::string& name) {
+void BM_MinimizeFile(benchmark::State& state, const std::string& name, int kind) {
   cover_work_state_reset();
   Result res;
-  for (auto _ : state) res = minimise_file(name, false);
-  state.counters["cubes"] = res.cubes;
-  state.counters["literals"] = res.lits;
-  cover_work_state_reset();
-}
-
-void BM_ExactFile(benchmark::State& state, const std::string& name) {
-  cover_work_state_reset();
-  Result res;
-  for (auto _ : state) res = minimise_file(name, true);
+  for (auto _ : state) res = minimise_file(name, kind);
   state.counters["cubes"] = res.cubes;
   state.counters["literals"] = res.lits;
   cover_work_state_reset();
@@ -67,7 +64,7 @@ void BM_MinimizeAllFiles(benchmark::State& state) {
   int cubes = 0;
   for (auto _ : state) {
     cubes = 0;
-    for (const std::string& f : kFiles) cubes += minimise_file(f, false).cubes;
+    for (const std::string& f : kFiles) cubes += minimise_file(f, int(state.range(0))).cubes;
   }
   state.counters["cubes"] = cubes;
   cover_work_state_reset();
@@ -75,10 +72,14 @@ void BM_MinimizeAllFiles(benchmark::State& state) {
 
 int register_all() {
   for (const std::string& f : kFiles) {
-    benchmark::RegisterBenchmark(("minimize/" + f).c_str(), BM_MinimizeFile, f)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("exact/" + f).c_str(), BM_ExactFile, f)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("minimize/" + f).c_str(), BM_MinimizeFile, f, -1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("exact/" + f).c_str(), BM_MinimizeFile, f, -2)->Unit(benchmark::kMillisecond);
+    for (int method = 0; method < 3; method++)
+      benchmark::RegisterBenchmark(("method" + std::to_string(method) + "/" + f).c_str(), BM_MinimizeFile, f, method)
+          ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("minimize/all_files", BM_MinimizeAllFiles)->Unit(benchmark::kMillisecond);
+  // argument: -1 minimize, 0..2 the methods without off-set
+  benchmark::RegisterBenchmark("all_files", BM_MinimizeAllFiles)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
   return 0;
 }
 const int registered = register_all();

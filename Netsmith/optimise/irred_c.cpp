@@ -1,5 +1,6 @@
 #include "optimise/irred_c.h"
 
+#include <functional>
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
@@ -389,9 +390,7 @@ sf_family* reduce_gasp(const sf_family* f, const sf_family* d) {
   return g;
 }
 
-namespace {
-
-void gasp_expand_one(sf_family* g, int i, const sf_family* f, const sf_family* d, const sf_family* r_in, sf_family* g1) {
+void gasp_expand_cube(sf_family* g, int i, const sf_family* f, const sf_family* d, const sf_family* r_in, sf_family* g1) {
   sf_family* r = const_cast<sf_family*>(r_in);
   sf_mark_all_active(r);
   g->active_count = 0;
@@ -430,12 +429,10 @@ void gasp_expand_one(sf_family* g, int i, const sf_family* f, const sf_family* d
   for (word_set s : {raise, freeset, lower, x}) cube_release(s);
 }
 
-}  // namespace
-
 sf_family* last_gasp(sf_family* f, const sf_family* d, const sf_family* r) {
   sf_family* g = reduce_gasp(f, d);
   sf_family* g1 = cover_alloc(10);
-  for (int i = 0; i < g->count; i++) gasp_expand_one(g, i, f, d, r, g1);
+  for (int i = 0; i < g->count; i++) gasp_expand_cube(g, i, f, d, r, g1);
   g1 = cover_expand(sf_drop_duplicates(g1), r, 0);
   sf_release(g);
   if (g1->count > 0) return irredundant(sf_append(f, g1), d);
@@ -443,10 +440,7 @@ sf_family* last_gasp(sf_family* f, const sf_family* d, const sf_family* r) {
   return f;
 }
 
-namespace {
-
-sf_family* all_primes_of(const sf_family* g, const sf_family* r_in) {
-  sf_family* r = const_cast<sf_family*>(r_in);
+sf_family* gasp_all_primes(const sf_family* g, const std::function<const sf_family*(int)>& offset_of) {
   sf_family* out = cover_alloc(g->count);
   word_set raise = cube_alloc(), freeset = cube_alloc(), x = cube_alloc();
   for (int i = 0; i < g->count; i++)
@@ -454,6 +448,7 @@ sf_family* all_primes_of(const sf_family* g, const sf_family* r_in) {
   for (int i = 0; i < g->count; i++) {
     const unsigned* p = sf_set_at(g, i);
     if (set_flag_test(p, SET_PRIME)) continue;
+    sf_family* r = const_cast<sf_family*>(offset_of(i));
     set_assign(raise, p);
     raise[0] = L().fullset[0];
     set_minus(freeset, L().fullset, raise);
@@ -490,11 +485,9 @@ sf_family* all_primes_of(const sf_family* g, const sf_family* r_in) {
   return out;
 }
 
-}  // namespace
-
 sf_family* strong_gasp(sf_family* f, const sf_family* d, const sf_family* r) {
   sf_family* g = reduce_gasp(f, d);
-  sf_family* g1 = all_primes_of(g, r);
+  sf_family* g1 = gasp_all_primes(g, [r](int) { return r; });
   sf_release(g);
   f = sf_drop_duplicates(sf_append(f, g1));
   return irredundant(f, d);

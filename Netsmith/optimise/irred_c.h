@@ -1,5 +1,7 @@
 #pragma once
 // Irredundant cover, essential cubes, reduction and the gasp steps.
+#include <functional>
+
 #include "frame/Sparse.h"
 #include "optimise/Unate_c.h"
 
@@ -13,6 +15,12 @@ word_set cube_reduce(const cubelist t, const unsigned* c);
 sf_family* reduce_gasp(const sf_family* f, const sf_family* d);
 sf_family* last_gasp(sf_family* f, const sf_family* d, const sf_family* r);
 sf_family* strong_gasp(sf_family* f, const sf_family* d, const sf_family* r);
+
+// The gasp expansion of cube i of the reduced cover g (f unreduced): new
+// cubes go to g1.
+void gasp_expand_cube(sf_family* g, int i, const sf_family* f, const sf_family* d, const sf_family* r, sf_family* g1);
+// All primes of the cubes of g, each against the off-set offset_of(i).
+sf_family* gasp_all_primes(const sf_family* g, const std::function<const sf_family*(int)>& offset_of);
 
 // Smallest cube containing the complement of a cube list.
 word_set containing_cube(cubelist t);

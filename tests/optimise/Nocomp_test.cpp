@@ -1,0 +1,257 @@
+// Minimisation without the off-set, against the same truth-table oracles as
+// the minimiser: results within [F - D, F + D]; prime and irredundant where
+// the method expands and makes irredundant.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cover_oracle.h"
+#include "optimise/Exact_c.h"
+#include "optimise/Minimize_c.h"
+#include "optimise/Nocomp_c.h"
+#include "pla_reader.h"
+
+namespace {
+
+using oracle::cover_of;
+using oracle::truth_table;
+using oracle::TruthTable;
+
+class NocompTest : public CoverFixture {
+ protected:
+  void SetUp() override {
+    CoverFixture::SetUp();
+    minimiser_options_default();
+    dc_simplify_force_mismatch = 0;
+  }
+  void TearDown() override {
+    dc_simplify_force_mismatch = 0;
+    CoverFixture::TearDown();
+  }
+};
+
+struct Bounds {
+  std::vector<TruthTable> lower, upper, on, dc;
+};
+
+Bounds bounds_of(const sf_family* f, const sf_family* d, int n, int outs) {
+  Bounds b;
+  for (int j = 0; j < std::max(outs, 1); j++) {
+    int o = outs ? j : -1;
+    TruthTable on = truth_table(f, n, o), dc = truth_table(d, n, o), lower = on, upper = on;
+    upper |= dc;
+    for (uint64_t m = 0; m < lower.minterms(); m++)
+      if (dc.get(m)) lower.w[m >> 6] &= ~(uint64_t(1) << (m & 63));
+    b.lower.push_back(lower);
+    b.upper.push_back(upper);
+    b.on.push_back(on);
+    b.dc.push_back(dc);
+  }
+  return b;
+}
+
+// Within [F - D, F + D]; with `minimal`, also prime (inputs) and irredundant.
+void expect_result(const sf_family* g, const Bounds& b, int n, int outs, bool minimal, const std::string& what) {
+  for (int j = 0; j < std::max(outs, 1); j++) {
+    TruthTable tg = truth_table(g, n, outs ? j : -1);
+    EXPECT_TRUE(b.lower[std::size_t(j)].within(tg)) << what << ": covers F - D, output " << j;
+    EXPECT_TRUE(tg.within(b.upper[std::size_t(j)])) << what << ": within F + D, output " << j;
+  }
+  if (!minimal) return;
+  if (outs)
+    EXPECT_TRUE(oracle::all_prime_multi(g, n, outs, b.upper, true)) << what << "\n" << oracle::cover_text(g, n, outs);
+  else
+    EXPECT_TRUE(oracle::all_prime(g, n, b.upper[0])) << what << "\n" << oracle::cover_text(g, n);
+  EXPECT_TRUE(oracle::irredundant_cover(g, n, b.on, b.dc, outs)) << what << "\n" << oracle::cover_text(g, n, outs);
+}
+
+TEST_F(NocompTest, MethodsOnRandomFunctions) {
+  std::mt19937 rng(123);
+  int compared = 0;
+  long cubes_by_method[3] = {0, 0, 0};
+  for (int n = 1; n <= 9; n++) {
+    cube_size_for_inputs(n);
+    for (int t = 0; t < 40; t++) {
+      sf_family* f = oracle::random_cover(rng, n, 1 + int(rng() % unsigned(2 * n + 2)), 0.6);
+      sf_family* d = oracle::random_cover(rng, n, int(rng() % 3), 0.7);
+      Bounds b = bounds_of(f, d, n, 0);
+      for (int method = 0; method < 3; method++) {
+        sf_family* g = minimize_by_method(sf_clone(f), d, method);
+        expect_result(g, b, n, 0, method == 0, "method " + std::to_string(method));
+        cubes_by_method[method] += g->count;
+        sf_release(g);
+      }
+      compared++;
+      sf_release(f);
+      sf_release(d);
+    }
+  }
+  EXPECT_EQ(compared, 360);
+  std::printf("cubes over %d random functions: method 0 %ld, method 1 %ld, method 2 %ld\n", compared,
+              cubes_by_method[0], cubes_by_method[1], cubes_by_method[2]);
+}
+
+TEST_F(NocompTest, MethodsOnMultiOutputFunctionsAndPlaFixtures) {
+  std::mt19937 rng(5);
+  for (int n : {3, 6}) {
+    for (int outs : {2, 3}) {
+      oracle::layout_multi_output(n, outs);
+      for (int t = 0; t < 20; t++) {
+        sf_family* f = oracle::random_cover(rng, n, 2 + int(rng() % 8), 0.6, outs);
+        sf_family* d = oracle::random_cover(rng, n, int(rng() % 3), 0.7, outs);
+        Bounds b = bounds_of(f, d, n, outs);
+        for (int method = 0; method < 3; method++) {
+          sf_family* g = minimize_by_method(sf_clone(f), d, method);
+          expect_result(g, b, n, outs, method == 0, "method " + std::to_string(method));
+          sf_release(g);
+        }
+        sf_release(f);
+        sf_release(d);
+      }
+    }
+  }
+  for (const char* name : {"rd53.pla", "xor5.pla", "con1.pla", "misex1.pla"}) {
+    for (int method = 0; method < 3; method++) {
+      TestPla pla = read_test_pla(std::string(TEST_DIR) + "/fixtures/" + name);
+      ASSERT_TRUE(pla.ok);
+      Bounds b = bounds_of(pla.on, pla.dc, pla.inputs, pla.outputs);
+      sf_family* g = minimize_by_method(sf_clone(pla.on), pla.dc, method);
+      expect_result(g, b, pla.inputs, pla.outputs, false, std::string(name) + " method " + std::to_string(method));
+      for (sf_family* x : {g, pla.on, pla.dc}) sf_release(x);
+    }
+  }
+}
+
+TEST_F(NocompTest, WideCoversAgainstSatMiter) {
+  SKIP_WITHOUT_CADICAL();
+  std::mt19937 rng(77);
+  for (int n : {20, 33}) {
+    cube_size_for_inputs(n);
+    for (int t = 0; t < 2; t++) {
+      sf_family* f = oracle::random_cover(rng, n, 12, 5.0 / n);
+      sf_family* d = oracle::random_cover(rng, n, 2, 3.0 / n);
+      for (int method = 0; method < 3; method++) {
+        sf_family* g = minimize_by_method(sf_clone(f), d, method);
+        EXPECT_EQ(oracle::sat_within(g, {f, d}, n), 20) << "method " << method << " within F + D";
+        EXPECT_EQ(oracle::sat_within(f, {g, d}, n), 20) << "method " << method << " covers F - D";
+        sf_release(g);
+      }
+      sf_release(f);
+      sf_release(d);
+    }
+  }
+}
+
+TEST_F(NocompTest, EdgeCases) {
+  cube_size_for_inputs(2);
+  sf_family* d = cover_alloc(0);
+  // an unknown method reports and hands F back untouched
+  sf_family* f = cover_of({"1-"});
+  sf_family* same = minimize_by_method(f, d, 3);
+  EXPECT_EQ(same, f);
+  EXPECT_STREQ(cover_last_report(), "Wrong minimize type");
+  sf_release(same);
+  // method 0 on one cube returns it
+  f = cover_of({"10"});
+  sf_family* g = minimize_by_method(f, d, 0);
+  ASSERT_EQ(g->count, 1);
+  EXPECT_EQ(oracle::cube_text(sf_set_at(g, 0), 2), "10");
+  sf_release(g);
+  // method 2 on {xy, xy'} gives a cover of x and passes its check
+  f = cover_of({"11", "10"});
+  g = minimize_by_method(sf_clone(f), d, 2);
+  sf_family* x = cover_of({"1-"});
+  EXPECT_TRUE(truth_table(g, 2) == truth_table(x, 2));
+  EXPECT_EQ(covers_equivalent_check(g, x, d), 0);
+  sf_release(g);
+  sf_release(x);
+  sf_release(f);
+  sf_release(d);
+}
+
+TEST_F(NocompTest, DcSimplifyFallsBackToACopyWhenTheCheckFails) {
+  cube_size_for_inputs(3);
+  sf_family* d = cover_alloc(0);
+  sf_family* f = cover_of({"11-", "10-", "0-1"});
+  dc_simplify_force_mismatch = 1;
+  sf_family* g = minimize_by_method(sf_clone(f), d, 2);
+  ASSERT_EQ(g->count, f->count);
+  for (int i = 0; i < f->count; i++) EXPECT_TRUE(set_equal(sf_set_at(g, i), sf_set_at(f, i)));
+  sf_release(g);
+  // the check itself: a cover missing a minterm is reported
+  sf_family* part = cover_of({"11-"});
+  EXPECT_EQ(covers_equivalent_check(part, f, d), 1);
+  EXPECT_STREQ(cover_last_report(), "some minterm in Fold is not covered by F u Dold\\n");
+  EXPECT_EQ(covers_equivalent_check(f, part, d), 1);
+  sf_release(part);
+  sf_release(f);
+  sf_release(d);
+}
+
+TEST_F(NocompTest, OptionsThatMethodZeroChangesPersistUntilTheReset) {
+  cube_size_for_inputs(3);
+  ASSERT_EQ(minimiser_options.opt_skip_sparse, 0);
+  ASSERT_EQ(minimiser_options.opt_unwrap, 1);
+  sf_family* d = cover_alloc(0);
+  sf_family* g = minimize_by_method(cover_of({"11-", "0-1"}), d, 0);
+  sf_release(g);
+  EXPECT_EQ(minimiser_options.opt_skip_sparse, 1);
+  EXPECT_EQ(minimiser_options.opt_unwrap, 0);
+  minimiser_options_default();
+  EXPECT_EQ(minimiser_options.opt_skip_sparse, 1) << "the defaults leave opt_skip_sparse alone";
+  EXPECT_EQ(minimiser_options.opt_unwrap, 1);
+  sf_release(d);
+  cover_work_state_reset();
+  EXPECT_EQ(minimiser_options.opt_skip_sparse, 0);
+  // a multi-output layout with more than one output bit keeps them
+  oracle::layout_multi_output(3, 2);
+  d = cover_alloc(0);
+  g = minimize_by_method(cover_of({"11- 10", "0-1 01"}), d, 0);
+  EXPECT_EQ(minimiser_options.opt_skip_sparse, 0);
+  sf_release(g);
+  sf_release(d);
+}
+
+TEST_F(NocompTest, RosCacheStaysWithinItsCapacity) {
+  cube_size_for_inputs(6);
+  std::mt19937 rng(3);
+  sf_family* f = oracle::random_cover(rng, 6, 8, 0.6);
+  sf_family* d = cover_alloc(0);
+  ros_context_start(f, d);
+  for (int round = 0; round < 3; round++)
+    for (int i = 0; i < f->count; i++) {
+      const sf_family* ros = ros_for_cube(i, f, nullptr);
+      ASSERT_NE(ros, nullptr);
+      // the ROS is disjoint from its cube and holds the whole off-set
+      for (int k = 0; k < ros->count; k++) EXPECT_FALSE(cubes_intersect(sf_set_at(ros, k), sf_set_at(f, i)));
+      TruthTable off = oracle::table_not(truth_table(f, 6));
+      EXPECT_TRUE(off.within(truth_table(ros, 6)));
+    }
+  ros_cache_stats s = ros_cache_statistics();
+  EXPECT_EQ(s.capacity, 16);
+  EXPECT_LE(s.entries, s.capacity);
+  EXPECT_GT(s.hits, 0);
+  // cubes that contain an earlier reference reuse its ROS
+  ros_context_end();
+  // a full cache (2 x 1 entries) replaces its least-used entry
+  sf_family* one = cover_of({"------"});
+  ros_context_start(one, d);
+  sf_family* probes = cover_of({"000000", "000001", "000010", "000011"});
+  for (int i = 0; i < probes->count; i++) ros_for_cube(i, probes, nullptr);
+  s = ros_cache_statistics();
+  EXPECT_EQ(s.capacity, 2);
+  EXPECT_EQ(s.entries, 2);
+  EXPECT_EQ(s.computed, 4);
+  EXPECT_EQ(s.replaced, 2);
+  ros_for_cube(3, probes, nullptr);  // the current one: a hit
+  EXPECT_EQ(ros_cache_statistics().computed, 4);
+  ros_context_end();
+  sf_release(probes);
+  sf_release(one);
+  sf_release(f);
+  sf_release(d);
+}
+
+}  // namespace
