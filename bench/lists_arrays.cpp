@@ -64,6 +64,26 @@ void BM_ListSort_Netsmith(benchmark::State& state) {
 }
 BENCHMARK(BM_ListSort_Netsmith)->Unit(benchmark::kMillisecond);
 
+// A plain walk over the same list: the share of list_sort that only visits
+// the items, which lie scattered in memory.
+void BM_ListWalk(benchmark::State& state) {
+  const auto& v = items();
+  for (auto _ : state) {
+    state.PauseTiming();
+    linked_list* l = list_create();
+    for (const Item& it : v) list_append(l, &it);
+    state.ResumeTiming();
+    long n = 0;
+    for (list_item* i = l->first; i; i = i->next) n += static_cast<const Item*>(i->data)->seq;
+    benchmark::DoNotOptimize(n);
+    state.PauseTiming();
+    list_free(l);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(v.size()));
+}
+BENCHMARK(BM_ListWalk)->Unit(benchmark::kMillisecond);
+
 void BM_ListSort_StdStableSort(benchmark::State& state) {
   const auto& v = items();
   for (auto _ : state) {

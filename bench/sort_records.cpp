@@ -55,4 +55,22 @@ void BM_StdSort(benchmark::State& state) {
 }
 BENCHMARK(BM_StdSort)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::kMillisecond);
 
+// std::sort calling the same compare fn through a pointer, as sort_records
+// must: separates the cost of the call from the cost of the algorithm.
+record_compare_fn volatile g_compare = compare_records;
+
+void BM_StdSortThroughPointer(benchmark::State& state) {
+  const std::vector<Record> input = make(state.range(0) != 0);
+  record_compare_fn compare = g_compare;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Record> v = input;
+    state.ResumeTiming();
+    std::sort(v.begin(), v.end(), [compare](const Record& a, const Record& b) { return compare(&a, &b) < 0; });
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(BM_StdSortThroughPointer)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -47,6 +47,13 @@ hash_entry* find_entry(hash_table* t, const void* key, hash_entry*** link_out = 
   return nullptr;
 }
 
+void push_entry(hash_table* t, hash_entry* e) {
+  int index = bin_of(t, e->key);
+  e->next = t->bins[index];
+  t->bins[index] = e;
+  ++t->entry_count;
+}
+
 void rehash(hash_table* t) {
   int old_count = t->bin_count;
   hash_entry** old_bins = t->bins;
@@ -56,15 +63,19 @@ void rehash(hash_table* t) {
   t->bin_count = count;
   t->bins = new_bins(count);
   t->entry_count = 0;
-  for (int i = 0; i < old_count; ++i) {
-    hash_entry* e = old_bins[i];
-    while (e) {
-      hash_entry* next = e->next;
-      int index = bin_of(t, e->key);
-      e->next = t->bins[index];
-      t->bins[index] = e;
-      ++t->entry_count;
-      e = next;
+  if (t->ordered) {
+    // Walks follow the insertion order here, never the chains, so the
+    // entries are re-chained in that order: it runs through memory in the
+    // order the entries were made.
+    for (hash_entry* e = t->first_in_order; e; e = e->order_next) push_entry(t, e);
+  } else {
+    for (int i = 0; i < old_count; ++i) {
+      hash_entry* e = old_bins[i];
+      while (e) {
+        hash_entry* next = e->next;
+        push_entry(t, e);
+        e = next;
+      }
     }
   }
   mem_release(old_bins);
@@ -158,12 +169,20 @@ hash_table* hash_table_create(hash_compare_fn compare, hash_fn hash) {
 
 void hash_table_free(hash_table* t) {
   if (!t) return;
-  for (int i = 0; i < t->bin_count; ++i) {
-    hash_entry* e = t->bins[i];
-    while (e) {
-      hash_entry* next = e->next;
+  if (t->ordered) {
+    for (hash_entry* e = t->first_in_order; e;) {
+      hash_entry* next = e->order_next;
       mem_release(e);
       e = next;
+    }
+  } else {
+    for (int i = 0; i < t->bin_count; ++i) {
+      hash_entry* e = t->bins[i];
+      while (e) {
+        hash_entry* next = e->next;
+        mem_release(e);
+        e = next;
+      }
     }
   }
   mem_release(t->bins);
