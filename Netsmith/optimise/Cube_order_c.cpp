@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/MemManage.h"
+#include "frame/qsort_c.h"
 
 namespace {
 
@@ -222,10 +223,7 @@ int cmp_reversed_complement(const void* pa, const void* pb) {
   return 0;
 }
 
-void set_list_sort(word_set* list, int n, set_compare compare) {
-  if (n < 2) return;
-  std::sort(list, list + n, [compare](const word_set& x, const word_set& y) { return compare(&x, &y) < 0; });
-}
+void set_list_sort(word_set* list, int n, set_compare compare) { sort_records(list, n, int(sizeof(word_set)), compare); }
 
 // ---- family cleaning ----
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/MemManage.h"
+#include "frame/qsort_c.h"
 #include "optimise/Expand_c.h"
 #include "optimise/Minimize_c.h"
 #include "optimise/irred_c.h"
@@ -543,12 +544,19 @@ bool meets_ros(const sf_family* ros, const unsigned* b) {
 
 sf_family* dc_merge(sf_family* q, int limit) {
   int free_inputs = std::max(0, L().num_binary_vars - 1);
-  std::vector<int> order(static_cast<std::size_t>(q->count));
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<int> dcs(order.size());
-  for (int i = 0; i < q->count; i++)
-    for (int v = 0; v < free_inputs; v++) dcs[std::size_t(i)] += cube_input_value(sf_set_at(q, i), v) == 3;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return dcs[std::size_t(a)] > dcs[std::size_t(b)]; });
+  struct keyed {
+    int dcs, index;
+  };
+  std::vector<keyed> keys(static_cast<std::size_t>(q->count));
+  for (int i = 0; i < q->count; i++) {
+    keys[std::size_t(i)] = {0, i};
+    for (int v = 0; v < free_inputs; v++) keys[std::size_t(i)].dcs += cube_input_value(sf_set_at(q, i), v) == 3;
+  }
+  sort_records(keys.data(), q->count, int(sizeof(keyed)), [](const void* a, const void* b) {
+    return static_cast<const keyed*>(b)->dcs - static_cast<const keyed*>(a)->dcs;
+  });
+  std::vector<int> order;
+  for (const keyed& k : keys) order.push_back(k.index);
   q = reorder(q, order);
   sf_family* result = cover_alloc(q->count);
   word_set b = cube_alloc();

@@ -48,6 +48,8 @@ bool cube_is_void(const unsigned* c) {
 // ------------------------------------------------------------ irredundant
 
 void irredundant_split(sf_family* f, const sf_family* d, sf_family** e, sf_family** rt, sf_family** rp) {
+  // The cube index travels in the 16-bit cached-count field of the header.
+  if (f->count > 0xffff) cover_internal_error("irredundant: more than 65535 cubes for the cube index field");
   for (int i = 0; i < f->count; i++) set_put_cached_count(sf_set_at(f, i), unsigned(i));
   *e = cover_alloc(10);
   sf_family* r = cover_alloc(10);

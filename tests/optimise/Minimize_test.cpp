@@ -445,4 +445,41 @@ TEST_F(MinimizeTest, OrthogonalityViolationEndsTheRunWithTheDeathBox) {
   sf_release(r);
 }
 
+TEST_F(MinimizeTest, WideFunctionsAgainstSatMiter) {
+  SKIP_WITHOUT_CADICAL();
+  std::mt19937 rng(606);
+  for (int n : {20, 36}) {
+    cube_size_for_inputs(n);
+    sf_family* f = oracle::random_cover(rng, n, 14, 5.0 / n);
+    sf_family* d = oracle::random_cover(rng, n, 3, 4.0 / n);
+    sf_family* g = run_minimize(f, d);
+    EXPECT_EQ(oracle::sat_within(g, {f, d}, n), 20) << "within F + D";
+    EXPECT_EQ(oracle::sat_within(f, {g, d}, n), 20) << "covers F - D";
+    EXPECT_LE(g->count, f->count);
+    // prime: raising any literal of any cube leaves F + D
+    sf_family* one = cover_alloc(1);
+    one->count = 1;
+    for (int i = 0; i < g->count; i++)
+      for (int v = 0; v < n; v++) {
+        if (cube_input_value(sf_set_at(g, i), v) == 3) continue;
+        set_assign(sf_set_at(one, 0), sf_set_at(g, i));
+        cube_set_input_value(sf_set_at(one, 0), v, 3);
+        EXPECT_EQ(oracle::sat_within(one, {f, d}, n), 10) << "cube " << i << " input " << v << " can be raised";
+      }
+    for (sf_family* x : {f, d, g, one}) sf_release(x);
+  }
+}
+
+TEST_F(MinimizeTest, CoversTooLargeForTheCubeIndexEndTheRun) {
+  cube_size_for_inputs(2);
+  sf_family* f = cover_alloc(65536);
+  f->count = 65536;  // zero cubes: the size check comes first
+  sf_family* d = cover_alloc(0);
+  sf_family *e = nullptr, *rt = nullptr, *rp = nullptr;
+  EXPECT_THROW(irredundant_split(f, d, &e, &rt, &rp), ELongJmpException);
+  EXPECT_EQ(e, nullptr);
+  sf_release(f);
+  sf_release(d);
+}
+
 }  // namespace
