@@ -477,6 +477,14 @@ sf_family* compl_merge(const cubelist t, sf_family* l, sf_family* r, const unsig
             set_union_inline(a, a, part);
             break;
           }
+      } else if (mode == LIFT_ONSET_FORCED) {
+        set_make_empty_inline(lift, L().size);
+        for (int j = 0; j < onset->count; j++) {
+          int d = cube_distance_capped(sf_set_at(onset, j), a);
+          if (d == 0) cover_report("compl: ON-set and OFF-set are not orthogonal");
+          if (d == 1) cube_force_lower(lift, sf_set_at(onset, j), a);
+        }
+        for (int w = L().first_word[v]; w <= L().last_word[v]; w++) a[w] |= mv[w] & ~lift[w];
       } else {
         set_union_inline(lift, a, part);
         bool clash = false;

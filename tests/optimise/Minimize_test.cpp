@@ -377,6 +377,20 @@ TEST_F(MinimizeTest, StepEdgeCases) {
   sf_release(d);
 }
 
+TEST_F(MinimizeTest, RestrictedExpansionNeverAddsOutputParts) {
+  oracle::layout_multi_output(2, 2);
+  sf_family* r = cover_of({"00 11"});
+  sf_family* f = cover_expand(cover_of({"11 10"}), r, 1);
+  ASSERT_EQ(f->count, 1);
+  EXPECT_EQ(oracle::cube_text(sf_set_at(f, 0), 2, 2).substr(3), "10");
+  sf_release(f);
+  f = cover_expand(cover_of({"11 10"}), r, 0);
+  ASSERT_EQ(f->count, 1);
+  EXPECT_EQ(oracle::cube_text(sf_set_at(f, 0), 2, 2).substr(3), "11") << "unrestricted, the output is raised";
+  sf_release(f);
+  sf_release(r);
+}
+
 TEST_F(MinimizeTest, ReduceAlternatesItsOrder) {
   cube_size_for_inputs(6);
   std::mt19937 rng(4);

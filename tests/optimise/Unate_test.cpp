@@ -205,4 +205,19 @@ TEST_F(UnateTest, CubeComplementHasOneCubePerNonFullVariable) {
   sf_release(f);
 }
 
+TEST_F(UnateTest, MergeWithForcedLowering) {
+  // complement of xy, merged by hand on x with the third lifting mode
+  cube_size_for_inputs(2);
+  sf_family* f = cover_of({"11"});
+  cubelist t = cubelist_from_cover(f);
+  sf_family* split = cover_of({"0-", "1-"});
+  sf_family* l = cover_of({"--"});
+  sf_family* r = cover_of({"-0"});
+  sf_family* m = compl_merge(t, l, r, sf_set_at(split, 0), sf_set_at(split, 1), 0, LIFT_ONSET_FORCED);
+  sf_family* want = cover_of({"0-", "-0"});
+  EXPECT_TRUE(truth_table(m, 2) == truth_table(want, 2)) << oracle::cover_text(m, 2);
+  for (sf_family* x : {f, split, m, want}) sf_release(x);
+  cubelist_release(t);
+}
+
 }  // namespace
