@@ -3,7 +3,7 @@
 // recursive visit.
 #include "network/DFS_c.h"
 
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "frame/DynArray.h"
@@ -25,6 +25,52 @@ struct Frame {
   list_generator* fanouts;  // fanout walk
 };
 
+// Marks by node: 1 on the current path, 0 finished. Open addressing on the
+// node address; a walk only ever adds marks.
+class MarkTable {
+ public:
+  // Nil when the node has no mark.
+  int* find(const node_record* node) {
+    if (keys_.empty()) return nullptr;
+    for (std::size_t i = slot(node);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == node) return &marks_[i];
+      if (!keys_[i]) return nullptr;
+    }
+  }
+  void set(const node_record* node, int mark) {
+    if (int* found = find(node)) {
+      *found = mark;
+      return;
+    }
+    if (2 * (count_ + 1) > keys_.size()) grow();
+    std::size_t i = slot(node);
+    while (keys_[i]) i = (i + 1) & (keys_.size() - 1);
+    keys_[i] = node;
+    marks_[i] = mark;
+    ++count_;
+  }
+
+ private:
+  std::size_t slot(const node_record* node) const {
+    return (reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> shift_;
+  }
+  void grow() {
+    std::vector<const node_record*> keys = std::move(keys_);
+    std::vector<int> marks = std::move(marks_);
+    std::size_t size = keys.empty() ? 64 : keys.size() * 2;
+    shift_ = 64 - __builtin_ctzll(size);
+    keys_.assign(size, nullptr);
+    marks_.assign(size, 0);
+    count_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i]) set(keys[i], marks[i]);
+  }
+  std::vector<const node_record*> keys_;
+  std::vector<int> marks_;
+  std::size_t count_ = 0;
+  int shift_ = 64;
+};
+
 class Visitor {
  public:
   Visitor(Direction direction, dyn_array* result) : direction_(direction), result_(result) {}
@@ -43,9 +89,8 @@ class Visitor {
       }
       int32_t child_limit = frame.limit - 1;
       if (child_limit <= 0) continue;
-      auto mark = marks_.find(child);
-      if (mark != marks_.end()) {
-        if (mark->second == 1) {
+      if (int* mark = marks_.find(child)) {
+        if (*mark == 1) {
           ok = false;
           break;
         }
@@ -63,9 +108,8 @@ class Visitor {
   // Steps 1-3 of the visit; false when the node needs no frame.
   bool enter(node_record* node, int32_t limit) {
     if (limit <= 0) return false;
-    auto mark = marks_.find(node);
-    if (mark != marks_.end()) return false;  // roots are never on a path
-    marks_[node] = 1;
+    if (marks_.find(node)) return false;  // roots are never on a path
+    marks_.set(node, 1);
     Frame frame{node, limit, 0, nullptr};
     if (limit > 1) {
       if (direction_ == kFanins)
@@ -96,14 +140,14 @@ class Visitor {
   }
 
   void finish(const Frame& frame) {
-    marks_[frame.node] = 0;
+    marks_.set(frame.node, 0);
     array_push(result_, frame.node);
   }
 
   Direction direction_;
   dyn_array* result_;
   std::vector<Frame> stack_;
-  std::unordered_map<node_record*, int> marks_;
+  MarkTable marks_;
 };
 
 template <class Fn>

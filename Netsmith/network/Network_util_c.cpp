@@ -19,7 +19,8 @@
 
 namespace {
 
-hash_table* new_name_table() { return hash_table_create(compare_string_keys, hash_string_key); }
+// Short chains keep lookups quick in networks of a million nodes.
+hash_table* new_name_table() { return hash_table_create_ex(compare_string_keys, hash_string_key, 11, 2, 2.0, 0); }
 
 void checkpoint(const char* label, const network_record* network, const char* node_label, const node_record* node) {
   trace_network_checkpoint(label, network);
@@ -230,16 +231,20 @@ void network_add_node(network_record* network, node_record* node) {
   if (!node->name) node_make_default_name(node);
   if (!node->short_name) node_make_short_name(node);
   checkpoint("network_add_node2", network, "NODEnetwork_add_node2", node);
+  bool free_name = false;  // known to be absent from the name table
   if (parse_default_name(node->name, nullptr)) {
     while ((network->exdc && name_taken(network->exdc, node->name)) || name_taken(network, node->name))
       node_make_default_name(node);
+    free_name = true;
   }
   checkpoint("network_add_node3", network, "NODEnetwork_add_node3", node);
-  if (!enter_name(network->name_table, node->name, node))
+  if (free_name)
+    hash_table_insert(network->name_table, node->name, node);
+  else if (!enter_name(network->name_table, node->name, node))
     sink_fail("attempt to add node with same name as some existing node");
   checkpoint("network_add_node4", network, "NODEnetwork_add_node4", node);
   while (hash_table_contains(network->short_name_table, node->short_name)) node_make_short_name(node);
-  enter_name(network->short_name_table, node->short_name, node);
+  hash_table_insert(network->short_name_table, node->short_name, node);
   checkpoint("network_add_node5", network, "NODEnetwork_add_node5", node);
   if (node->type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
   if (node->type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);

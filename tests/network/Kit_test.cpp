@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "network/NetChk_c.h"
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"
 #include "network_kit.h"
@@ -72,6 +73,11 @@ class Bench : public ::testing::TestWithParam<const char*> {};
 TEST_P(Bench, RoundTripKeepsStructureAndFunction) {
   network_record* net = kit::read_blif(fixture(GetParam()));
   EXPECT_EQ(kit::check_invariants(net), "");
+  // Benchmark covers are not always minimum base (z4ml leaves an input
+  // unused); anything else is a fault of the kit or the network code.
+  error_buffer_init();
+  if (!network_check(net)) EXPECT_NE(std::string(error_buffer_text()).find("node is not minimum base"), std::string::npos);
+  error_buffer_free();
   std::string written = kit::write_blif(net);
   network_record* again = kit::read_blif(written);
   EXPECT_EQ(kit::check_invariants(again), "");
