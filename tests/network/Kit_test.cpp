@@ -76,7 +76,9 @@ TEST_P(Bench, RoundTripKeepsStructureAndFunction) {
   // Benchmark covers are not always minimum base (z4ml leaves an input
   // unused); anything else is a fault of the kit or the network code.
   error_buffer_init();
-  if (!network_check(net)) EXPECT_NE(std::string(error_buffer_text()).find("node is not minimum base"), std::string::npos);
+  if (!network_check(net)) {
+    EXPECT_NE(std::string(error_buffer_text()).find("node is not minimum base"), std::string::npos);
+  }
   error_buffer_free();
   std::string written = kit::write_blif(net);
   network_record* again = kit::read_blif(written);
