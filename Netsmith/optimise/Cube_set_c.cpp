@@ -510,6 +510,7 @@ void cube_layout_setup() {
   L.temp = static_cast<word_set*>(mem_alloc_array(10, sizeof(word_set)));
   for (int i = 0; i < 10; i++) L.temp[i] = set_alloc_empty(L.size);
   L.fullset = set_alloc_full(L.size);
+  if (L.size == 0) L.fullset[1] = 0;  // a format without parts: the full cube has no bit
   L.emptyset = set_alloc_empty(L.size);
   L.part_zeros = alloc_ints(L.size);
   L.var_zeros = alloc_ints(nv);
@@ -581,6 +582,7 @@ void cube_size_for_inputs(int n) {
   // Keep the data words beyond the narrowed size zero, so that sets of the
   // narrowed format never carry stray bits.
   set_make_full_inline(L.fullset, L.size);
+  if (L.size == 0) L.fullset[1] = 0;
   for (int i = set_words_for(L.size) + 1; i <= set_words_for(200); i++) L.fullset[i] = 0;
   set_make_full_inline(L.binary_mask, L.size);
   unsigned header = L.fullset[0];

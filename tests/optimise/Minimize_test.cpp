@@ -13,6 +13,7 @@
 #include "optimise/Exact_c.h"
 #include "optimise/Expand_c.h"
 #include "optimise/Minimize_c.h"
+#include "optimise/Nocomp_c.h"
 #include "optimise/irred_c.h"
 #include "pla_reader.h"
 
@@ -482,6 +483,31 @@ TEST_F(MinimizeTest, WideFunctionsAgainstSatMiter) {
       }
     for (sf_family* x : {f, d, g, one}) sf_release(x);
   }
+}
+
+TEST_F(MinimizeTest, ConstantsWithoutInputs) {
+  cube_size_for_inputs(0);
+  sf_family* one = cover_of({""});
+  sf_family* zero = cover_alloc(0);
+  EXPECT_EQ(tautology(cubelist_from_cover(one)), 1);
+  EXPECT_EQ(tautology(cubelist_from_cover(zero)), 0);
+  sf_family* c1 = complement(cubelist_from_cover(one));
+  sf_family* c0 = complement(cubelist_from_cover(zero));
+  EXPECT_EQ(c1->count, 0);
+  EXPECT_EQ(c0->count, 1);
+  sf_family* g = run_minimize(one, zero);
+  EXPECT_EQ(g->count, 1);
+  sf_family* h = run_minimize(zero, zero);
+  EXPECT_EQ(h->count, 0);
+  for (int method = 0; method < 3; method++) {
+    sf_family* m1 = minimize_by_method(sf_clone(one), zero, method);
+    sf_family* m0 = minimize_by_method(sf_clone(zero), zero, method);
+    EXPECT_EQ(m1->count, 1) << method;
+    EXPECT_EQ(m0->count, 0) << method;
+    sf_release(m1);
+    sf_release(m0);
+  }
+  for (sf_family* x : {one, zero, c1, c0, g, h}) sf_release(x);
 }
 
 TEST_F(MinimizeTest, CoversTooLargeForTheCubeIndexEndTheRun) {
