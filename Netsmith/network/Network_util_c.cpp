@@ -2,18 +2,24 @@
 #include "network/Network_util_c.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/ST.h"
 #include "network/Clock_c.h"
+#include "network/DFS_c.h"
 #include "network/Latch_c.h"
+#include "network/Node_func_c.h"
 #include "network/Names_c.h"
 #include "network/STG_c.h"
 #include "network/Trace_c.h"
 #include "network/fan_c.h"
+#include "network/nodemisc_c.h"
+#include "optimise/Cube_set_c.h"
 
 #define NETWORK_ASSERT(cond) ((cond) ? (void)0 : Assert(false, "Network_util_c", __LINE__))
 
@@ -379,4 +385,80 @@ void network_rename_blank_names(network_record* network) {
     enter_name(network->name_table, node->name, node);
   }
   list_gen_free(gen);
+}
+
+// ---- Don't-care network ----------------------------------------------------
+
+namespace {
+
+// A node over the given fanins: the cover copied, or the OR of the fanins.
+node_record* node_over(std::vector<node_record*> fanins, const sf_family* cover) {
+  int n = int(fanins.size());
+  auto** array = static_cast<node_record**>(mem_alloc_array(n > 0 ? n : 1, sizeof(node_record*)));
+  for (int i = 0; i < n; ++i) array[i] = fanins[i];
+  sf_family* copy = nullptr;
+  if (cover) {
+    copy = sf_clone(cover);
+  } else {
+    copy = sf_alloc(n, 2 * n);
+    word_set cube = set_alloc_empty(2 * n);
+    for (int k = 0; k < n; ++k) {
+      set_make_empty(cube, 2 * n);
+      for (int i = 0; i < n; ++i) cube_set_input_value(cube, i, i == k ? 2 : 3);
+      sf_push_set(copy, cube);
+    }
+    set_release(cube);
+  }
+  if (n == 0) {
+    mem_release(array);
+    array = nullptr;
+  }
+  return node_from_cover(copy, array, n);
+}
+
+}  // namespace
+
+network_record* network_merge_exdc(network_record* network) {
+  network_record* copy = network_clone(network);
+  network_record* dc = network->exdc;
+  if (!dc) return copy;
+  // What each don't-care node computes, rebuilt over the copy's inputs.
+  std::map<const node_record*, node_record*> rebuilt;
+  dyn_array* order = network_dfs(dc);
+  for (int k = 0; order && k < array_count(order); ++k) {
+    node_record* node = array_get<node_record*>(order, k);
+    if (node->type == NODE_PRIMARY_INPUT) {
+      node_record* input = network_node_by_name(copy, node->name);
+      if (input && input->type != NODE_PRIMARY_INPUT) input = nullptr;
+      if (!input) {
+        // No input of that name: that part of the don't-care set is never used.
+        input = node_constant(0);
+        network_add_node(copy, input);
+      }
+      rebuilt[node] = input;
+    } else if (node->type == NODE_PRIMARY_OUTPUT) {
+      rebuilt[node] = rebuilt[node->fanin[0]];
+    } else {
+      std::vector<node_record*> fanins;
+      for (int i = 0; i < node->fanin_count; ++i) fanins.push_back(rebuilt[node->fanin[i]]);
+      node_record* built = node->function ? node_over(fanins, node->function) : node_constant(0);
+      network_add_node(copy, built);
+      rebuilt[node] = built;
+    }
+  }
+  array_free(order);
+  std::vector<node_record*> outputs;
+  list_generator* gen = list_gen_start(copy->outputs);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data, nullptr) == 0) outputs.push_back(static_cast<node_record*>(data));
+  list_gen_free(gen);
+  for (node_record* output : outputs) {
+    node_record* dc_output = network_node_by_name(dc, output->name);
+    if (!dc_output || dc_output->type != NODE_PRIMARY_OUTPUT) continue;
+    node_record* driver = output->fanin[0];
+    node_record* merged = node_over({rebuilt[dc_output], driver}, nullptr);
+    network_add_node(copy, merged);
+    NETWORK_ASSERT(node_patch_fanin(output, driver, merged) == 1);
+  }
+  return copy;
 }

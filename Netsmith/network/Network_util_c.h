@@ -62,3 +62,6 @@ void network_change_name(network_record* network, node_record* node, char* new_n
 void network_exchange_names(network_record* network, node_record* node1, node_record* node2);
 void network_rebuild_name_tables(network_record* network, bool long_names, bool short_names);
 void network_rename_blank_names(network_record* network);
+// A copy in which each output is driven by (its driver OR its external
+// don't-care function).
+network_record* network_merge_exdc(network_record* network);
