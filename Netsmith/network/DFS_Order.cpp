@@ -242,7 +242,10 @@ dyn_array* dfs_variable_order(dyn_array* roots, hash_table* leaves, int root_ord
     bool descend = !is_constant(node);
     frames.push_back({node, descend ? sorted(node->fanin, node->fanin_count) : std::vector<node_record*>{}, 0});
   }
-  Assert(counter <= hash_table_count(leaves), "DFS_Order", __LINE__);
+  if (counter > hash_table_count(leaves)) {
+    array_free(result);
+    Assert(false, "DFS_Order", __LINE__);
+  }
   return result;
 }
 
