@@ -387,78 +387,143 @@ void network_rename_blank_names(network_record* network) {
   list_gen_free(gen);
 }
 
-// ---- Don't-care network ----------------------------------------------------
+// ---- don't-care network ----
 
 namespace {
 
-// A node over the given fanins: the cover copied, or the OR of the fanins.
-node_record* node_over(std::vector<node_record*> fanins, const sf_family* cover) {
-  int n = int(fanins.size());
-  auto** array = static_cast<node_record**>(mem_alloc_array(n > 0 ? n : 1, sizeof(node_record*)));
-  for (int i = 0; i < n; ++i) array[i] = fanins[i];
-  sf_family* copy = nullptr;
-  if (cover) {
-    copy = sf_clone(cover);
-  } else {
-    copy = sf_alloc(n, 2 * n);
-    word_set cube = set_alloc_empty(2 * n);
-    for (int k = 0; k < n; ++k) {
-      set_make_empty(cube, 2 * n);
-      for (int i = 0; i < n; ++i) cube_set_input_value(cube, i, i == k ? 2 : 3);
-      sf_push_set(copy, cube);
+std::vector<node_record*> nodes_in(linked_list* list) {
+  std::vector<node_record*> nodes;
+  list_generator* gen = list_gen_start(list);
+  void* data = nullptr;
+  while (list_gen_next(gen, &data, nullptr) == 0) nodes.push_back(static_cast<node_record*>(data));
+  list_gen_free(gen);
+  return nodes;
+}
+
+template <class Fn>
+void for_each_node(linked_list* list, Fn fn) {
+  for (node_record* node : nodes_in(list)) fn(node);
+}
+
+node_record* mapped(hash_table* io_map, const node_record* node) {
+  node_record* value = nullptr;
+  if (io_map && hash_table_lookup(io_map, node, &value)) return value;
+  return nullptr;
+}
+
+// value is a positive literal of a primary input, or a function node.
+node_record* as_function(node_record* node, node_record*& temporary) {
+  if (node->type != NODE_PRIMARY_INPUT) return node;
+  temporary = node_make_literal(node, 1);
+  return temporary;
+}
+
+// Sum over the cubes of the node's cover of the product of its fanins'
+// literals; fanin_value gives the node standing for each fanin.
+template <class FaninValue>
+node_record* sum_of_products(const node_record* node, FaninValue fanin_value) {
+  node_record* sum = node_constant(0);
+  for (int32_t c = 0; node->function && c < node->function->count; ++c) {
+    const unsigned* cube = sf_set_at(node->function, c);
+    node_record* product = node_constant(1);
+    for (int32_t i = 0; i < node->fanin_count; ++i) {
+      int value = cube_input_value(cube, i);
+      if (value != 1 && value != 2) continue;
+      node_record* literal = node_make_literal(fanin_value(node->fanin[i]), value == 2 ? 1 : 0);
+      node_record* next = node_and(product, literal);
+      node_free(literal);
+      node_free(product);
+      product = next;
     }
-    set_release(cube);
+    node_record* next = node_or(sum, product);
+    node_free(product);
+    node_free(sum);
+    sum = next;
   }
-  if (n == 0) {
-    mem_release(array);
-    array = nullptr;
-  }
-  return node_from_cover(copy, array, n);
+  return sum;
 }
 
 }  // namespace
 
+hash_table* network_exdc_io_map(network_record* network) {
+  if (!network || !network->exdc) return nullptr;
+  network_record* dc = network->exdc;
+  hash_table* map = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  for_each_node(network->outputs, [&](node_record* output) {
+    node_record* match = network_node_by_name(dc, output->name);
+    if (match && match->type == NODE_PRIMARY_OUTPUT) hash_table_insert(map, output, match);
+  });
+  for_each_node(dc->inputs, [&](node_record* input) {
+    node_record* match = network_node_by_name(network, input->name);
+    if (match && match->type == NODE_PRIMARY_INPUT) hash_table_insert(map, input, match);
+  });
+  return map;
+}
+
+node_record* network_exdc_output_function(node_record* output, hash_table* io_map) {
+  node_record* dc_output = mapped(io_map, output);
+  if (!dc_output) return node_constant(0);
+  // Each node of the don't-care output's fanin cone as a function of the
+  // network's inputs, fanins first; a don't-care input with no counterpart
+  // in the network counts as 0.
+  std::map<const node_record*, node_record*> value;
+  auto value_of = [&](node_record* dc_node) -> node_record* {
+    if (dc_node->type == NODE_PRIMARY_INPUT) {
+      node_record* input = mapped(io_map, dc_node);
+      return input ? node_make_literal(input, 1) : node_constant(0);
+    }
+    return sum_of_products(dc_node, [&](node_record* fanin) { return value.at(fanin); });
+  };
+  node_record* driver = dc_output->fanin[0];
+  dyn_array* cone = network_tfi(driver, 1 << 30);
+  for (int32_t i = 0; i < array_count(cone); ++i) {
+    node_record* dc_node = dfs_node_at(cone, i);
+    value[dc_node] = value_of(dc_node);
+  }
+  array_free(cone);
+  node_record* result = value_of(driver);
+  for (auto& [dc_node, function] : value) node_free(function);
+  return result;
+}
+
 network_record* network_merge_exdc(network_record* network) {
   network_record* copy = network_clone(network);
-  network_record* dc = network->exdc;
-  if (!dc) return copy;
-  // What each don't-care node computes, rebuilt over the copy's inputs.
-  std::map<const node_record*, node_record*> rebuilt;
+  hash_table* io_map = network_exdc_io_map(copy);
+  if (!io_map) return copy;
+  network_record* dc = copy->exdc;
+  // Scratch of each don't-care node: the node of the copy that computes it.
   dyn_array* order = network_dfs(dc);
-  for (int k = 0; order && k < array_count(order); ++k) {
-    node_record* node = array_get<node_record*>(order, k);
-    if (node->type == NODE_PRIMARY_INPUT) {
-      node_record* input = network_node_by_name(copy, node->name);
-      if (input && input->type != NODE_PRIMARY_INPUT) input = nullptr;
+  for (int32_t i = 0; i < array_count(order); ++i) {
+    node_record* dc_node = dfs_node_at(order, i);
+    if (dc_node->type == NODE_PRIMARY_INPUT) {
+      node_record* input = mapped(io_map, dc_node);
       if (!input) {
-        // No input of that name: that part of the don't-care set is never used.
         input = node_constant(0);
         network_add_node(copy, input);
       }
-      rebuilt[node] = input;
-    } else if (node->type == NODE_PRIMARY_OUTPUT) {
-      rebuilt[node] = rebuilt[node->fanin[0]];
+      dc_node->scratch = input;
+    } else if (dc_node->type == NODE_PRIMARY_OUTPUT) {
+      dc_node->scratch = dc_node->fanin[0]->scratch;
     } else {
-      std::vector<node_record*> fanins;
-      for (int i = 0; i < node->fanin_count; ++i) fanins.push_back(rebuilt[node->fanin[i]]);
-      node_record* built = node->function ? node_over(fanins, node->function) : node_constant(0);
+      auto* built = sum_of_products(dc_node, [](node_record* fanin) { return static_cast<node_record*>(fanin->scratch); });
       network_add_node(copy, built);
-      rebuilt[node] = built;
+      dc_node->scratch = built;
     }
   }
-  array_free(order);
-  std::vector<node_record*> outputs;
-  list_generator* gen = list_gen_start(copy->outputs);
-  void* data = nullptr;
-  while (list_gen_next(gen, &data, nullptr) == 0) outputs.push_back(static_cast<node_record*>(data));
-  list_gen_free(gen);
-  for (node_record* output : outputs) {
-    node_record* dc_output = network_node_by_name(dc, output->name);
-    if (!dc_output || dc_output->type != NODE_PRIMARY_OUTPUT) continue;
+  for (node_record* output : nodes_in(copy->outputs)) {
+    node_record* dc_output = mapped(io_map, output);
+    if (!dc_output) continue;
     node_record* driver = output->fanin[0];
-    node_record* merged = node_over({rebuilt[dc_output], driver}, nullptr);
+    node_record *temp_s = nullptr, *temp_d = nullptr;
+    node_record* merged = node_or(as_function(static_cast<node_record*>(dc_output->scratch), temp_s),
+                                  as_function(driver, temp_d));
+    node_free(temp_s);
+    node_free(temp_d);
     network_add_node(copy, merged);
-    NETWORK_ASSERT(node_patch_fanin(output, driver, merged) == 1);
+    node_patch_fanin(output, driver, merged);
   }
+  for (int32_t i = 0; i < array_count(order); ++i) dfs_node_at(order, i)->scratch = nullptr;
+  array_free(order);
+  hash_table_free(io_map);
   return copy;
 }

@@ -62,6 +62,13 @@ void network_change_name(network_record* network, node_record* node, char* new_n
 void network_exchange_names(network_record* network, node_record* node1, node_record* node2);
 void network_rebuild_name_tables(network_record* network, bool long_names, bool short_names);
 void network_rename_blank_names(network_record* network);
-// A copy in which each output is driven by (its driver OR its external
-// don't-care function).
+
+// Don't-care network: outputs of the network -> outputs of its don't-care
+// network and don't-care inputs -> inputs of the network, by equal names.
+// Nil without a don't-care network; the caller frees the table.
+hash_table* network_exdc_io_map(network_record* network);
+// A new free-standing node over the network's inputs holding the output's
+// don't-care function; constant 0 when it has none.
+node_record* network_exdc_output_function(node_record* output, hash_table* io_map);
+// A copy of the network whose every output is ORed with its don't-care function.
 network_record* network_merge_exdc(network_record* network);
