@@ -19,6 +19,25 @@ node_record* node_over_fanins_of(const node_record* node, sf_family* cover) {
   return result;
 }
 
+// The literal of fanin in a cube, over every position the fanin holds: 3
+// when it holds none or all are free, 0 when they conflict (an empty cube);
+// -1 for a corrupt value.
+int combined_literal(const node_record* node, const unsigned* cube, const node_record* fanin) {
+  int literal = 3;
+  for (int32_t i = 0; i < node->fanin_count; ++i) {
+    if (node->fanin[i] != fanin) continue;
+    int value = cube_input_value(cube, i);
+    if (value == 0) return -1;
+    literal &= value;
+  }
+  return literal;
+}
+
+void free_positions(const node_record* node, unsigned* cube, const node_record* fanin) {
+  for (int32_t i = 0; i < node->fanin_count; ++i)
+    if (node->fanin[i] == fanin) cube_set_input_value(cube, i, 3);
+}
+
 }  // namespace
 
 void node_algebraic_cofactor(node_record* node, node_record* fanin, node_record** p, node_record** r,
@@ -32,17 +51,14 @@ void node_algebraic_cofactor(node_record* node, node_record* fanin, node_record*
   sf_family* positive = sf_alloc(cover->count, cover->bits_per_set);
   sf_family* rest = sf_alloc(cover->count, cover->bits_per_set);
   sf_family* negative = sf_alloc(cover->count, cover->bits_per_set);
-  int32_t position = node_find_fanin(node, fanin);
+  // A fanin held at several positions counts as one literal.
   word_set cube = set_alloc_empty(cover->bits_per_set);
   for (int32_t c = 0; c < cover->count; ++c) {
     set_assign(cube, sf_set_at(cover, c));
-    if (position < 0) {
-      sf_push_set(rest, cube);
-      continue;
-    }
-    int value = cube_input_value(cube, position);
-    cube_set_input_value(cube, position, 3);
+    int value = combined_literal(node, cube, fanin);
+    free_positions(node, cube, fanin);
     switch (value) {
+      case 0: break;
       case 1: sf_push_set(negative, cube); break;
       case 2: sf_push_set(positive, cube); break;
       case 3: sf_push_set(rest, cube); break;
@@ -61,19 +77,16 @@ node_record* node_cofactor_literal(node_record* node, node_record* fanin, int ph
     return nullptr;
   }
   const sf_family* cover = node->function;
-  int32_t position = node_find_fanin(node, fanin);
-  if (position < 0) return node_over_fanins_of(node, sf_clone(cover));
+  if (node_find_fanin(node, fanin) < 0) return node_over_fanins_of(node, sf_clone(cover));
   int keep = phase ? 2 : 1;
   sf_family* result = sf_alloc(cover->count, cover->bits_per_set);
   word_set cube = set_alloc_empty(cover->bits_per_set);
   for (int32_t c = 0; c < cover->count; ++c) {
     set_assign(cube, sf_set_at(cover, c));
-    int value = cube_input_value(cube, position);
-    if (value != keep && value != 3) {
-      if (value != 3 - keep) sink_fail("node_cofactor: bad cube");
-      continue;
-    }
-    cube_set_input_value(cube, position, 3);
+    int value = combined_literal(node, cube, fanin);
+    if (value < 0) sink_fail("node_cofactor: bad cube");
+    if (value != keep && value != 3) continue;
+    free_positions(node, cube, fanin);
     sf_push_set(result, cube);
   }
   set_release(cube);

@@ -419,9 +419,9 @@ node_record* as_function(node_record* node, node_record*& temporary) {
 }
 
 // Sum over the cubes of the node's cover of the product of its fanins'
-// literals; fanin_value gives the node standing for each fanin.
-template <class FaninValue>
-node_record* sum_of_products(const node_record* node, FaninValue fanin_value) {
+// literals; literal(fanin, phase) gives a new node for each literal.
+template <class Literal>
+node_record* sum_of_products(const node_record* node, Literal literal) {
   node_record* sum = node_constant(0);
   for (int32_t c = 0; node->function && c < node->function->count; ++c) {
     const unsigned* cube = sf_set_at(node->function, c);
@@ -429,9 +429,9 @@ node_record* sum_of_products(const node_record* node, FaninValue fanin_value) {
     for (int32_t i = 0; i < node->fanin_count; ++i) {
       int value = cube_input_value(cube, i);
       if (value != 1 && value != 2) continue;
-      node_record* literal = node_make_literal(fanin_value(node->fanin[i]), value == 2 ? 1 : 0);
-      node_record* next = node_and(product, literal);
-      node_free(literal);
+      node_record* factor = literal(node->fanin[i], value == 2 ? 1 : 0);
+      node_record* next = node_and(product, factor);
+      node_free(factor);
       node_free(product);
       product = next;
     }
@@ -472,7 +472,14 @@ node_record* network_exdc_output_function(node_record* output, hash_table* io_ma
       node_record* input = mapped(io_map, dc_node);
       return input ? node_make_literal(input, 1) : node_constant(0);
     }
-    return sum_of_products(dc_node, [&](node_record* fanin) { return value.at(fanin); });
+    return sum_of_products(dc_node, [&](node_record* fanin, int phase) {
+      node_record* function = value.at(fanin);
+      if (!phase) return node_not(function);
+      node_record* copy = node_from_cover(sf_clone(function->function), fanin_array_copy(function->fanin, function->fanin_count),
+                                          function->fanin_count);
+      copy->flags = function->flags;
+      return copy;
+    });
   };
   node_record* driver = dc_output->fanin[0];
   dyn_array* cone = network_tfi(driver, 1 << 30);
@@ -505,7 +512,9 @@ network_record* network_merge_exdc(network_record* network) {
     } else if (dc_node->type == NODE_PRIMARY_OUTPUT) {
       dc_node->scratch = dc_node->fanin[0]->scratch;
     } else {
-      auto* built = sum_of_products(dc_node, [](node_record* fanin) { return static_cast<node_record*>(fanin->scratch); });
+      node_record* built = sum_of_products(dc_node, [](node_record* fanin, int phase) {
+        return node_make_literal(static_cast<node_record*>(fanin->scratch), phase);
+      });
       network_add_node(copy, built);
       dc_node->scratch = built;
     }

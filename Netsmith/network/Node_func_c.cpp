@@ -243,7 +243,10 @@ node_record* node_largest_cube_divisor(node_record* a) {
   sf_family* cover = sf_alloc(1, a->function->bits_per_set);
   sf_push_set(cover, divisor);
   set_release(divisor);
-  return clean_result(cover, fanin_array_copy(a->fanin, a->fanin_count), a->fanin_count);
+  node_record* result = node_from_cover(cover, fanin_array_copy(a->fanin, a->fanin_count), a->fanin_count);
+  result->flags |= (a->flags & NODE_DUPLICATE_FREE) | NODE_SCC_MINIMAL;
+  node_minimum_base(result);
+  return result;
 }
 
 // ---- comparisons ----
