@@ -8,6 +8,9 @@
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_order_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Exact_c.h"
+#include "optimise/Minimize_c.h"
+#include "optimise/Nocomp_c.h"
 #include "optimise/Unate_c.h"
 
 namespace {
@@ -359,12 +362,26 @@ node_record* node_mux_low_input(const node_record* node) { return mux_input(node
 
 namespace {
 
-// Modes 2 to 7 need the two-level minimiser; until it is here they take the
-// unate simplification, which is never larger than the cover it is given.
-sf_family* minimise_with_dont_cares(sf_family* on, const sf_family*, int) {
-  sf_family* result = cover_simplify(cubelist_from_cover(on));
-  sf_release(on);
-  return result;
+// Modes 2 to 7: the two-level minimiser with the don't-care set; the
+// on-set is consumed.
+sf_family* minimise_with_dont_cares(sf_family* on, const sf_family* dc, int mode) {
+  switch (mode) {
+    case 2: {
+      sf_family* off = complement(cubelist_from_two_covers(on, dc));
+      sf_family* result = minimize(on, dc, off);
+      sf_release(off);
+      return result;
+    }
+    case 3:
+    case 4: {
+      sf_family* result = mode == 3 ? exact_minimize_cubes(on, dc, nullptr, 1) : exact_minimize_lits(on, dc, nullptr, 1);
+      sf_release(on);
+      return result;
+    }
+    case 5: return minimize_by_method(on, dc, 2);
+    case 6: return minimize_by_method(on, dc, 0);
+    default: return minimize_by_method(on, dc, 1);
+  }
 }
 
 }  // namespace
@@ -388,7 +405,13 @@ node_record* node_simplify(node_record* node, node_record* dont_care, int mode) 
   switch (mode) {
     case 0: result = sf_contain(on); on = nullptr; break;
     case 1: result = cover_simplify(cubelist_from_cover(on)); break;
-    default: result = minimise_with_dont_cares(on, dc, mode); on = nullptr; break;
+    default:
+      // The minimiser's cover can repeat a cube (a tautology comes back
+      // from the don't-care simplifier as two full cubes), and the result
+      // is marked SCC-minimal below.
+      result = sf_contain(minimise_with_dont_cares(on, dc, mode));
+      on = nullptr;
+      break;
   }
   if (on) sf_release(on);
   sf_release(dc);
