@@ -352,6 +352,8 @@ TEST_F(Leaves, SimplificationStaysBetweenOnSetAndDontCares) {
     node_record* a = random_node();
     node_record* dc = trial % 3 == 0 ? nullptr : random_node(8, 4);
     Table ta = t(a), td = dc ? t(dc) : Table();
+    bool clone = a->function->count == 0 || a->fanin_count == 0;
+    std::vector<int32_t> cubes, literals;
     for (int mode = 0; mode < 8; ++mode) {
       SCOPED_TRACE(mode);
       node_record* s = node_simplify(a, dc, mode);
@@ -359,10 +361,17 @@ TEST_F(Leaves, SimplificationStaysBetweenOnSetAndDontCares) {
       Table ts = t(s);
       EXPECT_TRUE((ta & ~td & ~ts).none());
       EXPECT_TRUE((ts & ~(ta | td)).none());
-      if (a->function->count > 0 && a->fanin_count > 0) {
+      if (!clone) {
         EXPECT_EQ(problem(s), "");
       }
+      cubes.push_back(node_num_cube(s));
+      literals.push_back(node_num_literal(s));
       node_free(s);
+    }
+    // The exact modes are lower bounds: mode 3 on cubes, mode 4 on literals.
+    if (!clone) {
+      EXPECT_EQ(cubes[3], *std::min_element(cubes.begin(), cubes.end()));
+      EXPECT_EQ(literals[4], *std::min_element(literals.begin(), literals.end()));
     }
     node_record* copy = node_clone(a);
     int32_t before = node_num_literal(copy);
