@@ -10,7 +10,9 @@
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
+#include "optimise/Cube_order_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Unate_c.h"
 
 namespace {
 
@@ -68,6 +70,22 @@ std::vector<fanout_entry> entries_of(const node_record* node) {
   return entries;
 }
 
+// Without fanins a cover is constant 1 exactly when it has a cube.
+bool off_set_disjoint(const sf_family* on, const sf_family* off, int32_t n) {
+  if (n == 0) return on->count == 0 || off->count == 0;
+  cube_size_for_inputs(n);
+  for (int32_t p = 0; p < on->count; ++p)
+    for (int32_t q = 0; q < off->count; ++q)
+      if (cubes_intersect(sf_set_at(on, p), sf_set_at(off, q))) return false;
+  return true;
+}
+
+bool covers_everything(const sf_family* on, const sf_family* off, int32_t n) {
+  if (n == 0) return on->count > 0 || off->count > 0;
+  cube_size_for_inputs(n);
+  return tautology(cubelist_from_two_covers(on, off)) == UNATE_TRUE;
+}
+
 }  // namespace
 
 int node_check(node_record* node) {
@@ -89,6 +107,10 @@ int node_check(node_record* node) {
     }
   if (!valid_literals(cover, n)) return node_finding(node, "node cube has a bad literal");
   if (node->off_set && !valid_literals(node->off_set, n)) return node_finding(node, "node offset cube has a bad literal");
+  if (node->off_set) {
+    if (!off_set_disjoint(cover, node->off_set, n)) return node_finding(node, "node onset and offset are not disjoint");
+    if (!covers_everything(cover, node->off_set, n)) return node_finding(node, "missing minterms from onset union offset");
+  }
   return 1;
 }
 
