@@ -12,6 +12,7 @@
 #include "network/Cofactor_c.h"
 #include "network/Collapse_c.h"
 #include "network/Input_phase_c.h"
+#include "network/NetChk_c.h"
 #include "network/Network_util_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
@@ -89,6 +90,16 @@ std::string clean_problem(const node_record* node, const std::vector<node_record
   if (n > 0 && (node->flags & (NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL)) != (NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL))
     return "flags not clean";
   if (node->off_set && eval_cover(node->off_set, node, leaves) != ~eval(node, leaves)) return "off-set is wrong";
+  // The network check's own view of the node.
+  node_record* checked = const_cast<node_record*>(node);
+  unsigned char type = checked->type;
+  checked->type = NODE_INTERNAL;
+  error_buffer_init();
+  int consistent = node_check(checked);
+  std::string finding = error_buffer_text();
+  error_buffer_free();
+  checked->type = type;
+  if (!consistent) return finding;
   return "";
 }
 
@@ -716,6 +727,50 @@ TEST_F(Leaves, NodeUtilityEdgeCases) {
   node_free(g);
   EXPECT_EQ(node_collapse(a, b), 0);
   EXPECT_TRUE(sink.lines.size() == 2);
+}
+
+// The off-set step of the node check: a wrong off-set is found either way.
+TEST_F(Leaves, NodeCheckComparesTheOffSetWithTheFunction) {
+  node_record* a = leaves[0];
+  node_record* b = leaves[1];
+  struct Case {
+    std::vector<std::string> on, off;
+    const char* finding;
+  } cases[] = {
+      {{"1-", "-1"}, {"00"}, nullptr},
+      {{"11"}, {"0-", "10"}, nullptr},
+      {{"11"}, {"1-", "0-"}, "node onset and offset are not disjoint"},
+      {{"11"}, {"0-"}, "missing minterms from onset union offset"},
+      {{"11"}, {}, "missing minterms from onset union offset"},
+  };
+  for (auto& c : cases) {
+    node_record* n = sop({a, b}, c.on);
+    n->type = NODE_INTERNAL;
+    n->name = save_string("n");
+    node_record* off = sop({a, b}, c.off);
+    n->off_set = off->function;
+    off->function = nullptr;
+    node_free(off);
+    error_buffer_init();
+    EXPECT_EQ(node_check(n), c.finding ? 0 : 1);
+    std::string expected = c.finding ? std::string("node_check: inconsistency detected at n -- ") + c.finding + "\n" : "";
+    EXPECT_EQ(error_buffer_text(), expected);
+    error_buffer_free();
+    node_free(n);
+  }
+  // Without fanins: constant 1 against an empty off-set, and both constant 1.
+  node_record* one = node_constant(1);
+  one->type = NODE_INTERNAL;
+  node_complement(one);
+  error_buffer_init();
+  EXPECT_EQ(node_check(one), 1);
+  sf_release(one->off_set);
+  one->off_set = sf_clone(one->function);
+  one->name = save_string("k");
+  EXPECT_EQ(node_check(one), 0);
+  EXPECT_EQ(std::string(error_buffer_text()), "node_check: inconsistency detected at k -- node onset and offset are not disjoint\n");
+  error_buffer_free();
+  node_free(one);
 }
 
 // ---------------------------------------------------------------- networks
