@@ -50,7 +50,14 @@ node_record* loose_node() {
   return &node;
 }
 
-// Swaps cube bits of n's cover at a position.
+// Appends a fanout entry {fanout, position} to node's fanout list.
+void add_entry(node_record* node, node_record* fanout, int position) {
+  auto* entry = static_cast<fanout_entry*>(mem_alloc_array(1, sizeof(fanout_entry)));
+  *entry = {fanout, position};
+  list_append(node->fanouts, entry);
+}
+
+// Sets a literal of n's cover.
 void set_literal(network_record* net, int cube, int position, int value) {
   cube_set_input_value(sf_set_at(n_of(net)->function, cube), position, value);
 }
@@ -130,12 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    nothing},
         Corruption{"fanin pin of some fanout is corrupted",
-                   [](network_record* net) {
-                     // n gains an entry claiming that x's driver reads it at position 1.
-                     auto* entry = static_cast<fanout_entry*>(mem_alloc_array(1, sizeof(fanout_entry)));
-                     *entry = {by(net, "x")->fanin[0], 1};
-                     list_append(n_of(net)->fanouts, entry);
-                   },
+                   // n gains an entry claiming that x's driver reads it at position 1.
+                   [](network_record* net) { add_entry(n_of(net), by(net, "x")->fanin[0], 1); },
                    nothing},
         Corruption{"node doesn't match in name_table",
                    [](network_record* net) { hash_table_insert(net->name_table, "a", by(net, "b")); },
@@ -143,6 +146,46 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"name_table contains superfluous entries",
                    [](network_record* net) { hash_table_insert(net->name_table, "ghost", by(net, "b")); },
                    nothing},
+        Corruption{"a fanout of a node is not in network",
+                   [](network_record* net) { add_entry(by(net, "a"), loose_node(), 0); }, nothing},
+        Corruption{"node on PO list has fanout not 0",
+                   [](network_record* net) { add_entry(by(net, "x"), n_of(net), 0); }, nothing},
+        Corruption{"node on PI list is not type PI",
+                   [](network_record* net) { by(net, "a")->type = NODE_PRIMARY_OUTPUT; },
+                   [](network_record* net) { by(net, "a")->type = NODE_PRIMARY_INPUT; }},
+        Corruption{"node has type PO, but is not on PO list",
+                   [](network_record* net) {
+                     node_record* node = node_new();
+                     network_add_node(net, node);
+                     node->type = NODE_PRIMARY_OUTPUT;
+                   },
+                   nothing},
+        Corruption{"fanout duplicated for some node",
+                   [](network_record* net) { add_entry(by(net, "a"), n_of(net), 0); }, nothing},
+        Corruption{"fanout list of some fanin is corrupted",
+                   [](network_record* net) {
+                     node_record* n = n_of(net);
+                     void* entry = nullptr;
+                     list_remove_item(n->fanout_handles[0], &entry);
+                     mem_release(entry);
+                     n->fanout_handles[0] = nullptr;
+                   },
+                   nothing},
+        Corruption{"fanin list of some fanout is corrupted",
+                   [](network_record* net) { add_entry(n_of(net), by(net, "a"), 0); }, nothing},
+        Corruption{"node name is not in name_table",
+                   [](network_record* net) {
+                     void* key = by(net, "b")->name;
+                     hash_table_delete(net->name_table, &key);
+                   },
+                   nothing},
+        Corruption{"node doesn't match in short_name_table",
+                   [](network_record* net) {
+                     hash_table_insert(net->short_name_table, by(net, "a")->short_name, by(net, "b"));
+                   },
+                   nothing},
+        Corruption{"short_name_table contains superfluous entries",
+                   [](network_record* net) { hash_table_insert(net->short_name_table, "ghost", by(net, "b")); }, nothing},
         Corruption{"node short_name is not in short_name_table",
                    [](network_record* net) {
                      void* key = by(net, "a")->short_name;
