@@ -4,6 +4,7 @@
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/ErrorMsg_c.h"
+#include "network/Node_func_c.h"
 #include "network/Trace_c.h"
 
 int32_t node_num_fanout(const node_record* node) {
@@ -96,4 +97,48 @@ int node_patch_fanin(node_record* node, node_record* old_fanin, node_record* new
   node->flags &= ~NODE_DUPLICATE_FREE;
   trace_node_checkpoint("node_patch_fanin05", node);
   return 1;
+}
+
+fanin_walk* fanin_loop_start(node_record* node) {
+  node->flags &= ~NODE_FANIN_CHANGED;
+  auto* walk = static_cast<fanin_walk*>(mem_alloc_array(1, sizeof(fanin_walk)));
+  walk->node = node;
+  return walk;
+}
+
+bool fanin_loop_next(fanin_walk* walk, node_record** fanin, int32_t* position) {
+  node_record* node = walk->node;
+  bool changed = node->flags & NODE_FANIN_CHANGED;
+  if (changed || walk->next >= node->fanin_count) {
+    if (changed) node_report_error(4);
+    mem_release(walk);
+    return false;
+  }
+  if (position) *position = walk->next;
+  *fanin = node->fanin[walk->next++];
+  return true;
+}
+
+fanout_walk* fanout_loop_start(node_record* node) {
+  node->flags &= ~NODE_FANOUT_CHANGED;
+  auto* walk = static_cast<fanout_walk*>(mem_alloc_array(1, sizeof(fanout_walk)));
+  walk->node = node;
+  walk->gen = list_gen_start(node->fanouts);
+  return walk;
+}
+
+bool fanout_loop_next(fanout_walk* walk, node_record** fanout, int32_t* position) {
+  // A changed list may have lost the item the walk stands at: stop first.
+  bool changed = walk->node->flags & NODE_FANOUT_CHANGED;
+  void* data = nullptr;
+  if (changed || list_gen_next(walk->gen, &data) != 0) {
+    if (changed) node_report_error(5);
+    list_gen_free(walk->gen);
+    mem_release(walk);
+    return false;
+  }
+  auto* entry = static_cast<fanout_entry*>(data);
+  if (position) *position = entry->position;
+  *fanout = entry->fanout;
+  return true;
 }

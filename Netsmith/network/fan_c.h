@@ -29,3 +29,20 @@ void node_visit_fanouts(const node_record* node, Fn fn) {
   while (list_gen_next(gen, &data, nullptr) == 0) fn(static_cast<const fanout_entry*>(data));
   list_gen_free(gen);
 }
+
+// Walks that notice a change of the walked node: a fanin walk clears the
+// fanins-changed flag at its start and ends with node error 4 when it is set
+// again; a fanout walk does the same with the fanouts-changed flag and error
+// 5. Next gives false at the end and frees the walk.
+struct fanin_walk {
+  node_record* node;
+  int32_t next;
+};
+struct fanout_walk {
+  node_record* node;
+  list_generator* gen;
+};
+fanin_walk* fanin_loop_start(node_record* node);
+bool fanin_loop_next(fanin_walk* walk, node_record** fanin, int32_t* position = nullptr);
+fanout_walk* fanout_loop_start(node_record* node);
+bool fanout_loop_next(fanout_walk* walk, node_record** fanout, int32_t* position = nullptr);

@@ -112,6 +112,42 @@ TEST_F(Aba, CloneHasNewIdSameFaninsAndNoFanouts) {
   EXPECT_EQ(node_clone(nullptr), nullptr);
 }
 
+TEST_F(Aba, FaninAndFanoutWalks) {
+  std::vector<std::pair<node_record*, int>> seen;
+  fanin_walk* fanins = fanin_loop_start(n);
+  node_record* node = nullptr;
+  int position = -1;
+  while (fanin_loop_next(fanins, &node, &position)) seen.push_back({node, position});
+  EXPECT_EQ(seen, (std::vector<std::pair<node_record*, int>>{{a, 0}, {b, 1}, {a, 2}}));
+  seen.clear();
+  fanout_walk* fanouts = fanout_loop_start(a);
+  while (fanout_loop_next(fanouts, &node, &position)) seen.push_back({node, position});
+  EXPECT_EQ(seen, (std::vector<std::pair<node_record*, int>>{{n, 2}, {n, 0}}));
+}
+
+TEST_F(Aba, WalksStopWhenTheNodeChanges) {
+  kit::SinkCapture sink;
+  node_record* node = nullptr;
+  fanin_walk* fanins = fanin_loop_start(n);
+  ASSERT_TRUE(fanin_loop_next(fanins, &node));
+  auto** replacement = static_cast<node_record**>(mem_alloc_array(1, sizeof(node_record*)));
+  replacement[0] = c;
+  sf_family* cover = sf_alloc(1, 2);
+  word_set cube = set_alloc_empty(2);
+  cube_set_input_value(cube, 0, 2);
+  sf_push_set(cover, cube);
+  set_release(cube);
+  node_put_function(n, replacement, 1, cover);
+  EXPECT_FALSE(fanin_loop_next(fanins, &node));
+  fanout_walk* fanouts = fanout_loop_start(c);
+  ASSERT_TRUE(fanout_loop_next(fanouts, &node));
+  node_patch_fanin(n, c, b);  // c loses the entry the walk stands at
+  EXPECT_FALSE(fanout_loop_next(fanouts, &node));
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"foreach_fanin: node changed during generation",
+                                                  "foreach_fanout: node changed during generation"}));
+  EXPECT_EQ(kit::check_invariants(net), "");
+}
+
 std::vector<std::string> daemon_log;
 void log_alloc(node_record*, node_record*) { daemon_log.push_back("alloc"); }
 void log_alloc2(node_record*, node_record*) { daemon_log.push_back("alloc2"); }
