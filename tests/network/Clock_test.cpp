@@ -175,6 +175,24 @@ TEST(Clock, DeletionRemovesItsDependencies) {
   network_free(net);
 }
 
+TEST(Clock, AsymmetricDependencyIsReported) {
+  network_record* net = network_create();
+  clock_record* a = clock_new("a");
+  clock_record* b = clock_new("b");
+  network_add_clock(net, a);
+  network_add_clock(net, b);
+  clock_set_parameter(&a->edges[0], CLOCK_NOMINAL_POSITION, 0.0);
+  clock_set_parameter(&b->edges[0], CLOCK_NOMINAL_POSITION, 0.0);
+  clock_link_edges(&a->edges[0], &b->edges[0]);
+  // b forgets a: deleting a finds a one-sided dependency.
+  void* data = nullptr;
+  list_remove_first(b->dependents[0][0], &data);
+  kit::SinkCapture sink;
+  EXPECT_EQ(network_delete_clock(net, a), 1);
+  EXPECT_EQ(sink.lines, (Names{"SERIOUS ERROR: asymmetric dependency lists\\n"}));
+  network_free(net);
+}
+
 TEST(Clock, NetworkCloneCopiesClocks) {
   network_record* net = network_create();
   clock_record* a = clock_new("a");
