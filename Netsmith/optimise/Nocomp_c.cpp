@@ -355,6 +355,12 @@ ros_cache_stats ros_cache_statistics() {
 const sf_family* ros_for_cube(int i, const sf_family* f, const sf_family* fold) {
   if (!fold) fold = f;
   const unsigned* c = sf_set_at(f, i);
+  if (cube_is_void(c)) {
+    // A cube without minterms blocks nothing and is no reference for others.
+    entry_free(g_ros.loose);
+    g_ros.loose = ros_entry{cover_alloc(0), nullptr, 0};
+    return g_ros.loose.ros;
+  }
   if (g_ros.current && set_is_subset(g_ros.current_reference, c)) {
     g_ros.stats.hits++;
     return g_ros.current;
@@ -528,8 +534,22 @@ sf_family* leaf_cover(cubelist tf, cubelist td) {
   cubelist rf = cubelist_cofactor(tf, cr), rd = cubelist_cofactor(td, cr);
   sf_family* right = leaf_cover(rf, rd);
   sf_family* left = leaf_cover(lf, ld);
-  for (int i = 0; i < right->count; i++) set_intersection_inline(sf_set_at(right, i), sf_set_at(right, i), cr);
-  for (int i = 0; i < left->count; i++) set_intersection_inline(sf_set_at(left, i), sf_set_at(left, i), cl);
+  // A cube that the split cube leaves without a part of some variable covers
+  // nothing: it goes.
+  for (auto [side, split] : {std::pair{right, cr}, std::pair{left, cl}}) {
+    side->active_count = 0;
+    for (int i = 0; i < side->count; i++) {
+      word_set p = sf_set_at(side, i);
+      set_intersection_inline(p, p, split);
+      if (cube_is_void(p)) {
+        set_flag_off(p, SET_ACTIVE);
+      } else {
+        set_flag_on(p, SET_ACTIVE);
+        side->active_count++;
+      }
+    }
+    sf_drop_inactive(side);
+  }
   for (cubelist x : {lf, ld, rf, rd}) cubelist_release(x);
   cube_release(cl);
   cube_release(cr);

@@ -171,6 +171,24 @@ TEST_F(NocompTest, EdgeCases) {
   sf_release(d);
 }
 
+TEST_F(NocompTest, LeafCubesLeftWithoutAnOutputAreDropped) {
+  // Once a split on the output part left a cube without outputs, and that
+  // cube, as a ROS reference, matched every other cube.
+  oracle::layout_multi_output(5, 5);
+  minimiser_options.opt_simplify_first = 1;
+  minimiser_options.opt_strong_gasp = 1;
+  sf_family* f = cover_of({"---1- 01111", "---0- 01011", "0---1 01011"});
+  sf_family* d = cover_of({"1---- 10000", "0--00 10011", "-0100 00110", "00--0 10111"});
+  Bounds b = bounds_of(f, d, 5, 5);
+  for (int method = 0; method < 3; method++) {
+    sf_family* g = minimize_by_method(sf_clone(f), d, method);
+    expect_result(g, b, 5, 5, false, "method " + std::to_string(method));
+    sf_release(g);
+  }
+  sf_release(f);
+  sf_release(d);
+}
+
 TEST_F(NocompTest, DcSimplifyFallsBackToACopyWhenTheCheckFails) {
   cube_size_for_inputs(3);
   sf_family* d = cover_alloc(0);
