@@ -423,6 +423,16 @@ TEST_F(NodeBdd, KindsConstantsAndUnlistedInputs) {
   hash_table_insert(leaves, b, cell_to_word(int32_t(1)));
   bdd_t* f = get_node_bdd(outputs[2]->fanin[0], m, leaves, 1);
   EXPECT_EQ(tt_text(bddkit::tt_of(f, 2)), "0100");
+  // Local BDDs of a leaf, of a constant and of an output over a leaf.
+  node_record* wire = network_add_primary_output(net, b);
+  network_exchange_names(net, b, wire);
+  for (auto [node, table] : std::vector<std::pair<node_record*, const char*>>{
+           {b, "0011"}, {outputs[0]->fanin[0], "1111"}, {wire, "0011"}}) {
+    bdd_t* local = ntbdd_node_to_local_bdd(node, m, leaves);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(tt_text(bddkit::tt_of(local, 2)), table) << node->name;
+    bdd_release(local);
+  }
   ntbdd_manager_free(m);
   hash_table_free(leaves);
   network_free(net);
