@@ -938,3 +938,69 @@ TEST_F(NetworkCases, DontCareFunctionsAreOredIntoTheOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Collapses every internal fanin into each output's driver until the driver
+// reads primary inputs only.
+void collapse_into_outputs(network_record* net) {
+  for (node_record* output : kit::nodes_of(net->outputs)) {
+    node_record* driver = output->fanin[0];
+    if (driver->type != NODE_INTERNAL) continue;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int i = 0; i < driver->fanin_count && !changed; ++i)
+        if (driver->fanin[i]->type == NODE_INTERNAL) changed = node_collapse(driver, driver->fanin[i]) == 1;
+    }
+  }
+}
+
+TEST_F(NetworkCases, CollapsingToTwoLevelsKeepsEveryOutput) {
+  kit::SinkCapture sink;
+  // Wider two-level forms (alu2, parity) take seconds in containment alone.
+  for (const char* name : {"9symml.blif", "z4ml.blif", "cm82a.blif", "decod.blif", "C17.blif"}) {
+    SCOPED_TRACE(name);
+    network_record* net = kit::read_blif(fixture(name));
+    std::vector<std::string> expected = tables_of(net);
+    collapse_into_outputs(net);
+    for (node_record* output : kit::nodes_of(net->outputs)) {
+      node_record* driver = output->fanin[0];
+      for (int i = 0; i < driver->fanin_count; ++i) EXPECT_EQ(driver->fanin[i]->type, NODE_PRIMARY_INPUT);
+    }
+    EXPECT_EQ(tables_of(net), expected);
+    EXPECT_EQ(kit::check_invariants(net), "");
+    network_free(net);
+  }
+  EXPECT_TRUE(sink.lines.empty());
+}
+
+// A circuit too wide for truth tables: one level of collapse into every
+// node and an inversion of every node, proved equal by the SAT miter.
+TEST_F(NetworkCases, WideRewritesProveEqualBySat) {
+  network_record* original = kit::read_blif(fixture("C499.blif"));
+  network_record* copy = network_clone(original);
+  for (node_record* node : internal_nodes(copy)) {
+    std::vector<node_record*> fanins(node->fanin, node->fanin + node->fanin_count);
+    for (node_record* fanin : fanins)
+      if (fanin->type == NODE_INTERNAL && node_find_fanin(node, fanin) >= 0 && node_num_cube(fanin) <= 4)
+        node_collapse(node, fanin);
+  }
+  for (node_record* node : internal_nodes(copy)) node_invert(node);
+  EXPECT_EQ(kit::check_invariants(copy), "");
+  EXPECT_EQ(kit::prove(original, copy), kit::Verdict::Equal);
+  // The same edits with one literal of an output's driver flipped are told apart.
+  node_record* victim = network_po_at(copy, 0)->fanin[0];
+  unsigned* cube = sf_set_at(victim->function, 0);
+  for (int i = 0; i < victim->fanin_count; ++i) {
+    int value = cube_input_value(cube, i);
+    if (value == 1 || value == 2) {
+      cube_set_input_value(cube, i, 3 - value);
+      break;
+    }
+  }
+  EXPECT_EQ(kit::prove(original, copy), kit::Verdict::Different);
+  network_free(copy);
+  network_free(original);
+}
+
+}  // namespace
