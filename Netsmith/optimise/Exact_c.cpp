@@ -557,10 +557,23 @@ sf_family* primes_by_consensus(cubelist t) {
   return r;
 }
 
+namespace {
+
+sf_family* exact_minimize_clean(const sf_family* f, const sf_family* d, const sf_family* r, int exact, int weighted) {
+  sf_family* cf = cover_without_void(f);
+  sf_family* cd = cover_without_void(d);
+  sf_family* g = exact_minimize(cf ? cf : f, cd ? cd : d, r, exact, weighted);
+  if (cf) sf_release(cf);
+  if (cd) sf_release(cd);
+  return g;
+}
+
+}  // namespace
+
 sf_family* exact_minimize_cubes(const sf_family* f, const sf_family* d, const sf_family* r, int exact) {
-  return exact_minimize(f, d, r, exact, 0);
+  return exact_minimize_clean(f, d, r, exact, 0);
 }
 
 sf_family* exact_minimize_lits(const sf_family* f, const sf_family* d, const sf_family* r, int exact) {
-  return exact_minimize(f, d, r, exact, 1);
+  return exact_minimize_clean(f, d, r, exact, 1);
 }

@@ -143,7 +143,25 @@ sf_family* cover_make_sparse(sf_family* f, const sf_family* d, const sf_family* 
   return cover_make_sparse_with(f, d, r, cover_expand);
 }
 
+namespace {
+
+sf_family* minimize_loop(sf_family* f, const sf_family* d, const sf_family* r);
+
+}  // namespace
+
 sf_family* minimize(sf_family* f, const sf_family* d, const sf_family* r) {
+  // Cubes without minterms add nothing to a function; dropping them first
+  // keeps every step's picture of the cover true.
+  f = drop_void_cubes(f);
+  sf_family* clean = cover_without_void(d);
+  sf_family* g = minimize_loop(f, clean ? clean : d, r);
+  if (clean) sf_release(clean);
+  return g;
+}
+
+namespace {
+
+sf_family* minimize_loop(sf_family* f, const sf_family* d, const sf_family* r) {
   bool restarted = false;
   for (;;) {
     sf_family* fsave = sf_clone(f);
@@ -200,3 +218,5 @@ sf_family* minimize(sf_family* f, const sf_family* d, const sf_family* r) {
     return f;
   }
 }
+
+}  // namespace

@@ -660,15 +660,16 @@ sf_family* dc_simplify(sf_family* f, const sf_family* d) {
 }
 
 sf_family* minimize_by_method(sf_family* f, const sf_family* d, int method) {
-  switch (method) {
-    case 0:
-      return nocomp_minimize(f, d);
-    case 1:
-      return nocomp_single_pass(f, d);
-    case 2:
-      return dc_simplify(f, d);
-    default:
-      cover_report("Wrong minimize type");
-      return f;
+  if (method < 0 || method > 2) {
+    cover_report("Wrong minimize type");
+    return f;
   }
+  // Cubes without minterms add nothing; without them every ROS reference
+  // is a real implicant.
+  f = drop_void_cubes(f);
+  sf_family* clean = cover_without_void(d);
+  if (clean) d = clean;
+  sf_family* g = method == 0 ? nocomp_minimize(f, d) : method == 1 ? nocomp_single_pass(f, d) : dc_simplify(f, d);
+  if (clean) sf_release(clean);
+  return g;
 }

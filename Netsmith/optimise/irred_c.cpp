@@ -45,6 +45,24 @@ bool cube_is_void(const unsigned* c) {
   return false;
 }
 
+sf_family* drop_void_cubes(sf_family* f) {
+  int kept = 0;
+  for (int i = 0; i < f->count; i++) {
+    word_set p = sf_set_at(f, i);
+    if (cube_is_void(p)) continue;
+    if (kept != i) set_assign_inline(sf_set_at(f, kept), p);
+    kept++;
+  }
+  f->count = kept;
+  return f;
+}
+
+sf_family* cover_without_void(const sf_family* f) {
+  for (int i = 0; i < f->count; i++)
+    if (cube_is_void(sf_set_at(f, i))) return drop_void_cubes(sf_clone(f));
+  return nullptr;
+}
+
 // ------------------------------------------------------------ irredundant
 
 void irredundant_split(sf_family* f, const sf_family* d, sf_family** e, sf_family** rt, sf_family** rp) {

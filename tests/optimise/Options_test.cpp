@@ -1,5 +1,6 @@
 // Every minimiser under random option combinations: results within
-// [F - D, F + D] by truth table, single- and multi-output.
+// [F - D, F + D] by truth table, single- and multi-output, also when the
+// input holds cubes without minterms.
 #include <random>
 #include <string>
 
@@ -44,6 +45,12 @@ TEST_F(OptionMixTest, EveryMinimiserStaysWithinItsBounds) {
     minimiser_options.opt_skip_sparse = rng() % 3 == 0;
     sf_family* f = oracle::random_cover(rng, n, 1 + int(rng() % unsigned(3 * n + 3)), 0.3 + 0.5 * (rng() % 100) / 100.0, outs);
     sf_family* d = oracle::random_cover(rng, n, int(rng() % 5), 0.6, outs);
+    if (rng() % 5 == 0) {  // a cube without minterms, as a cofactor may leave one
+      word_set c = sf_set_at(f, int(rng() % unsigned(f->count)));
+      int v = int(rng() % unsigned(n));
+      set_bit_off(c, 2 * v);
+      set_bit_off(c, 2 * v + 1);
+    }
     std::string text = oracle::cover_text(f, n, outs) + "D\n" + oracle::cover_text(d, n, outs);
     for (int kind = -2; kind < 3; kind++) {
       if (kind == -2 && n > 8) continue;
