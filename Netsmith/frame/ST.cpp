@@ -1,5 +1,6 @@
 #include "frame/ST.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/MemManage.h"
@@ -7,12 +8,23 @@
 
 namespace {
 
+// Ordered tables are walked along their insertion order, never along their
+// chains, so how their entries spread over the slots of the bin array shows
+// nowhere but in the length of the chains a lookup walks. They keep up to
+// max density slots per bin (at most 8), so a chain holds about one entry;
+// bin count, density and growth points stay as for every table.
+inline int slots_per_bin(const hash_table* t) {
+  return t->ordered ? std::clamp(t->max_density, 1, 8) : 1;
+}
+
+inline int slot_count(const hash_table* t) { return t->bin_count * slots_per_bin(t); }
+
 // The standard functions are computed inline; the results are the same as
 // calling them through the table's pointers.
 inline int bin_of(const hash_table* t, const void* key) {
   if (t->hash == hash_pointer_key)
     return static_cast<int>((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key)) >> 2) %
-                            static_cast<std::uint32_t>(t->bin_count));
+                            static_cast<std::uint32_t>(slot_count(t)));
   if (t->hash == hash_number_key) return hash_number_key(key, t->bin_count);
   return t->hash(key, t->bin_count);
 }
@@ -28,18 +40,56 @@ hash_entry** new_bins(int count) {
   return static_cast<hash_entry**>(mem_alloc_array(static_cast<std::size_t>(count), sizeof(hash_entry*)));
 }
 
+// h = h*997 + c over the unsigned bytes, wrapping in 32 bits.
+inline std::uint32_t string_hash(const void* key) {
+  std::uint32_t h = 0;
+  for (const unsigned char* c = static_cast<const unsigned char*>(key); *c; ++c) h = h * 997u + *c;
+  return h;
+}
+
+// Absolute value of the signed hash (-2^31 as its unsigned magnitude) mod bins.
+inline int string_bin(std::uint32_t h, int bin_count) {
+  std::uint32_t m = static_cast<std::int32_t>(h) < 0 ? 0u - h : h;
+  return static_cast<int>(m % static_cast<std::uint32_t>(bin_count));
+}
+
+// Tables of the standard string functions keep each key's full hash in its
+// entry: strcmp runs only on a matching hash, and growth does not rehash the
+// strings. Equal strings always have equal hashes, so nothing else changes.
+inline bool keeps_full_hash(const hash_table* t) {
+  return t->hash == hash_string_key && t->compare == compare_string_keys;
+}
+
+// Where a key goes: its bin, and its full hash in tables that keep one.
+struct probe {
+  int index;
+  std::uint32_t full_hash;
+};
+
+inline probe probe_of(const hash_table* t, const void* key) {
+  if (!keeps_full_hash(t)) return {bin_of(t, key), 0};
+  std::uint32_t h = string_hash(key);
+  return {string_bin(h, t->bin_count), h};
+}
+
 // Finds the entry of key; *link_out is the link that points at it. With the
 // reorder flag a found entry moves to the head of its bin.
-hash_entry* find_entry(hash_table* t, const void* key, hash_entry*** link_out = nullptr) {
-  int index = bin_of(t, key);
-  hash_entry** link = &t->bins[index];
+hash_entry* find_entry(hash_table* t, const void* key, const probe& p, hash_entry*** link_out = nullptr) {
+  const bool full = keeps_full_hash(t);
+  hash_entry** head = &t->bins[p.index];
+  hash_entry** link = head;
   for (hash_entry* e = *link; e; link = &e->next, e = e->next) {
-    if (!keys_equal(t, e->key, key)) continue;
-    if (t->reorder && link != &t->bins[index]) {
+    if (full) {
+      if (e->full_hash != p.full_hash || std::strcmp(static_cast<const char*>(e->key), static_cast<const char*>(key)))
+        continue;
+    } else if (!keys_equal(t, e->key, key)) {
+      continue;
+    }
+    if (t->reorder && link != head) {
       *link = e->next;
-      e->next = t->bins[index];
-      t->bins[index] = e;
-      link = &t->bins[index];
+      e->next = *head;
+      *head = e;
+      link = head;
     }
     if (link_out) *link_out = link;
     return e;
@@ -47,8 +97,12 @@ hash_entry* find_entry(hash_table* t, const void* key, hash_entry*** link_out = 
   return nullptr;
 }
 
+hash_entry* find_entry(hash_table* t, const void* key, hash_entry*** link_out = nullptr) {
+  return find_entry(t, key, probe_of(t, key), link_out);
+}
+
 void push_entry(hash_table* t, hash_entry* e) {
-  int index = bin_of(t, e->key);
+  int index = keeps_full_hash(t) ? string_bin(e->full_hash, t->bin_count) : bin_of(t, e->key);
   e->next = t->bins[index];
   t->bins[index] = e;
   ++t->entry_count;
@@ -61,7 +115,7 @@ void rehash(hash_table* t) {
   if (count % 2 == 0) ++count;
   if (count < 1) count = 1;
   t->bin_count = count;
-  t->bins = new_bins(count);
+  t->bins = new_bins(slot_count(t));
   t->entry_count = 0;
   if (t->ordered) {
     // Walks follow the insertion order here, never the chains, so the
@@ -108,7 +162,7 @@ hash_entry** link_of(hash_table* t, hash_entry* e) {
   int index = bin_of(t, e->key);
   for (hash_entry** link = &t->bins[index]; *link; link = &(*link)->next)
     if (*link == e) return link;
-  for (int i = 0; i < t->bin_count; ++i)
+  for (int i = 0, n = slot_count(t); i < n; ++i)
     for (hash_entry** link = &t->bins[i]; *link; link = &(*link)->next)
       if (*link == e) return link;
   return nullptr;
@@ -123,13 +177,7 @@ void remove_entry(hash_table* t, hash_entry** link, hash_entry* e) {
 
 }  // namespace
 
-int hash_string_key(const void* key, int bin_count) {
-  std::uint32_t h = 0;  // 32-bit signed arithmetic with wrap-around, done unsigned
-  for (const unsigned char* c = static_cast<const unsigned char*>(key); *c; ++c) h = h * 997u + *c;
-  std::int32_t s = static_cast<std::int32_t>(h);
-  std::uint32_t m = s < 0 ? 0u - h : h;
-  return static_cast<int>(m % static_cast<std::uint32_t>(bin_count));
-}
+int hash_string_key(const void* key, int bin_count) { return string_bin(string_hash(key), bin_count); }
 
 int hash_number_key(const void* key, int bin_count) {
   std::int64_t v = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(key));
@@ -158,8 +206,8 @@ hash_table* hash_table_create_ex(hash_compare_fn compare, hash_fn hash, int bin_
   t->max_density = max_density;
   t->grow_factor = grow_factor;
   t->reorder = reorder;
-  t->bins = new_bins(t->bin_count);
   t->ordered = hash == hash_pointer_key;
+  t->bins = new_bins(slot_count(t));
   return t;
 }
 
@@ -206,18 +254,24 @@ int hash_table_lookup_slot(hash_table* t, const void* key, void*** slot) {
 int hash_table_contains(hash_table* t, const void* key) { return find_entry(t, key) != nullptr; }
 
 int hash_table_insert(hash_table* t, const void* key, const void* value) {
-  if (hash_entry* e = find_entry(t, key)) {
+  probe p = probe_of(t, key);
+  if (hash_entry* e = find_entry(t, key, p)) {
     e->value = const_cast<void*>(value);
     return 1;
   }
-  if (t->entry_count / t->bin_count >= t->max_density) rehash(t);
-  int index = bin_of(t, key);
+  if (t->entry_count / t->bin_count >= t->max_density) {
+    rehash(t);
+    p = probe_of(t, key);
+  }
   hash_entry* e = static_cast<hash_entry*>(mem_alloc_array(1, sizeof(hash_entry)));
   e->key = const_cast<void*>(key);
   e->value = const_cast<void*>(value);
-  e->next = t->bins[index];
-  t->bins[index] = e;
-  if (t->ordered) append_order(t, e);
+  e->next = t->bins[p.index];
+  t->bins[p.index] = e;
+  if (t->ordered)
+    append_order(t, e);
+  else if (keeps_full_hash(t))
+    e->full_hash = p.full_hash;
   ++t->entry_count;
   return 0;
 }
@@ -264,12 +318,13 @@ int hash_table_foreach(hash_table* t, hash_foreach_fn fn, void* arg) {
 hash_table* hash_table_copy(hash_table* t) {
   hash_table* c = static_cast<hash_table*>(mem_alloc_array(1, sizeof(hash_table)));
   *c = *t;
-  c->bins = new_bins(t->bin_count);
+  c->bins = new_bins(slot_count(t));
   c->first_in_order = c->last_in_order = nullptr;
   auto push = [c](int index, const hash_entry* from) {
     hash_entry* e = static_cast<hash_entry*>(mem_alloc_array(1, sizeof(hash_entry)));
     e->key = from->key;
     e->value = from->value;
+    if (keeps_full_hash(c)) e->full_hash = from->full_hash;
     e->next = c->bins[index];
     c->bins[index] = e;
     return e;

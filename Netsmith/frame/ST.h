@@ -19,8 +19,11 @@ using hash_foreach_fn = int (*)(void* key, void* value, void* arg);
 struct hash_entry {
   void* key;
   void* value;
-  hash_entry* next;        // same bin
-  hash_entry* order_prev;  // insertion order (ordered tables only)
+  hash_entry* next;  // same bin
+  union {
+    hash_entry* order_prev;   // insertion order (ordered tables only)
+    std::uint32_t full_hash;  // string tables: the key's hash before the modulus
+  };
   hash_entry* order_next;
 };
 

@@ -17,7 +17,8 @@ char* used_end(const virtual_file_type* f, vfile_block* b) {
 // Appends n raw bytes, adding blocks as they fill.
 void append_bytes(virtual_file_type* f, const char* bytes, std::size_t n) {
   while (n) {
-    if (f->bytes_used == f->capacity || !f->last_block) vfile_add_block(f);
+    // the last block is full (bytes used = capacity, for a file that owns its blocks)
+    if (!f->last_block || f->write_pos == f->last_block->data + VFILE_BLOCK_SIZE) vfile_add_block(f);
     std::size_t room = static_cast<std::size_t>(f->last_block->data + VFILE_BLOCK_SIZE - f->write_pos);
     std::size_t k = std::min(room, n);
     std::memcpy(f->write_pos, bytes, k);
@@ -121,6 +122,7 @@ void vfile_add_block(virtual_file_type* f) {
 }
 
 void vfile_append(virtual_file_type* f, const char* text, int end) {
+  if (!text) text = "";
   if (text[0] == ' ' && f->line_ended) ++text;
   append_bytes(f, text, std::strlen(text) + (end == 1 ? 1 : 0));
   f->line_ended = end;

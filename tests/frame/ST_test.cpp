@@ -344,15 +344,16 @@ namespace {
 
 // An entry in the insertion order but in no bin ends the run.
 TEST(HashTable, ForeachDeleteOfEntryInNoBinEndsRun) {
-  int cells[2];
+  int cells[3];
   hash_table* t = hash_table_create(compare_pointer_keys, hash_pointer_key);
   hash_table_insert(t, &cells[0], nullptr);
   hash_table_insert(t, &cells[1], nullptr);
-  hash_entry* lost = t->first_in_order;
-  int bin = hash_pointer_key(lost->key, t->bin_count);
-  hash_entry** link = &t->bins[bin];
-  while (*link != lost) link = &(*link)->next;
-  *link = lost->next;  // unhook it from its chain behind the table's back
+  // an entry hooked into the order behind the table's back
+  auto* stray = static_cast<hash_entry*>(mem_alloc_array(1, sizeof(hash_entry)));
+  stray->key = &cells[2];
+  stray->order_prev = t->last_in_order;
+  t->last_in_order->order_next = stray;
+  t->last_in_order = stray;
   struct Lines : TMessageSink {
     std::string text;
     void AddLine(const char* line) override { text += line; }
@@ -363,8 +364,10 @@ TEST(HashTable, ForeachDeleteOfEntryInNoBinEndsRun) {
   message_sink = saved;
   EXPECT_NE(sink.text.find("ST("), std::string::npos) << sink.text;
   EXPECT_NE(sink.text.find("Assertion failure"), std::string::npos) << sink.text;
-  lost->next = t->bins[bin];
-  t->bins[bin] = lost;  // hook it back so the table frees cleanly
+  EXPECT_EQ(hash_table_count(t), 0);  // the two real entries went first
+  EXPECT_EQ(t->first_in_order, stray);
+  mem_release(stray);
+  t->first_in_order = t->last_in_order = nullptr;
   hash_table_free(t);
 }
 
