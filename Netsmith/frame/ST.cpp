@@ -97,7 +97,20 @@ hash_entry* find_entry(hash_table* t, const void* key, const probe& p, hash_entr
   return nullptr;
 }
 
+// Pointer tables without reordering, the common case of the networks and
+// writers, search without the general checks.
+inline bool plain_pointer_table(const hash_table* t) {
+  return t->ordered && t->compare == compare_pointer_keys && !t->reorder;
+}
+
+inline hash_entry* find_plain(const hash_table* t, const void* key, int index) {
+  for (hash_entry* e = t->bins[index]; e; e = e->next)
+    if (e->key == key) return e;
+  return nullptr;
+}
+
 hash_entry* find_entry(hash_table* t, const void* key, hash_entry*** link_out = nullptr) {
+  if (!link_out && plain_pointer_table(t)) return find_plain(t, key, bin_of(t, key));
   return find_entry(t, key, probe_of(t, key), link_out);
 }
 
@@ -254,8 +267,9 @@ int hash_table_lookup_slot(hash_table* t, const void* key, void*** slot) {
 int hash_table_contains(hash_table* t, const void* key) { return find_entry(t, key) != nullptr; }
 
 int hash_table_insert(hash_table* t, const void* key, const void* value) {
-  probe p = probe_of(t, key);
-  if (hash_entry* e = find_entry(t, key, p)) {
+  const bool plain = plain_pointer_table(t);
+  probe p = plain ? probe{bin_of(t, key), 0} : probe_of(t, key);
+  if (hash_entry* e = plain ? find_plain(t, key, p.index) : find_entry(t, key, p)) {
     e->value = const_cast<void*>(value);
     return 1;
   }

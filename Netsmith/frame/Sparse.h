@@ -22,6 +22,7 @@ void sm_matrix_delete_row(sparse_matrix* a, int row);
 void sm_matrix_delete_col(sparse_matrix* a, int col);
 void sm_matrix_add_row(sparse_matrix* a, int row, const sm_row* r);
 void sm_element_set_data(sparse_element* e, void* word);
+inline void* sm_element_data(const sparse_element* e) { return e->user_word; }
 void sm_package_end();
 
 sm_row* sm_row_new();
