@@ -602,8 +602,10 @@ void cube_size_release() {
 
 void reduce_order_reset();
 void minimiser_options_reset();
+void ros_context_end();
 
 void cover_work_state_reset() {
+  ros_context_end();  // a run that ended inside a minimisation leaves it set up
   cube_size_release();
   cube_layout = cube_layout_record{};
   sf_free_list_clear();

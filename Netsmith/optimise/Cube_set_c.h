@@ -183,6 +183,6 @@ unsigned cover_random();
 
 // Puts every process-wide state of the two-level code back as at load:
 // the cube format, the family free list, the report record, the random
-// generator, the reduce order flags and the minimiser options. A run's
-// package start and every test fixture call it.
+// generator, the reduce order flags, the minimiser options and the reduced
+// off-set context. A run's package start and every test fixture call it.
 void cover_work_state_reset();

@@ -232,6 +232,18 @@ TEST_F(NocompTest, OptionsThatMethodZeroChangesPersistUntilTheReset) {
   sf_release(d);
 }
 
+TEST_F(NocompTest, TheResetEndsALeftoverContext) {
+  cube_size_for_inputs(3);
+  sf_family* f = cover_of({"11-", "0-1"});
+  sf_family* d = cover_alloc(0);
+  ros_context_start(f, d);
+  ros_for_cube(0, f, nullptr);
+  sf_release(f);
+  sf_release(d);
+  cover_work_state_reset();  // frees the context: LeakSanitizer would see it otherwise
+  EXPECT_EQ(ros_cache_statistics().entries, 0);
+}
+
 TEST_F(NocompTest, RosCacheStaysWithinItsCapacity) {
   cube_size_for_inputs(6);
   std::mt19937 rng(3);
