@@ -56,6 +56,11 @@ void BM_MinimizeFile(benchmark::State& state, const std::string& name, int kind)
   for (auto _ : state) res = minimise_file(name, kind);
   state.counters["cubes"] = res.cubes;
   state.counters["literals"] = res.lits;
+  if (kind != -2) {  // against the exact minimum, for the 5% goal
+    Result exact = minimise_file(name, -2);
+    state.counters["exact_cubes"] = exact.cubes;
+    state.counters["excess_pct"] = exact.cubes ? 100.0 * (res.cubes - exact.cubes) / exact.cubes : 0.0;
+  }
   cover_work_state_reset();
 }
 
