@@ -6,8 +6,15 @@
 
 #include <vector>
 
+#include "frame/ST.h"
+#include "frame/CellWord.h"
+#include "network/Network_util_c.h"
+#include "network/Node_func_c.h"
+#include "network/Node_to_bdd_c.h"
+#include "network/Ntbdd_c.h"
 #include "network/bdd.h"
 #include "network/garb_col_c.h"
+#include "network/nodemisc_c.h"
 
 namespace {
 
@@ -141,5 +148,59 @@ void BM_MultiplierMiddleBit(benchmark::State& state) {
   run(state, 2 * w, [w](bdd_manager_record* m) { return multiplier_bit(m, w, w - 1); });
 }
 BENCHMARK(BM_MultiplierMiddleBit)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A chain of alternating inverters and buffers turned into BDDs: every node
+// keeps a handle while short-lived ones come and go, so the free-slot search
+// runs with few free slots among many live ones.
+void BM_ChainToBdd(benchmark::State& state) {
+  const int length = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    network_record* network = network_create();
+    node_record* last = node_new();
+    network_make_primary_input(network, last);
+    hash_table* leaves = hash_table_create(compare_pointer_keys, hash_pointer_key);
+    hash_table_insert(leaves, last, cell_to_word(int32_t(0)));
+    for (int k = 0; k < length; ++k) {
+      node_record* next = node_make_literal(last, k % 2);
+      network_add_node(network, next);
+      last = next;
+    }
+    network_add_primary_output(network, last);
+    state.ResumeTiming();
+    bdd_manager_record* m = ntbdd_manager_create(1);
+    bdd_t* f = node_to_bdd(last, m, leaves);
+    benchmark::DoNotOptimize(f);
+    state.counters["handles"] = m->total_handles;
+    ntbdd_manager_free(m);
+    state.PauseTiming();
+    hash_table_free(leaves);
+    network_free(network);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ChainToBdd)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Handles only: n live handles, then n rounds of one release at a random
+// place and one fresh handle.
+void BM_HandleChurn(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    bdd_manager_record* m = bdd_start(1);
+    std::vector<bdd_t*> live;
+    for (int i = 0; i < n; i++) live.push_back(bdd_one(m));
+    unsigned x = 1;
+    for (int i = 0; i < n; i++) {
+      x = x * 1103515245u + 12345u;
+      std::size_t k = (x >> 8) % live.size();
+      bdd_release(live[k]);
+      live[k] = bdd_zero(m);
+    }
+    for (bdd_t* h : live) bdd_release(h);
+    bdd_end(m);
+  }
+  state.counters["handles"] = n;
+}
+BENCHMARK(BM_HandleChurn)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

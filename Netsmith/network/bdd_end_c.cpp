@@ -1,6 +1,7 @@
 #include "network/bdd_end_c.h"
 
 #include "network/Adhoc_ca.h"
+#include "network/extn_ptr_c.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void bdd_end(bdd_manager_record* m) {
     mem_release(b);
     b = next;
   }
+  bdd_handle_index_free(m);
   for (auto& hs : m->half) {
     free_blocks(hs.inuse);
     free_blocks(hs.free_blocks);

@@ -32,6 +32,7 @@ struct bdd_manager_record;
 
 struct bdd_t {
   uint8_t free;  // 1 = slot free
+  uint8_t slot_index;  // position in its block, so a release finds the block
   bdd_edge node;
   bdd_manager_record* manager;
 };
@@ -39,8 +40,13 @@ struct bdd_t {
 struct bdd_handle_block {
   bdd_handle_block* next;
   int32_t count;  // slots handed out
+  int32_t free_slots;  // free slots now: full blocks are skipped by the search
+  int32_t sequence;  // 0 for the oldest block; the list runs from high to low
   bdd_t slots[BDD_HANDLE_SLOTS];
 };
+
+// Blocks with a free slot, for the free-slot search (extn_ptr_c).
+struct bdd_handle_index;
 
 struct bdd_safe_node {
   bdd_edge value;
@@ -122,6 +128,7 @@ struct bdd_manager_record {
   bdd_node* terminal;
   int32_t variable_count;
   network_registry* registry;
+  bdd_handle_index* handle_index;  // nil until the first handle block
 };
 
 inline bdd_node* bdd_regular(bdd_edge e) { return reinterpret_cast<bdd_node*>(e & ~bdd_edge(1)); }

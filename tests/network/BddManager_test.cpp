@@ -322,3 +322,59 @@ TEST(BddManager, MemoryFailureReportsAndEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slot a plain scan from the cursor takes: through the block list,
+// wrapping to the first block, at most all slots; nil when none is free.
+bdd_t* expected_slot(bdd_manager_record* m) {
+  if (m->free_handles == 0) return nullptr;
+  bdd_handle_block* block = m->handle_cursor_block ? m->handle_cursor_block : m->handle_blocks;
+  int index = m->handle_cursor_block ? m->handle_cursor_index : 0;
+  for (int visited = 0; visited < m->total_handles;) {
+    if (index >= BDD_HANDLE_SLOTS) {
+      block = block->next ? block->next : m->handle_blocks;
+      index = 0;
+      continue;
+    }
+    bdd_t* slot = &block->slots[index++];
+    visited++;
+    if (slot->free) return slot;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(BddManager, FreeSlotSearchTakesTheSlotOfAPlainScan) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 4; round++) {
+    bdd_manager_record* m = bdd_start(1);
+    std::vector<bdd_t*> live;
+    int mismatches = 0;
+    for (int step = 0; step < 6000; step++) {
+      // Phases that grow, shrink and churn, so blocks fill, empty and refill.
+      int phase = (step / 500 + round) % 3;
+      bool release = !live.empty() && (phase == 1 ? rng() % 4 != 0 : phase == 2 && rng() % 2 == 0);
+      if (release) {
+        std::size_t k = rng() % live.size();
+        bdd_release(live[k]);
+        live[k] = live.back();
+        live.pop_back();
+        continue;
+      }
+      bdd_t* want = expected_slot(m);
+      bdd_t* got = bdd_one(m);
+      if (want && got != want) mismatches++;
+      if (!want) {
+        EXPECT_EQ(m->handle_cursor_block, m->handle_blocks);
+      }
+      live.push_back(got);
+    }
+    EXPECT_EQ(mismatches, 0) << "round " << round;
+    EXPECT_EQ(m->stats.handles_used, int(live.size()));
+    for (bdd_t* h : live) bdd_release(h);
+    EXPECT_EQ(m->free_handles, m->total_handles);
+    bdd_end(m);
+  }
+}
