@@ -84,6 +84,25 @@ void cube_release(word_set s) { mem_release(s); }
 sf_family* cover_alloc(int n) { return sf_alloc(n, cube_layout.size); }
 void cover_release(sf_family* f) { sf_release(f); }
 
+sf_family* full_cover() {
+  sf_family* r = cover_alloc(1);
+  sf_push_set(r, cube_layout.fullset);
+  return r;
+}
+
+bool cube_is_void(const unsigned* c) {
+  for (int w = 1; w <= cube_layout.binary_tail_word; w++) {
+    unsigned mask = w == cube_layout.binary_tail_word ? cube_layout.binary_tail_mask : 0x55555555u;
+    if (~(c[w] | (c[w] >> 1)) & mask) return true;
+  }
+  for (int v = cube_layout.num_binary_vars; v < cube_layout.num_vars; v++) {
+    bool any = false;
+    for (int w = cube_layout.first_word[v]; w <= cube_layout.last_word[v] && !any; w++) any = (c[w] & cube_layout.var_mask[v][w]) != 0;
+    if (!any) return true;
+  }
+  return false;
+}
+
 // ---- operations ----
 
 void set_make_empty_inline(word_set r, int n) {

@@ -101,6 +101,10 @@ word_set cube_alloc();
 void cube_release(word_set s);
 sf_family* cover_alloc(int n);
 void cover_release(sf_family* f);
+// A cover of the one full cube of the current layout.
+sf_family* full_cover();
+// True when the cube holds no minterm (a variable without any part).
+bool cube_is_void(const unsigned* c);
 
 // ---- operations ----
 word_set set_make_empty(word_set r, int n);

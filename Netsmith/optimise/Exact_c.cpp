@@ -430,25 +430,6 @@ sf_family* unate_all_minimal_covers(const sf_family* t) {
 
 namespace {
 
-bool cube_void(const unsigned* c) {
-  for (int w = 1; w <= L().binary_tail_word; w++) {
-    unsigned mask = w == L().binary_tail_word ? L().binary_tail_mask : 0x55555555u;
-    if (~(c[w] | (c[w] >> 1)) & mask) return true;
-  }
-  for (int v = L().num_binary_vars; v < L().num_vars; v++) {
-    bool any = false;
-    for (int w = L().first_word[v]; w <= L().last_word[v] && !any; w++) any = (c[w] & L().var_mask[v][w]) != 0;
-    if (!any) return true;
-  }
-  return false;
-}
-
-sf_family* full_cover() {
-  sf_family* r = cover_alloc(1);
-  sf_push_set(r, L().fullset);
-  return r;
-}
-
 sf_family* primes_merge(sf_family* tl, sf_family* tr, const unsigned* cl, const unsigned* cr) {
   for (sf_family* side : {tl, tr}) {
     const unsigned* split = side == tl ? cl : cr;
@@ -456,7 +437,7 @@ sf_family* primes_merge(sf_family* tl, sf_family* tr, const unsigned* cl, const 
     for (int i = 0; i < side->count; i++) {
       word_set p = sf_set_at(side, i);
       set_intersection_inline(p, p, split);
-      if (cube_void(p)) continue;
+      if (cube_is_void(p)) continue;
       if (kept != i) set_assign_inline(sf_set_at(side, kept), p);
       kept++;
     }

@@ -22,12 +22,6 @@ void close_cubelist(cubelist t, int n) {
 
 int listed(const cubelist t) { return cubelist_length(t); }
 
-sf_family* full_cover() {
-  sf_family* r = cover_alloc(1);
-  sf_push_set(r, L().fullset);
-  return r;
-}
-
 sf_family* single_cube_cover(const unsigned* p, const unsigned* cof) {
   sf_family* r = cover_alloc(1);
   word_set d = sf_set_at(r, 0);

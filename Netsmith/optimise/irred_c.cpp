@@ -32,19 +32,6 @@ int nocomp_reduce_order_flip() {
 
 void reduce_order_reset() { g_reduce_order = g_nocomp_reduce_order = 1; }
 
-bool cube_is_void(const unsigned* c) {
-  for (int w = 1; w <= L().binary_tail_word; w++) {
-    unsigned mask = w == L().binary_tail_word ? L().binary_tail_mask : 0x55555555u;
-    if (~(c[w] | (c[w] >> 1)) & mask) return true;
-  }
-  for (int v = L().num_binary_vars; v < L().num_vars; v++) {
-    bool any = false;
-    for (int w = L().first_word[v]; w <= L().last_word[v] && !any; w++) any = (c[w] & L().var_mask[v][w]) != 0;
-    if (!any) return true;
-  }
-  return false;
-}
-
 sf_family* drop_void_cubes(sf_family* f) {
   int kept = 0;
   for (int i = 0; i < f->count; i++) {

@@ -24,8 +24,6 @@ sf_family* gasp_all_primes(const sf_family* g, const std::function<const sf_fami
 
 // Smallest cube containing the complement of a cube list.
 word_set containing_cube(cubelist t);
-// True when the cube holds no minterm (a variable without any part).
-bool cube_is_void(const unsigned* c);
 // Drops the cubes without minterms in place; returns f.
 sf_family* drop_void_cubes(sf_family* f);
 // A copy of f without its void cubes, or nil when it has none.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "RunTestSupport.h"
+#include "UsageText.h"
 
 using namespace runtest;
 
@@ -31,27 +32,7 @@ Result run_netsmith(const std::string& args) {
   return r;
 }
 
-const char* const kBannerAndUsage =
-    "VENNICK VHDL Logic Compiler 3.5.0.2 (28/Mar/02)\n"
-    "Netsmith logic synthesis for programmable logic.\n"
-    "Provided as is, without warranty of any kind.\n"
-    "usage   :   qzvhdl <options> <files>\n"
-    "options :\n"
-    "  -a         Analyze only.\n"
-    "  -e name    Elaborate design root <entity> or <entity(<architecture>)>\n"
-    "  -d name    Overrides part_name attribute\n"
-    "  -f vendor  Vendor output :\n"
-    "             actel | atmelpld | altera | amd | lattice | lucent ] :\n"
-    "  -m         Enable module generation.\n"
-    "  -g file    Log file.\n"
-    "  -o file    Output file name.\n"
-    "  -h         Hierarchy, no IO buffer insertion\n"
-    "  -p #       Part legal values depend upon -f vendor\n"
-    "  -u #       Automatic clock buffer insertion limit\n"
-    "  -l libname file_list       Library alias\n"
-    "  -x #       Window exit strategy 0 , 1, 2. [ default : 0 ] \n"
-    "  -z #       OptimiZe level 0,3,5 \n"
-    "files   :    VHDL files, in the order that they are to be analyzed.\n";
+const std::string kBannerAndUsage = std::string(kBanner) + kUsage;
 
 TEST(Command, UsageErrorPrintsTheUsageAndExits1) {
   TempDir dir;
