@@ -459,12 +459,12 @@ int synth_getopt(int count, char** vector, const char* letters) {
   ++synth_optind;
   if (std::strcmp(arg, "--") == 0) return -1;
   char letter = arg[1];
-  const char* spec = std::strchr(letters, letter);
-  if (letter == ':' || !spec) {
+  const char* known = std::strchr(letters, letter);
+  if (letter == ':' || !known) {
     msg_warning_ss(0, 29, vector[0], arg + 1, nullptr);
     return '?';
   }
-  if (spec[1] == ':') {
+  if (known[1] == ':') {
     if (arg[2]) {
       synth_optarg = arg + 2;
     } else if (synth_optind < count) {
