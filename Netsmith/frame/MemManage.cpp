@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,14 +28,131 @@ mem_counters g_counters{};
 std::size_t g_in_use = 0;
 std::size_t g_peak = 0;
 
-void count_in(void* block) {
-  g_in_use += malloc_usable_size(block);
+void count_bytes_in(std::size_t n) {
+  g_in_use += n;
   g_peak = std::max(g_peak, g_in_use);
 }
 
-void count_out(void* block) {
-  std::size_t n = malloc_usable_size(block);
-  g_in_use = n > g_in_use ? 0 : g_in_use - n;
+void count_bytes_out(std::size_t n) { g_in_use = n > g_in_use ? 0 : g_in_use - n; }
+
+void count_in(void* block) { count_bytes_in(malloc_usable_size(block)); }
+void count_out(void* block) { count_bytes_out(malloc_usable_size(block)); }
+
+// Small blocks (list items, table entries, names, node records) come from
+// pages of one block size each, carved from one reserved address range:
+// no header per block and sizes rounded to 8 bytes, where the C library
+// adds 8 bytes and rounds to 16. A freed block goes on its size's free list
+// and is zero-filled again when handed out. Under the address sanitizer
+// every block comes from the C library, so that misuse is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUsePool = false;
+#else
+constexpr bool kUsePool = true;
+#endif
+
+constexpr std::size_t kGranule = 8;
+constexpr std::size_t kMaxSmall = 256;
+constexpr int kClasses = int(kMaxSmall / kGranule) + 1;
+constexpr std::size_t kPageShift = 16;  // 64 KiB pages of one class
+constexpr std::size_t kPageBytes = std::size_t(1) << kPageShift;
+constexpr std::size_t kCommitBytes = std::size_t(1) << 21;  // made writable 2 MiB at a time
+constexpr std::size_t kRegionBytes = std::size_t(1) << 36;  // address space only
+constexpr std::size_t kRegionPages = kRegionBytes / kPageBytes;
+
+struct free_block {
+  free_block* next;
+};
+
+struct size_class {
+  free_block* free_list;
+  char* bump;  // next fresh block of the current page
+  char* end;   // end of the whole blocks of the current page
+};
+
+struct small_pool {
+  char* base = nullptr;  // nil until reserved; reservation failed when failed
+  bool failed = false;
+  std::size_t used = 0;       // bytes of pages handed to classes
+  std::size_t committed = 0;  // bytes made writable
+  size_class classes[kClasses]{};
+  std::uint8_t* page_class = nullptr;  // class of every page, kRegionPages bytes
+};
+
+small_pool g_pool;
+
+bool reserve_pool() {
+  if (g_pool.base) return true;
+  if (g_pool.failed) return false;
+  std::size_t table = (kRegionPages + kPageBytes - 1) / kPageBytes * kPageBytes;
+  void* region = mmap(nullptr, kRegionBytes + table, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) {
+    g_pool.failed = true;
+    return false;
+  }
+  char* start = static_cast<char*>(region);
+  // The page table lies behind the blocks; untouched parts cost nothing.
+  if (mprotect(start + kRegionBytes, table, PROT_READ | PROT_WRITE) != 0) {
+    munmap(region, kRegionBytes + table);
+    g_pool.failed = true;
+    return false;
+  }
+  g_pool.page_class = reinterpret_cast<std::uint8_t*>(start + kRegionBytes);
+  g_pool.base = start;
+  return true;
+}
+
+inline bool in_pool(const void* block) {
+  auto p = reinterpret_cast<std::uintptr_t>(block);
+  auto b = reinterpret_cast<std::uintptr_t>(g_pool.base);
+  return g_pool.base && p >= b && p - b < g_pool.used;
+}
+
+inline std::size_t pool_block_size(const void* block) {
+  std::size_t page = std::size_t(static_cast<const char*>(block) - g_pool.base) >> kPageShift;
+  return std::size_t(g_pool.page_class[page]) * kGranule;
+}
+
+bool new_page(size_class& c, int index) {
+  if (g_pool.used + kPageBytes > kRegionBytes) return false;
+  if (g_pool.used + kPageBytes > g_pool.committed) {
+    if (mprotect(g_pool.base + g_pool.committed, kCommitBytes, PROT_READ | PROT_WRITE) != 0) return false;
+    g_pool.committed += kCommitBytes;
+  }
+  char* page = g_pool.base + g_pool.used;
+  g_pool.page_class[g_pool.used >> kPageShift] = std::uint8_t(index);
+  g_pool.used += kPageBytes;
+  std::size_t size = std::size_t(index) * kGranule;
+  c.bump = page;
+  c.end = page + kPageBytes / size * size;
+  return true;
+}
+
+// A zero-filled small block of bytes (1..kMaxSmall), nil when the pool has no room.
+void* pool_alloc(std::size_t bytes) {
+  if (!reserve_pool()) return nullptr;
+  int index = int((bytes + kGranule - 1) / kGranule);
+  std::size_t size = std::size_t(index) * kGranule;
+  size_class& c = g_pool.classes[index];
+  if (free_block* f = c.free_list) {
+    c.free_list = f->next;
+    std::memset(f, 0, size);
+    count_bytes_in(size);
+    return f;
+  }
+  if (c.bump == c.end && !new_page(c, index)) return nullptr;
+  void* block = c.bump;  // fresh pages are zero
+  c.bump += size;
+  count_bytes_in(size);
+  return block;
+}
+
+void pool_free(void* block) {
+  std::size_t size = pool_block_size(block);
+  size_class& c = g_pool.classes[size / kGranule];
+  auto* f = static_cast<free_block*>(block);
+  f->next = c.free_list;
+  c.free_list = f;
+  count_bytes_out(size);
 }
 
 }  // namespace
@@ -42,6 +160,8 @@ void count_out(void* block) {
 void* mem_alloc_array(std::size_t count, std::size_t size) {
   if (count == 0 || size == 0) return nullptr;
   ++g_counters.allocs;
+  if (kUsePool && size <= kMaxSmall && count <= kMaxSmall / size)
+    if (void* block = pool_alloc(count * size)) return block;
   void* block = std::calloc(count, size);
   if (!block) throw std::bad_alloc();
   count_in(block);
@@ -52,6 +172,19 @@ void* mem_realloc_array(std::size_t count, void* block, std::size_t size) {
   ++g_counters.resizes;
   if (size && count > SIZE_MAX / size) throw std::bad_alloc();
   std::size_t bytes = count * size;
+  if (block && in_pool(block)) {
+    std::size_t have = pool_block_size(block);
+    if (bytes == 0) {
+      pool_free(block);
+      return nullptr;
+    }
+    if (bytes <= have && bytes > have / 2) return block;
+    --g_counters.allocs;  // the move below is one resize, not an allocation
+    void* moved = mem_alloc_array(bytes, 1);
+    std::memcpy(moved, block, std::min(have, bytes));
+    pool_free(block);
+    return moved;
+  }
   if (bytes == 0) {
     if (block) count_out(block);
     std::free(block);
@@ -68,6 +201,10 @@ void* mem_realloc_array(std::size_t count, void* block, std::size_t size) {
 void mem_release(void* block) {
   if (!block) return;
   ++g_counters.frees;
+  if (in_pool(block)) {
+    pool_free(block);
+    return;
+  }
   count_out(block);
   std::free(block);
 }

@@ -1,7 +1,9 @@
 // The zero-filling memory manager and the run-time shims.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,33 @@ TEST(Memory, CountsCallsAndBytes) {
   EXPECT_EQ(after.allocs - before.allocs, 1u);
   EXPECT_EQ(after.resizes - before.resizes, 1u);
   EXPECT_EQ(after.frees - before.frees, 1u);
+}
+
+TEST(Memory, ResizesKeepContentsAcrossSmallAndLargeBlocks) {
+  std::size_t in_use = mem_bytes_in_use();
+  std::vector<unsigned char*> blocks;
+  std::vector<std::size_t> sizes;
+  // Interleaved sizes around the small-block limits, each resized up and down.
+  for (std::size_t size = 1; size <= 300; size += 13) {
+    auto* b = static_cast<unsigned char*>(mem_alloc_array(size, 1));
+    for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<unsigned char>(size + i);
+    blocks.push_back(b);
+    sizes.push_back(size);
+  }
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const std::size_t first = sizes[k];
+    for (std::size_t to : {first * 3 + 5, first / 2 + 1, std::size_t(4000), first}) {
+      std::size_t keep = std::min(sizes[k], to);
+      blocks[k] = static_cast<unsigned char*>(mem_realloc_array(to, blocks[k], 1));
+      for (std::size_t i = 0; i < keep; ++i)
+        ASSERT_EQ(blocks[k][i], static_cast<unsigned char>(first + i)) << first << " -> " << to;
+      sizes[k] = keep;
+    }
+  }
+  for (unsigned char* b : blocks) mem_release(b);
+  EXPECT_EQ(mem_bytes_in_use(), in_use);
+  EXPECT_EQ(mem_realloc_array(0, mem_alloc_array(8, 1), 1), nullptr);
+  EXPECT_EQ(mem_bytes_in_use(), in_use);
 }
 
 TEST(Memory, PeakRisesAndStaysUntilReset) {
