@@ -60,6 +60,15 @@ inline bool keeps_full_hash(const hash_table* t) {
   return t->hash == hash_string_key && t->compare == compare_string_keys;
 }
 
+inline std::uint16_t fingerprint_bit(std::uint32_t full_hash) {
+  return static_cast<std::uint16_t>(1u << ((full_hash * 0x9E3779B1u) >> 28));
+}
+
+std::uint16_t* new_marks(const hash_table* t) {
+  if (!keeps_full_hash(t)) return nullptr;
+  return static_cast<std::uint16_t*>(mem_alloc_array(static_cast<std::size_t>(t->bin_count), sizeof(std::uint16_t)));
+}
+
 // Where a key goes: its bin, and its full hash in tables that keep one.
 struct probe {
   int index;
@@ -76,6 +85,7 @@ inline probe probe_of(const hash_table* t, const void* key) {
 // reorder flag a found entry moves to the head of its bin.
 hash_entry* find_entry(hash_table* t, const void* key, const probe& p, hash_entry*** link_out = nullptr) {
   const bool full = keeps_full_hash(t);
+  if (full && t->bin_marks && !(t->bin_marks[p.index] & fingerprint_bit(p.full_hash))) return nullptr;
   hash_entry** head = &t->bins[p.index];
   hash_entry** link = head;
   for (hash_entry* e = *link; e; link = &e->next, e = e->next) {
@@ -116,6 +126,7 @@ hash_entry* find_entry(hash_table* t, const void* key, hash_entry*** link_out = 
 
 void push_entry(hash_table* t, hash_entry* e) {
   int index = keeps_full_hash(t) ? string_bin(e->full_hash, t->bin_count) : bin_of(t, e->key);
+  if (t->bin_marks) t->bin_marks[index] |= fingerprint_bit(e->full_hash);
   e->next = t->bins[index];
   t->bins[index] = e;
   ++t->entry_count;
@@ -129,6 +140,8 @@ void rehash(hash_table* t) {
   if (count < 1) count = 1;
   t->bin_count = count;
   t->bins = new_bins(slot_count(t));
+  mem_release(t->bin_marks);
+  t->bin_marks = new_marks(t);
   t->entry_count = 0;
   if (t->ordered) {
     // Walks follow the insertion order here, never the chains, so the
@@ -221,6 +234,7 @@ hash_table* hash_table_create_ex(hash_compare_fn compare, hash_fn hash, int bin_
   t->reorder = reorder;
   t->ordered = hash == hash_pointer_key;
   t->bins = new_bins(slot_count(t));
+  t->bin_marks = new_marks(t);
   return t;
 }
 
@@ -247,6 +261,7 @@ void hash_table_free(hash_table* t) {
     }
   }
   mem_release(t->bins);
+  mem_release(t->bin_marks);
   mem_release(t);
 }
 
@@ -266,13 +281,9 @@ int hash_table_lookup_slot(hash_table* t, const void* key, void*** slot) {
 
 int hash_table_contains(hash_table* t, const void* key) { return find_entry(t, key) != nullptr; }
 
-int hash_table_insert(hash_table* t, const void* key, const void* value) {
-  const bool plain = plain_pointer_table(t);
-  probe p = plain ? probe{bin_of(t, key), 0} : probe_of(t, key);
-  if (hash_entry* e = plain ? find_plain(t, key, p.index) : find_entry(t, key, p)) {
-    e->value = const_cast<void*>(value);
-    return 1;
-  }
+namespace {
+
+void add_entry(hash_table* t, const void* key, const void* value, probe p) {
   if (t->entry_count / t->bin_count >= t->max_density) {
     rehash(t);
     p = probe_of(t, key);
@@ -286,8 +297,25 @@ int hash_table_insert(hash_table* t, const void* key, const void* value) {
     append_order(t, e);
   else if (keeps_full_hash(t))
     e->full_hash = p.full_hash;
+  if (t->bin_marks) t->bin_marks[p.index] |= fingerprint_bit(p.full_hash);
   ++t->entry_count;
+}
+
+}  // namespace
+
+int hash_table_insert(hash_table* t, const void* key, const void* value) {
+  const bool plain = plain_pointer_table(t);
+  probe p = plain ? probe{bin_of(t, key), 0} : probe_of(t, key);
+  if (hash_entry* e = plain ? find_plain(t, key, p.index) : find_entry(t, key, p)) {
+    e->value = const_cast<void*>(value);
+    return 1;
+  }
+  add_entry(t, key, value, p);
   return 0;
+}
+
+void hash_table_insert_absent(hash_table* t, const void* key, const void* value) {
+  add_entry(t, key, value, plain_pointer_table(t) ? probe{bin_of(t, key), 0} : probe_of(t, key));
 }
 
 int hash_table_delete(hash_table* t, void** key, void** value) {
@@ -333,12 +361,14 @@ hash_table* hash_table_copy(hash_table* t) {
   hash_table* c = static_cast<hash_table*>(mem_alloc_array(1, sizeof(hash_table)));
   *c = *t;
   c->bins = new_bins(slot_count(t));
+  c->bin_marks = new_marks(c);
   c->first_in_order = c->last_in_order = nullptr;
   auto push = [c](int index, const hash_entry* from) {
     hash_entry* e = static_cast<hash_entry*>(mem_alloc_array(1, sizeof(hash_entry)));
     e->key = from->key;
     e->value = from->value;
     if (keeps_full_hash(c)) e->full_hash = from->full_hash;
+    if (c->bin_marks) c->bin_marks[index] |= fingerprint_bit(from->full_hash);
     e->next = c->bins[index];
     c->bins[index] = e;
     return e;

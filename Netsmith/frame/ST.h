@@ -39,6 +39,10 @@ struct hash_table {
   hash_entry* first_in_order;
   hash_entry* last_in_order;
   bool ordered;
+  // String tables: per bin, one bit for each 4-bit fingerprint of the full
+  // hashes chained there (bits of deleted keys may linger), so that most
+  // searches for an absent key walk no chain.
+  std::uint16_t* bin_marks;
 };
 
 struct hash_generator {
@@ -68,6 +72,8 @@ int hash_table_lookup_slot(hash_table* table, const void* key, void*** slot);
 int hash_table_contains(hash_table* table, const void* key);
 // 1 when the key was present (its value replaced), 0 when a new entry was added.
 int hash_table_insert(hash_table* table, const void* key, const void* value);
+// The same for a key the caller knows is absent: no search before adding.
+void hash_table_insert_absent(hash_table* table, const void* key, const void* value);
 // On success *key receives the key as stored in the table.
 int hash_table_delete(hash_table* table, void** key, void** value = nullptr);
 int hash_table_foreach(hash_table* table, hash_foreach_fn fn, void* arg);

@@ -47,7 +47,7 @@ bool remove_name(hash_table* table, const char* key, const node_record* node) {
 // Enters key -> node unless the key is taken; true when entered.
 bool enter_name(hash_table* table, const char* key, node_record* node) {
   if (!key || hash_table_contains(table, const_cast<char*>(key))) return false;
-  hash_table_insert(table, const_cast<char*>(key), node);
+  hash_table_insert_absent(table, const_cast<char*>(key), node);
   return true;
 }
 
@@ -245,12 +245,12 @@ void network_add_node(network_record* network, node_record* node) {
   }
   checkpoint("network_add_node3", network, "NODEnetwork_add_node3", node);
   if (free_name)
-    hash_table_insert(network->name_table, node->name, node);
+    hash_table_insert_absent(network->name_table, node->name, node);
   else if (!enter_name(network->name_table, node->name, node))
     sink_fail("attempt to add node with same name as some existing node");
   checkpoint("network_add_node4", network, "NODEnetwork_add_node4", node);
   while (hash_table_contains(network->short_name_table, node->short_name)) node_make_short_name(node);
-  hash_table_insert(network->short_name_table, node->short_name, node);
+  hash_table_insert_absent(network->short_name_table, node->short_name, node);
   checkpoint("network_add_node5", network, "NODEnetwork_add_node5", node);
   if (node->type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
   if (node->type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);
