@@ -3,6 +3,7 @@
 // the zero-filling manager held per node.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 #include "frame/DynArray.h"
@@ -47,12 +48,16 @@ network_record* build(int nodes, std::vector<node_record*>& pool) {
 void BM_BuildAndWalk(benchmark::State& state) {
   const int nodes = int(state.range(0));
   std::vector<node_record*> pool;
-  double bytes_per_node = 0;
+  double bytes_per_node = 0, build_s = 0, walk_s = 0;
   for (auto _ : state) {
     std::size_t before = mem_bytes_in_use();
+    auto t0 = std::chrono::steady_clock::now();
     network_record* network = build(nodes, pool);
+    auto t1 = std::chrono::steady_clock::now();
     bytes_per_node = double(mem_bytes_in_use() - before) / nodes;
     dyn_array* order = network_dfs(network);
+    walk_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    build_s = std::chrono::duration<double>(t1 - t0).count();
     benchmark::DoNotOptimize(array_count(order));
     array_free(order);
     state.PauseTiming();
@@ -61,6 +66,8 @@ void BM_BuildAndWalk(benchmark::State& state) {
   }
   state.counters["bytes_per_node"] = bytes_per_node;
   state.counters["nodes"] = nodes;
+  state.counters["build_s"] = build_s;
+  state.counters["walk_s"] = walk_s;
 }
 
 BENCHMARK(BM_BuildAndWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -26,15 +26,16 @@ struct Frame {
 };
 
 // Marks by node: 1 on the current path, 0 finished. Open addressing on the
-// node address; a walk only ever adds marks.
+// node address, key and mark side by side so a probe touches one line; a
+// walk only ever adds marks.
 class MarkTable {
  public:
   // Nil when the node has no mark.
   int* find(const node_record* node) {
-    if (keys_.empty()) return nullptr;
-    for (std::size_t i = slot(node);; i = (i + 1) & (keys_.size() - 1)) {
-      if (keys_[i] == node) return &marks_[i];
-      if (!keys_[i]) return nullptr;
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = slot(node);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].key == node) return &slots_[i].mark;
+      if (!slots_[i].key) return nullptr;
     }
   }
   void set(const node_record* node, int mark) {
@@ -42,31 +43,40 @@ class MarkTable {
       *found = mark;
       return;
     }
-    if (2 * (count_ + 1) > keys_.size()) grow();
+    add(node, mark);
+  }
+  // Room for n marks without growing.
+  void reserve(std::size_t n) {
+    std::size_t size = 64;
+    while (size < 2 * n) size *= 2;
+    if (size > slots_.size()) regrow(size);
+  }
+  // For a node known to have no mark.
+  void add(const node_record* node, int mark) {
+    if (2 * (count_ + 1) > slots_.size()) regrow(slots_.empty() ? 64 : slots_.size() * 2);
     std::size_t i = slot(node);
-    while (keys_[i]) i = (i + 1) & (keys_.size() - 1);
-    keys_[i] = node;
-    marks_[i] = mark;
+    while (slots_[i].key) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = {node, mark};
     ++count_;
   }
 
  private:
+  struct Slot {
+    const node_record* key;
+    int mark;
+  };
   std::size_t slot(const node_record* node) const {
     return (reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> shift_;
   }
-  void grow() {
-    std::vector<const node_record*> keys = std::move(keys_);
-    std::vector<int> marks = std::move(marks_);
-    std::size_t size = keys.empty() ? 64 : keys.size() * 2;
+  void regrow(std::size_t size) {
+    std::vector<Slot> old = std::move(slots_);
     shift_ = 64 - __builtin_ctzll(size);
-    keys_.assign(size, nullptr);
-    marks_.assign(size, 0);
+    slots_.assign(size, Slot{nullptr, 0});
     count_ = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (keys[i]) set(keys[i], marks[i]);
+    for (const Slot& s : old)
+      if (s.key) add(s.key, s.mark);
   }
-  std::vector<const node_record*> keys_;
-  std::vector<int> marks_;
+  std::vector<Slot> slots_;
   std::size_t count_ = 0;
   int shift_ = 64;
 };
@@ -74,6 +84,8 @@ class MarkTable {
 class Visitor {
  public:
   Visitor(Direction direction, dyn_array* result) : direction_(direction), result_(result) {}
+  // A whole-network walk marks every node once.
+  void expect(int nodes) { marks_.reserve(std::size_t(nodes)); }
 
   // False when a cycle was met.
   bool visit(node_record* root, int32_t limit) {
@@ -109,7 +121,7 @@ class Visitor {
   bool enter(node_record* node, int32_t limit) {
     if (limit <= 0) return false;
     if (marks_.find(node)) return false;  // roots are never on a path
-    marks_.set(node, 1);
+    marks_.add(node, 1);
     Frame frame{node, limit, 0, nullptr};
     if (limit > 1) {
       if (direction_ == kFanins)
@@ -165,6 +177,7 @@ dyn_array* new_order() { return array_create(sizeof(node_record*), 0); }
 dyn_array* network_dfs(network_record* network) {
   dyn_array* result = new_order();
   Visitor visitor(kFanins, result);
+  visitor.expect(list_length(network->nodes));
   bool ok = true;
   for_each_in(network->outputs, [&](node_record* node) {
     if (ok) ok = visitor.visit(node, kUnlimited);
@@ -179,6 +192,7 @@ dyn_array* network_dfs(network_record* network) {
 dyn_array* network_dfs_from_input(network_record* network) {
   dyn_array* result = new_order();
   Visitor visitor(kFanouts, result);
+  visitor.expect(list_length(network->nodes));
   bool ok = true;
   for_each_in(network->inputs, [&](node_record* node) {
     if (ok) ok = visitor.visit(node, kUnlimited);
