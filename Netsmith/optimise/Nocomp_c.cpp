@@ -35,6 +35,7 @@ struct ros_context_record {
   const sf_family* current = nullptr;
   const unsigned* current_reference = nullptr;
   ros_entry loose{};  // the last ROS too large to store
+  bool narrowing = false;
   ros_cache_stats stats{};
 };
 
@@ -46,40 +47,469 @@ void entry_free(ros_entry& e) {
   e = ros_entry{};
 }
 
-// The smallest cube holding every implicant of FD that contains c: a part
-// is raised when c with that part alone raised is still covered by FD.
-word_set overexpanded_cube(const unsigned* c) {
-  word_set y = set_alloc_copy(c);
-  y[0] = L().fullset[0];
-  word_set probe = cube_alloc();
-  for (int v = 0; v < L().num_vars; v++) {
-    if (v < L().num_binary_vars) {
-      if (cube_input_value(c, v) == 3) continue;
-      set_assign(probe, c);
-      probe[0] = L().fullset[0];
-      cube_set_input_value(probe, v, 3);
-      if (cubelist_covers_cube(g_ros.leaf, probe)) cube_set_input_value(y, v, 3);
-      continue;
+constexpr int kPrunePeriod = 3;
+
+// ---------------------------------------------------------- list helpers
+
+cubelist list_new(int n) {
+  cubelist t = static_cast<cubelist>(mem_alloc_array(std::size_t(n) + 3, sizeof(word_set)));
+  t[0] = cube_alloc();
+  return t;
+}
+
+void list_close(cubelist t, int n) {
+  t[n + 2] = nullptr;
+  t[1] = reinterpret_cast<word_set>(t + n + 3);
+}
+
+cubelist list_copy(const cubelist t) {
+  int n = cubelist_length(t);
+  cubelist r = list_new(n);
+  set_assign_inline(r[0], t[0]);
+  for (int k = 0; k < n; k++) r[2 + k] = t[2 + k];
+  list_close(r, n);
+  return r;
+}
+
+// Drops every listed cube that, united with the cofactor, lies inside
+// another one (of equal ones the first stays).
+void list_drop_contained(cubelist t) {
+  int n = cubelist_length(t);
+  std::vector<word_set> u(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; k++) {
+    u[std::size_t(k)] = cube_alloc();
+    set_union_inline(u[std::size_t(k)], t[2 + k], t[0]);
+  }
+  std::vector<char> drop(static_cast<std::size_t>(n), 0);
+  for (int a = 0; a < n; a++)
+    for (int b = 0; b < n && !drop[std::size_t(a)]; b++) {
+      if (a == b || drop[std::size_t(b)] || !set_is_subset(u[std::size_t(a)], u[std::size_t(b)])) continue;
+      if (!set_equal(u[std::size_t(a)], u[std::size_t(b)]) || b < a) drop[std::size_t(a)] = 1;
     }
-    for (int b = L().first_part[v]; b <= L().last_part[v]; b++) {
-      if (set_has_bit(c, b)) continue;
-      set_assign(probe, c);
-      probe[0] = L().fullset[0];
-      set_bit_on(probe, b);
-      if (cubelist_covers_cube(g_ros.leaf, probe)) set_bit_on(y, b);
+  int k = 0;
+  cubelist_filter(t, [&](const unsigned*) { return !drop[std::size_t(k++)]; });
+  for (word_set x : u) cube_release(x);
+}
+
+bool unate_list(const cubelist t) {
+  if (cubelist_length(t) < 2) return true;
+  cubelist_count_columns(t);
+  return L().vars_active == L().vars_unate;
+}
+
+bool meets_in_var(const unsigned* a, const unsigned* b, int v) {
+  const unsigned* m = L().var_mask[v];
+  for (int w = L().first_word[v]; w <= L().last_word[v]; w++)
+    if (a[w] & b[w] & m[w]) return true;
+  return false;
+}
+
+// The parts of variable v in a (1 bit per part, binary: 1 = low, 2 = high).
+bool binary_one_literal(const unsigned* a, int v) {
+  int x = cube_input_value(a, v);
+  return x == 1 || x == 2;
+}
+
+// A := AND of the listed cubes, each united with the cofactor.
+word_set list_and(const cubelist t) {
+  word_set a = cube_alloc();
+  set_assign_inline(a, L().fullset);
+  word_set u = cube_alloc();
+  for (word_set* p = t + 2; *p; p++) {
+    set_union_inline(u, *p, t[0]);
+    set_intersection_inline(a, a, u);
+  }
+  cube_release(u);
+  return a;
+}
+
+// Keeps only the listed cubes that can matter to cubes containing c: in a
+// variable where every listed cube holds the same single literal (or lacks
+// the same part) while c reaches beyond it, the cubes confined to that
+// literal cannot block c.
+void prune_against(const unsigned* c, cubelist t) {
+  if (cubelist_length(t) < 2) return;
+  word_set a = list_and(t);
+  word_set s = cube_alloc();
+  for (int v = 0; v < L().num_binary_vars; v++)
+    if (binary_one_literal(a, v)) cube_set_input_value(s, v, cube_input_value(c, v));
+  for (int v = L().num_binary_vars; v < L().num_vars; v++) {
+    int missing = -1, count = 0;
+    for (int b = L().first_part[v]; b <= L().last_part[v]; b++)
+      if (!set_has_bit(a, b)) {
+        missing = b;
+        count++;
+      }
+    if (count == 1 && set_has_bit(c, missing)) set_bit_on(s, missing);
+  }
+  if (!set_is_subset(s, a)) {
+    const unsigned* cof = t[0];
+    word_set u = cube_alloc();
+    cubelist_filter(t, [&](const unsigned* p) {
+      set_union_inline(u, p, cof);
+      return set_is_subset(s, u);
+    });
+    cube_release(u);
+  }
+  cube_release(a);
+  cube_release(s);
+}
+
+// The binary split of a list on w: a don't-care cube goes to a side unless
+// a literal cube of that side already holds it.
+void binary_list_split(const cubelist t, int w, const unsigned* cl, const unsigned* cr, cubelist* left,
+                       cubelist* right) {
+  int n = cubelist_length(t);
+  const unsigned* split[2] = {cl, cr};
+  cubelist out[2];
+  word_set u = cube_alloc();
+  word_set q = cube_alloc();
+  for (int side = 0; side < 2; side++) {
+    cubelist r = list_new(n);
+    set_minus_inline(r[0], L().fullset, split[side]);
+    set_union_inline(r[0], r[0], t[0]);
+    int lit = cube_input_value(split[side], w);
+    int k = 0;
+    for (word_set* p = t + 2; *p; p++) {
+      set_union_inline(u, *p, t[0]);
+      if (cube_input_value(u, w) == lit) r[2 + k++] = *p;
+    }
+    int literal_cubes = k;
+    for (word_set* p = t + 2; *p; p++) {
+      set_union_inline(u, *p, t[0]);
+      if (cube_input_value(u, w) != 3) continue;
+      set_union_inline(u, *p, r[0]);
+      bool held = false;
+      for (int j = 0; j < literal_cubes && !held; j++) {
+        set_union_inline(q, r[2 + j], r[0]);
+        held = set_is_subset(u, q);
+      }
+      if (!held) r[2 + k++] = *p;
+    }
+    list_close(r, k);
+    out[side] = r;
+  }
+  cube_release(u);
+  cube_release(q);
+  *left = out[0];
+  *right = out[1];
+}
+
+void split_halves(const cubelist t, int w, const unsigned* cl, const unsigned* cr, cubelist* left, cubelist* right) {
+  if (w < L().num_binary_vars) {
+    binary_list_split(t, w, cl, cr, left, right);
+    return;
+  }
+  *left = cubelist_cofactor_var(t, cl, w);
+  *right = cubelist_cofactor_var(t, cr, w);
+  list_drop_contained(*left);
+  list_drop_contained(*right);
+}
+
+// ---------------------------------------------------- overexpanded cube
+
+struct walk_args {
+  const unsigned* c;
+  word_set y;
+};
+
+void walk(walk_args& a, cubelist t, int depth, int v, bool narrowing, const unsigned* s) {
+  const unsigned* c = a.c;
+  word_set y = a.y;
+  word_set tmp = cube_alloc();
+  if (!narrowing) {
+    set_minus_inline(tmp, y, t[0]);
+    if (set_is_subset(tmp, c)) {
+      cube_release(tmp);
+      return;
     }
   }
-  cube_release(probe);
+  if (depth % kPrunePeriod == 0) prune_against(c, t);
+  if (unate_list(t)) {
+    // r: the supercube of the listed cubes that contain c here
+    set_minus_inline(tmp, c, t[0]);
+    word_set r = cube_alloc();
+    bool any = false;
+    for (word_set* p = t + 2; *p; p++)
+      if (set_is_subset(tmp, *p)) {
+        set_union_inline(r, r, *p);
+        any = true;
+      }
+    if (any)
+      set_union_inline(r, r, t[0]);
+    else
+      set_assign_inline(r, L().fullset);
+    if (!narrowing) {
+      set_intersection_inline(y, y, r);
+    } else if (v >= L().num_binary_vars) {
+      const unsigned* m = L().var_mask[v];
+      for (int w = L().first_word[v]; w <= L().last_word[v]; w++) y[w] &= ~m[w] | r[w];
+    } else if (!any) {
+      g_ros.narrowing = false;
+      set_intersection_inline(y, y, s);
+    }
+    cube_release(r);
+    cube_release(tmp);
+    return;
+  }
+  cube_release(tmp);
+  word_set cl = cube_alloc(), cr = cube_alloc();
+  cubelist_split_select(t, cl, cr);
+  int w = L().best;
+  cubelist halves[2];
+  split_halves(t, w, cl, cr, &halves[0], &halves[1]);
+  const unsigned* split[2] = {cl, cr};
+  for (int h = 0; h < 2; h++) {
+    const unsigned* other = split[1 - h];
+    if (narrowing) {
+      if (w == v)
+        walk(a, halves[h], depth + 1, v, true, s);
+      else if (meets_in_var(split[h], c, w) && (h == 0 || g_ros.narrowing))
+        walk(a, halves[h], depth + 1, v, true, s);
+    } else if (meets_in_var(split[h], c, w)) {
+      walk(a, halves[h], depth + 1, -1, false, nullptr);
+    } else if (meets_in_var(split[h], y, w)) {
+      g_ros.narrowing = true;
+      walk(a, halves[h], depth + 1, w, true, other);
+    }
+  }
+  cubelist_release(halves[0]);
+  cubelist_release(halves[1]);
+  cube_release(cl);
+  cube_release(cr);
+}
+
+// The overexpanded cube of c with x (nil: none): a cube holding every
+// implicant of FD that contains c.
+word_set overexpanded_cube(const unsigned* c, const unsigned* x) {
+  word_set y = cube_alloc();
+  if (x) {
+    set_minus_inline(y, L().fullset, x);
+    set_union_inline(y, y, c);
+  } else {
+    set_assign_inline(y, L().fullset);
+  }
+  cubelist root = g_ros.leaf;
+  word_set tmp = cube_alloc();
+  set_minus_inline(tmp, y, root[0]);
+  if (!set_is_subset(tmp, c)) {
+    set_minus_inline(tmp, L().fullset, root[0]);
+    cubelist t;
+    if (set_is_subset(tmp, y)) {
+      t = list_copy(root);
+    } else {
+      t = cubelist_cofactor(root, y);
+      list_drop_contained(t);
+    }
+    walk_args a{c, y};
+    walk(a, t, 2, -1, false, nullptr);
+    cubelist_release(t);
+  }
+  cube_release(tmp);
+  if (x) set_union_inline(y, y, x);
   return y;
 }
 
-// The off-set inside y, and everything outside y.
-sf_family* offset_within(const unsigned* y) {
-  sf_family* inside = complement(cubelist_cofactor(g_ros.leaf, y));
-  for (int i = 0; i < inside->count; i++) set_intersection_inline(sf_set_at(inside, i), sf_set_at(inside, i), y);
-  inside = sf_contain(inside);
-  if (!set_equal(y, L().fullset)) inside = sf_append(inside, cube_complement_cover(y));
-  return inside;
+// ------------------------------------------------------- ROS recursion
+
+struct ros_args {
+  const unsigned* c;
+  const unsigned* y;
+  int measure;
+};
+
+bool full_result = false;
+
+sf_family* whole_space() {
+  sf_family* r = cover_alloc(1);
+  sf_push_set(r, L().fullset);
+  return r;
+}
+
+// Every cube keeps, in variable w, only the parts of h.
+sf_family* narrow_to(sf_family* f, const unsigned* h, int w) {
+  const unsigned* m = L().var_mask[w];
+  for (int i = 0; i < f->count; i++) {
+    word_set p = sf_set_at(f, i);
+    for (int k = L().first_word[w]; k <= L().last_word[w]; k++) p[k] &= ~m[k] | h[k];
+  }
+  return drop_void_cubes(f);
+}
+
+sf_family* cube_product(sf_family* a, sf_family* b) {
+  a = sf_contain(a);
+  b = sf_contain(b);
+  if (a->count > b->count) std::swap(a, b);
+  sf_family* r = cover_alloc(a->count * b->count + 1);
+  word_set x = cube_alloc();
+  for (int i = 0; i < a->count; i++)
+    for (int j = 0; j < b->count; j++) {
+      set_intersection(x, sf_set_at(a, i), sf_set_at(b, j));
+      if (!cube_is_void(x)) sf_push_set(r, x);
+    }
+  cube_release(x);
+  sf_release(a);
+  sf_release(b);
+  return r;
+}
+
+sf_family* ros_rec(const ros_args& a, cubelist t, int depth);
+
+sf_family* ros_unate_leaf(const ros_args& a, cubelist t) {
+  word_set need = cube_alloc();
+  set_minus_inline(need, a.c, t[0]);
+  cubelist_filter(t, [&](const unsigned* p) { return set_is_subset(need, p); });
+  cube_release(need);
+  if (cubelist_length(t) == 0) {
+    full_result = true;
+    return whole_space();
+  }
+  full_result = false;
+  cubelist u = list_copy(t);
+  word_set outside = cube_alloc();
+  set_minus_inline(outside, L().fullset, a.y);
+  set_union_inline(u[0], u[0], outside);
+  cube_release(outside);
+  return complement(u);
+}
+
+// Complement of the two components of t (after the unate variables are
+// set aside), or nil when t does not split.
+sf_family* ros_components(const ros_args& a, cubelist t, int depth) {
+  word_set saved = set_alloc_copy(t[0]);
+  word_set all = list_and(t);
+  for (int v = 0; v < L().num_binary_vars; v++) {
+    int x = cube_input_value(all, v);
+    if (x == 1 || x == 2) cube_set_input_value(t[0], v, cube_input_value(t[0], v) | (3 - x));
+  }
+  cube_release(all);
+  // the component seed is the first cube not full with the cofactor
+  for (word_set* p = t + 2; *p; p++)
+    if (!cube_full_with(*p, t[0])) {
+      std::swap(*p, t[2]);
+      break;
+    }
+  cubelist first, second;
+  int split = cubelist_split_component(t, &first, &second);
+  set_assign_inline(t[0], saved);
+  set_release(saved);
+  if (!split) return nullptr;
+  set_assign_inline(first[0], t[0]);
+  set_assign_inline(second[0], t[0]);
+  sf_family* r1 = ros_rec(a, first, depth + 1);
+  cubelist_release(first);
+  if (r1->count == 0) {
+    cubelist_release(second);
+    return r1;
+  }
+  if (full_result) {
+    sf_release(r1);
+    sf_family* r2 = ros_rec(a, second, depth + 1);
+    cubelist_release(second);
+    return r2;
+  }
+  sf_family* r2 = ros_rec(a, second, depth + 1);
+  cubelist_release(second);
+  sf_family* r = cube_product(r1, r2);
+  full_result = false;  // neither factor was the whole space
+  return r;
+}
+
+sf_family* ros_rec(const ros_args& a, cubelist t, int depth) {
+  if (depth % kPrunePeriod == 0) {
+    word_set free_parts = cube_alloc();
+    set_minus_inline(free_parts, L().fullset, t[0]);
+    bool inside = set_is_subset(free_parts, a.c);
+    cube_release(free_parts);
+    if (a.measure < depth && inside) {
+      full_result = false;
+      return cover_alloc(0);
+    }
+    prune_against(a.c, t);
+  }
+  if (unate_list(t)) return ros_unate_leaf(a, t);
+  if (depth % kPrunePeriod != 0)
+    if (sf_family* r = ros_components(a, t, depth)) return r;
+  cubelist_count_columns(t);
+  word_set cl = cube_alloc(), cr = cube_alloc();
+  cubelist_split_select(t, cl, cr);
+  int w = L().best;
+  cubelist halves[2];
+  split_halves(t, w, cl, cr, &halves[0], &halves[1]);
+  const unsigned* split[2] = {cl, cr};
+  sf_family* r = nullptr;
+  if (w < L().num_binary_vars) {
+    bool c_void = cube_input_value(a.c, w) == 0;
+    if (!c_void) {
+      int first = meets_in_var(split[0], a.c, w) ? 0 : 1, second = 1 - first;
+      sf_family* r1 = ros_rec(a, halves[first], depth + 1);
+      if (full_result) {
+        r = r1;
+      } else {
+        sf_family* r2 = ros_rec(a, halves[second], depth + 1);
+        if (!meets_in_var(split[second], a.c, w)) {
+          if (r2->count > 0) r2 = narrow_to(r2, split[second], w);
+          full_result = false;
+          r = sf_append(r1, r2);
+        } else if (full_result) {
+          sf_release(r1);
+          r = r2;
+        } else {
+          r = sf_append(r1, r2);
+        }
+      }
+    } else {
+      sf_family* r1 = ros_rec(a, halves[0], depth + 1);
+      bool full1 = full_result;
+      sf_family* r2 = ros_rec(a, halves[1], depth + 1);
+      if (full1 && full_result) {
+        sf_release(r2);
+        r = r1;
+      } else {
+        r = sf_append(narrow_to(r1, split[0], w), narrow_to(r2, split[1], w));
+        full_result = false;
+      }
+    }
+  } else {
+    r = cover_alloc(0);
+    for (int h = 0; h < 2; h++) {
+      sf_family* rh = ros_rec(a, halves[h], depth + 1);
+      if (meets_in_var(split[h], a.c, w) && full_result) {
+        sf_release(r);
+        r = rh;
+        break;
+      }
+      r = sf_append(r, narrow_to(rh, split[h], w));
+      full_result = false;
+    }
+  }
+  cubelist_release(halves[0]);
+  cubelist_release(halves[1]);
+  cube_release(cl);
+  cube_release(cr);
+  return r;
+}
+
+int literal_measure(const unsigned* c) {
+  word_set u = cube_alloc();
+  set_union_inline(u, c, L().mv_mask);
+  int m = L().num_vars + L().size - set_bit_count(u) - L().num_binary_vars;
+  cube_release(u);
+  return m;
+}
+
+// The off-set of FD inside y, as far as it can block cubes containing c.
+sf_family* ros_recursion(const unsigned* c, const unsigned* y) {
+  ros_args a{c, y, literal_measure(c)};
+  cubelist root = g_ros.leaf;
+  word_set free_parts = cube_alloc();
+  set_minus_inline(free_parts, L().fullset, root[0]);
+  cubelist t = set_is_subset(free_parts, y) ? list_copy(root) : cubelist_cofactor(root, y);
+  cube_release(free_parts);
+  full_result = false;
+  sf_family* r = ros_rec(a, t, 2);
+  cubelist_release(t);
+  return r;
 }
 
 const sf_family* store(sf_family* ros, const unsigned* reference) {
@@ -194,19 +624,18 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
   for (int i = 0; i < f->count; i++) {
     word_set c = sf_set_at(f, i);
     if (set_flag_test(c, SET_PRIME | SET_COVERED)) continue;
-    word_set y = overexpanded_cube(c);
+    word_set y = overexpanded_cube(c, nullptr);
     if (set_equal(y, c)) {
       mark_contained_covered(f, c, i);
       set_flag_on(c, SET_PRIME);
-      set_release(y);
+      cube_release(y);
       continue;
     }
     if (restrict_parts)
       for (int v = 0; v < L().num_vars; v++)
         if (L().sparse[v])
           for (int w = L().first_word[v]; w <= L().last_word[v]; w++) y[w] &= ~L().var_mask[v][w] | c[w];
-    sf_family* inside = complement(cubelist_cofactor(g_ros.leaf, y));
-    for (int k = 0; k < inside->count; k++) set_intersection_inline(sf_set_at(inside, k), sf_set_at(inside, k), y);
+    sf_family* inside = sf_contain(ros_recursion(c, y));
     if (inside->count > 0) {
       set_minus(lower, L().fullset, y);
       int count = 0;
@@ -219,7 +648,7 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
     }
     set_flag_on(c, SET_PRIME);
     sf_release(inside);
-    set_release(y);
+    cube_release(y);
   }
   f->active_count = 0;
   for (int i = 0; i < f->count; i++) {
@@ -231,11 +660,121 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
       f->active_count++;
     }
   }
-  for (word_set s : {raise, freeset, over, super_cube, lower}) cube_release(s);
+  for (word_set x : {raise, freeset, over, super_cube, lower}) cube_release(x);
   return sf_drop_inactive(f);
 }
 
 // ------------------------------------------------------------ reduction
+
+// Narrows r by q: when q is not full in exactly one variable, r keeps in
+// that variable only the parts q lacks.
+void narrow_by(word_set r, const unsigned* q) {
+  int v = cube_single_active_var(q);
+  if (v < 0) return;
+  const unsigned* m = L().var_mask[v];
+  for (int w = set_word_count(r); w > 0; w--) r[w] &= q[w] ^ m[w];
+}
+
+// Long lists keep only the cubes within distance 1 of the cube opposite to
+// their common literals; the others lie too far away to shrink the result
+// much, and dropping cubes only makes the containing cube larger.
+void prune_far_cubes(cubelist t) {
+  word_set a = list_and(t);
+  word_set o = cube_alloc();
+  set_assign_inline(o, L().fullset);
+  for (int v = 0; v < L().num_binary_vars; v++) {
+    int x = cube_input_value(a, v);
+    if (x == 1 || x == 2) cube_set_input_value(o, v, 3 - x);
+  }
+  cube_release(a);
+  if (L().size - set_bit_count(o) >= 2) {
+    const unsigned* cof = t[0];
+    word_set u = cube_alloc();
+    cubelist_filter(t, [&](const unsigned* p) {
+      set_union_inline(u, p, cof);
+      return cube_distance_capped(u, o) <= 1;
+    });
+    cube_release(u);
+  }
+  cube_release(o);
+}
+
+word_set nc_containing_rec(cubelist t, int depth) {
+  int n = cubelist_length(t);
+  if (n > 200 || (n > 50 && depth % kPrunePeriod == 0)) {
+    prune_far_cubes(t);
+    n = cubelist_length(t);
+  }
+  word_set r = cube_alloc();
+  if (n == 0) return set_assign(r, L().fullset);
+  const unsigned* cof = t[0];
+  for (word_set* p = t + 2; *p; p++)
+    if (cube_full_with(*p, cof)) return set_make_empty(r, L().size);
+  cubelist_count_columns(t);
+  word_set q = cube_alloc();
+  if (L().vars_active == L().vars_unate || n == 1) {
+    set_assign(r, L().fullset);
+    for (word_set* p = t + 2; *p; p++) {
+      set_union(q, *p, cof);
+      narrow_by(r, q);
+    }
+    cube_release(q);
+    return r;
+  }
+  cube_release(q);
+  word_set ceil = cube_alloc();
+  cubelist_ceiling(ceil, t);
+  if (!set_equal(ceil, L().fullset)) {
+    set_assign(r, L().fullset);
+    narrow_by(r, ceil);
+    if (!set_equal(r, L().fullset)) {
+      cubelist inner = cubelist_cofactor(t, ceil);
+      word_set in = nc_containing_rec(inner, depth + 1);
+      cubelist_release(inner);
+      set_intersection_inline(in, in, ceil);
+      set_union_inline(r, r, in);
+      cube_release(in);
+    }
+    cube_release(ceil);
+    return r;
+  }
+  cube_release(ceil);
+  if (L().vars_active == 1) return set_make_empty(r, L().size);
+  if (L().var_zeros[L().best] < n / 2) {
+    cubelist a, b;
+    if (cubelist_split_component(t, &a, &b)) {
+      word_set ra = nc_containing_rec(a, depth + 1), rb = nc_containing_rec(b, depth + 1);
+      set_intersection(r, ra, rb);
+      cube_release(ra);
+      cube_release(rb);
+      cubelist_release(a);
+      cubelist_release(b);
+      return r;
+    }
+  }
+  word_set cl = cube_alloc(), cr = cube_alloc();
+  cubelist_split_select(t, cl, cr);
+  int v = L().best;
+  cubelist tl = cubelist_cofactor_var(t, cl, v);
+  word_set rl = nc_containing_rec(tl, depth + 1);
+  cubelist_release(tl);
+  cubelist tr = cubelist_cofactor_var(t, cr, v);
+  word_set rr = nc_containing_rec(tr, depth + 1);
+  cubelist_release(tr);
+  set_intersection_inline(rl, rl, cl);
+  set_intersection_inline(rr, rr, cr);
+  set_union(r, rl, rr);
+  for (word_set x : {rl, rr, cl, cr}) cube_release(x);
+  return r;
+}
+
+word_set nc_cube_reduce(const cubelist t, const unsigned* c) {
+  cubelist cf = cubelist_cofactor(t, c);
+  word_set r = nc_containing_rec(cf, 1);
+  cubelist_release(cf);
+  set_intersection_inline(r, r, c);
+  return r;
+}
 
 sf_family* ros_reduce(sf_family* f, const sf_family* d, sf_family** fold) {
   if (minimiser_options.opt_random_order)
@@ -249,7 +788,7 @@ sf_family* ros_reduce(sf_family* f, const sf_family* d, sf_family** fold) {
   bool dropped = false;
   for (int i = 0; i < f->count; i++) {
     word_set p = sf_set_at(f, i);
-    word_set u = cube_reduce(t, p);
+    word_set u = nc_cube_reduce(t, p);
     if (set_equal(u, p)) {
       set_flag_on(p, SET_ACTIVE | SET_PRIME);
     } else {
@@ -282,7 +821,7 @@ sf_family* nc_reduce_gasp(const sf_family* f, const sf_family* d) {
   cubelist t = cubelist_from_two_covers(f, d);
   for (int i = 0; i < f->count; i++) {
     const unsigned* p = sf_set_at(f, i);
-    word_set u = cube_reduce(t, p);
+    word_set u = nc_cube_reduce(t, p);
     if (cube_is_void(u)) {
       cover_report("empty reduction in nc_reduce_gasp, shouldn't happen");
     } else {
@@ -373,16 +912,34 @@ const sf_family* ros_for_cube(int i, const sf_family* f, const sf_family* fold) 
       g_ros.current_reference = e.reference;
       return e.ros;
     }
-  const unsigned* x = sf_set_at(fold, i);
+  // the reference cube: this cube with the following ones while it keeps
+  // more than (cube size - Z) bits; Z is the cube size
+  const int zero_threshold = L().size;
+  word_set ref = set_alloc_copy(c);
+  word_set x = set_alloc_copy(sf_set_at(fold, i));
+  for (int j = i + 1; j < f->count && L().size - zero_threshold < set_bit_count(ref); j++) {
+    set_intersection_inline(ref, ref, sf_set_at(f, j));
+    set_union_inline(x, x, sf_set_at(fold, j));
+  }
   word_set y;
   if (set_equal(x, L().fullset)) {
-    y = set_alloc_copy(L().fullset);
+    y = cube_alloc();
+    set_assign_inline(y, L().fullset);
   } else {
-    y = overexpanded_cube(c);
+    y = overexpanded_cube(ref, x);
   }
-  sf_family* ros = set_equal(y, c) || set_equal(y, x) ? cube_complement_cover(y) : offset_within(y);
-  set_release(y);
-  return store(ros, c);
+  sf_family* ros;
+  if (set_equal(y, c) || set_equal(y, sf_set_at(fold, i))) {
+    ros = cube_complement_cover(y);
+  } else {
+    ros = sf_contain(ros_recursion(ref, y));
+    if (!set_equal(y, L().fullset)) ros = sf_append(ros, cube_complement_cover(y));
+  }
+  cube_release(y);
+  set_release(x);
+  const sf_family* stored = store(ros, ref);
+  set_release(ref);
+  return stored;
 }
 
 int covers_equivalent_check(const sf_family* f, const sf_family* fold, const sf_family* d) {
@@ -562,7 +1119,7 @@ bool meets_ros(const sf_family* ros, const unsigned* b) {
   return false;
 }
 
-sf_family* dc_merge(sf_family* q, int limit) {
+sf_family* dc_merge(sf_family* q, int limit, const sf_family* ros) {
   int free_inputs = std::max(0, L().num_binary_vars - 1);
   struct keyed {
     int dcs, index;
@@ -582,7 +1139,6 @@ sf_family* dc_merge(sf_family* q, int limit) {
   word_set b = cube_alloc();
   for (int i = 0; i < q->count; i++) {
     word_set c = sf_set_at(q, i);
-    const sf_family* ros = ros_for_cube(i, q, nullptr);
     set_assign(b, c);
     for (int k = 0; k < q->count; k++) {
       const unsigned* p = sf_set_at(q, k);
@@ -605,11 +1161,10 @@ sf_family* dc_merge(sf_family* q, int limit) {
   return result;
 }
 
-void dc_expand_all(sf_family* q) {
+void dc_expand_all(sf_family* q, sf_family* ros) {
   word_set raise = cube_alloc(), freeset = cube_alloc();
   for (int i = 0; i < q->count; i++) {
     word_set c = sf_set_at(q, i);
-    sf_family* ros = const_cast<sf_family*>(ros_for_cube(i, q, nullptr));
     sf_mark_all_active(ros);
     set_assign(raise, c);
     set_flag_off(raise, SET_ACTIVE | SET_PRIME | SET_COVERED);
@@ -640,12 +1195,15 @@ sf_family* dc_simplify(sf_family* f, const sf_family* d) {
   cubelist_release(tf);
   cubelist_release(td);
   if (q->count > 0) {
+    // one off-set for all of Q: the reference of its first cube groups
+    // the cubes that follow it
+    sf_family* ros = const_cast<sf_family*>(ros_for_cube(0, q, nullptr));
     if (q->count > 20) {
-      q = dc_merge(q, (L().num_binary_vars + 1) / 3);
+      q = dc_merge(q, (L().num_binary_vars + 1) / 3, ros);
       q = reduce(q, dd);
     }
-    if (q->count > 1) q = dc_merge(q, L().num_binary_vars);
-    dc_expand_all(q);
+    if (q->count > 1) q = dc_merge(q, L().num_binary_vars, ros);
+    dc_expand_all(q, ros);
   }
   sf_family* result = sf_append(q, e);
   if (covers_equivalent_check(result, f, dd) || dc_simplify_force_mismatch) {

@@ -11,6 +11,7 @@
 #include "optimise/Exact_c.h"
 #include "optimise/Minimize_c.h"
 #include "optimise/Nocomp_c.h"
+#include "optimise/irred_c.h"
 #include "pla_reader.h"
 
 namespace {
@@ -244,6 +245,80 @@ TEST_F(NocompTest, TheResetEndsALeftoverContext) {
   EXPECT_EQ(ros_cache_statistics().entries, 0);
 }
 
+// The exact property a reduced off-set has for a cube c it is handed out
+// for: every cube e containing c meets the ROS exactly when e leaves F + D.
+// So c's expansion against it never leaves F + D and is never blocked short
+// of a prime. Checked on every raise of c's missing bits.
+void expect_ros_blocks_exactly(const sf_family* ros, const unsigned* c, const std::vector<TruthTable>& upper, int n,
+                               int outs, const std::string& what) {
+  std::vector<int> missing;
+  for (int b = 0; b < cube_layout.size; b++)
+    if (!set_has_bit(c, b)) missing.push_back(b);
+  ASSERT_LE(missing.size(), 16u);
+  word_set e = cube_alloc();
+  sf_family* one = cover_alloc(1);
+  for (unsigned sub = 0; sub < (1u << missing.size()); sub++) {
+    set_assign(e, c);
+    for (std::size_t k = 0; k < missing.size(); k++)
+      if (sub & (1u << k)) set_bit_on(e, missing[k]);
+    bool meets = false;
+    for (int k = 0; k < ros->count && !meets; k++) meets = cubes_intersect(sf_set_at(ros, k), e);
+    one->count = 0;
+    sf_push_set(one, e);
+    bool inside = true;
+    for (int j = 0; j < std::max(outs, 1) && inside; j++)
+      inside = truth_table(one, n, outs ? j : -1).within(upper[std::size_t(j)]);
+    EXPECT_EQ(meets, !inside) << what << ": raise " << oracle::cube_text(e, n, outs) << " of "
+                              << oracle::cube_text(c, n, outs) << "\nROS\n" << oracle::cover_text(ros, n, outs);
+    if (meets == inside) break;
+  }
+  sf_release(one);
+  cube_release(e);
+}
+
+TEST_F(NocompTest, RosBlocksExactlyTheRaisesThatLeaveFPlusD) {
+  std::mt19937 rng(31);
+  int checked = 0;
+  for (int outs : {0, 2, 3}) {
+    for (int n = 2; n <= 7; n++) {
+      if (outs) oracle::layout_multi_output(n, outs);
+      else cube_size_for_inputs(n);
+      for (int t = 0; t < 25; t++) {
+        sf_family* f = oracle::random_cover(rng, n, 1 + int(rng() % unsigned(2 * n + 2)), 0.6, outs);
+        sf_family* d = oracle::random_cover(rng, n, int(rng() % 3), 0.7, outs);
+        f = drop_void_cubes(f);
+        drop_void_cubes(d);
+        Bounds b = bounds_of(f, d, n, outs);
+        // with Fold: each cube shrunk by one literal it does not have yet
+        sf_family* g = sf_clone(f);
+        for (int i = 0; i < g->count; i++) {
+          word_set c = sf_set_at(g, i);
+          int v = int(rng() % unsigned(n));
+          if (cube_input_value(c, v) == 3) cube_set_input_value(c, v, 1 + int(rng() % 2));
+        }
+        for (int with_fold = 0; with_fold < 2; with_fold++) {
+          ros_context_start(f, d);
+          const sf_family* cur = with_fold ? g : f;
+          for (int round = 0; round < 2; round++)
+            for (int i = 0; i < cur->count; i++) {
+              const sf_family* ros = ros_for_cube(i, cur, with_fold ? f : nullptr);
+              const unsigned* c = sf_set_at(cur, i);
+              std::string what = "n " + std::to_string(n) + " outs " + std::to_string(outs) + " fold " +
+                                 std::to_string(with_fold) + " cube " + std::to_string(i) + "\nF\n" +
+                                 oracle::cover_text(f, n, outs) + "D\n" + oracle::cover_text(d, n, outs);
+              expect_ros_blocks_exactly(ros, c, b.upper, n, outs, what);
+              checked++;
+            }
+          ros_context_end();
+        }
+        for (sf_family* x : {f, d, g}) sf_release(x);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
 TEST_F(NocompTest, RosCacheStaysWithinItsCapacity) {
   cube_size_for_inputs(6);
   std::mt19937 rng(3);
@@ -251,34 +326,28 @@ TEST_F(NocompTest, RosCacheStaysWithinItsCapacity) {
   sf_family* d = cover_alloc(0);
   ros_context_start(f, d);
   for (int round = 0; round < 3; round++)
-    for (int i = 0; i < f->count; i++) {
-      const sf_family* ros = ros_for_cube(i, f, nullptr);
-      ASSERT_NE(ros, nullptr);
-      // the ROS is disjoint from its cube and holds the whole off-set
-      for (int k = 0; k < ros->count; k++) EXPECT_FALSE(cubes_intersect(sf_set_at(ros, k), sf_set_at(f, i)));
-      TruthTable off = oracle::table_not(truth_table(f, 6));
-      EXPECT_TRUE(off.within(truth_table(ros, 6)));
-    }
+    for (int i = 0; i < f->count; i++) ASSERT_NE(ros_for_cube(i, f, nullptr), nullptr);
   ros_cache_stats s = ros_cache_statistics();
   EXPECT_EQ(s.capacity, 16);
   EXPECT_LE(s.entries, s.capacity);
-  EXPECT_GT(s.hits, 0);
-  // cubes that contain an earlier reference reuse its ROS
+  EXPECT_GT(s.hits, 0);  // later cubes contain the first cube's reference
   ros_context_end();
-  // a full cache (2 x 1 entries) replaces its least-used entry
+  // a full cache (2 x 1 entries) replaces its least-used entry; one-cube
+  // probes, so that no reference groups other cubes
   sf_family* one = cover_of({"------"});
   ros_context_start(one, d);
-  sf_family* probes = cover_of({"000000", "000001", "000010", "000011"});
-  for (int i = 0; i < probes->count; i++) ros_for_cube(i, probes, nullptr);
+  std::vector<sf_family*> probes;
+  for (const char* p : {"000000", "000001", "000010", "000011"}) probes.push_back(cover_of({p}));
+  for (sf_family* p : probes) ros_for_cube(0, p, nullptr);
   s = ros_cache_statistics();
   EXPECT_EQ(s.capacity, 2);
   EXPECT_EQ(s.entries, 2);
   EXPECT_EQ(s.computed, 4);
   EXPECT_EQ(s.replaced, 2);
-  ros_for_cube(3, probes, nullptr);  // the current one: a hit
+  ros_for_cube(0, probes[3], nullptr);  // the current one: a hit
   EXPECT_EQ(ros_cache_statistics().computed, 4);
   ros_context_end();
-  sf_release(probes);
+  for (sf_family* p : probes) sf_release(p);
   sf_release(one);
   sf_release(f);
   sf_release(d);
