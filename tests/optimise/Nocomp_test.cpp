@@ -353,4 +353,80 @@ TEST_F(NocompTest, RosCacheStaysWithinItsCapacity) {
   sf_release(d);
 }
 
+// Wider covers, multi-output layouts and both gasps: results within bounds,
+// method 0's prime and irredundant; fallbacks of method 2 counted.
+TEST_F(NocompTest, MethodsOnWiderCoversWithBothGasps) {
+  std::mt19937 rng(1);
+  int fallbacks = 0, runs = 0;
+  for (int outs : {0, 2, 4}) {
+    for (int n = 3; n <= 10; n++) {
+      if (outs) oracle::layout_multi_output(n, outs);
+      else cube_size_for_inputs(n);
+      for (int t = 0; t < 30; t++) {
+        double literal_p = 0.3 + 0.5 * double(rng() % 100) / 100.0;
+        sf_family* f = oracle::random_cover(rng, n, 1 + int(rng() % unsigned(5 * n)), literal_p, outs);
+        sf_family* d = oracle::random_cover(rng, n, int(rng() % 5), 0.7, outs);
+        Bounds b = bounds_of(f, d, n, outs);
+        for (int method = 0; method < 3; method++) {
+          minimiser_options_default();
+          minimiser_options.opt_strong_gasp = rng() % 2;
+          int reports = cover_report_count();
+          sf_family* g = minimize_by_method(sf_clone(f), d, method);
+          if (method == 2 && cover_report_count() != reports &&
+              std::string(cover_last_report()).find("some minterm") != std::string::npos)
+            fallbacks++;
+          expect_result(g, b, n, outs, method == 0 && n <= 8,
+                        "method " + std::to_string(method) + "\n" + oracle::cover_text(f, n, outs) + "D\n" +
+                            oracle::cover_text(d, n, outs));
+          sf_release(g);
+          runs++;
+        }
+        sf_release(f);
+        sf_release(d);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  std::printf("%d runs, method 2 fell back %d times\n", runs, fallbacks);
+}
+
+// Two ways a cube once came out flagged prime without being one: the
+// heuristic column cover of the blocking cubes kept a part low that no
+// off-set cube needed low, and the strong gasp's primes of one reduced cube
+// held a cube inside another of them.
+TEST_F(NocompTest, CubesFlaggedPrimeArePrime) {
+  struct Case {
+    int n, outs;
+    std::vector<std::string> f, d;
+  };
+  const std::vector<Case> cases = {
+      {6, 4,
+       {"010001 1001", "1001-0 1110", "-1011- 0111", "010--- 0001", "--1010 0110", "00-001 0011", "101000 0011",
+        "100000 0010", "0-1010 0101", "-0--10 0101", "101100 1001", "011-10 0111", "-0-10- 1000", "100-11 1001",
+        "1-00-0 1001", "110000 0001", "-000-1 0101", "110-10 1111", "011001 1001", "110-10 1000", "1-11-1 0100",
+        "01-0-- 1100", "01-111 0001", "1-0010 1101", "110110 0010", "0-1111 1111", "0010-1 1010", "--1111 1001"},
+       {"-10-10 1000", "011101 1111"}},
+      {8, 4,
+       {"--1---0- 1110", "0010--10 0111", "1-11-1-- 1111", "01-0-0-1 1001", "1000101- 1010", "1--1-0-- 0100",
+        "10-0---0 0110", "0-1-0-1- 0111", "01-0101- 0100", "0101101- 0100", "01-----0 1010", "-----0-0 1000",
+        "000--1-0 1011", "--01-11- 1100", "10-0-011 0110", "0110--00 0100", "--10--10 1000", "1-00-10- 0111",
+        "0011100- 0100", "10-10-1- 1000", "-001--11 0100", "-0001-0- 0010", "10--0-01 1100", "-11-000- 1100",
+        "----0-0- 1000", "-10010-- 1000", "100-0-00 0110", "1-100-01 1011", "01-0-11- 0100", "0-100-0- 1110",
+        "-1100-0- 0111", "--00--0- 1000", "000-00-- 0111", "---1-011 0010"},
+       {"-0-00--0 0111", "-0-11011 1111", "10010--- 1010"}},
+  };
+  for (const Case& k : cases)
+    for (int strong = 0; strong < 2; strong++) {
+      oracle::layout_multi_output(k.n, k.outs);
+      minimiser_options_default();
+      minimiser_options.opt_strong_gasp = (unsigned char)strong;
+      sf_family* f = cover_of(k.f);
+      sf_family* d = cover_of(k.d);
+      Bounds b = bounds_of(f, d, k.n, k.outs);
+      sf_family* g = minimize_by_method(sf_clone(f), d, 0);
+      expect_result(g, b, k.n, k.outs, true, std::to_string(k.n) + " inputs, strong gasp " + std::to_string(strong));
+      for (sf_family* x : {f, d, g}) sf_release(x);
+    }
+}
+
 }  // namespace
