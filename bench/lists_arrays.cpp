@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "frame/DynArray.h"
@@ -97,6 +99,58 @@ void BM_ListSort_StdStableSort(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(v.size()));
 }
 BENCHMARK(BM_ListSort_StdStableSort)->Unit(benchmark::kMillisecond);
+
+// The goal's comparison on the same items: list_sort against std::stable_sort
+// of the same list (its items gathered, sorted by data and linked again in
+// order), alternating on fresh copies of one list in the same run.
+void BM_ListSort_AgainstStdOnTheSameList(benchmark::State& state) {
+  const auto& v = items();
+  double ours = 0, theirs = 0;
+  auto fresh = [&] {
+    linked_list* l = list_create();
+    for (const Item& it : v) list_append(l, &it);
+    return l;
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    linked_list* a = fresh();
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    list_sort(a, by_key);
+    auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    linked_list* b = fresh();
+    state.ResumeTiming();
+    auto t2 = std::chrono::steady_clock::now();
+    // Each item beside its data word, so the sort reads no item.
+    std::vector<std::pair<const void*, list_item*>> cells;
+    cells.reserve(std::size_t(b->length));
+    for (list_item* i = b->first; i; i = i->next) cells.emplace_back(i->data, i);
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& x, const auto& y) { return by_key(x.first, y.first) < 0; });
+    list_item* prev = nullptr;
+    for (const auto& cell : cells) {
+      list_item* i = cell.second;
+      i->prev = prev;
+      if (prev) prev->next = i; else b->first = i;
+      prev = i;
+    }
+    prev->next = nullptr;
+    b->last = prev;
+    auto t3 = std::chrono::steady_clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    theirs += std::chrono::duration<double>(t3 - t2).count();
+    state.PauseTiming();
+    for (list_item *x = a->first, *y = b->first; x; x = x->next, y = y->next)
+      if (x->data != y->data) state.SkipWithError("orders differ");
+    list_free(a);
+    list_free(b);
+    state.ResumeTiming();
+  }
+  state.counters["list_sort_s"] = ours / double(state.iterations());
+  state.counters["std_stable_sort_s"] = theirs / double(state.iterations());
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_ListSort_AgainstStdOnTheSameList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ArrayPushAndGet(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));

@@ -1,5 +1,6 @@
 #include "frame/LIST.h"
 
+#include <memory>
 #include <vector>
 
 #include "frame/MemManage.h"
@@ -41,27 +42,29 @@ struct sort_cell {
 
 // Merges the sorted runs a and b into out, taking b's cell only when
 // compare(a's data, b's data) > 0, so ties keep a's cell first.
-void merge_runs(sort_cell* a, int na, sort_cell* b, int nb, sort_cell* out, list_compare_fn compare) {
-  int i = 0, j = 0, k = 0;
-  while (i < na && j < nb) {
-    if (compare(a[i].data, b[j].data) > 0)
-      out[k++] = b[j++];
+void merge_runs(const sort_cell* a, int na, const sort_cell* b, int nb, sort_cell* out, list_compare_fn compare) {
+  const sort_cell* a_end = a + na;
+  const sort_cell* b_end = b + nb;
+  while (a < a_end && b < b_end) {
+    if (compare(a->data, b->data) > 0)
+      *out++ = *b++;
     else
-      out[k++] = a[i++];
+      *out++ = *a++;
   }
-  while (i < na) out[k++] = a[i++];
-  while (j < nb) out[k++] = b[j++];
+  while (a < a_end) *out++ = *a++;
+  while (b < b_end) *out++ = *b++;
 }
 
-// Sorts cells[0..n) with the first n div 2 cells as the first half; the
-// comparisons are those of the merge sort on the chain of next links.
-void merge_sort(sort_cell* cells, sort_cell* scratch, int n, list_compare_fn compare) {
+// Sorts the n cells of src into dst, which holds the same cells on entry;
+// src is the scratch room. The first n div 2 cells are the first half, so
+// the comparisons are those of the merge sort on the chain of next links.
+// Each level merges from one buffer into the other: nothing is copied back.
+void merge_sort(sort_cell* src, sort_cell* dst, int n, list_compare_fn compare) {
   if (n < 2) return;
   int half = n / 2;
-  merge_sort(cells, scratch, half, compare);
-  merge_sort(cells + half, scratch, n - half, compare);
-  for (int i = 0; i < half; ++i) scratch[i] = cells[i];
-  merge_runs(scratch, half, cells + half, n - half, cells, compare);
+  merge_sort(dst, src, half, compare);
+  merge_sort(dst + half, src + half, n - half, compare);
+  merge_runs(src, half, src + half, n - half, dst, compare);
 }
 
 }  // namespace
@@ -230,14 +233,15 @@ int list_foreach(linked_list* list, list_foreach_fn fn, void* arg) {
 int list_sort(linked_list* list, list_compare_fn compare) {
   int n = list->length;
   if (n < 2) return 0;
-  std::vector<sort_cell> cells;
-  cells.reserve(static_cast<std::size_t>(n));
-  for (list_item* item = list->first; item; item = item->next) cells.push_back({item->data, item});
-  std::vector<sort_cell> scratch(static_cast<std::size_t>(n / 2 + 1));
-  merge_sort(cells.data(), scratch.data(), n, compare);
+  std::unique_ptr<sort_cell[]> cells(new sort_cell[2 * static_cast<std::size_t>(n)]);
+  sort_cell* sorted = cells.get();
+  sort_cell* scratch = sorted + n;
+  int k = 0;
+  for (list_item* item = list->first; item; item = item->next, ++k) sorted[k] = scratch[k] = {item->data, item};
+  merge_sort(scratch, sorted, n, compare);
   list_item* prev = nullptr;
-  for (const sort_cell& cell : cells) {
-    list_item* item = cell.item;
+  for (int i = 0; i < n; ++i) {
+    list_item* item = sorted[i].item;
     item->prev = prev;
     if (prev)
       prev->next = item;
