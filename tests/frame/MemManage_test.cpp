@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,44 @@ TEST(Memory, ResizesKeepContentsAcrossSmallAndLargeBlocks) {
   for (unsigned char* b : blocks) mem_release(b);
   EXPECT_EQ(mem_bytes_in_use(), in_use);
   EXPECT_EQ(mem_realloc_array(0, mem_alloc_array(8, 1), 1), nullptr);
+  EXPECT_EQ(mem_bytes_in_use(), in_use);
+}
+
+// Many blocks of mixed sizes freed and taken again in a scattered order,
+// so that pages empty, go back and serve other sizes: every live block keeps
+// its own bytes, and every fresh one is zero.
+TEST(Memory, MixedSizesNeverOverlapAndComeBackZero) {
+  std::mt19937 rng(5);
+  std::size_t in_use = mem_bytes_in_use();
+  struct Live {
+    unsigned char* block;
+    std::size_t size;
+    unsigned char tag;
+  };
+  std::vector<Live> live;
+  auto take = [&](std::size_t size) {
+    auto* b = static_cast<unsigned char*>(mem_alloc_array(size, 1));
+    for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(b[i], 0) << "size " << size;
+    unsigned char tag = static_cast<unsigned char>(rng() | 1);
+    std::memset(b, tag, size);
+    live.push_back({b, size, tag});
+  };
+  for (int round = 0; round < 6; ++round) {
+    std::size_t top = round % 2 ? 40 : 300;  // some rounds only small sizes
+    while (live.size() < 60000) take(1 + rng() % top);
+    for (std::size_t k = 0; k < live.size();) {
+      const Live& l = live[k];
+      for (std::size_t i = 0; i < l.size; ++i) ASSERT_EQ(l.block[i], l.tag) << "round " << round;
+      if (rng() % 4 != 0) {  // free three in four
+        mem_release(l.block);
+        live[k] = live.back();
+        live.pop_back();
+      } else {
+        ++k;
+      }
+    }
+  }
+  for (const Live& l : live) mem_release(l.block);
   EXPECT_EQ(mem_bytes_in_use(), in_use);
 }
 
