@@ -119,7 +119,7 @@ TEST_F(NocompTest, MethodsOnMultiOutputFunctionsAndPlaFixtures) {
       ASSERT_TRUE(pla.ok);
       Bounds b = bounds_of(pla.on, pla.dc, pla.inputs, pla.outputs);
       sf_family* g = minimize_by_method(sf_clone(pla.on), pla.dc, method);
-      expect_result(g, b, pla.inputs, pla.outputs, false, std::string(name) + " method " + std::to_string(method));
+      expect_result(g, b, pla.inputs, pla.outputs, method == 0, std::string(name) + " method " + std::to_string(method));
       for (sf_family* x : {g, pla.on, pla.dc}) sf_release(x);
     }
   }
