@@ -36,6 +36,7 @@ struct ros_context_record {
   const unsigned* current_reference = nullptr;
   ros_entry loose{};  // the last ROS too large to store
   bool narrowing = false;
+  bool full_result = false;  // the last ROS branch was the whole space
   ros_cache_stats stats{};
 };
 
@@ -104,7 +105,7 @@ bool meets_in_var(const unsigned* a, const unsigned* b, int v) {
   return false;
 }
 
-// The parts of variable v in a (1 bit per part, binary: 1 = low, 2 = high).
+// True when binary variable v of a holds exactly one of its two literals.
 bool binary_one_literal(const unsigned* a, int v) {
   int x = cube_input_value(a, v);
   return x == 1 || x == 2;
@@ -318,8 +319,6 @@ struct ros_args {
   int measure;
 };
 
-bool full_result = false;
-
 sf_family* whole_space() {
   sf_family* r = cover_alloc(1);
   sf_push_set(r, L().fullset);
@@ -361,10 +360,10 @@ sf_family* ros_unate_leaf(const ros_args& a, cubelist t) {
   cubelist_filter(t, [&](const unsigned* p) { return set_is_subset(need, p); });
   cube_release(need);
   if (cubelist_length(t) == 0) {
-    full_result = true;
+    g_ros.full_result = true;
     return whole_space();
   }
-  full_result = false;
+  g_ros.full_result = false;
   cubelist u = list_copy(t);
   word_set outside = cube_alloc();
   set_minus_inline(outside, L().fullset, a.y);
@@ -378,10 +377,11 @@ sf_family* ros_unate_leaf(const ros_args& a, cubelist t) {
 sf_family* ros_components(const ros_args& a, cubelist t, int depth) {
   word_set saved = set_alloc_copy(t[0]);
   word_set all = list_and(t);
-  for (int v = 0; v < L().num_binary_vars; v++) {
-    int x = cube_input_value(all, v);
-    if (x == 1 || x == 2) cube_set_input_value(t[0], v, cube_input_value(t[0], v) | (3 - x));
-  }
+  for (int v = 0; v < L().num_binary_vars; v++)
+    if (binary_one_literal(all, v)) {
+      int opposite = 3 - cube_input_value(all, v);
+      cube_set_input_value(t[0], v, cube_input_value(t[0], v) | opposite);
+    }
   cube_release(all);
   // the component seed is the first cube not full with the cofactor
   for (word_set* p = t + 2; *p; p++)
@@ -402,7 +402,7 @@ sf_family* ros_components(const ros_args& a, cubelist t, int depth) {
     cubelist_release(second);
     return r1;
   }
-  if (full_result) {
+  if (g_ros.full_result) {
     sf_release(r1);
     sf_family* r2 = ros_rec(a, second, depth + 1);
     cubelist_release(second);
@@ -411,7 +411,7 @@ sf_family* ros_components(const ros_args& a, cubelist t, int depth) {
   sf_family* r2 = ros_rec(a, second, depth + 1);
   cubelist_release(second);
   sf_family* r = cube_product(r1, r2);
-  full_result = false;  // neither factor was the whole space
+  g_ros.full_result = false;  // neither factor was the whole space
   return r;
 }
 
@@ -422,7 +422,7 @@ sf_family* ros_rec(const ros_args& a, cubelist t, int depth) {
     bool inside = set_is_subset(free_parts, a.c);
     cube_release(free_parts);
     if (a.measure < depth && inside) {
-      full_result = false;
+      g_ros.full_result = false;
       return cover_alloc(0);
     }
     prune_against(a.c, t);
@@ -443,15 +443,15 @@ sf_family* ros_rec(const ros_args& a, cubelist t, int depth) {
     if (!c_void) {
       int first = meets_in_var(split[0], a.c, w) ? 0 : 1, second = 1 - first;
       sf_family* r1 = ros_rec(a, halves[first], depth + 1);
-      if (full_result) {
+      if (g_ros.full_result) {
         r = r1;
       } else {
         sf_family* r2 = ros_rec(a, halves[second], depth + 1);
         if (!meets_in_var(split[second], a.c, w)) {
           if (r2->count > 0) r2 = narrow_to(r2, split[second], w);
-          full_result = false;
+          g_ros.full_result = false;
           r = sf_append(r1, r2);
-        } else if (full_result) {
+        } else if (g_ros.full_result) {
           sf_release(r1);
           r = r2;
         } else {
@@ -460,27 +460,27 @@ sf_family* ros_rec(const ros_args& a, cubelist t, int depth) {
       }
     } else {
       sf_family* r1 = ros_rec(a, halves[0], depth + 1);
-      bool full1 = full_result;
+      bool full1 = g_ros.full_result;
       sf_family* r2 = ros_rec(a, halves[1], depth + 1);
-      if (full1 && full_result) {
+      if (full1 && g_ros.full_result) {
         sf_release(r2);
         r = r1;
       } else {
         r = sf_append(narrow_to(r1, split[0], w), narrow_to(r2, split[1], w));
-        full_result = false;
+        g_ros.full_result = false;
       }
     }
   } else {
     r = cover_alloc(0);
     for (int h = 0; h < 2; h++) {
       sf_family* rh = ros_rec(a, halves[h], depth + 1);
-      if (meets_in_var(split[h], a.c, w) && full_result) {
+      if (meets_in_var(split[h], a.c, w) && g_ros.full_result) {
         sf_release(r);
         r = rh;
         break;
       }
       r = sf_append(r, narrow_to(rh, split[h], w));
-      full_result = false;
+      g_ros.full_result = false;
     }
   }
   cubelist_release(halves[0]);
@@ -506,7 +506,7 @@ sf_family* ros_recursion(const unsigned* c, const unsigned* y) {
   set_minus_inline(free_parts, L().fullset, root[0]);
   cubelist t = set_is_subset(free_parts, y) ? list_copy(root) : cubelist_cofactor(root, y);
   cube_release(free_parts);
-  full_result = false;
+  g_ros.full_result = false;
   sf_family* r = ros_rec(a, t, 2);
   cubelist_release(t);
   return r;
