@@ -163,7 +163,13 @@ std::int32_t take_page(size_class& c, int index) {
   } else {
     if (g_pool.used + kPageBytes > kRegionBytes) return kNoPage;
     if (g_pool.used + kPageBytes > g_pool.committed) {
-      if (mprotect(g_pool.base + g_pool.committed, kCommitBytes, PROT_READ | PROT_WRITE) != 0) return kNoPage;
+      char* more = g_pool.base + g_pool.committed;
+      if (mprotect(more, kCommitBytes, PROT_READ | PROT_WRITE) != 0) return kNoPage;
+#ifdef MADV_POPULATE_WRITE
+      // The pages are used densely from here on: one call maps them all
+      // instead of one fault each (a system without it faults as usual).
+      madvise(more, kCommitBytes, MADV_POPULATE_WRITE);
+#endif
       g_pool.committed += kCommitBytes;
     }
     n = std::int32_t(g_pool.used >> kPageShift);

@@ -149,7 +149,11 @@ void rehash(hash_table* t) {
     // order the entries were made.
     for (hash_entry* e = t->first_in_order; e; e = e->order_next) push_entry(t, e);
   } else {
+    // Bin order is kept (it decides the order within the new chains); the
+    // heads of later bins are fetched ahead, as they lie anywhere in memory.
+    constexpr int kAhead = 16;
     for (int i = 0; i < old_count; ++i) {
+      if (i + kAhead < old_count && old_bins[i + kAhead]) __builtin_prefetch(old_bins[i + kAhead]);
       hash_entry* e = old_bins[i];
       while (e) {
         hash_entry* next = e->next;

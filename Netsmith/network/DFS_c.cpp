@@ -45,6 +45,10 @@ class MarkTable {
     }
     add(node, mark);
   }
+  // Starts fetching the slot where the node's mark would be.
+  void prefetch(const node_record* node) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[slot(node)]);
+  }
   // Room for n marks without growing.
   void reserve(std::size_t n) {
     std::size_t size = 64;
@@ -124,10 +128,16 @@ class Visitor {
     marks_.add(node, 1);
     Frame frame{node, limit, 0, nullptr};
     if (limit > 1) {
-      if (direction_ == kFanins)
+      if (direction_ == kFanins) {
         node->flags &= ~NODE_FANIN_CHANGED;
-      else
+        // The fanins are looked at next: fetch them and their marks early.
+        for (int32_t i = 0; i < node->fanin_count; ++i) {
+          __builtin_prefetch(node->fanin[i]);
+          marks_.prefetch(node->fanin[i]);
+        }
+      } else {
         frame.fanouts = list_gen_start(node->fanouts);
+      }
     } else {
       frame.next_fanin = node->fanin_count;  // no children below the limit
     }
