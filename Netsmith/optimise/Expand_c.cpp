@@ -16,6 +16,30 @@ void deactivate(sf_family* f, word_set p) {
   f->active_count--;
 }
 
+// Takes out of the column cover x every free part that no row of b needs: each
+// row it meets is met by another column of x or by a part already kept low
+// (neither raised nor free). The heuristic cover can hold such a column, and
+// a minimum one may pick a free part where a part kept low would do; either
+// way the cube would stay one part short of prime.
+void drop_unneeded_columns(const sf_family* b, word_set x, const unsigned* raise, const unsigned* freeset) {
+  word_set low = cube_alloc(), others = cube_alloc();
+  set_union(low, raise, freeset);
+  set_minus(low, L().fullset, low);
+  for (int j = 0; j < L().size; j++) {
+    if (!set_has_bit(x, j) || !set_has_bit(freeset, j)) continue;
+    set_union(others, x, low);
+    set_bit_off(others, j);
+    bool needed = false;
+    for (int i = 0; i < b->count && !needed; i++) {
+      const unsigned* row = sf_set_at(b, i);
+      needed = set_has_bit(row, j) && set_disjoint(row, others);
+    }
+    if (!needed) set_bit_off(x, j);
+  }
+  cube_release(low);
+  cube_release(others);
+}
+
 }  // namespace
 
 void expand_drop_unreachable(sf_family* bb, sf_family* cc, word_set raise, word_set freeset) {
@@ -176,6 +200,7 @@ void expand_cover_blocking(sf_family* bb, word_set raise, word_set freeset) {
   if (!too_big) {
     b = sf_unravel(b, L().num_binary_vars);
     word_set x = family_minimum_column_cover(b);
+    drop_unneeded_columns(b, x, raise, freeset);
     sf_release(b);
     word_set raised = L().temp[4];
     set_minus(raised, freeset, x);

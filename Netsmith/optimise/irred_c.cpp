@@ -476,7 +476,16 @@ sf_family* gasp_all_primes(const sf_family* g, const std::function<const sf_fami
       set_make_empty_inline(row, L().size);
       cube_force_lower(row, q, raise);
     }
-    b = sf_contain_reverse(sf_unravel(b, L().num_binary_vars));
+    b = sf_unravel(b, L().num_binary_vars);
+    // A row holding a part kept low by the lowering above is met already;
+    // left in, its covers would pick free parts it does not need, and those
+    // cubes lie inside the primes of the other covers.
+    set_union(x, raise, freeset);
+    int kept = 0;
+    for (int k = 0; k < b->count; k++)
+      if (set_is_subset(sf_set_at(b, k), x)) set_assign(sf_set_at(b, kept++), sf_set_at(b, k));
+    b->count = kept;
+    b = sf_contain_reverse(b);
     sf_family* covers = unate_all_minimal_covers(b);
     for (int k = 0; k < covers->count; k++) {
       set_minus(x, freeset, sf_set_at(covers, k));
