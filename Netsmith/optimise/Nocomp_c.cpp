@@ -568,23 +568,6 @@ void order_for_expansion(sf_family** f, sf_family** fold) {
   if (fold && *fold) *fold = reorder(*fold, order);
 }
 
-// The column cover that settles the blocking cubes is a heuristic one and
-// can keep a part low that no off-set cube needs low; such parts are raised
-// so that a cube flagged prime is prime. One pass in part order suffices:
-// a part found blocked stays blocked as the cube grows.
-void raise_unblocked_parts(const sf_family* ros, word_set c, const unsigned* lower) {
-  word_set e = cube_alloc();
-  for (int b = 0; b < L().size; b++) {
-    if (set_has_bit(c, b) || (lower && set_has_bit(lower, b))) continue;
-    set_assign_inline(e, c);
-    set_bit_on(e, b);
-    bool blocked = false;
-    for (int k = 0; k < ros->count && !blocked; k++) blocked = cubes_intersect(sf_set_at(ros, k), e);
-    if (!blocked) set_bit_on(c, b);
-  }
-  cube_release(e);
-}
-
 sf_family* ros_expand(sf_family* f, sf_family* fold, int restrict_parts) {
   order_for_expansion(&f, &fold);
   word_set init_lower = cube_alloc();
@@ -600,7 +583,6 @@ sf_family* ros_expand(sf_family* f, sf_family* fold, int restrict_parts) {
     int count = 0;
     cover_expand_cube(bb, f, raise, freeset, over, super_cube, init_lower, &count, c);
     for (int w = set_word_count(c); w > 0; w--) c[w] = raise[w];
-    raise_unblocked_parts(bb, c, init_lower);
     set_flag_on(c, SET_PRIME);
     set_flag_off(c, SET_COVERED);
     if (count == 0 && !set_equal(c, over)) set_flag_on(c, SET_NONESSENTIAL);
@@ -659,7 +641,6 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
       int count = 0;
       cover_expand_cube(inside, f, raise, freeset, over, super_cube, lower, &count, c);
       for (int w = set_word_count(c); w > 0; w--) c[w] = raise[w];
-      raise_unblocked_parts(inside, c, lower);
       set_flag_off(c, SET_COVERED);
     } else {
       for (int w = set_word_count(c); w > 0; w--) c[w] = y[w];
@@ -869,9 +850,6 @@ sf_family* nc_last_gasp(sf_family* f, const sf_family* d) {
 sf_family* nc_strong_gasp(sf_family* f, const sf_family* d) {
   sf_family* g = nc_reduce_gasp(f, d);
   sf_family* g1 = gasp_all_primes(g, [g](int i) { return ros_for_cube(i, g, nullptr); });
-  // the primes of one cube can come with a cube lying inside another of
-  // them; that one is no prime and would be flagged as one
-  g1 = sf_contain(g1);
   sf_release(g);
   f = sf_drop_duplicates(sf_append(f, g1));
   return irredundant(f, d);
@@ -1194,7 +1172,6 @@ void dc_expand_all(sf_family* q, sf_family* ros) {
     expand_lower_essential(ros, nullptr, raise, freeset);
     while (ros->active_count > 0) expand_cover_blocking(ros, raise, freeset);
     for (int w = set_word_count(c); w > 0; w--) c[w] = raise[w] | freeset[w];
-    raise_unblocked_parts(ros, c, nullptr);
     set_flag_on(c, SET_PRIME);
     set_flag_off(c, SET_COVERED);
   }
