@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -63,6 +64,37 @@ void BM_PointerKeys_UnorderedMap(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2 * kKeys);
 }
 BENCHMARK(BM_PointerKeys_UnorderedMap)->Unit(benchmark::kMillisecond);
+
+// Both sides of the goal in one loop, alternating, so that a busy machine
+// slows both alike: the ratio is the figure to read.
+void BM_PointerKeys_Ratio(benchmark::State& state) {
+  const Keys& k = keys();
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    hash_table* t = hash_table_create(compare_pointer_keys, hash_pointer_key);
+    for (int* p : k.records) hash_table_insert(t, p, p);
+    long found = 0;
+    for (int* p : k.shuffled) found += hash_table_lookup(t, p);
+    benchmark::DoNotOptimize(found);
+    hash_table_free(t);
+    auto t1 = std::chrono::steady_clock::now();
+    {
+      std::unordered_map<const void*, void*> m;
+      for (int* p : k.records) m[p] = p;
+      long count = 0;
+      for (int* p : k.shuffled) count += long(m.count(p));
+      benchmark::DoNotOptimize(count);
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    theirs += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["netsmith_s"] = ours / double(state.iterations());
+  state.counters["unordered_map_s"] = theirs / double(state.iterations());
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_PointerKeys_Ratio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StringKeys_Netsmith(benchmark::State& state) {
   const Keys& k = keys();
