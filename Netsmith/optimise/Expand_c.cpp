@@ -258,22 +258,20 @@ void cover_expand_cube(sf_family* bb, sf_family* cc, word_set raise, word_set fr
   set_union_inline(raise, raise, freeset);
 }
 
-sf_family* cover_expand(sf_family* f, const sf_family* r, int restrict_parts) {
-  if (minimiser_options.opt_random_order)
-    f = sf_shuffle(f);
-  else
-    f = sf_sort_by_column_weight(f, cmp_size_asc);
+sf_family* cover_expand_ordered(sf_family* f, int restrict_parts,
+                                const std::function<const sf_family*(int)>& offset_of) {
   word_set init_lower = cube_alloc();
   if (restrict_parts)
     for (int v = 0; v < L().num_vars; v++)
       if (L().sparse[v]) set_union_inline(init_lower, init_lower, L().var_mask[v]);
   for (int i = 0; i < f->count; i++) set_flag_off(sf_set_at(f, i), SET_COVERED | SET_NONESSENTIAL);
   word_set raise = cube_alloc(), freeset = cube_alloc(), over = cube_alloc(), super_cube = cube_alloc();
-  sf_family* bb = const_cast<sf_family*>(r);  // only the active flags and count change
   bool any_covered = false;
   for (int i = 0; i < f->count; i++) {
     word_set c = sf_set_at(f, i);
     if (set_flag_test(c, SET_PRIME | SET_COVERED)) continue;
+    // only the active flags and count of the off-set change
+    sf_family* bb = const_cast<sf_family*>(offset_of(i));
     int count = 0;
     cover_expand_cube(bb, f, raise, freeset, over, super_cube, init_lower, &count, c);
     for (int w = set_word_count(c); w > 0; w--) c[w] = raise[w];
@@ -295,4 +293,12 @@ sf_family* cover_expand(sf_family* f, const sf_family* r, int restrict_parts) {
   if (any_covered) f = sf_drop_inactive(f);
   for (word_set s : {init_lower, raise, freeset, over, super_cube}) cube_release(s);
   return f;
+}
+
+sf_family* cover_expand(sf_family* f, const sf_family* r, int restrict_parts) {
+  if (minimiser_options.opt_random_order)
+    f = sf_shuffle(f);
+  else
+    f = sf_sort_by_column_weight(f, cmp_size_asc);
+  return cover_expand_ordered(f, restrict_parts, [r](int) { return r; });
 }

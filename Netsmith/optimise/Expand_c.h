@@ -1,8 +1,14 @@
 #pragma once
 // Expansion of on-set cubes into primes against an off-set.
+#include <functional>
+
 #include "optimise/Unate_c.h"
 
 sf_family* cover_expand(sf_family* f, const sf_family* r, int restrict_parts);
+// Expands the cubes of f in their order, each against the off-set offset_of
+// gives for its index.
+sf_family* cover_expand_ordered(sf_family* f, int restrict_parts,
+                                const std::function<const sf_family*(int)>& offset_of);
 void cover_expand_cube(sf_family* bb, sf_family* cc, word_set raise, word_set freeset, word_set overexpanded,
                        word_set super_cube, const unsigned* init_lower, int* num_covered, word_set c);
 void expand_lower_essential(sf_family* bb, sf_family* cc, word_set raise, word_set freeset);

@@ -570,37 +570,7 @@ void order_for_expansion(sf_family** f, sf_family** fold) {
 
 sf_family* ros_expand(sf_family* f, sf_family* fold, int restrict_parts) {
   order_for_expansion(&f, &fold);
-  word_set init_lower = cube_alloc();
-  if (restrict_parts)
-    for (int v = 0; v < L().num_vars; v++)
-      if (L().sparse[v]) set_union_inline(init_lower, init_lower, L().var_mask[v]);
-  for (int i = 0; i < f->count; i++) set_flag_off(sf_set_at(f, i), SET_COVERED | SET_NONESSENTIAL);
-  word_set raise = cube_alloc(), freeset = cube_alloc(), over = cube_alloc(), super_cube = cube_alloc();
-  for (int i = 0; i < f->count; i++) {
-    word_set c = sf_set_at(f, i);
-    if (set_flag_test(c, SET_PRIME | SET_COVERED)) continue;
-    sf_family* bb = const_cast<sf_family*>(ros_for_cube(i, f, fold));
-    int count = 0;
-    cover_expand_cube(bb, f, raise, freeset, over, super_cube, init_lower, &count, c);
-    for (int w = set_word_count(c); w > 0; w--) c[w] = raise[w];
-    set_flag_on(c, SET_PRIME);
-    set_flag_off(c, SET_COVERED);
-    if (count == 0 && !set_equal(c, over)) set_flag_on(c, SET_NONESSENTIAL);
-  }
-  bool any_covered = false;
-  f->active_count = 0;
-  for (int i = 0; i < f->count; i++) {
-    word_set c = sf_set_at(f, i);
-    if (set_flag_test(c, SET_COVERED)) {
-      set_flag_off(c, SET_ACTIVE);
-      any_covered = true;
-    } else {
-      set_flag_on(c, SET_ACTIVE);
-      f->active_count++;
-    }
-  }
-  if (any_covered) f = sf_drop_inactive(f);
-  for (word_set s : {init_lower, raise, freeset, over, super_cube}) cube_release(s);
+  f = cover_expand_ordered(f, restrict_parts, [&](int i) { return ros_for_cube(i, f, fold); });
   if (fold) sf_release(fold);
   return f;
 }
@@ -666,15 +636,6 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
 
 // ------------------------------------------------------------ reduction
 
-// Narrows r by q: when q is not full in exactly one variable, r keeps in
-// that variable only the parts q lacks.
-void narrow_by(word_set r, const unsigned* q) {
-  int v = cube_single_active_var(q);
-  if (v < 0) return;
-  const unsigned* m = L().var_mask[v];
-  for (int w = set_word_count(r); w > 0; w--) r[w] &= q[w] ^ m[w];
-}
-
 // Long lists keep only the cubes within distance 1 of the cube opposite to
 // their common literals; the others lie too far away to shrink the result
 // much, and dropping cubes only makes the containing cube larger.
@@ -699,81 +660,14 @@ void prune_far_cubes(cubelist t) {
   cube_release(o);
 }
 
-word_set nc_containing_rec(cubelist t, int depth) {
+// Long lists are pruned before the containing-cube recursion works on them.
+void prune_long_lists(cubelist t, int depth) {
   int n = cubelist_length(t);
-  if (n > 200 || (n > 50 && depth % kPrunePeriod == 0)) {
-    prune_far_cubes(t);
-    n = cubelist_length(t);
-  }
-  word_set r = cube_alloc();
-  if (n == 0) return set_assign(r, L().fullset);
-  const unsigned* cof = t[0];
-  for (word_set* p = t + 2; *p; p++)
-    if (cube_full_with(*p, cof)) return set_make_empty(r, L().size);
-  cubelist_count_columns(t);
-  word_set q = cube_alloc();
-  if (L().vars_active == L().vars_unate || n == 1) {
-    set_assign(r, L().fullset);
-    for (word_set* p = t + 2; *p; p++) {
-      set_union(q, *p, cof);
-      narrow_by(r, q);
-    }
-    cube_release(q);
-    return r;
-  }
-  cube_release(q);
-  word_set ceil = cube_alloc();
-  cubelist_ceiling(ceil, t);
-  if (!set_equal(ceil, L().fullset)) {
-    set_assign(r, L().fullset);
-    narrow_by(r, ceil);
-    if (!set_equal(r, L().fullset)) {
-      cubelist inner = cubelist_cofactor(t, ceil);
-      word_set in = nc_containing_rec(inner, depth + 1);
-      cubelist_release(inner);
-      set_intersection_inline(in, in, ceil);
-      set_union_inline(r, r, in);
-      cube_release(in);
-    }
-    cube_release(ceil);
-    return r;
-  }
-  cube_release(ceil);
-  if (L().vars_active == 1) return set_make_empty(r, L().size);
-  if (L().var_zeros[L().best] < n / 2) {
-    cubelist a, b;
-    if (cubelist_split_component(t, &a, &b)) {
-      word_set ra = nc_containing_rec(a, depth + 1), rb = nc_containing_rec(b, depth + 1);
-      set_intersection(r, ra, rb);
-      cube_release(ra);
-      cube_release(rb);
-      cubelist_release(a);
-      cubelist_release(b);
-      return r;
-    }
-  }
-  word_set cl = cube_alloc(), cr = cube_alloc();
-  cubelist_split_select(t, cl, cr);
-  int v = L().best;
-  cubelist tl = cubelist_cofactor_var(t, cl, v);
-  word_set rl = nc_containing_rec(tl, depth + 1);
-  cubelist_release(tl);
-  cubelist tr = cubelist_cofactor_var(t, cr, v);
-  word_set rr = nc_containing_rec(tr, depth + 1);
-  cubelist_release(tr);
-  set_intersection_inline(rl, rl, cl);
-  set_intersection_inline(rr, rr, cr);
-  set_union(r, rl, rr);
-  for (word_set x : {rl, rr, cl, cr}) cube_release(x);
-  return r;
+  if (n > 200 || (n > 50 && depth % kPrunePeriod == 0)) prune_far_cubes(t);
 }
 
 word_set nc_cube_reduce(const cubelist t, const unsigned* c) {
-  cubelist cf = cubelist_cofactor(t, c);
-  word_set r = nc_containing_rec(cf, 1);
-  cubelist_release(cf);
-  set_intersection_inline(r, r, c);
-  return r;
+  return cube_reduce(t, c, containing_variant{prune_long_lists, true});
 }
 
 sf_family* ros_reduce(sf_family* f, const sf_family* d, sf_family** fold) {

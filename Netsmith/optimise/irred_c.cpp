@@ -267,7 +267,8 @@ void narrow_by(word_set r, const unsigned* q) {
   for (int w = set_word_count(r); w > 0; w--) r[w] &= q[w] ^ m[w];
 }
 
-word_set containing_rec(cubelist t) {
+word_set containing_rec(cubelist t, const containing_variant& variant, int depth) {
+  if (variant.prune) variant.prune(t, depth);
   int n = cubelist_length(t);
   word_set r = cube_alloc();
   if (n == 0) return set_assign(r, L().fullset);
@@ -292,7 +293,7 @@ word_set containing_rec(cubelist t) {
     narrow_by(r, ceil);
     if (!set_equal(r, L().fullset)) {
       cubelist inner = cubelist_cofactor(t, ceil);
-      word_set in = containing_rec(inner);
+      word_set in = containing_rec(inner, variant, depth + 1);
       cubelist_release(inner);
       set_intersection_inline(in, in, ceil);
       set_union_inline(r, r, in);
@@ -305,10 +306,10 @@ word_set containing_rec(cubelist t) {
   cube_release(ceil);
   cube_release(q);
   if (L().vars_active == 1) return set_make_empty(r, L().size);
-  if (double(L().var_zeros[L().best]) < n / 2.0) {
+  if (variant.integer_half ? L().var_zeros[L().best] < n / 2 : double(L().var_zeros[L().best]) < n / 2.0) {
     cubelist a, b;
     if (cubelist_split_component(t, &a, &b)) {
-      word_set ra = containing_rec(a), rb = containing_rec(b);
+      word_set ra = containing_rec(a, variant, depth + 1), rb = containing_rec(b, variant, depth + 1);
       set_intersection(r, ra, rb);
       cube_release(ra);
       cube_release(rb);
@@ -321,10 +322,10 @@ word_set containing_rec(cubelist t) {
   cubelist_split_select(t, cl, cr);
   int v = L().best;
   cubelist tl = cubelist_cofactor_var(t, cl, v);
-  word_set rl = containing_rec(tl);
+  word_set rl = containing_rec(tl, variant, depth + 1);
   cubelist_release(tl);
   cubelist tr = cubelist_cofactor_var(t, cr, v);
-  word_set rr = containing_rec(tr);
+  word_set rr = containing_rec(tr, variant, depth + 1);
   cubelist_release(tr);
   set_intersection_inline(rl, rl, cl);
   set_intersection_inline(rr, rr, cr);
@@ -335,11 +336,11 @@ word_set containing_rec(cubelist t) {
 
 }  // namespace
 
-word_set containing_cube(cubelist t) { return containing_rec(t); }
+word_set containing_cube(cubelist t) { return containing_rec(t, containing_variant{}, 1); }
 
-word_set cube_reduce(const cubelist t, const unsigned* c) {
+word_set cube_reduce(const cubelist t, const unsigned* c, const containing_variant& variant) {
   cubelist cf = cubelist_cofactor(t, c);
-  word_set r = containing_rec(cf);
+  word_set r = containing_rec(cf, variant, 1);
   cubelist_release(cf);
   set_intersection_inline(r, r, c);
   return r;

@@ -11,7 +11,13 @@ void irredundant_split(sf_family* f, const sf_family* d, sf_family** e, sf_famil
 sparse_matrix* irredundant_table(const sf_family* d, sf_family* e, sf_family* rp);
 sf_family* essential(sf_family** f, sf_family** d);
 sf_family* reduce(sf_family* f, const sf_family* d);
-word_set cube_reduce(const cubelist t, const unsigned* c);
+// How a caller's containing-cube recursion differs from the reduction's own:
+// the minimiser without off-set prunes long lists and halves in integers.
+struct containing_variant {
+  void (*prune)(cubelist t, int depth) = nullptr;
+  bool integer_half = false;
+};
+word_set cube_reduce(const cubelist t, const unsigned* c, const containing_variant& variant = {});
 sf_family* reduce_gasp(const sf_family* f, const sf_family* d);
 sf_family* last_gasp(sf_family* f, const sf_family* d, const sf_family* r);
 sf_family* strong_gasp(sf_family* f, const sf_family* d, const sf_family* r);
