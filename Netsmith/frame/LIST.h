@@ -5,6 +5,7 @@
 // Status codes: 0 success, -1 no such item, -2 bad parameter, -3 no item at
 // that side of a generator; list_foreach also returns 3 when its fn stopped.
 #include <cstdint>
+#include <vector>
 
 #include "frame/CellWord.h"
 
@@ -145,4 +146,15 @@ inline bool list_loop_next(list_generator* gen, T* data) {
   bool r = list_loop_next(gen, &w);
   cell_store(data, w);
   return r;
+}
+
+// The list's items in order, for callers that index or reorder them.
+template <cell_type T>
+std::vector<T> list_to_vector(linked_list* list) {
+  std::vector<T> items;
+  list_generator* gen = list_gen_start(list);
+  T item{};
+  while (list_gen_next(gen, &item) == 0) items.push_back(item);
+  list_gen_free(gen);
+  return items;
 }

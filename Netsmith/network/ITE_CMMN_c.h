@@ -14,3 +14,13 @@ bool bdd_standard_triple(bdd_edge* f, bdd_edge* g, bdd_edge* h);
 
 // The then and else edges of the edge's node, complemented when the edge is.
 void bdd_get_branches(bdd_edge e, bdd_edge* then_edge, bdd_edge* else_edge);
+
+// The two cofactors of e with respect to variable v: the branches when e's
+// node tests v, else e itself twice.
+inline void bdd_var_cofactors(bdd_edge e, int32_t v, bdd_edge* e1, bdd_edge* e0) {
+  if (bdd_edge_id(e) == v) {
+    bdd_get_branches(e, e1, e0);
+  } else {
+    *e1 = *e0 = e;
+  }
+}

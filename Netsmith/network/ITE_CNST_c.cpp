@@ -21,14 +21,6 @@ bdd_constant_status complement_if(bool flag, bdd_constant_status s) {
   return s;
 }
 
-void cofactors(bdd_edge e, int32_t v, bdd_edge* e1, bdd_edge* e0) {
-  if (bdd_edge_id(e) == v) {
-    bdd_get_branches(e, e1, e0);
-  } else {
-    *e1 = *e0 = e;
-  }
-}
-
 }  // namespace
 
 bdd_constant_status bdd_ite_constant(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
@@ -75,9 +67,9 @@ bdd_constant_status bdd_ite_constant(bdd_manager_record* m, bdd_edge f, bdd_edge
 
   const int32_t v = std::min({bdd_edge_id(f), bdd_edge_id(g), bdd_edge_id(h)});
   bdd_edge f1, f0, g1, g0, h1, h0;
-  cofactors(f, v, &f1, &f0);
-  cofactors(g, v, &g1, &g0);
-  cofactors(h, v, &h1, &h0);
+  bdd_var_cofactors(f, v, &f1, &f0);
+  bdd_var_cofactors(g, v, &g1, &g0);
+  bdd_var_cofactors(h, v, &h1, &h0);
   answer = bdd_ite_constant(m, f1, g1, h1);
   if (answer != BDD_STATUS_NONCONST) {
     bdd_constant_status r0 = bdd_ite_constant(m, f0, g0, h0);

@@ -7,19 +7,6 @@
 #include "network/fnd_orad_c.h"
 #include "network/hash_cac_c.h"
 
-namespace {
-
-// The two cofactors of e with respect to variable v.
-void cofactors(bdd_edge e, int32_t v, bdd_edge* e1, bdd_edge* e0) {
-  if (bdd_edge_id(e) == v) {
-    bdd_get_branches(e, e1, e0);
-  } else {
-    *e1 = *e0 = e;
-  }
-}
-
-}  // namespace
-
 bdd_edge bdd__ITE(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
   const bdd_edge one = bdd_one_edge(m), zero = bdd_zero_edge(m);
   trace_bdd_stats(&m->stats, "bdd__ITESTATS10");
@@ -71,9 +58,9 @@ bdd_edge bdd__ITE(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
 
   const int32_t v = std::min({fn->id, bdd_edge_id(g), bdd_edge_id(h)});
   bdd_edge f1, f0, g1, g0, h1, h0, t = 0, e = 0;
-  cofactors(f, v, &f1, &f0);
-  cofactors(g, v, &g1, &g0);
-  cofactors(h, v, &h1, &h0);
+  bdd_var_cofactors(f, v, &f1, &f0);
+  bdd_var_cofactors(g, v, &g1, &g0);
+  bdd_var_cofactors(h, v, &h1, &h0);
   bdd_safe_scope<12> safe(m, &f, &g, &h, &f1, &f0, &g1, &g0, &h1, &h0, &t, &e, &result);
   t = bdd__ITE(m, f1, g1, h1);
   e = bdd__ITE(m, f0, g0, h0);

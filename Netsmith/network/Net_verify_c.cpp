@@ -17,14 +17,7 @@
 
 namespace {
 
-std::vector<node_record*> list_nodes(linked_list* list) {
-  std::vector<node_record*> nodes;
-  list_generator* gen = list_gen_start(list);
-  node_record* node = nullptr;
-  while (list_gen_next(gen, &node) == 0) nodes.push_back(node);
-  list_gen_free(gen);
-  return nodes;
-}
+std::vector<node_record*> list_nodes(linked_list* list) { return list_to_vector<node_record*>(list); }
 
 // Outputs read straight from an input get a buffer, so every output has an
 // internal driver of its own.
