@@ -93,10 +93,12 @@ struct small_pool {
 
 small_pool g_pool;
 
+constexpr std::size_t kTableBytes = (kRegionPages * sizeof(page_info) + kPageBytes - 1) / kPageBytes * kPageBytes;
+
 bool reserve_pool() {
   if (g_pool.base) return true;
   if (g_pool.failed) return false;
-  std::size_t table = (kRegionPages * sizeof(page_info) + kPageBytes - 1) / kPageBytes * kPageBytes;
+  constexpr std::size_t table = kTableBytes;
   void* region = mmap(nullptr, kRegionBytes + table, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (region == MAP_FAILED) {
     g_pool.failed = true;
@@ -112,6 +114,19 @@ bool reserve_pool() {
   g_pool.base = start;
   return true;
 }
+
+// A host loads and frees the library again and again: the range goes back
+// at unload, or each load would keep its pages. This object is constructed
+// before every other object of the library, so it is destroyed after them
+// (their clean-up may still give blocks back).
+struct PoolAtUnload {
+  ~PoolAtUnload() {
+    if (g_pool.base) munmap(g_pool.base, kRegionBytes + kTableBytes);
+    g_pool = small_pool{};
+    g_pool.failed = true;  // nothing may come from the pool after this
+  }
+};
+PoolAtUnload g_pool_at_unload __attribute__((init_priority(101)));
 
 inline bool in_pool(const void* block) {
   auto p = reinterpret_cast<std::uintptr_t>(block);
