@@ -24,3 +24,18 @@ inline void bdd_var_cofactors(bdd_edge e, int32_t v, bdd_edge* e1, bdd_edge* e0)
     *e1 = *e0 = e;
   }
 }
+
+// Where a branch is f or f', ite(f, g, h) reads it as the constant it takes
+// under f: ite(f, f, h) = ite(f, 1, h), ite(f, g, f) = ite(f, g, 0).
+inline void bdd_branches_given_f(bdd_edge f, bdd_edge* g, bdd_edge* h, bdd_edge one, bdd_edge zero) {
+  if (*g == f) {
+    *g = one;
+  } else if (*g == bdd_not_edge(f)) {
+    *g = zero;
+  }
+  if (*h == f) {
+    *h = zero;
+  } else if (*h == bdd_not_edge(f)) {
+    *h = one;
+  }
+}

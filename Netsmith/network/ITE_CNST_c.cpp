@@ -34,16 +34,7 @@ bdd_constant_status bdd_ite_constant(bdd_manager_record* m, bdd_edge f, bdd_edge
     m->stats.ite_const_trivial++;
     return classify(m, h);
   }
-  if (g == f) {
-    g = one;
-  } else if (g == bdd_not_edge(f)) {
-    g = zero;
-  }
-  if (h == f) {
-    h = zero;
-  } else if (h == bdd_not_edge(f)) {
-    h = one;
-  }
+  bdd_branches_given_f(f, &g, &h, one, zero);
   if (g == h) {
     m->stats.ite_const_trivial++;
     return classify(m, g);

@@ -19,16 +19,7 @@ bdd_edge bdd__ITE(bdd_manager_record* m, bdd_edge f, bdd_edge g, bdd_edge h) {
     m->stats.ite_trivial++;
     return h;
   }
-  if (g == f) {
-    g = one;
-  } else if (g == bdd_not_edge(f)) {
-    g = zero;
-  }
-  if (h == f) {
-    h = zero;
-  } else if (h == bdd_not_edge(f)) {
-    h = one;
-  }
+  bdd_branches_given_f(f, &g, &h, one, zero);
   if (g == h) {
     m->stats.ite_trivial++;
     return g;

@@ -475,19 +475,7 @@ sf_family* primes_rec(cubelist t) {
   }
   for (word_set* p = t + 2; *p; p++)
     if (cube_full_with(*p, t[0])) return full_cover();
-  word_set ceil = cube_alloc();
-  cubelist_ceiling(ceil, t);
-  if (!set_equal(ceil, L().fullset)) {
-    word_set freed = cube_alloc();
-    set_minus_inline(freed, L().fullset, ceil);
-    set_union_inline(t[0], t[0], freed);
-    cube_release(freed);
-    sf_family* r = primes_rec(t);
-    for (int i = 0; i < r->count; i++) set_intersection_inline(sf_set_at(r, i), sf_set_at(r, i), ceil);
-    cube_release(ceil);
-    return r;
-  }
-  cube_release(ceil);
+  if (sf_family* r = cover_under_ceiling(t, primes_rec)) return r;
   cubelist_count_columns(t);
   if (L().vars_active == 1) return full_cover();
   if (L().vars_active == L().vars_unate) return sf_contain(cover_from_cubelist(t));

@@ -563,19 +563,7 @@ sf_family* simp_leaf_cases(cubelist t, int* status) {
   if (n == 0) return cover_alloc(0);
   if (n == 1) return single_cube_cover(t[2], t[0]);
   if (any_full_with(t)) return full_cover();
-  word_set ceil = cube_alloc();
-  cubelist_ceiling(ceil, t);
-  if (!set_equal(ceil, L().fullset)) {
-    word_set freed = cube_alloc();
-    set_minus_inline(freed, L().fullset, ceil);
-    set_union_inline(t[0], t[0], freed);
-    cube_release(freed);
-    sf_family* r = simp_rec(t);
-    for (int i = 0; i < r->count; i++) set_intersection_inline(sf_set_at(r, i), sf_set_at(r, i), ceil);
-    cube_release(ceil);
-    return r;
-  }
-  cube_release(ceil);
+  if (sf_family* r = cover_under_ceiling(t, simp_rec)) return r;
   cubelist_count_columns(t);
   if (L().vars_active == 1) return full_cover();
   if (L().vars_active == L().vars_unate) return sf_contain(cover_from_cubelist(t));
@@ -639,4 +627,21 @@ sf_family* cover_intersect(const sf_family* a, const sf_family* b) {
   flush();
   cube_release(x);
   return result;
+}
+
+sf_family* cover_under_ceiling(cubelist t, sf_family* (*solve)(cubelist)) {
+  word_set ceil = cube_alloc();
+  cubelist_ceiling(ceil, t);
+  if (set_equal(ceil, L().fullset)) {
+    cube_release(ceil);
+    return nullptr;
+  }
+  word_set freed = cube_alloc();
+  set_minus_inline(freed, L().fullset, ceil);
+  set_union_inline(t[0], t[0], freed);
+  cube_release(freed);
+  sf_family* r = solve(t);
+  for (int i = 0; i < r->count; i++) set_intersection_inline(sf_set_at(r, i), sf_set_at(r, i), ceil);
+  cube_release(ceil);
+  return r;
 }

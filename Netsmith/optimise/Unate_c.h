@@ -50,3 +50,7 @@ sf_family* compl_merge(const cubelist t, sf_family* l, sf_family* r, const unsig
 sf_family* unate_leaf_complement(const cubelist t);
 // Complement of a unate matrix (rows of column numbers).
 sf_family* unate_matrix_complement(sf_family* m);
+// When a list's ceiling is not the full cube, its result lies inside the
+// ceiling: solves the list with the parts outside the ceiling freed and
+// narrows every result cube to the ceiling. Nil when the ceiling is full.
+sf_family* cover_under_ceiling(cubelist t, sf_family* (*solve)(cubelist));
