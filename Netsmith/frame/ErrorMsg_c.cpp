@@ -717,7 +717,7 @@ void msg_setup(const SynthOptions& options) {
   g.collect = false;
 }
 
-void msg_forget_log() { g.log = nullptr; }
+void msg_set_log(std::FILE* log) { g.log = log; }
 
 void msg_print_totals() {
   if (g.notes == 1)

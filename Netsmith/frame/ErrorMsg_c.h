@@ -73,13 +73,16 @@ void msg_end_progress_line();
 // totals and flags.
 void msg_run_start();
 void msg_setup(const SynthOptions& options);
-// Forgets the log file (it was closed).
-void msg_forget_log();
+// The log file from now on (nil: none, the last one was closed).
+void msg_set_log(std::FILE* log);
 void msg_print_totals();
 void msg_stop_on_errors();
 int msg_line_width();
 std::string msg_quote_arg(const char* text);
+// Writes to the log only, each line feed as CR LF; a write error ends the
+// run with "Disk is full" (exit code 1).
 void log_write(const char* text);
+// The message sink, the console and the log.
 void msg_output(const char* text);
 void msg_notify_host(const char* text, const source_position* pos);
 

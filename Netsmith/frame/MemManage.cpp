@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,6 +338,24 @@ std::string module_file_name() {
 std::FILE* file_open_text(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   return std::fopen(name, mode[0] == 'r' ? "rb" : "wb");
+}
+
+std::FILE* file_open_regular(const char* name, bool& not_regular) {
+  not_regular = false;
+  if (!name) return nullptr;
+  // Non-blocking, or opening a FIFO would wait for a writer.
+  int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    not_regular = true;
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
+  return f;
 }
 
 std::FILE* file_open_binary(const char* name, const char* mode) {

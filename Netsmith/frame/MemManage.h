@@ -47,6 +47,11 @@ class EInOutError : public std::runtime_error {
 // Read when mode begins with "r", else created or rewritten; nil when it does
 // not open. Bytes are not translated: writers end lines with CR LF.
 std::FILE* file_open_text(const char* name, const char* mode);
+// Opens an input file for reading when it is a regular file, so that a
+// directory, FIFO or device named as input can neither block a run nor feed
+// it without end. Nil when it does not open; nil with not_regular set when it
+// opened but is no regular file.
+std::FILE* file_open_regular(const char* name, bool& not_regular);
 // Untyped file of 1-byte records; failure raises EInOutError.
 std::FILE* file_open_binary(const char* name, const char* mode);
 // Nil is ignored; a failing close raises EInOutError.

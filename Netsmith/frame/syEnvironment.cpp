@@ -108,7 +108,7 @@ void apply_module_flag(SynthOptions& o) {
   if (o.output_format != OUTPUT_EDIF) return;
   switch (o.vendor_code) {
     case VENDOR_LATTICE: o.module_style = 779; break;
-    case VENDOR_ACTEL: o.module_style = !o.actel98 ? 780 : o.actel98_second ? 784 : 783; break;
+    case VENDOR_ACTEL: o.module_style = !o.actel98 ? 780 : actel98_second_series(o) ? 784 : 783; break;
     case VENDOR_XILINX: o.module_style = 767; break;
     case VENDOR_LUCENT: o.module_style = 781; break;
     case VENDOR_ATMEL: o.module_style = 782; break;
@@ -332,6 +332,16 @@ std::string strip_trailing_separator(std::string dir) {
   return dir;
 }
 
+void hand_log_to_messages(std::FILE* log) {
+  if (run_environment) run_environment->log_file = log;
+  msg_set_log(log);
+}
+
+[[noreturn]] void unable_to_open_input(const char* name) {
+  msg_print_s("ERROR unable to open input file '%s'.\n", name);
+  terminate_run(1);
+}
+
 char** make_vector(const std::vector<std::string>& words, const char* element0) {
   char** v = static_cast<char**>(mem_alloc_array(words.size() + 1, sizeof(char*)));
   v[0] = save_string(element0 ? element0 : "");
@@ -415,11 +425,9 @@ char** expand_arg_file(int count, char** vector, int& out_count, int& owned) {
   owned = 0;
   if ((count != 2 && count != 3) || !vector[1] || vector[1][0] != '@') return vector;
   const char* name = count == 2 ? vector[1] + 1 : vector[2];
-  std::FILE* file = file_open_text(name, "r");
-  if (!file) {
-    msg_print_s("ERROR unable to open input file '%s'.\n", name);
-    terminate_run(1);
-  }
+  bool not_regular = false;
+  std::FILE* file = file_open_regular(name, not_regular);
+  if (!file) unable_to_open_input(name);
   std::vector<std::string> words = read_arg_words(file);
   std::fclose(file);
   out_count = int(words.size());
@@ -503,7 +511,6 @@ void parse_part(SynthOptions& o, const char* text) {
       if (code < 0 && o.actel98) code = find_part(kActel98, std::size(kActel98), text);
       if (code < 0) option_error(true, "ERROR -p # must be Actel family\n");
       o.part = int16_t(code);
-      if (o.actel98 && (code == 100 || code == 150)) o.actel98_second = 1;
       break;
     }
     case VENDOR_XILINX: {
@@ -716,8 +723,12 @@ void parse_options(int count, char** vector, SynthOptions& o, int pass) {
         if (o.log_file) std::fclose(o.log_file);
         o.log_file = nullptr;
         if (run_environment) run_environment->log_file = nullptr;
-        msg_forget_log();
+        msg_set_log(nullptr);
         o.log_file = open_output_file(synth_optarg);
+        // The command line's log went to the messages already: the new one
+        // takes its place at once, so the lines up to the run's set-up
+        // (the target line) are not lost.
+        if (pass == 1) hand_log_to_messages(o.log_file);
         break;
       }
       case 'h': o.io_buffers = 0; break;
@@ -787,7 +798,7 @@ void parse_options(int count, char** vector, SynthOptions& o, int pass) {
 
   if (pass == 0) {
     msg_setup(o);
-    if (run_environment) run_environment->log_file = o.log_file;
+    hand_log_to_messages(o.log_file);
     if (!(o.test_mode && o.analyze_only)) print_banner();
   }
 }
@@ -806,7 +817,11 @@ char* process_command_line(int count, char** vector, SynthOptions& o, int editio
 
   parse_options(count, vector, o, 0);
 
-  if (std::FILE* file = file_open_text("vennick.arg", "r")) {
+  // A vennick.arg that is there but no regular file is an error, not silence.
+  bool not_regular = false;
+  std::FILE* file = file_open_regular("vennick.arg", not_regular);
+  if (not_regular) unable_to_open_input("vennick.arg");
+  if (file) {
     std::vector<std::string> words = read_arg_words(file);
     std::fclose(file);
     char** v = make_vector(words, vector[0]);

@@ -100,7 +100,6 @@ struct SynthOptions {
   // words stay 0 (select_level is the optimisation goal of the EDIF writer).
   int32_t cupl_flag;       // -c of either scan (the PAL flag of the run)
   int32_t actel98;         // the vendor word was "actel98"
-  int32_t actel98_second;  // actel98 with part act1 or act40
   int32_t long_names;      // open ABEL: names not cut to 8 characters
   int32_t polarity_option; // PLD pin polarity (0 keeps it)
   int32_t vector_mode;     // open ABEL test vectors: 0 none
@@ -191,6 +190,9 @@ void print_target(const SynthOptions& options);
 void parse_part(SynthOptions& options, const char* text);
 const char* part_code_name(int code);
 int vendor_from_name(const char* word, int32_t& actel98);
+// The actel98 vendor with part act1 or act40 (the second series), decided
+// from the part the options hold now.
+inline bool actel98_second_series(const SynthOptions& o) { return o.actel98 && (o.part == 100 || o.part == 150); }
 void add_library_alias(SynthOptions& options, int count, char** vector);
 // The output name derived from the last file: its extension (within the
 // last path component) replaced by that of the format and vendor.

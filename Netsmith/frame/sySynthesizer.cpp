@@ -214,7 +214,7 @@ void close_run_files() {
   std::FILE* log = env->log_file ? env->log_file : env->options.log_file;
   if (log) std::fclose(log);
   env->log_file = env->options.log_file = nullptr;
-  msg_forget_log();
+  msg_set_log(nullptr);
   if (env->second_file) std::fclose(env->second_file);
   env->second_file = nullptr;
   if (env->output_file) {

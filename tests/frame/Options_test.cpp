@@ -2,7 +2,10 @@
 // or the message and exit code they end with; argument files, vennick.arg,
 // VENNICK_LIB, and every row of the device table as the FPGA plug-in sends
 // it.
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -75,6 +78,10 @@ TEST_F(Options, Accepted) {
       {"-f actel98 -p act40 -m a.vhd", 6, 30, 150, 784, 0, 1, "a.edn",
        "Compiling for: Actel family act40, Macrocell inference, IO buffer insertion\n"},
       {"-f actel98 -p act42 -m a.vhd", 6, 30, 160, 783, 0, 2, "a.edn", nullptr},
+      {"-f actel98 -p act1 -m a.vhd", 6, 30, 100, 784, 0, 1, "a.edn", nullptr},
+      {"-f actel98 -p act2 -m a.vhd", 6, 30, 110, 783, 0, 2, "a.edn", nullptr},
+      {"-f actel98 -p act1 -f actel98 -p act2 -m a.vhd", 6, 30, 110, 783, 0, 2, "a.edn", nullptr},
+      {"-f actel98 -m a.vhd", 6, 30, 0, 783, 0, 2, "a.edn", nullptr},
       {"-f actel -p act1 -m -h a.vhd", 6, 30, 100, 780, 0, 1, "a.edn", "Compiling for: Actel family act1, Macrocell inference\n"},
       {"-f lucent -p orca9 a.vhd", 6, 35, 510, 0, 801, 0, "a.edn", "Compiling for: Lucent family orca2, IO buffer insertion\n"},
       {"-f lucent -p ORCA3 -m a.vhd", 6, 35, 520, 781, 801, 0, "a.edn", nullptr},
@@ -299,6 +306,107 @@ TEST_F(Options, VennickArgOverridesTheCommandLine) {
   EXPECT_EQ(s.o().clock_buffer_limit, 6);
   EXPECT_STREQ(s.o().last_file_name, "top.vhd");
   std::remove((dir_ / "vennick.arg").c_str());
+}
+
+// vennick.arg is scanned after the command line: its options override, its
+// file names are ignored, and it reports as the command line does.
+TEST_F(Options, VennickArgScanAfterTheCommandLine) {
+  struct Case {
+    const char* line;
+    const char* vennick;
+    int vendor, part, module_style;
+    const char* output;
+  } cases[] = {
+      // The second series is decided from the part chosen in the end.
+      {"-f actel98 -p act1 top.vhd", "-f actel98 -p act2 -m", 30, 110, 783, "top.edn"},
+      {"-f actel -p act1 top.vhd", "-f actel98 -m", 30, 100, 784, "top.edn"},
+      {"-f actel98 -p act2 top.vhd", "-p act40 -m", 30, 150, 784, "top.edn"},
+      {"-f actel98 -p act40 -m top.vhd", "-f actel -p act1 -m", 30, 100, 780, "top.edn"},
+      {"-f xilinx -p 4k top.vhd", "-f lattice -m other.vhd", 29, 40, 779, "top.edn"},
+      {"-f xilinx -p 4k top.vhd", "-o \"my out.edn\"", 33, 42, 0, "my out.edn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + c.vennick);
+    write_file(dir_ / "vennick.arg", c.vennick);
+    Scan s(c.line);
+    ASSERT_EQ(s.exit_code, -1) << s.out;
+    EXPECT_EQ(s.o().vendor_code, c.vendor);
+    EXPECT_EQ(s.o().part, c.part);
+    EXPECT_EQ(s.o().module_style, c.module_style);
+    EXPECT_EQ(s.output_name(), c.output);
+    EXPECT_STREQ(s.o().last_file_name, "top.vhd");
+  }
+}
+
+TEST_F(Options, VennickArgErrors) {
+  const std::string banner = kBanner;
+  struct Case {
+    const char* vennick;
+    std::string tail;  // what follows the command line's banner
+  } cases[] = {
+      // Element 0 of the file's words is the module path, as on the command
+      // line; the messages are set up by now, so the first report ends the
+      // progress line first.
+      {"-q", std::string("\n# 029: '") + kModule + "': unknown command option 'q'.\n" + banner + kUsage},
+      {"-f nonsense", banner + "ERROR unknown vendor 'nonsense'.\n"},
+      {"-f actel -p act40", banner + "ERROR -p # must be Actel family\n"},
+      {"-s 9", "ERROR -s # must be 0 thru 4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vennick);
+    write_file(dir_ / "vennick.arg", c.vennick);
+    Scan s("-f xilinx -p 4k top.vhd");
+    EXPECT_EQ(s.exit_code, 1);
+    EXPECT_EQ(s.out, banner + c.tail);
+  }
+}
+
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST_F(Options, ALogNamedInVennickArgTakesTheTargetLine) {
+  std::string first = dir_ / "first.log", second = dir_ / "second.log";
+  write_file(dir_ / "vennick.arg", "-g " + second);
+  {
+    Scan s("-g " + first + " -f xilinx -p 4k top.vhd");
+    ASSERT_EQ(s.exit_code, -1) << s.out;
+    msg_print("after the options\n");
+  }
+  EXPECT_EQ(read_file(first), with_crlf(kBanner));
+  EXPECT_EQ(read_file(second), with_crlf("Compiling for: Xilinx EDIF family 4k, IO buffer insertion\nafter the options\n"));
+}
+
+// Input that is no regular file never blocks the run nor feeds it without
+// end: a directory, a FIFO without a writer, a device.
+TEST_F(Options, ArgumentFilesMustBeRegularFiles) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_ / "folder");
+  for (std::string name : {dir_ / "fifo", dir_ / "folder", std::string("/dev/zero"), std::string("/dev/null")}) {
+    SCOPED_TRACE(name);
+    Scan s(std::vector<std::string>{"@" + name});
+    EXPECT_EQ(s.exit_code, 1);
+    EXPECT_EQ(s.out, "ERROR unable to open input file '" + name + "'.\n");
+  }
+  // vennick.arg too, though a missing one is no error.
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    if (std::string(kind) == "fifo")
+      ASSERT_EQ(mkfifo((dir_ / "vennick.arg").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(dir_ / "vennick.arg");
+    Scan s("-f xilinx -p 4k top.vhd");
+    EXPECT_EQ(s.exit_code, 1);
+    EXPECT_EQ(s.out, std::string(kBanner) + "ERROR unable to open input file 'vennick.arg'.\n");
+    std::filesystem::remove(dir_ / "vennick.arg");
+  }
+  // A link to a regular file is read as the file.
+  write_file(dir_ / "args.txt", "-f xilinx top.vhd");
+  std::filesystem::create_symlink(dir_ / "args.txt", dir_ / "link.txt");
+  Scan linked(std::vector<std::string>{"@" + (dir_ / "link.txt")});
+  EXPECT_EQ(linked.exit_code, -1) << linked.out;
 }
 
 TEST_F(Options, LibraryDirectoryFromTheEnvironment) {
