@@ -488,25 +488,28 @@ std::string msg_layout(const char* text, const source_position* pos, int n, bool
     s = body + "\n";
   }
 
-  // Break at the last blank before the width; a word longer than a line
-  // stays whole and the line breaks at the blank after it.
+  // Break at the last blank at or before the column that reaches the width,
+  // and count the new line from the character after that blank, so that no
+  // line runs past the width. A word longer than a line stays whole and the
+  // line breaks at the blank after it. The last blank of the line is kept at
+  // hand, so a long word costs one pass; a break rescans only the characters
+  // after its blank, which hold no blank and so are rescanned once.
+  constexpr std::size_t kNone = std::string::npos;
   int col = 1;
-  std::size_t line_start = 0;
+  std::size_t last_blank = kNone;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\n') {
       col = 6;
-      line_start = i + 1;
+      last_blank = kNone;
       continue;
     }
-    if (col >= width) {
-      std::size_t j = s.rfind(' ', i);
-      if (j != std::string::npos && j >= line_start) {
-        s[j] = '\n';
-        col = 6;
-        line_start = j + 1;
-        i = j;
-        continue;
-      }
+    if (s[i] == ' ') last_blank = i;
+    if (col >= width && last_blank != kNone) {
+      s[last_blank] = '\n';
+      col = 6;
+      i = last_blank;
+      last_blank = kNone;
+      continue;
     }
     ++col;
   }
@@ -529,11 +532,16 @@ std::string msg_quote_arg(const char* text) {
 
 void log_write(const char* text) {
   if (!g.log || !text) return;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n') std::fputc('\r', g.log);
-    std::fputc(*p, g.log);
+  bool written = true;
+  for (const char* p = text; *p && written; ++p) {
+    if (*p == '\n') written = std::fputc('\r', g.log) != EOF;
+    written = written && std::fputc(*p, g.log) != EOF;
   }
-  std::fflush(g.log);
+  if (written && std::fflush(g.log) == 0) return;
+  // A log that loses text ends the run as a full disk does; the report goes
+  // to the other receivers only. The run's end closes the file.
+  g.log = nullptr;
+  msg_disk_full();
 }
 
 void msg_output(const char* text) {

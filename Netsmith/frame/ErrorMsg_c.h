@@ -82,7 +82,7 @@ std::string msg_quote_arg(const char* text);
 // Writes to the log only, each line feed as CR LF; a write error ends the
 // run with "Disk is full" (exit code 1).
 void log_write(const char* text);
-// The message sink, the console and the log.
+// The log, the message sink and the console.
 void msg_output(const char* text);
 void msg_notify_host(const char* text, const source_position* pos);
 

@@ -10,7 +10,12 @@
 
 namespace {
 
-void write_console(const char* text) { std::fputs(text, stdout); }
+// A console that loses text fails the command, as a lost log fails the run.
+bool g_console_failed = false;
+
+void write_console(const char* text) {
+  if (!g_console_failed && std::fputs(text, stdout) == EOF) g_console_failed = true;
+}
 
 std::string library_path() {
   char self[4096];
@@ -45,8 +50,12 @@ int main(int argc, char** argv) {
   }
   platform_set_console_sink(write_console);
   int result = win_main(line->c_str());
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) g_console_failed = true;
   platform_set_console_sink(nullptr);
   FreeLibrary(module);
+  if (g_console_failed) {
+    std::fputs("netsmith: the standard output could not be written\n", stderr);
+    return 1;
+  }
   return result == 1 ? 0 : 1;
 }

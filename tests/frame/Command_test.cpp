@@ -56,4 +56,24 @@ TEST(Command, OptionErrorAndSuccess) {
   EXPECT_NE(read_file(dir / "run.log").find("no errors.\r\n"), std::string::npos);
 }
 
+TEST(Command, WriteFailuresOfTheLogAndTheConsoleFailTheCommand) {
+  TempDir dir;
+  InDirectory cwd(dir.path);
+  Result log = run_netsmith("-g /dev/full -f xilinx -p 4k top.vhd");
+  EXPECT_EQ(log.status, 1);
+  EXPECT_EQ(log.out, "# 034: Disk is full\n");
+
+  // Standard output to a full device; standard error still reaches the pipe.
+  std::string command = std::string(NETSMITH_EXE) + " -f xilinx -p 4k top.vhd 2>&1 >/dev/full";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string err;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+  int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "netsmith: the standard output could not be written\n");
+}
+
 }  // namespace

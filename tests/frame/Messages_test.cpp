@@ -1,6 +1,7 @@
 // Numbered reports: the message table, the printed forms in the log, what
 // the host receives, the stop rules, collecting and wrapping.
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,80 @@ TEST(MessageLayout, Wrapping) {
   EXPECT_EQ(msg_layout(text.c_str(), nullptr, 0, false, 80), "short\n     " + long_word + "\n     tail\n");
   // An embedded line end also indents the next line.
   EXPECT_EQ(msg_layout("a\nb", nullptr, 0, false, 80), "a\n     b\n");
+}
+
+// The wrapping rule written out plainly: at the character where the column
+// reaches the width, the last blank of the line at or before it becomes a
+// line end and the column is counted again from the character after it.
+std::string plain_wrap(std::string s, int width) {
+  int col = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\n') {
+      col = 6;
+      line_start = i + 1;
+      continue;
+    }
+    if (col >= width) {
+      std::size_t j = s.rfind(' ', i);
+      if (j != std::string::npos && j >= line_start) {
+        s[j] = '\n';
+        col = 6;
+        line_start = j + 1;
+        i = j;
+        continue;
+      }
+    }
+    ++col;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (s[i] == '\n' && i + 1 < s.size()) out += "     ";
+  }
+  return out;
+}
+
+TEST(MessageLayout, RandomTextsWrapAsThePlainRuleAndKeepWithinTheWidth) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 2000; ++round) {
+    int width = 8 + int(rng() % 80);
+    std::string text;
+    int words = int(rng() % 30);
+    for (int w = 0; w < words; ++w) {
+      int length = rng() % 8 == 0 ? int(rng() % 150) : int(rng() % 12);
+      text += std::string(std::size_t(length), char('a' + w % 26));
+      text += rng() % 20 == 0 ? "\n" : std::string(1 + rng() % 3, ' ');
+    }
+    std::string out = msg_layout(text.c_str(), nullptr, 0, false, width);
+    ASSERT_EQ(out, plain_wrap(text + "\n", width)) << "width " << width << " text [" << text << "]";
+    // A line longer than the width is one word and its indentation.
+    std::size_t start = 0;
+    for (int line = 0; start < out.size(); ++line) {
+      std::size_t end = out.find('\n', start);
+      std::string piece = out.substr(start, end - start);
+      if (piece.size() >= std::size_t(width)) {
+        EXPECT_EQ(piece.find(' ', line == 0 ? 0 : 5), std::string::npos) << "width " << width << " [" << piece << "]";
+      }
+      start = end + 1;
+    }
+  }
+}
+
+std::string repeated_words(const char* word, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string(word);
+  return text;
+}
+
+TEST(MessageLayout, AVeryLongWordStaysWholeAndTheScanGoesOn) {
+  const std::string word(400000, 'w');
+  std::string text = "before " + word + " " + repeated_words("after", 20);
+  std::string out = msg_layout(text.c_str(), nullptr, 29, false, 80);
+  // A continuation line holds 74 characters: twelve words of six.
+  std::string expected = "# 029: before\n     " + word + "\n     " + repeated_words("after", 12) + "\n     " +
+                         repeated_words("after", 8) + "\n";
+  EXPECT_TRUE(out == expected) << "length " << out.size() << ", expected " << expected.size();
 }
 
 // A fresh run environment and message state with a log file.
@@ -319,6 +394,17 @@ TEST_F(Messages, WithoutLogOrCallbackTheRulesStillHold) {
   for (int i = 0; i < 10; ++i) msg_warning(0, 1, nullptr);
   expect_stop([&] { msg_warning(0, 1, nullptr); });
   EXPECT_EQ(env_->report_counter, 11);
+}
+
+TEST_F(Messages, ALogWriteErrorEndsTheRunAsAFullDisk) {
+  std::fclose(env_->log_file);
+  env_->log_file = env_->options.log_file = std::fopen("/dev/full", "wb");
+  ASSERT_NE(env_->log_file, nullptr);
+  setup();
+  expect_stop([&] { msg_print("a line the log loses\n"); });
+  EXPECT_EQ(sink_.text, "# 034: Disk is full\n");
+  EXPECT_EQ(env_->log_file, nullptr) << "the run's end closed the log";
+  EXPECT_TRUE(host_reports().empty());
 }
 
 TEST_F(Messages, DiskFull) {

@@ -174,6 +174,28 @@ TEST_F(Run, ASecondRunsEarlyErrorDoesNotWriteToTheLastLog) {
   EXPECT_EQ(log(), first);
 }
 
+// An unknown option of 400,000 characters, from an argument file and from
+// the command line: reported whole on a line of its own, then the usage.
+TEST_F(Run, AVeryLongWordGoesThroughTheWholeRun) {
+  const std::string option = "-Q" + std::string(400000, 'x');
+  write_file(dir_ / "args.txt", "-f xilinx " + option + " top.vhd\n");
+  for (const std::string& line : {"@" + (dir_ / "args.txt"), "-f xilinx " + option + " top.vhd"}) {
+    sink_.text.clear();
+    EXPECT_EQ(WinMain(line.c_str()), 0);
+    const std::string head = "# 029: '" + module_file_name() + "': unknown command option\n     'Q";
+    const std::string tail = std::string(400000 - 1, 'x') + "'.\nVENNICK VHDL Logic Compiler";
+    EXPECT_EQ(sink_.text.compare(0, head.size(), head), 0) << sink_.text.substr(0, 200);
+    EXPECT_NE(sink_.text.find(tail, head.size()), std::string::npos);
+  }
+}
+
+TEST_F(Run, ALogThatCannotBeWrittenEndsTheRunAsAFullDisk) {
+  EXPECT_EQ(WinMain("-g /dev/full -f xilinx -p 4k top.vhd"), 0);
+  EXPECT_EQ(sink_.text, "# 034: Disk is full\n");
+  EXPECT_EQ(run_environment->log_file, nullptr);
+  EXPECT_EQ(run_environment->options.log_file, nullptr);
+}
+
 TEST_F(Run, MessagePumpIsAHook) {
   static int pumped = 0;
   pumped = 0;
