@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -337,7 +336,8 @@ std::string module_file_name() {
 
 std::FILE* file_open_text(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
-  return std::fopen(name, mode[0] == 'r' ? "rb" : "wb");
+  // Close-on-exec ("e"): a program the run starts must not hold its files.
+  return std::fopen(name, mode[0] == 'r' ? "rbe" : "wbe");
 }
 
 std::FILE* file_open_regular(const char* name, bool& not_regular) {
@@ -359,7 +359,7 @@ std::FILE* file_open_regular(const char* name, bool& not_regular) {
 }
 
 std::FILE* file_open_binary(const char* name, const char* mode) {
-  std::FILE* f = name && mode ? std::fopen(name, mode[0] == 'r' ? "rb" : "wb") : nullptr;
+  std::FILE* f = name && mode ? std::fopen(name, mode[0] == 'r' ? "rbe" : "wbe") : nullptr;
   if (!f) throw EInOutError(std::string("cannot open file '") + (name ? name : "") + "'");
   return f;
 }
@@ -485,35 +485,99 @@ std::vector<std::string> split_words(const std::string& line) {
 
 namespace {
 
-std::vector<pid_t> g_unwaited;  // programs started without wait
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
 
-void reap_finished() {
-  std::erase_if(g_unwaited, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+// The program file a command word names: the word itself when it holds a
+// slash, else the first executable of that name in PATH; empty when none.
+// Looked up here, so that the started child need not.
+std::string program_file(const std::string& word) {
+  if (word.empty()) return "";
+  if (word.find('/') != std::string::npos) return word;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t colon = dirs.find(':', start);
+    if (colon == std::string::npos) colon = dirs.size();
+    std::string dir = dirs.substr(start, colon - start);
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + word;
+    if (is_executable_file(candidate)) return candidate;
+    start = colon + 1;
+  }
+  return "";
+}
+
+pid_t wait_for(pid_t pid, int* status) {
+  pid_t r;
+  do r = waitpid(pid, status, 0);
+  while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// Starts the program; between fork and exec only calls that are safe in the
+// child of a threaded host. A failed exec sends its error through a
+// close-on-exec pipe, so a program that does not start is told from one
+// that ends at once. Detached, the program is the child of a child that
+// ends at once and is reaped here: nothing is left to wait for and no
+// zombie stays behind. The pid of the program, 0 when detached, -1 when it
+// did not start.
+pid_t start_program(const char* file, char* const* argv, bool detached) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  pid_t child = fork();
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return -1;
+  }
+  if (child == 0) {
+    close(report[0]);
+    if (detached) {
+      pid_t program = fork();
+      if (program > 0) _exit(0);
+      if (program < 0) {
+        int error = errno;
+        (void)!write(report[1], &error, sizeof error);
+        _exit(127);
+      }
+    }
+    execve(file, argv, environ);
+    int error = errno;
+    (void)!write(report[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(report[1]);
+  int error = 0;
+  ssize_t n;
+  do n = read(report[0], &error, sizeof error);
+  while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (detached || n > 0) wait_for(child, nullptr);
+  if (n > 0) return -1;
+  return detached ? 0 : child;
 }
 
 }  // namespace
 
 int run_command_line(const char* command_line, bool wait, const char* window_title) {
   (void)window_title;
-  reap_finished();
   std::string line = command_line ? command_line : "";
   std::vector<std::string> words = split_words(line);
-  pid_t pid = 0;
-  int started = ENOENT;
-  if (!words.empty()) {
+  std::string file = words.empty() ? "" : program_file(words[0]);
+  pid_t pid = -1;
+  if (!file.empty()) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    started = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    pid = start_program(file.c_str(), argv.data(), !wait);
   }
-  if (started != 0) {
+  if (pid < 0) {
     msg_print_s("%s Failed!\\n", line.c_str());
     return -1;
   }
-  if (!wait) {
-    g_unwaited.push_back(pid);
-    return 0;
-  }
+  if (!wait) return 0;
   // Poll so that the host's window stays responsive; short programs are
   // seen at once, long ones every 100 ms.
   int status = 0;

@@ -86,10 +86,12 @@ char* get_env_var(const char* name);
 // new text); the caller writes it and removes it when done. Nil on failure.
 char* temp_file_name();
 // Starts the command line as a program (no shell: words split at blanks,
-// double quotes group) at normal priority. With wait, returns the program's
-// exit status once it has ended; without, returns 0 at once. A program that
-// does not start prints "%s Failed!\n" (the backslash-n pair stays as text)
-// and gives -1. The window title has no meaning here.
+// double quotes group; a first word without a slash is looked up in PATH) at
+// normal priority, holding none of the run's files. With wait, returns the
+// program's exit status once it has ended; without, returns 0 at once and
+// the program is nobody's child here (no zombie stays). A program that does
+// not start prints "%s Failed!\n" (the backslash-n pair stays as text) and
+// gives -1. The window title has no meaning here.
 int run_command_line(const char* command_line, bool wait, const char* window_title);
 // False: the runners of outside tools take their non-Windows road.
 bool is_windows_nt();

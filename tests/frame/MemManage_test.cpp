@@ -1,8 +1,11 @@
 // The zero-filling memory manager and the run-time shims.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -251,12 +254,78 @@ TEST(Process, StartsProgramsWithoutAShell) {
   EXPECT_EQ(run_command_line("sh -c \"exit 3\"", true, nullptr), 3);
   EXPECT_EQ(run_command_line("true", false, "title"), 0);
   EXPECT_TRUE(sink.text.empty());
-  // Shell syntax is just words: the program "true;" does not exist.
-  EXPECT_EQ(run_command_line("true; touch /tmp/should-not-exist", true, nullptr), -1);
-  EXPECT_EQ(run_command_line("no-such-program-here --x", true, nullptr), -1);
-  EXPECT_EQ(sink.text,
-            "true; touch /tmp/should-not-exist Failed!\\n"
-            "no-such-program-here --x Failed!\\n");
+}
+
+// Whatever the process layer does with a program that cannot run, the
+// caller is told it did not start.
+TEST(Process, AProgramThatDoesNotStartIsReported) {
+  TempDir dir;
+  write_file(dir / "plain.txt", "not a program");
+  chmod((dir / "plain.txt").c_str(), 0644);
+  CapturingSink sink;
+  const std::string lines[] = {
+      "true; touch /tmp/should-not-exist",  // shell syntax is just words: no program "true;"
+      "no-such-program-here --x",
+      dir / "plain.txt",
+      dir.path,
+      "",
+  };
+  std::string expected;
+  for (const std::string& line : lines) {
+    for (bool wait : {true, false}) {
+      EXPECT_EQ(run_command_line(line.c_str(), wait, nullptr), -1) << line << (wait ? " waited" : "");
+      expected += line + " Failed!\\n";
+    }
+  }
+  EXPECT_EQ(sink.text, expected);
+  EXPECT_FALSE(file_exists("/tmp/should-not-exist"));
+}
+
+TEST(Process, ProgramsHoldNoneOfTheRunsFiles) {
+  TempDir dir;
+  std::FILE* text = file_open_text((dir / "t.txt").c_str(), "w");
+  std::FILE* binary = file_open_binary((dir / "b.bin").c_str(), "w");
+  std::FILE* output = open_output_file((dir / "o.edn").c_str());
+  for (std::FILE* f : {text, binary, output}) {
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(fcntl(fileno(f), F_GETFD) & FD_CLOEXEC);
+    // The started program looks for the descriptor in its own table.
+    std::string probe = "test -e /proc/self/fd/" + std::to_string(fileno(f));
+    EXPECT_EQ(run_command_line(probe.c_str(), true, nullptr), 1) << probe;
+    std::fclose(f);
+  }
+  // The probe does see a descriptor that is handed on.
+  int inherited = open((dir / "t.txt").c_str(), O_RDONLY);
+  ASSERT_GE(inherited, 0);
+  std::string probe = "test -e /proc/self/fd/" + std::to_string(inherited);
+  EXPECT_EQ(run_command_line(probe.c_str(), true, nullptr), 0);
+  close(inherited);
+}
+
+// The processes whose parent is this one, running or ended and not waited for.
+std::vector<int> children() {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat = read_file(entry.path() / "stat");
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
+      found.push_back(std::stoi(name));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(Process, AProgramStartedWithoutWaitingLeavesNoChild) {
+  const std::vector<int> before = children();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(run_command_line("sleep 0.2", false, nullptr), 0);
+    EXPECT_EQ(children(), before) << "start " << i;
+  }
 }
 
 TEST(Chars, Classes) {

@@ -1,12 +1,19 @@
 // The small-block pool of the loaded library goes back at unload, so a host
-// that loads and frees the library many times keeps nothing of it.
+// that loads and frees the library many times keeps nothing of it; where
+// the address space for the pool is refused (an address-space limit, a
+// memory checker), the library takes its blocks from the C library.
 #include <dlfcn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "RunTestSupport.h"
+
+using namespace runtest;
 
 namespace {
 
@@ -24,7 +31,9 @@ int pool_sized_mappings() {
   return count;
 }
 
-TEST(MemoryAtUnload, TheLibraryGivesItsPoolBack) {
+// Whether the machine grants the reservation or not, unloading leaves
+// nothing of it.
+TEST(MemoryAtUnload, TheLibraryGivesBackWhatItReserved) {
   const int before = pool_sized_mappings();
   for (int load = 0; load < 3; ++load) {
     void* library = dlopen(NETSMITH_SO, RTLD_NOW | RTLD_LOCAL);
@@ -32,10 +41,29 @@ TEST(MemoryAtUnload, TheLibraryGivesItsPoolBack) {
     auto win_main = reinterpret_cast<int (*)(const char*)>(dlsym(library, "WinMain"));
     ASSERT_NE(win_main, nullptr);
     win_main("-f xilinx -p 4k");  // a usage error: the run still builds its environment
-    EXPECT_EQ(pool_sized_mappings(), before + 1) << "load " << load;
+    const int loaded = pool_sized_mappings();
+    EXPECT_TRUE(loaded == before || loaded == before + 1) << "load " << load << ": " << loaded - before;
     ASSERT_EQ(dlclose(library), 0);
     EXPECT_EQ(pool_sized_mappings(), before) << "load " << load;
   }
+}
+
+// Under an address-space limit far below the pool's range, a whole run
+// still succeeds.
+TEST(MemoryAtUnload, ARefusedReservationFallsBackToTheCLibrary) {
+  TempDir dir;
+  std::string command = "cd " + dir.path + " && ulimit -v 4000000 && exec " + NETSMITH_EXE +
+                        " -f xilinx -p 4k -g run.log top.vhd 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("no errors.\n"), std::string::npos) << out;
+  EXPECT_NE(read_file(dir / "run.log").find("no errors.\r\n"), std::string::npos);
 }
 
 #endif
