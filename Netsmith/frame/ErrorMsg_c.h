@@ -43,7 +43,10 @@ void msg_flush_collected();
 // Lines separated by carriage returns, unnumbered; count is added to the
 // report counter; then the stop check.
 void msg_error_lines(const char* text, int count);
-// Lines separated by CR or LF, each a note for the log only.
+// Lines separated by CR or LF, each a note for the log only and counted as
+// one note; flag 1 first ends a progress line (msg_end_progress_line), as
+// a note in the middle of a phase needs. A caller that passes the number of
+// lines of a one-line note passes 1 and gets the same.
 void msg_note_lines(const char* text, int flag);
 void msg_assert_report(const char* text, const source_position* pos, void* design_unit, int severity);
 [[noreturn]] void msg_internal_error(const char* text, const source_position* pos);

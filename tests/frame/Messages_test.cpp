@@ -283,6 +283,22 @@ TEST_F(Messages, NotesGoToTheLogOnlyAndAreCounted) {
   EXPECT_EQ(sink_.text, "4 Notes (see log file).\n");
 }
 
+// Flag 1 ends the progress line of a verbose phase first; each line counts
+// as one note, so a one-line note with 1 reads the same either way the
+// argument is understood.
+TEST_F(Messages, NoteLinesEndTheProgressLineWithFlagOne) {
+  env_->options.verbose_a = 1;
+  setup();
+  msg_print("Optimizing ...");
+  msg_note_lines("sweep: 3 nodes removed\n", 0);
+  msg_note_lines("Xilinx note\n", 1);
+  msg_note_lines("one\ntwo\n", 1);
+  EXPECT_EQ(log(), "Optimizing ...sweep: 3 nodes removed\r\n\r\nXilinx note\r\n\r\none\r\ntwo\r\n");
+  EXPECT_EQ(sink_.text, "Optimizing ...\n\n");
+  EXPECT_EQ(msg_note_count(), 4);
+  EXPECT_EQ(env_->report_counter, 0);
+}
+
 TEST_F(Messages, TotalsSingularAndPlural) {
   setup();
   msg_notice_s(0, 700, "s", nullptr);
