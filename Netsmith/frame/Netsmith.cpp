@@ -1,6 +1,7 @@
 #include "frame/Netsmith.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -14,8 +15,9 @@ InterpretParametersCallback g_interpret_parameters = nullptr;
 ErrorMessageCallback g_error_message = nullptr;
 std::string g_design_name;  // hand-back of the last run
 
-// The run behind WinMain; exceptions other than the run's own end pass out.
-int run_command_line(const char* cmd_line) {
+// The synthesis run behind WinMain; exceptions other than the run's own end
+// pass out.
+int run_synthesis(const char* cmd_line) {
   std::vector<std::string> args = split_command_line(cmd_line);
   std::vector<char*> argv;
   argv.reserve(args.size());
@@ -30,23 +32,8 @@ int run_command_line(const char* cmd_line) {
 
 std::vector<std::string> split_command_line(const char* cmd_line) {
   std::vector<std::string> args{module_file_name()};
-  std::string line = cmd_line ? cmd_line : "";
-  size_t i = 0, n = line.size();
-  while (true) {
-    while (i < n && line[i] == ' ') ++i;
-    if (i >= n) break;
-    if (line[i] == '"') {
-      size_t close = line.find('"', i + 1);
-      if (close == std::string::npos) close = n;
-      args.push_back(line.substr(i + 1, close - i - 1));
-      i = close < n ? close + 1 : n;
-    } else {
-      size_t end = line.find(' ', i);
-      if (end == std::string::npos) end = n;
-      args.push_back(line.substr(i, end - i));
-      i = end;
-    }
-  }
+  std::vector<std::string> words = split_words(cmd_line ? cmd_line : "");
+  args.insert(args.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
   return args;
 }
 
@@ -134,7 +121,7 @@ void qzVHDLGetVendorAndFamilyStrings(NetsmithStringList* list) {
 
 int32_t WinMain(const char* cmd_line) {
   try {
-    return run_command_line(cmd_line);
+    return run_synthesis(cmd_line);
   } catch (...) {
     return 0;
   }
@@ -145,7 +132,7 @@ int32_t qzNetsmith(char* params) {
   try {
     std::string cmd_line;
     if (const char* text = g_interpret_parameters(params)) cmd_line = text;
-    int32_t result = run_command_line(cmd_line.c_str());
+    int32_t result = run_synthesis(cmd_line.c_str());
     hand_back_design_name(params, take_design_name());
     return result;
   } catch (...) {

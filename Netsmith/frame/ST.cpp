@@ -11,20 +11,18 @@ namespace {
 // Ordered tables are walked along their insertion order, never along their
 // chains, so how their entries spread over the slots of the bin array shows
 // nowhere but in the length of the chains a lookup walks. They keep up to
-// max density slots per bin (at most 8), so a chain holds about one entry;
-// bin count, density and growth points stay as for every table.
-inline int slots_per_bin(const hash_table* t) {
-  return t->ordered ? std::clamp(t->max_density, 1, 8) : 1;
-}
+// max density slots per bin (at most 8, fixed at creation), so a chain holds
+// about one entry; bin count, density and growth points stay as for every
+// table.
+inline int slots_per_bin(bool ordered, int max_density) { return ordered ? std::clamp(max_density, 1, 8) : 1; }
 
-inline int slot_count(const hash_table* t) { return t->bin_count * slots_per_bin(t); }
 
 // The standard functions are computed inline; the results are the same as
 // calling them through the table's pointers.
 inline int bin_of(const hash_table* t, const void* key) {
   if (t->hash == hash_pointer_key)
     return static_cast<int>((static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key)) >> 2) %
-                            static_cast<std::uint32_t>(slot_count(t)));
+                            static_cast<std::uint32_t>(t->slot_count));
   if (t->hash == hash_number_key) return hash_number_key(key, t->bin_count);
   return t->hash(key, t->bin_count);
 }
@@ -138,8 +136,10 @@ void rehash(hash_table* t) {
   int count = static_cast<int>(old_count * t->grow_factor);
   if (count % 2 == 0) ++count;
   if (count < 1) count = 1;
+  int per_bin = t->slot_count / old_count;
   t->bin_count = count;
-  t->bins = new_bins(slot_count(t));
+  t->slot_count = count * per_bin;
+  t->bins = new_bins(t->slot_count);
   mem_release(t->bin_marks);
   t->bin_marks = new_marks(t);
   t->entry_count = 0;
@@ -192,7 +192,7 @@ hash_entry** link_of(hash_table* t, hash_entry* e) {
   int index = bin_of(t, e->key);
   for (hash_entry** link = &t->bins[index]; *link; link = &(*link)->next)
     if (*link == e) return link;
-  for (int i = 0, n = slot_count(t); i < n; ++i)
+  for (int i = 0, n = t->slot_count; i < n; ++i)
     for (hash_entry** link = &t->bins[i]; *link; link = &(*link)->next)
       if (*link == e) return link;
   return nullptr;
@@ -237,7 +237,8 @@ hash_table* hash_table_create_ex(hash_compare_fn compare, hash_fn hash, int bin_
   t->grow_factor = grow_factor;
   t->reorder = reorder;
   t->ordered = hash == hash_pointer_key;
-  t->bins = new_bins(slot_count(t));
+  t->slot_count = t->bin_count * slots_per_bin(t->ordered, max_density);
+  t->bins = new_bins(t->slot_count);
   t->bin_marks = new_marks(t);
   return t;
 }
@@ -364,7 +365,7 @@ int hash_table_foreach(hash_table* t, hash_foreach_fn fn, void* arg) {
 hash_table* hash_table_copy(hash_table* t) {
   hash_table* c = static_cast<hash_table*>(mem_alloc_array(1, sizeof(hash_table)));
   *c = *t;
-  c->bins = new_bins(slot_count(t));
+  c->bins = new_bins(t->slot_count);
   c->bin_marks = new_marks(c);
   c->first_in_order = c->last_in_order = nullptr;
   auto push = [c](int index, const hash_entry* from) {

@@ -39,6 +39,10 @@ struct hash_table {
   hash_entry* first_in_order;
   hash_entry* last_in_order;
   bool ordered;
+  // Slots of the bin array: the bins, times up to 8 slots per bin for
+  // ordered tables (fixed when the table is created, whatever max_density
+  // says later).
+  std::int32_t slot_count;
   // String tables: per bin, one bit for each 4-bit fingerprint of the full
   // hashes chained there (bits of deleted keys may linger), so that most
   // searches for an absent key walk no chain.

@@ -355,7 +355,8 @@ char** make_vector(const std::vector<std::string>& words, const char* element0) 
 
 TEnvironment* new_environment() {
   void* block = mem_alloc_array(1, sizeof(TEnvironment));
-  return new (block) TEnvironment;  // fields stay zero
+  // Value-initialised: every field zero, as the block already is.
+  return new (block) TEnvironment();
 }
 
 void free_environment(TEnvironment* env) {

@@ -283,6 +283,32 @@ TEST(HashTable, ForeachCodes) {
   }
 }
 
+// max_density is a public field: a caller that changes it after creation
+// changes when the table grows, never where its entries lie.
+TEST(HashTable, OrderedTableSurvivesAChangedDensity) {
+  for (int density : {1, 2, 100}) {
+    SCOPED_TRACE(density);
+    std::vector<int> cells(400);
+    hash_table* t = hash_table_create(compare_pointer_keys, hash_pointer_key);
+    for (int i = 0; i < 30; ++i) hash_table_insert(t, &cells[i], word(i));
+    t->max_density = density;
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(hash_table_contains(t, &cells[i]), 1) << i;
+    for (int i = 30; i < 400; ++i) hash_table_insert(t, &cells[i], word(i));
+    std::vector<void*> expected;
+    for (int i = 0; i < 400; ++i) {
+      std::intptr_t v = -1;
+      ASSERT_EQ(hash_table_lookup(t, &cells[i], &v), 1) << i;
+      EXPECT_EQ(v, i);
+      expected.push_back(&cells[i]);
+    }
+    EXPECT_EQ(foreach_keys(t), expected);
+    hash_table* c = hash_table_copy(t);
+    EXPECT_EQ(hash_table_contains(c, &cells[399]), 1);
+    hash_table_free(c);
+    hash_table_free(t);
+  }
+}
+
 TEST(HashTable, OrderedCopyKeepsOrder) {
   std::vector<int> cells(300);
   hash_table* t = hash_table_create(compare_pointer_keys, hash_pointer_key);
