@@ -1,7 +1,9 @@
 // One synthesis run through WinMain with stand-ins for the phases that are
 // not built yet: the end-of-run lines, failures, clean-up of the run's
 // files, and runs that follow each other in one process.
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,23 @@ void write_then_throw() {
   file_write_text(env->output_file, "(edif top\n");
   throw std::runtime_error("list index out of bounds");
 }
+
+source_position g_map_position{"top.vhd", 3};
+
+void optimize_quietly() {
+  msg_print("Optimizing ...");
+  msg_end_phase();
+}
+
+void map_with_two_reports() {
+  msg_print("Mapping ...");
+  msg_warning_s(0, 702, "q", &g_map_position);
+  msg_warning(0, 1, nullptr);
+  msg_end_phase();
+}
+
+// "DesignName=" and 23 characters do not fit in a text of 33.
+void elaborate_long_name() { run_environment->design_root = save_string("a_top_design_of_23_char"); }
 
 class Run : public ::testing::Test {
  protected:
@@ -194,6 +213,104 @@ TEST_F(Run, ALogThatCannotBeWrittenEndsTheRunAsAFullDisk) {
   EXPECT_EQ(sink_.text, "# 034: Disk is full\n");
   EXPECT_EQ(run_environment->log_file, nullptr);
   EXPECT_EQ(run_environment->options.log_file, nullptr);
+}
+
+// The log line for line: the banner, the target line, a phase that ends
+// without reports and shows its time, the line end before the first report
+// of the run (none before the second), the note totals and the end lines.
+TEST_F(Run, VerboseRunWithTwoReportsLogsAsTheGolden) {
+  set_phase_stand_in(RunPhase::Elaborate, elaborate_top);
+  set_phase_stand_in(RunPhase::Optimize, optimize_quietly);
+  set_phase_stand_in(RunPhase::Map, map_with_two_reports);
+  ASSERT_EQ(WinMain(command("").c_str()), 1);
+  std::string text = log();
+  // Every line ends with CR LF; the golden keeps LF, and the memory figure
+  // (which depends on the allocator) is masked.
+  std::string lf;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      ASSERT_EQ(text[i + 1], '\n') << "a carriage return without its line feed at " << i;
+      continue;
+    }
+    ASSERT_TRUE(text[i] != '\n' || (i > 0 && text[i - 1] == '\r')) << "a bare line feed at " << i;
+    lf += text[i];
+  }
+  const std::string memory = "peak dynamic memory allocation = ";
+  std::size_t figure = lf.find(memory);
+  ASSERT_NE(figure, std::string::npos) << lf;
+  for (std::size_t i = figure + memory.size(); i < lf.size() && lf[i] != ' '; ++i)
+    if (std::isdigit(static_cast<unsigned char>(lf[i]))) lf[i] = '#';
+  EXPECT_EQ(lf, read_file(std::string(TEST_DIR) + "/fixtures/verbose_run.log"));
+  ASSERT_EQ(host_reports().size(), 2u);
+  EXPECT_EQ(host_reports()[0].kind, "[Warning]");
+  EXPECT_EQ(host_reports()[1].msg, "Unexpected end of file.");
+}
+
+// The plug-in's road: its callback turns the parameter string into a
+// command line ("-f" vendor, "-p" family, "-h" without I/O buffers, "-g"
+// log, "-o" target, the input last; values with blanks quoted), and the
+// design name comes back in the parameter buffer.
+std::string g_interpreted;
+
+std::string with_quotes_if_blank(const std::string& value) {
+  return value.find(' ') == std::string::npos ? value : "\"" + value + "\"";
+}
+
+const char* interpret_edif_parameters(const char* params) {
+  std::map<std::string, std::string> pairs;
+  std::string text = params;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t bar = text.find('|', start);
+    if (bar == std::string::npos) bar = text.size();
+    std::string pair = text.substr(start, bar - start);
+    std::size_t eq = pair.find('=');
+    if (eq != std::string::npos) pairs[pair.substr(0, eq)] = pair.substr(eq + 1);
+    start = bar + 1;
+  }
+  g_interpreted = "-f " + with_quotes_if_blank(pairs["Vendor"]) + " ";
+  if (pairs.count("Family")) g_interpreted += "-p " + with_quotes_if_blank(pairs["Family"]) + " ";
+  if (!pairs.count("InsertIoBuffers") || pairs["InsertIoBuffers"] == "False") g_interpreted += "-h ";
+  if (pairs.count("LogFileName")) g_interpreted += "-g " + with_quotes_if_blank(pairs["LogFileName"]) + " ";
+  if (pairs.count("TargetFileName")) g_interpreted += "-o " + with_quotes_if_blank(pairs["TargetFileName"]) + " ";
+  g_interpreted += with_quotes_if_blank(pairs["InputFileName"]);
+  return g_interpreted.c_str();
+}
+
+TEST_F(Run, PlugInRunThroughQzNetsmith) {
+  qzNetsmith_SetCallback_InterpretParameters(interpret_edif_parameters);
+  const std::string log_file = dir_ / "my log.txt";
+  const std::string pairs = "Record=EdifView|Vendor=xilinx|FileNameExtension=EDN|Family=4k|LogFileName=" + log_file +
+                            "|TargetFileName=" + (dir_ / "out top.edn") + "|InputFileName=" + (dir_ / "top.vhd");
+  struct Case {
+    std::string params;
+    PhaseStandIn elaborate, optimize;
+    int result;
+    const char* handed_back;
+    const char* target_line;
+  } cases[] = {
+      {pairs + "|InsertIoBuffers=True", elaborate_top, nullptr, 1, "DesignName=top",
+       "Compiling for: Xilinx EDIF family 4k, IO buffer insertion\r\n"},
+      {pairs, elaborate_top, nullptr, 1, "DesignName=top", "Compiling for: Xilinx EDIF family 4k\r\n"},
+      {pairs + "|InsertIoBuffers=False", elaborate_top, fail_run, 0, "DesignName=top", nullptr},
+      {pairs, nullptr, fail_run, 0, "", nullptr},
+      {"Vendor=xilinx|InputFileName=t.vhd", elaborate_long_name, nullptr, 1, "", nullptr},
+      {"Vendor=nonsense|InputFileName=" + (dir_ / "top.vhd"), nullptr, nullptr, 0, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    // Names with blanks reach the run whole: the log opens under its name.
+    set_phase_stand_in(RunPhase::Elaborate, c.elaborate);
+    set_phase_stand_in(RunPhase::Optimize, c.optimize);
+    std::remove(log_file.c_str());
+    std::vector<char> buffer(c.params.begin(), c.params.end());
+    buffer.push_back('\0');
+    EXPECT_EQ(qzNetsmith(buffer.data()), c.result);
+    EXPECT_STREQ(buffer.data(), c.handed_back);
+    if (c.target_line) {
+      EXPECT_NE(read_file(log_file).find(c.target_line), std::string::npos) << read_file(log_file);
+    }
+  }
+  qzNetsmith_SetCallback_InterpretParameters(nullptr);
 }
 
 TEST_F(Run, MessagePumpIsAHook) {
