@@ -1,7 +1,5 @@
 // The netsmith command shows on the terminal what a run prints and exits
 // with the run's result.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 
@@ -14,23 +12,9 @@ using namespace runtest;
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = CommandResult;
 
-Result run_netsmith(const std::string& args) {
-  std::string command = std::string(NETSMITH_EXE) + " " + args + " 2>&1";
-  Result r{-1, ""};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Result run_netsmith(const std::string& args) { return run_shell(std::string(NETSMITH_EXE) + " " + args + " 2>&1"); }
 
 const std::string kBannerAndUsage = std::string(kBanner) + kUsage;
 
@@ -64,16 +48,9 @@ TEST(Command, WriteFailuresOfTheLogAndTheConsoleFailTheCommand) {
   EXPECT_EQ(log.out, "# 034: Disk is full\n");
 
   // Standard output to a full device; standard error still reaches the pipe.
-  std::string command = std::string(NETSMITH_EXE) + " -f xilinx -p 4k top.vhd 2>&1 >/dev/full";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string err;
-  char buffer[512];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
-  int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(err, "netsmith: the standard output could not be written\n");
+  Result console = run_shell(std::string(NETSMITH_EXE) + " -f xilinx -p 4k top.vhd 2>&1 >/dev/full");
+  EXPECT_EQ(console.status, 1);
+  EXPECT_EQ(console.out, "netsmith: the standard output could not be written\n");
 }
 
 }  // namespace

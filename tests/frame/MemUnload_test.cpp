@@ -3,7 +3,6 @@
 // the address space for the pool is refused (an address-space limit, a
 // memory checker), the library takes its blocks from the C library.
 #include <dlfcn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -54,15 +53,9 @@ TEST(MemoryAtUnload, ARefusedReservationFallsBackToTheCLibrary) {
   TempDir dir;
   std::string command = "cd " + dir.path + " && ulimit -v 4000000 && exec " + NETSMITH_EXE +
                         " -f xilinx -p 4k -g run.log top.vhd 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-  EXPECT_NE(out.find("no errors.\n"), std::string::npos) << out;
+  CommandResult r = run_shell(command);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("no errors.\n"), std::string::npos) << r.out;
   EXPECT_NE(read_file(dir / "run.log").find("no errors.\r\n"), std::string::npos);
 }
 

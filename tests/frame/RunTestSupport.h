@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the run-time tests: a private temporary folder, a capturing
 // message sink, a diagnostic callback that records, whole-file reads.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,24 @@ inline void write_file(const std::string& path, const std::string& text) {
 }
 
 inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A shell command's exit status (-1 when it did not exit) and what it wrote
+// to the pipe.
+struct CommandResult {
+  int status;
+  std::string out;
+};
+
+inline CommandResult run_shell(const std::string& command) {
+  CommandResult r{-1, ""};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+  int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
 
 struct TempDir {
   std::string path;
