@@ -652,4 +652,5 @@ void cover_work_state_reset() {
   g_random.seed(1);
   reduce_order_reset();
   minimiser_options_reset();
+  pla_current = nullptr;  // a run that ended while a PLA existed
 }

@@ -163,17 +163,7 @@ bool trivially_reducible(const node_record* node) {
   }
 }
 
-// Two fanins, cubes (positive, negative) and (negative, positive).
-bool is_exor_shape(const node_record* node) {
-  if (node->type != NODE_INTERNAL || !node->function || node->fanin_count != 2 || node->function->count != 2)
-    return false;
-  const unsigned* p = sf_set_at(node->function, 0);
-  const unsigned* q = sf_set_at(node->function, 1);
-  auto is = [](const unsigned* c, int v0, int v1) { return cube_input_value(c, 0) == v0 && cube_input_value(c, 1) == v1; };
-  return (is(p, 2, 1) && is(q, 1, 2)) || (is(p, 1, 2) && is(q, 2, 1));
-}
-
-bool exor_or_exnor(const node_record* node) { return is_exor_shape(node) || node_is_exnor(node); }
+bool exor_or_exnor(const node_record* node) { return node_is_exor(node) || node_is_exnor(node); }
 
 // node = x (+) fanin with fanin = x (+) y, in either phase: the pair
 // reduces to a function of x and y alone.
@@ -278,13 +268,14 @@ class register_slots {
 
 // Deletes the register's terminal nodes that no other register uses, each
 // once.
-void delete_unused_terminals(network_record* network, const latch_record* latch, const register_slots& slots) {
+template <class OtherUses>
+void delete_unused_terminals(network_record* network, const latch_record* latch, OtherUses other_uses) {
   node_record* terminals[] = {latch->control, latch->init, latch->init2, latch->clock_enable};
   for (int t = 0; t < 4; ++t) {
     node_record* node = terminals[t];
     bool seen = false;
     for (int u = 0; u < t; ++u) seen = seen || terminals[u] == node;
-    if (node && !seen && !slots.other_uses(node)) network_delete_node(network, node);
+    if (node && !seen && !other_uses(node)) network_delete_node(network, node);
   }
 }
 
@@ -330,7 +321,7 @@ void remove_register(network_record* network, latch_record* latch, std::vector<l
   registers[index] = nullptr;
   network_delete_node(network, input);
   if (!shared) network_delete_node(network, output);
-  delete_unused_terminals(network, latch, slots);
+  delete_unused_terminals(network, latch, [&](const node_record* node) { return slots.other_uses(node); });
   latch_free(latch);
 }
 
@@ -460,6 +451,7 @@ int network_sweep_latches(network_record* network) {
   std::vector<latch_record*> registers = list_to_vector<latch_record*>(network->latches);
   int changed = 0;
   for (std::size_t i = 0; i < registers.size(); ++i) {
+    if (!registers[i]) continue;
     reroute_feedback(registers[i]);
     if (sweep_latch(registers[i], registers, i)) changed = 1;
   }
@@ -629,12 +621,7 @@ class merge_pass {
     network_remove_latch(network_, latch);
     network_delete_node(network_, latch->output);
     network_delete_node(network_, latch->input);
-    node_record* terminals[] = {latch->control, latch->init, latch->init2, latch->clock_enable};
-    for (int t = 0; t < 4; ++t) {
-      bool seen = false;
-      for (int u = 0; u < t; ++u) seen = seen || terminals[u] == terminals[t];
-      if (terminals[t] && !seen && !other_uses(latch, terminals[t])) network_delete_node(network_, terminals[t]);
-    }
+    delete_unused_terminals(network_, latch, [&](const node_record* node) { return other_uses(latch, node); });
     latch_free(latch);
   }
 
