@@ -75,6 +75,58 @@ inline std::string random_planted_blif(std::mt19937& rng, const Shape& shape) {
   return text + "\n" + body + ".end\n";
 }
 
+// A random sequential network: logic over the inputs and the register
+// outputs q0, q1, ...; every register is a flip-flop on one clock with start
+// code 0 or 1, many read constants, their own output or the data of an
+// earlier register with the same code, and some drive nothing.
+inline std::string random_sequential_blif(std::mt19937& rng, int inputs, int nodes, int registers) {
+  auto pick = [&](std::size_t n) { return rng() % n; };
+  std::vector<std::string> signals = {"zero", "one"};
+  std::string text = ".model s\n.inputs clk";
+  for (int i = 0; i < inputs; ++i) {
+    signals.push_back("i" + std::to_string(i));
+    text += " " + signals.back();
+  }
+  for (int r = 0; r < registers; ++r) signals.push_back("q" + std::to_string(r));
+  std::string body = ".names zero\n.names one\n1\n";
+  std::vector<std::string> logic;
+  for (int k = 0; k < nodes; ++k) {
+    std::string name = "n" + std::to_string(k);
+    int fanins = 1 + int(pick(3));
+    body += ".names";
+    for (int f = 0; f < fanins; ++f) body += " " + signals[pick(signals.size())];
+    body += " " + name + "\n";
+    for (int c = 0, cubes = 1 + int(pick(3)); c < cubes; ++c) body += random_row(rng, fanins) + " 1\n";
+    signals.push_back(name);
+    logic.push_back(name);
+  }
+  std::vector<std::pair<std::string, int>> data;
+  for (int r = 0; r < registers; ++r) {
+    int code = int(pick(2));
+    std::string d;
+    switch (pick(6)) {
+      case 0: d = code ? "one" : "zero"; break;
+      case 1: d = "q" + std::to_string(r); break;
+      case 2:
+        if (!data.empty()) {
+          auto& earlier = data[pick(data.size())];
+          d = earlier.first;
+          code = earlier.second;
+        }
+        break;
+      default: break;
+    }
+    if (d.empty()) d = logic[pick(logic.size())];
+    data.push_back({d, code});
+    body += ".latch " + d + " q" + std::to_string(r) + " re clk " + std::to_string(code) + "\n";
+  }
+  std::vector<std::string> later(logic.begin() + long(logic.size() / 2), logic.end());
+  std::shuffle(later.begin(), later.end(), rng);
+  text += "\n.outputs";
+  for (std::size_t o = 0; o < 3 && o < later.size(); ++o) text += " " + later[o];
+  return text + "\n" + body + ".end\n";
+}
+
 // Reads the kit's subset and makes every node minimum base, as networks
 // built by the readers are.
 inline network_record* read_network(const std::string& text) {

@@ -520,6 +520,25 @@ TEST_F(SweepTest, NotesReachTheLogThroughTheMessageUnit) {
   std::remove(path.c_str());
 }
 
+// Registers removed and merged: the outputs keep their values cycle by
+// cycle from the common start.
+TEST_F(SweepTest, RandomSequentialNetworksKeepTheirBehaviour) {
+  std::mt19937 rng(99);
+  int removed = 0;
+  for (int k = 0; k < 40; ++k) {
+    std::string text = sweepkit::random_sequential_blif(rng, 2 + k % 4, 6 + k % 12, 2 + k % 6);
+    network_record* before = kit::read_blif(text);
+    network_record* after = kit::read_blif(text);
+    sweep(after);
+    ASSERT_EQ(kit::check_invariants(after), "") << text;
+    removed += network_count_latches(before) - network_count_latches(after);
+    EXPECT_EQ(sweepkit::simulate(after, 40, unsigned(k)), sweepkit::simulate(before, 40, unsigned(k))) << text;
+    network_free(before);
+    network_free(after);
+  }
+  EXPECT_GT(removed, 20) << "too few registers were removed or merged";
+}
+
 // ---- Bench circuits ----
 
 std::string fixture_text(const std::string& path) {
