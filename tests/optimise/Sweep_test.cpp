@@ -135,7 +135,8 @@ TEST_F(SweepTest, ExclusiveOrPairsAndDuplicateFaninsReduce) {
 std::string register_blif(const std::string& data, const std::string& kind, int code, bool read = true) {
   std::string text = ".model r\n.inputs a b clk s r e\n.outputs o\n.names zero\n.names one\n1\n";
   text += read ? ".names q a o\n11 1\n" : ".names a o\n1 1\n";
-  text += ".latch " + data + " q " + kind + (kind == "co" ? " NIL " : " clk ") + std::to_string(code) + "\n.end\n";
+  std::string controls = kind.empty() ? " " : " " + kind + (kind == "co" ? " NIL " : " clk ");
+  text += ".latch " + data + " q" + controls + std::to_string(code) + "\n.end\n";
   return text;
 }
 
@@ -187,6 +188,7 @@ std::vector<RegisterRow> register_rows() {
       {"unused keeper", register_blif("b", "ke", 2, false), none, 0, 0, 0,
        " # 705: NOTE: Removed 'critical signal 'q' because it's output is not used.\n", true, "", -1},
       {"unused asynchronous element, silent", register_blif("b", "as", 2, false), none, 0, 0, 0, "", true, "", -1},
+      {"unused register of no kind, silent", register_blif("b", "", 2, false), none, 0, 0, 0, "", true, "", -1},
       {"cut register on an input, silent", register_blif("b", "co", 2), none, 0, 0, 0, "", true, "b", -1},
       {"data 0, code 2", register_blif("zero", "re", 2), source, 0, 0, 0, ff_note + "it's input value is always zero.\n",
        true, "0", -1},
