@@ -3,7 +3,9 @@
 // PLA text forms, the labels, and a write error ending the run.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "SweepTestKit.h"
 #include "cover_oracle.h"
@@ -71,6 +73,26 @@ TEST_F(PlaTest, CollapsedNetworksKeepEveryOutput) {
     network_free(before);
     network_free(after);
   }
+}
+
+TEST_F(PlaTest, CollapsedBenchCircuitsKeepEveryOutput) {
+  int checked = 0;
+  for (const char* name : {"9symml", "C17", "alu2", "cm42a", "cm82a", "decod", "majority", "z4ml"}) {
+    std::string path = std::string(TEST_DIR) + "/../network/fixtures/" + name + ".blif";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    network_record* before = kit::read_blif(text.str());
+    network_record* after = kit::read_blif(text.str());
+    std::vector<std::string> order = sweepkit::input_names(before);
+    network_collapse_all(after);
+    EXPECT_EQ(sweepkit::tables(after, order), sweepkit::tables(before, order)) << name;
+    EXPECT_EQ(kit::check_invariants(after), "") << name;
+    network_free(before);
+    network_free(after);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 8);
 }
 
 TEST_F(PlaTest, CollapseOfOneNode) {
