@@ -7,6 +7,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/sySynthesizer.h"
+#include "optimise/Pla_c.h"
 
 cube_layout_record cube_layout{};
 
@@ -471,6 +472,24 @@ const char* tri_state_text(int value) {
   return "MAYBE";
 }
 
+namespace {
+const char* pla_label(int part) {
+  const pla_record* pla = pla_current;
+  return pla && pla->labels && part >= 0 && part < pla->label_count ? pla->labels[part] : nullptr;
+}
+}  // namespace
+
+const char* pla_input_label(int i) {
+  if (i < 0 || i >= cube_layout.num_binary_vars || !cube_layout.first_part) return nullptr;
+  return pla_label(cube_layout.first_part[i] + 1);
+}
+
+const char* pla_output_label(int j) {
+  int v = cube_layout.output;
+  if (v < 0 || j < 0 || j >= cube_layout.part_size[v] || !cube_layout.first_part) return nullptr;
+  return pla_label(cube_layout.first_part[v] + j);
+}
+
 // ---- cube format ----
 
 namespace {
@@ -633,4 +652,5 @@ void cover_work_state_reset() {
   g_random.seed(1);
   reduce_order_reset();
   minimiser_options_reset();
+  pla_current = nullptr;  // a run that ended while a PLA existed
 }
