@@ -20,7 +20,6 @@ void TOptimizer::Optimize() {}
 TMapper::TMapper(int) {}
 void TMapper::Run() {}
 
-void node_reset_counters() {}
 void yylex_init() {}
 void yylex_close_all() {}
 void yylex_set_trace(int32_t) {}
