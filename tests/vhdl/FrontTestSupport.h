@@ -8,6 +8,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
 #include "vhdl/Front_state_h.h"
 
@@ -23,12 +24,17 @@ struct Sink : TMessageSink {
 class FrontState : public ::testing::Test {
  protected:
   void SetUp() override {
-    msg_run_start();
+    reset_reports();
     vhdl_state_release();
   }
   void TearDown() override {
     vhdl_state_release();
+    reset_reports();
+  }
+  // Report counts start at 0, also after a whole run left its environment.
+  static void reset_reports() {
     msg_run_start();
+    if (run_environment) run_environment->report_counter = run_environment->stop_on_report = 0;
   }
   // Runs f, which must end the run; returns what the run printed.
   std::string run_end_text(const std::function<void()>& f) {

@@ -221,7 +221,7 @@ TEST_F(Symbols, ConstrainedArrayChecksTheRangeOfAStaticIndex) {
       {7, KW_DOWNTO, 0, false}, {8, KW_DOWNTO, 0, true}, {3, KW_DOWNTO, -1, true},
   };
   for (const range_case& c : cases) {
-    msg_run_start();
+    reset_reports();
     sink_.text.clear();
     vhdl_symbol* a = make_constrained_array(c.left, c.direction, c.right, &where, base, integer, nullptr);
     EXPECT_EQ(sink_.text.find("t.vhd line 12 # 128: Range is not within the range of the base type.") !=
