@@ -32,15 +32,64 @@ struct source_file {
   bool at_eof = false;
 };
 
+// The identifier-like rows of the keyword table (ASCII letters only, at most
+// 15 of them), folded, in a small open-addressing table.
+class keyword_cache {
+ public:
+  void clear() { slots_ = {}; }
+  void add(const char* key, vhdl_kind code) {
+    std::size_t n = std::strlen(key);
+    if (n == 0 || n >= sizeof(slot::text)) return;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!(key[i] >= 'a' && key[i] <= 'z')) return;
+    std::size_t at = hash(key, n);
+    while (slots_[at].code) at = (at + 1) % slots_.size();
+    std::memcpy(slots_[at].text, key, n);
+    slots_[at].code = code;
+  }
+  // The code of an identifier, 0 when it is no keyword.
+  vhdl_kind find(const std::string& identifier) const {
+    std::size_t n = identifier.size();
+    if (n >= sizeof(slot::text)) return 0;
+    char key[sizeof(slot::text)] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = identifier[i];
+      if (c >= 'A' && c <= 'Z') c = char(c + 32);
+      else if (!(c >= 'a' && c <= 'z')) return 0;
+      key[i] = c;
+    }
+    for (std::size_t at = hash(key, n); slots_[at].code; at = (at + 1) % slots_.size())
+      if (std::memcmp(slots_[at].text, key, sizeof key) == 0) return slots_[at].code;
+    return 0;
+  }
+
+ private:
+  struct slot {
+    char text[16];
+    vhdl_kind code;
+  };
+  static std::size_t hash(const char* key, std::size_t n) {
+    uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ uint8_t(key[i])) * 16777619u;
+    return h % 512;
+  }
+  std::array<slot, 512> slots_{};
+};
+
 struct lexer_state {
   std::array<source_file, kMaxFiles> files;
   int open = 0;
   std::string line;       // the current line, whole (a NUL byte is a character)
-  std::size_t pos = 0;
-  bool have_line = false;  // false: no line read yet, or end of file reached
+  std::size_t pos = 0;     // the line is used up when pos reaches its end
+  source_file* cur = nullptr;  // the innermost file
   bool reached_eof = false;
   uint8_t translate_off = 0;
   bool first_char[256] = {};
+  bool ends_identifier[257] = {};  // index c + 1, so that end of file (-1) ends one too
+  // The loaded keyword and delimiter tables, by text: the scanner's fast path.
+  keyword_cache keywords;
+  vhdl_kind single_delimiter[256] = {};
+  vhdl_kind pair_delimiter[256][256] = {};
   std::string token_text;
   std::string scratch;
   vhdl_kind last_token = 0;
@@ -49,7 +98,8 @@ struct lexer_state {
 
 lexer_state g;
 
-source_file* current() { return g.open ? &g.files[std::size_t(g.open - 1)] : nullptr; }
+source_file* current() { return g.cur; }
+void set_current() { g.cur = g.open ? &g.files[std::size_t(g.open - 1)] : nullptr; }
 
 source_position here() {
   source_file* f = current();
@@ -73,6 +123,26 @@ void error_at_here(int n) {
 
 std::string one_char(int c) { return std::string(1, char(c)); }
 
+bool lex_read_line();
+
+// The character source of the scanner: pushed-back characters first (last
+// pushed, first returned), then the line.
+inline int next_char() {
+  source_file* f = g.cur;
+  if (f && !f->pushback.empty()) [[unlikely]] {
+    int c = f->pushback.back();
+    f->pushback.pop_back();
+    return c;
+  }
+  if (g.pos >= g.line.size() && !lex_read_line()) [[unlikely]]
+    return -1;
+  return static_cast<unsigned char>(g.line[g.pos++]);
+}
+
+inline void push_back_char(int c) {
+  if (c >= 0 && g.cur) g.cur->pushback.push_back(c);
+}
+
 bool fill_buffer(source_file& f) {
   if (f.at_eof || !f.stream) return false;
   if (f.buffer.empty()) f.buffer.resize(kReadBlock);
@@ -88,10 +158,7 @@ bool lex_read_line() {
   g.line.clear();
   g.pos = 0;
   source_file* f = current();
-  if (!f) {
-    g.have_line = false;
-    return false;
-  }
+  if (!f) return false;
   for (;;) {
     if (f->buffer_pos == f->buffer_len && !fill_buffer(*f)) break;
     const char* start = f->buffer.data() + f->buffer_pos;
@@ -102,9 +169,8 @@ bool lex_read_line() {
     f->buffer_pos += take;
     if (lf) break;
   }
-  g.have_line = !g.line.empty();
-  g.reached_eof = !g.have_line;
-  return g.have_line;
+  g.reached_eof = g.line.empty();
+  return !g.reached_eof;
 }
 
 bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 192 && c != 215 && c != 247 && c <= 255); }
@@ -113,22 +179,6 @@ bool is_hex_digit(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >=
 bool is_graphic(int c) { return (c >= 32 && c <= 126) || (c >= 160 && c <= 255); }
 bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 
-bool ends_identifier(int c) {
-  if (c < 0 || c <= 32 || c == 127 || (c >= 128 && c <= 191) || c == 215 || c == 247) return true;
-  return std::strchr("&'()*+,-./:;<=>[]|", c) != nullptr;
-}
-
-// Counts one line end; a CR followed by LF counts once.
-void count_line_end(int c) {
-  source_file* f = current();
-  if (!f) return;
-  ++f->line;
-  if (c == '\r') {
-    int d = lex_getc();
-    if (d != '\n') lex_ungetc(d);
-  }
-}
-
 bool in_table(scope_table* table, const std::string& text) {
   return table && symtab_lookup(table, text.c_str(), false) != nullptr;
 }
@@ -136,6 +186,49 @@ bool in_table(scope_table* table, const std::string& text) {
 vhdl_kind table_code(scope_table* table, const std::string& text) {
   vhdl_symbol* s = table ? symtab_lookup(table, text.c_str(), false) : nullptr;
   return s ? s->kind : 0;
+}
+
+bool ends_identifier_char(int c) {
+  if (c < 0 || c <= 32 || c == 127 || (c >= 128 && c <= 191) || c == 215 || c == 247) return true;
+  return std::strchr("&'()*+,-./:;<=>[]|", c) != nullptr;
+}
+
+bool ends_identifier(int c) { return g.ends_identifier[c + 1]; }
+
+int collect_keyword(const char* key, vhdl_symbol* symbol, void*) {
+  g.keywords.add(key, symbol->kind);
+  return 0;
+}
+
+// Caches of the name tables for the scanner; lookups give what the tables give.
+void build_scanner_tables() {
+  for (int c = -1; c < 256; ++c) g.ends_identifier[c + 1] = ends_identifier_char(c);
+  std::memset(g.first_char, 0, sizeof g.first_char);
+  std::memset(g.single_delimiter, 0, sizeof g.single_delimiter);
+  std::memset(g.pair_delimiter, 0, sizeof g.pair_delimiter);
+  for (const name_table_row& row : delimiter_rows) {
+    auto first = static_cast<unsigned char>(row.text[0]);
+    g.first_char[first] = true;
+    vhdl_kind code = table_code(vhdl_state().delimiter_table, row.text);
+    if (!row.text[1]) g.single_delimiter[first] = code;
+    else if (!row.text[2]) g.pair_delimiter[first][static_cast<unsigned char>(row.text[1])] = code;
+  }
+  g.keywords.clear();
+  symtab_foreach(vhdl_state().keyword_table, collect_keyword, nullptr);
+}
+
+// The keyword table's code of an identifier, 0 when it is none.
+vhdl_kind keyword_code(const std::string& identifier) { return g.keywords.find(identifier); }
+
+// Counts one line end; a CR followed by LF counts once.
+void count_line_end(int c) {
+  source_file* f = current();
+  if (!f) return;
+  ++f->line;
+  if (c == '\r') {
+    int d = next_char();
+    if (d != '\n') push_back_char(d);
+  }
 }
 
 // ---- Strings, bit strings, identifiers, numbers ------------------------------
@@ -147,16 +240,16 @@ void lex_read_string(int q, std::string& out) {
   out.clear();
   if (extended) out += '\\';
   for (;;) {
-    int c = lex_getc();
+    int c = next_char();
     if (c < 0) break;
     if (c == q) {
-      int d = lex_getc();
+      int d = next_char();
       if (d == q) {
         out += char(q);
         if (extended) out += char(q);
         continue;
       }
-      lex_ungetc(d);
+      push_back_char(d);
       break;
     }
     if (is_line_end(c)) {
@@ -184,7 +277,7 @@ vhdl_kind lex_read_bit_string(int letter, int q) {
   out.clear();
   bool after_underscore = false;
   for (;;) {
-    int c = lex_getc();
+    int c = next_char();
     if (c < 0) break;
     if (c == q) {
       if (after_underscore) warn(16);
@@ -220,9 +313,9 @@ void lex_read_identifier(int first, std::string& out) {
   out.assign(1, char(first));
   int previous = first;
   for (;;) {
-    int c = lex_getc();
+    int c = next_char();
     if (ends_identifier(c)) {
-      lex_ungetc(c);
+      push_back_char(c);
       break;
     }
     if (c == '_' && previous == '_') warn(25);
@@ -317,24 +410,24 @@ vhdl_kind lex_read_number(int first) {
   bool based = false;
   int last = first;
   for (;;) {
-    int c = lex_getc();
+    int c = next_char();
     bool sign_after_e = (c == '+' || c == '-') && (last == 'e' || last == 'E');
     if (!(is_hex_digit(c) || c == '#' || c == '.' || c == ':' || c == '_' || sign_after_e)) {
-      lex_ungetc(c);
+      push_back_char(c);
       break;
     }
     if (c == ':') {
-      int d = lex_getc();
-      lex_ungetc(d);
+      int d = next_char();
+      push_back_char(d);
       if (d == '=') {
-        lex_ungetc(c);
+        push_back_char(c);
         break;
       }
     }
     last = c;
     if (c == '_') {
-      int d = lex_getc();
-      lex_ungetc(d);
+      int d = next_char();
+      push_back_char(d);
       if (!is_hex_digit(d)) warn_s(23, d < 0 ? std::string() : one_char(d));
       continue;
     }
@@ -353,18 +446,18 @@ bool is_pragma_blank(int c) { return c == ' ' || c == '\t' || c == '\b'; }
 // The next word of a comment; false when the line (or the file) ends first.
 bool comment_word(std::string& word, bool& eof) {
   word.clear();
-  int c = lex_getc();
-  while (is_pragma_blank(c)) c = lex_getc();
+  int c = next_char();
+  while (is_pragma_blank(c)) c = next_char();
   if (c < 0) eof = true;
   if (c < 0 || is_line_end(c)) {
-    lex_ungetc(c);
+    push_back_char(c);
     return false;
   }
   while (c >= 0 && !is_line_end(c) && !is_pragma_blank(c)) {
     word += char(c);
-    c = lex_getc();
+    c = next_char();
   }
-  lex_ungetc(c);
+  push_back_char(c);
   return true;
 }
 
@@ -402,7 +495,7 @@ bool lex_pragma_comment() {
 // Skips the rest of a comment line and counts its end; false at end of file.
 bool skip_comment_line() {
   for (;;) {
-    int c = lex_getc();
+    int c = next_char();
     if (c < 0) return false;
     if (is_line_end(c)) {
       count_line_end(c);
@@ -416,58 +509,75 @@ bool skip_comment_line() {
 constexpr vhdl_kind kNoToken = 0;
 constexpr vhdl_kind kEndOfInput = -1;
 
+bool forms_pair(int first, int c) {
+  switch (first) {
+    case '=': return c == '>';
+    case '<': return c == '=' || c == '>';
+    case ':':
+    case '/':
+    case '>': return c == '=';
+    case '*': return c == '*';
+    default: return false;
+  }
+}
+
 vhdl_kind lex_read_delimiter(int first) {
-  static const char* const pairs[] = {"=>", "<=", ":=", "/=", ">=", "<>", "**"};
+  int c = next_char();
+  if (!forms_pair(first, c)) {
+    push_back_char(c);
+    vhdl_kind code = g.single_delimiter[first];
+    return code ? code : TK_IDENTIFIER;
+  }
+  int second = next_char();
+  if (!forms_pair(first, second)) {
+    push_back_char(second);
+    vhdl_kind code = g.pair_delimiter[first][c];
+    return code ? code : TK_IDENTIFIER;
+  }
+  // Each further character that pairs with the first is taken too.
   std::string& text = g.scratch;
   text.assign(1, char(first));
-  for (;;) {
-    int c = lex_getc();
-    bool pair = false;
-    for (const char* p : pairs) pair = pair || (p[0] == first && p[1] == c);
-    if (!pair) {
-      lex_ungetc(c);
-      break;
-    }
-    text += char(c);
-  }
+  text += char(c);
+  for (c = second; forms_pair(first, c); c = next_char()) text += char(c);
+  push_back_char(c);
   vhdl_kind code = table_code(vhdl_state().delimiter_table, text);
   return code ? code : TK_IDENTIFIER;
 }
 
 vhdl_kind lex_character_or_tick() {
-  int b = lex_getc();
+  int b = next_char();
   if (b == '\r') {  // skipped, but the line still counts
     count_line_end(b);
-    b = lex_getc();
+    b = next_char();
   }
-  int d = lex_getc();
+  int d = next_char();
   if (d == '\'') {
-    int e = lex_getc();
-    int f = lex_getc();
+    int e = next_char();
+    int f = next_char();
     if (!(b == '(' && f == '\'')) {
       if (!is_graphic(b)) {
         warn(28);
         b = '_';
       }
       g.token_text = std::string("'") + char(b) + "'";
-      lex_ungetc(f);
-      lex_ungetc(e);
+      push_back_char(f);
+      push_back_char(e);
       return TK_CHARACTER;
     }
-    lex_ungetc(f);
-    lex_ungetc(e);
+    push_back_char(f);
+    push_back_char(e);
   }
-  lex_ungetc(d);
-  lex_ungetc(b);
+  push_back_char(d);
+  push_back_char(b);
   return lex_read_delimiter('\'');
 }
 
 vhdl_kind lex_string_token(int q) {
   lex_read_string(q, g.token_text);
   if (!in_table(vhdl_state().operator_function_table, g.token_text)) return TK_STRING;
-  int c = lex_getc();
-  while (c == ' ' || c == '\t') c = lex_getc();
-  lex_ungetc(c);
+  int c = next_char();
+  while (c == ' ' || c == '\t') c = next_char();
+  push_back_char(c);
   // A name position follows: a call, a selected or indexed name, a list.
   return c >= 0 && std::strchr("(:.[,i", c) ? TK_OPERATOR_SYMBOL : TK_STRING;
 }
@@ -482,12 +592,12 @@ vhdl_kind lex_token(int c) {
   if (c == '"' || c == '%') return lex_string_token(c);
   if (g.first_char[c]) {
     if (c == '-') {
-      int d = lex_getc();
+      int d = next_char();
       if (d == '-') {
         if (!lex_pragma_comment() || !skip_comment_line()) return kEndOfInput;
         return kNoToken;
       }
-      lex_ungetc(d);
+      push_back_char(d);
     }
     if (c == '\'') return lex_character_or_tick();
     return lex_read_delimiter(c);
@@ -500,20 +610,20 @@ vhdl_kind lex_token(int c) {
     msg_error_s(0, 6, one_char(c).c_str(), &pos);
     return kNoToken;
   }
-  if (std::strchr("BbOoXx", c)) {
-    int q = lex_getc();
+  if (c == 'B' || c == 'b' || c == 'O' || c == 'o' || c == 'X' || c == 'x') {
+    int q = next_char();
     if (q == '"' || q == '%') return lex_read_bit_string(c, q);
-    lex_ungetc(q);
+    push_back_char(q);
   }
   lex_read_identifier(c, g.scratch);
-  if (vhdl_kind code = table_code(vhdl_state().keyword_table, g.scratch)) return code;
+  if (vhdl_kind code = keyword_code(g.scratch)) return code;
   g.token_text = g.scratch;
   return TK_IDENTIFIER;
 }
 
 vhdl_kind yylex_scan() {
   for (;;) {
-    int c = lex_getc();
+    int c = next_char();
     if (c < 0) return kEndOfInput;
     if ((c >= 9 && c <= 13) || c == ' ') {
       if (is_line_end(c)) count_line_end(c);
@@ -544,46 +654,26 @@ void make_current(source_file* f) {
 
 }  // namespace
 
-int lex_getc() {
-  source_file* f = current();
-  if (f && !f->pushback.empty()) {
-    int c = f->pushback.back();
-    f->pushback.pop_back();
-    return c;
-  }
-  if (!g.have_line || g.pos >= g.line.size())
-    if (!lex_read_line()) return -1;
-  return static_cast<unsigned char>(g.line[g.pos++]);
-}
-
-void lex_ungetc(int c) {
-  source_file* f = current();
-  if (c >= 0 && f) f->pushback.push_back(c);
-}
+int lex_getc() { return next_char(); }
+void lex_ungetc(int c) { push_back_char(c); }
 
 void yylex_init() {
   yylex_close_all();
   vhdl_state_release();
   g.line.clear();
   g.pos = 0;
-  g.have_line = g.reached_eof = false;
+  g.reached_eof = false;
   g.translate_off = 0;
   g.token_text.clear();
   g.last_token = 0;
-  std::memset(g.first_char, 0, sizeof g.first_char);
-  for (const name_table_row& row : delimiter_rows) g.first_char[static_cast<unsigned char>(row.text[0])] = true;
   load_name_tables();
+  build_scanner_tables();
   scope_stack_clear();
 }
 
 void yylex_push_file(const char* file_name) {
   if (g.open == kMaxFiles) msg_internal_error("LIBRARY file Nesting too deep", nullptr);
   const char* name = file_name ? file_name : "";
-  if (source_file* outer = current()) {
-    outer->saved_rest = g.have_line ? g.line.substr(g.pos) : std::string();
-    outer->has_saved_rest = true;
-    g.have_line = false;
-  }
   // The file-name node owns the name that nodes and diagnostics carry.
   vhdl_front_state& s = vhdl_state();
   syntax_node* name_node = node_create(NK_CONSTANT, nullptr, 0);
@@ -594,15 +684,14 @@ void yylex_push_file(const char* file_name) {
   struct stat info {};
   std::FILE* stream = nullptr;
   if (stat(name, &info) == 0 && !S_ISDIR(info.st_mode)) stream = std::fopen(name, "rb");
-  if (!stream) {
-    if (source_file* outer = current()) {  // the including file reads on where it stood
-      g.line = outer->saved_rest;
-      g.pos = 0;
-      g.have_line = !g.line.empty();
-      outer->has_saved_rest = false;
-    }
-    msg_error_s(0, 7, name, nullptr);
+  if (!stream) msg_error_s(0, 7, name, nullptr);  // the including file stays as it was
+
+  if (source_file* outer = current()) {
+    outer->saved_rest = g.line.substr(std::min(g.pos, g.line.size()));
+    outer->has_saved_rest = true;
   }
+  g.line.clear();
+  g.pos = 0;
   source_file& f = g.files[std::size_t(g.open)];
   f = source_file{};
   f.name = name_node->file_name;
@@ -610,6 +699,7 @@ void yylex_push_file(const char* file_name) {
   ++g.open;
   f.line = 1;
   g.reached_eof = false;
+  set_current();
   make_current(&f);
 }
 
@@ -619,14 +709,13 @@ int yylex_pop_file() {
   if (f->stream) std::fclose(f->stream);
   *f = source_file{};
   --g.open;
-  g.have_line = false;
+  set_current();
   g.line.clear();
   g.pos = 0;
   g.reached_eof = false;
   if (source_file* outer = current()) {
     if (outer->has_saved_rest) {
       g.line = std::move(outer->saved_rest);
-      g.have_line = !g.line.empty();
       outer->saved_rest.clear();
       outer->has_saved_rest = false;
     }

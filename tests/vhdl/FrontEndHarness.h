@@ -11,7 +11,9 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/Netsmith.h"
+#include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
+#include "vhdl/Lex_c.h"
 
 namespace frontend {
 
@@ -70,10 +72,22 @@ inline void capture(const char* kind, const char* text, int32_t line, const char
   captured().push_back({kind, message_number_of(text), text, file ? file : "", line});
 }
 
-// The analysis of a run until the front end's own phase object exists:
-// set by the tests of what is built (nil: the run's own phase).
+// What is built of the analysis: every input file of the run is lexed to
+// its end, so lexical reports arrive as the analysis will give them.
+inline void lex_input_files() {
+  TEnvironment* env = run_environment;
+  for (int i = env->options.first_file; i <= env->options.last_file && i < env->argc; ++i) {
+    yylex_push_file(env->argv[i]);
+    while (yylex() > 0) {
+    }
+    yylex_pop_file();
+  }
+}
+
+// The analysis of a run until the front end's own phase object exists
+// (nil: the run's own phase).
 inline PhaseStandIn& analysis_driver() {
-  static PhaseStandIn driver = nullptr;
+  static PhaseStandIn driver = lex_input_files;
   return driver;
 }
 

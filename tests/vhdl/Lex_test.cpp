@@ -93,6 +93,9 @@ TEST_F(Lex, WrittenCases) {
                                     {384, ""}, {385, ""}, {280, ""}}},
       {"a -- comment ; b\nc", {{ID, "a"}, {ID, "c"}}},
       {"a - b", {{ID, "a"}, {TK_MINUS, ""}, {ID, "b"}}},
+      // A run of characters pairing with the first is no delimiter: an
+      // identifier token that leaves the last text in place.
+      {"a<==b", {{ID, "a"}, {ID, "a"}, {ID, "b"}}},
       {"\x1a" "e", {{ID, "e"}}},
   };
   for (const lex_case& c : cases) EXPECT_EQ(tokens(c.text), c.expected) << c.text;
