@@ -309,6 +309,34 @@ hash_table* run_models_for(network_record* network) {
   return design->models;
 }
 
+// The don't-care network's inputs and outputs are bound to the care network's
+// by name, and the naming pass renames only the care network: pair them
+// before it and give them the new names after it.
+using TerminalPairs = std::vector<std::pair<node_record*, node_record*>>;
+
+TerminalPairs pair_exdc_terminals(network_record* network) {
+  TerminalPairs pairs;
+  network_record* dc = network_get_exdc(network);
+  if (!dc) return pairs;
+  auto pair_with = [&](node_record* terminal, unsigned char type) {
+    node_record* care = terminal->name ? network_node_by_name(network, terminal->name) : nullptr;
+    if (care && care->type == type) pairs.push_back({terminal, care});
+  };
+  for_each_node(dc->inputs, [&](node_record* pi) { pair_with(pi, NODE_PRIMARY_INPUT); });
+  for_each_node(dc->outputs, [&](node_record* po) { pair_with(po, NODE_PRIMARY_OUTPUT); });
+  return pairs;
+}
+
+void follow_exdc_renames(network_record* network, const TerminalPairs& pairs) {
+  if (pairs.empty()) return;
+  for (auto& [terminal, care] : pairs) {
+    if (std::string(terminal->name) == care->name) continue;
+    mem_release(terminal->name);
+    terminal->name = save_string(care->name);
+  }
+  network_rebuild_name_tables(network_get_exdc(network), true, false);
+}
+
 // True PIs and POs of the model as the file form lists them.
 void write_model_ports(virtual_file_type*, Ph_network_t* design) {
   network_record* network = design->top->GetNetwork();
@@ -460,7 +488,9 @@ void Write_Blif(std::FILE* file, TLogicNetwork* network, int short_flag, int gat
   network_record* record = network->GetNetwork();
   hash_table* models = run_models_for(record);
   if (models) naming_set_writer_models(models);
+  TerminalPairs exdc_terminals = pair_exdc_terminals(record);
   Io_Neet_Names(record, nullptr, NAME_STYLE_BLIF, nullptr);
+  follow_exdc_renames(record, exdc_terminals);
   free_used_names();
   text_set_wrapping(kBlifContinuation, 78);
   blif_write_network(file, record, short_flag, models, gate_flag);

@@ -57,12 +57,14 @@ inline std::string unix_lines(const std::string& text) {
   return out;
 }
 
-inline std::string read_fixture(const std::string& name) {
-  std::ifstream in(std::string(TEST_DIR) + "/fixtures/" + name, std::ios::binary);
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+inline std::string read_fixture(const std::string& name) { return read_file(std::string(TEST_DIR) + "/fixtures/" + name); }
 
 struct NetworkDeleter {
   void operator()(network_record* network) const { network_free(network); }
