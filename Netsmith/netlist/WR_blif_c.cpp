@@ -301,6 +301,14 @@ struct BufferGuard {
   ~BufferGuard() { blif_remove_latch_output_buffers(network, buffers); }
 };
 
+// Output names of the network found once for the whole write.
+struct NameCache {
+  explicit NameCache(network_record* network) { text_cache_output_names(network); }
+  ~NameCache() { text_cache_output_names(nullptr); }
+  NameCache(const NameCache&) = delete;
+  NameCache& operator=(const NameCache&) = delete;
+};
+
 // The design whose top network is being written, from the run.
 hash_table* run_models_for(network_record* network) {
   TEnvironment* env = run_environment;
@@ -470,6 +478,7 @@ void blif_remove_latch_output_buffers(network_record* network, hash_table* buffe
 
 void blif_write_network(std::FILE* file, network_record* network, int short_flag, hash_table* models, int gate_flag) {
   BufferGuard guard{network, blif_buffer_latch_outputs(network)};  // 1, 10
+  NameCache names(network);
   write_port_lines(file, network, short_flag, models);            // 2, 3
   blif_after_ports_hook();
   blif_write_clocks(file, network, short_flag);                    // 4
@@ -499,6 +508,7 @@ void Write_Blif(std::FILE* file, TLogicNetwork* network, int short_flag, int gat
 void blif_write_network_body(virtual_file_type* file, network_record* network) {
   text_set_wrapping(kBlifContinuation, 32000);
   text_set_virtual_file(file);
+  NameCache names(network);
   blif_write_latches(nullptr, network, 0);
   blif_write_nodes(nullptr, network, 0, 0);
 }
@@ -519,6 +529,7 @@ void blif_write_model(virtual_file_type* file, Ph_network_t* design) {
 }
 
 void blif_write_logic(std::FILE* file, network_record* network) {
+  NameCache names(network);
   put(file, ".model ");
   put(file, network->name ? network->name : "");
   end_line(file);
