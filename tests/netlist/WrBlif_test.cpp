@@ -2,6 +2,8 @@
 // forms, the network left as it was, round trips through a reader.
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "NetlistTestKit.h"
 #include "frame/DynArray.h"
@@ -33,6 +35,33 @@ void expect_fixture(const std::string& name, const std::string& text) {
     return;
   }
   EXPECT_EQ(text, nltest::read_fixture(name)) << name;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The first transition line of a KISS2 text.
+std::string first_row(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> words = split_words(line);
+    if (words.size() == 4 && words[0][0] != '.') return line;
+  }
+  return "";
 }
 
 // Writes through Write_Blif; the object wraps the network without owning it.
@@ -81,6 +110,15 @@ TEST(WriteBlif, CombinationalNetwork) {
   expect_fixture("comb.blif", text);
   EXPECT_EQ(text.find(".latch"), std::string::npos);
   EXPECT_EQ(text.find(".clock"), std::string::npos);
+}
+
+TEST(WriteBlif, HugeNamesAreWrittenWholeAfterOneBreak) {
+  std::string huge(200000, 'w');
+  auto n = net(".model m\n.inputs a " + huge + "\n.outputs f\n.names a " + huge + " f\n11 1\n.end\n");
+  std::string text = write_blif(n.get());
+  EXPECT_NE(text.find(".inputs a \\\r\n" + huge + "\r\n"), std::string::npos);
+  // After it every further piece passes the column: each gets its break.
+  EXPECT_NE(text.find(".names a \\\r\n" + huge + " \\\r\nf\r\n11 1\r\n"), std::string::npos);
 }
 
 TEST(WriteBlif, LatchesWithoutControlOrKind) {
@@ -169,6 +207,84 @@ TEST(WriteBlif, AStateGraphIsEmbeddedAsKiss2) {
   network_record* network = n.get();
   network_set_stg(network, machine());
   expect_fixture("stg.blif", file_form(network));
+}
+
+// A KISS2 table read into a graph by the test itself: states in order of
+// first appearance, the first state the start state unless ".r" names one.
+graph_record* graph_from_kiss(const std::string& text) {
+  graph_record* g = graph_create();
+  auto* info = static_cast<graph_static_info*>(mem_alloc_array(1, sizeof(graph_static_info)));
+  info->graph_slot_count = STG_GRAPH_SLOTS;
+  info->vertex_slot_count = STG_VERTEX_SLOTS;
+  info->edge_slot_count = STG_EDGE_SLOTS;
+  info->graph_slots = slots(STG_GRAPH_SLOTS);
+  g->user_word = info;
+  std::map<std::string, graph_vertex*> states;
+  std::string start;
+  auto state = [&](const std::string& name) {
+    auto& v = states[name];
+    if (!v) {
+      v = g_add_vertex(g);
+      v->user_word = slots(STG_VERTEX_SLOTS);
+      g_set_v_slot_static(v, STG_STATE_NAME, save_string(name.c_str()));
+      if (start.empty()) start = name;
+    }
+    return v;
+  };
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string a, b, c, d;
+    if (!(words >> a)) continue;
+    auto slot = [&](int index, const std::string& value) {
+      g_set_g_slot_static(g, index, reinterpret_cast<void*>(intptr_t(std::stoi(value))));
+    };
+    if (a == ".i" && words >> b) slot(STG_INPUT_COUNT, b);
+    else if (a == ".o" && words >> b) slot(STG_OUTPUT_COUNT, b);
+    else if (a == ".p" && words >> b) slot(STG_PRODUCT_COUNT, b);
+    else if (a == ".s" && words >> b) slot(STG_STATE_COUNT, b);
+    else if (a == ".r" && words >> b) start = b, state(b);
+    else if (a[0] != '.' && words >> b >> c >> d) {
+      graph_vertex* from = state(b);
+      graph_vertex* to = state(c);
+      graph_edge* e = g_add_edge(from, to);
+      void** s = slots(STG_EDGE_SLOTS);
+      s[STG_EDGE_INPUTS] = save_string(a.c_str());
+      s[STG_EDGE_OUTPUTS] = save_string(d.c_str());
+      e->user_word = s;
+    }
+  }
+  stg_set_start_state(g, states[start]);
+  return g;
+}
+
+TEST(WriteKiss, BenchStateTablesComeBackLineForLine) {
+  for (const char* name : {"lion.kiss2", "dk27.kiss2"}) {
+    SCOPED_TRACE(name);
+    std::string source = nltest::read_file(std::string("/work/shared/bench/kiss2/") + name);
+    if (source.empty()) GTEST_SKIP() << "no bench state tables";
+    graph_record* g = graph_from_kiss(source);
+    network_record* holder = network_create();
+    network_set_stg(holder, g);
+    std::string text = capture([&](std::FILE* f) { EXPECT_TRUE(write_kiss(f, g)); });
+    network_free(holder);
+    std::vector<std::string> written = split_lines(text), headers, rows;
+    std::multiset<std::string> expected_rows, written_rows;
+    std::istringstream in(source);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string joined, w;
+      while (words >> w) joined += (joined.empty() ? "" : " ") + w;
+      if (joined.empty()) continue;
+      if (joined[0] == '.') headers.push_back(joined);
+      else expected_rows.insert(joined);
+    }
+    ASSERT_GE(written.size(), 5u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(written[i], headers[i]);
+    EXPECT_EQ(written[4], ".r " + split_words(expected_rows.empty() ? "" : first_row(source))[1]);
+    written_rows.insert(written.begin() + 5, written.end());
+    EXPECT_EQ(written_rows, expected_rows);
+  }
 }
 
 TEST(WriteKiss, WithoutAGraphNothingIsWritten) {
