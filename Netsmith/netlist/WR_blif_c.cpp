@@ -496,7 +496,9 @@ void blif_write_network(std::FILE* file, network_record* network, int short_flag
 void Write_Blif(std::FILE* file, TLogicNetwork* network, int short_flag, int gate_flag) {
   network_record* record = network->GetNetwork();
   hash_table* models = run_models_for(record);
-  if (models) naming_set_writer_models(models);
+  // Tables another writer left may belong to a design freed since.
+  naming_set_writer_models(models);
+  naming_set_formal_models(nullptr);
   TerminalPairs exdc_terminals = pair_exdc_terminals(record);
   Io_Neet_Names(record, nullptr, NAME_STYLE_BLIF, nullptr);
   follow_exdc_renames(record, exdc_terminals);

@@ -296,7 +296,9 @@ void rename_instances(network_record* network, hash_table* reserved, name_style 
   }
   hash_gen_free(gen);
   for (blif_instance* instance : instances) {
-    char* translated = name_to_target(instance->instance_name ? instance->instance_name : "", style, network);
+    // An instance without a name stays without one.
+    if (!instance->instance_name || !instance->instance_name[0]) continue;
+    char* translated = name_to_target(instance->instance_name, style, network);
     char* legal = legal_name(translated, reserved, style);
     mem_release(instance->instance_name);
     instance->instance_name = legal;

@@ -164,39 +164,18 @@ TEST(WriteBlif, ClocksWithDependentEdges) {
   expect_fixture("clocks.blif", file_form(network));
 }
 
-void** slots(int count) { return static_cast<void**>(mem_alloc_array(count, sizeof(void*))); }
-
 // A two-state machine over one input and one output.
 graph_record* machine() {
-  graph_record* g = graph_create();
-  auto* info = static_cast<graph_static_info*>(mem_alloc_array(1, sizeof(graph_static_info)));
-  info->graph_slot_count = STG_GRAPH_SLOTS;
-  info->vertex_slot_count = STG_VERTEX_SLOTS;
-  info->edge_slot_count = STG_EDGE_SLOTS;
-  info->graph_slots = slots(STG_GRAPH_SLOTS);
-  g->user_word = info;
-  auto state = [&](const char* name) {
-    graph_vertex* v = g_add_vertex(g);
-    v->user_word = slots(STG_VERTEX_SLOTS);
-    g_set_v_slot_static(v, STG_STATE_NAME, save_string(name));
-    return v;
-  };
-  auto transition = [&](graph_vertex* from, graph_vertex* to, const char* in, const char* out) {
-    graph_edge* e = g_add_edge(from, to);
-    void** s = slots(STG_EDGE_SLOTS);
-    s[STG_EDGE_INPUTS] = save_string(in);
-    s[STG_EDGE_OUTPUTS] = save_string(out);
-    e->user_word = s;
-  };
-  graph_vertex* idle = state("idle");
-  graph_vertex* busy = state("busy");
-  transition(idle, busy, "1", "0");
-  transition(idle, idle, "0", "0");
-  transition(busy, idle, "-", "1");
-  g_set_g_slot_static(g, STG_INPUT_COUNT, reinterpret_cast<void*>(intptr_t(1)));
-  g_set_g_slot_static(g, STG_OUTPUT_COUNT, reinterpret_cast<void*>(intptr_t(1)));
-  g_set_g_slot_static(g, STG_PRODUCT_COUNT, reinterpret_cast<void*>(intptr_t(3)));
-  g_set_g_slot_static(g, STG_STATE_COUNT, reinterpret_cast<void*>(intptr_t(2)));
+  graph_record* g = nltest::new_stg();
+  graph_vertex* idle = nltest::add_state(g, "idle");
+  graph_vertex* busy = nltest::add_state(g, "busy");
+  nltest::add_transition(idle, busy, "1", "0");
+  nltest::add_transition(idle, idle, "0", "0");
+  nltest::add_transition(busy, idle, "-", "1");
+  nltest::set_stg_count(g, STG_INPUT_COUNT, 1);
+  nltest::set_stg_count(g, STG_OUTPUT_COUNT, 1);
+  nltest::set_stg_count(g, STG_PRODUCT_COUNT, 3);
+  nltest::set_stg_count(g, STG_STATE_COUNT, 2);
   stg_set_start_state(g, idle);
   stg_put_state_code(idle, "0");
   return g;
@@ -212,23 +191,13 @@ TEST(WriteBlif, AStateGraphIsEmbeddedAsKiss2) {
 // A KISS2 table read into a graph by the test itself: states in order of
 // first appearance, the first state the start state unless ".r" names one.
 graph_record* graph_from_kiss(const std::string& text) {
-  graph_record* g = graph_create();
-  auto* info = static_cast<graph_static_info*>(mem_alloc_array(1, sizeof(graph_static_info)));
-  info->graph_slot_count = STG_GRAPH_SLOTS;
-  info->vertex_slot_count = STG_VERTEX_SLOTS;
-  info->edge_slot_count = STG_EDGE_SLOTS;
-  info->graph_slots = slots(STG_GRAPH_SLOTS);
-  g->user_word = info;
+  graph_record* g = nltest::new_stg();
   std::map<std::string, graph_vertex*> states;
   std::string start;
   auto state = [&](const std::string& name) {
     auto& v = states[name];
-    if (!v) {
-      v = g_add_vertex(g);
-      v->user_word = slots(STG_VERTEX_SLOTS);
-      g_set_v_slot_static(v, STG_STATE_NAME, save_string(name.c_str()));
-      if (start.empty()) start = name;
-    }
+    if (!v) v = nltest::add_state(g, name.c_str());
+    if (start.empty()) start = name;
     return v;
   };
   std::istringstream in(text);
@@ -236,9 +205,7 @@ graph_record* graph_from_kiss(const std::string& text) {
     std::istringstream words(line);
     std::string a, b, c, d;
     if (!(words >> a)) continue;
-    auto slot = [&](int index, const std::string& value) {
-      g_set_g_slot_static(g, index, reinterpret_cast<void*>(intptr_t(std::stoi(value))));
-    };
+    auto slot = [&](int index, const std::string& value) { nltest::set_stg_count(g, index, std::stoi(value)); };
     if (a == ".i" && words >> b) slot(STG_INPUT_COUNT, b);
     else if (a == ".o" && words >> b) slot(STG_OUTPUT_COUNT, b);
     else if (a == ".p" && words >> b) slot(STG_PRODUCT_COUNT, b);
@@ -247,11 +214,7 @@ graph_record* graph_from_kiss(const std::string& text) {
     else if (a[0] != '.' && words >> b >> c >> d) {
       graph_vertex* from = state(b);
       graph_vertex* to = state(c);
-      graph_edge* e = g_add_edge(from, to);
-      void** s = slots(STG_EDGE_SLOTS);
-      s[STG_EDGE_INPUTS] = save_string(a.c_str());
-      s[STG_EDGE_OUTPUTS] = save_string(d.c_str());
-      e->user_word = s;
+      nltest::add_transition(from, to, a.c_str(), d.c_str());
     }
   }
   stg_set_start_state(g, states[start]);
@@ -373,35 +336,42 @@ nltest::Network instance_network(node_record** to_box, node_record** from_box) {
   return n;
 }
 
-TEST(WriteBlif, ModelBodyInMemoryWithAnInstanceWithoutName) {
-  node_record *to_box = nullptr, *from_box = nullptr;
-  auto n = instance_network(&to_box, &from_box);
-  Design d(n.get());
-  d.connect("i", to_box, 0);
-  d.connect("o", from_box, 1);
-  d.connect("nc", nullptr, 1);
+// The network above with the box's input i and output o connected.
+struct BoxDesign {
+  node_record* to_box = nullptr;
+  node_record* from_box = nullptr;
+  nltest::Network network = instance_network(&to_box, &from_box);
+  Design d{network.get()};
+  BoxDesign() {
+    d.connect("i", to_box, 0);
+    d.connect("o", from_box, 1);
+  }
+};
+
+std::vector<std::string> memory_lines(const std::function<void(virtual_file_type*)>& write) {
   virtual_file_type* vf = vfile_create();
-  blif_write_model_body(vf, &d.design, 0);
+  write(vf);
   std::vector<std::string> lines = nltest::vfile_lines(vf);
   vfile_free(vf);
+  text_set_virtual_file(nullptr);
+  return lines;
+}
+
+TEST(WriteBlif, ModelBodyInMemoryWithAnInstanceWithoutName) {
+  BoxDesign box;
+  box.d.connect("nc", nullptr, 1);
+  std::vector<std::string> lines = memory_lines([&](virtual_file_type* vf) { blif_write_model_body(vf, &box.d.design, 0); });
   std::vector<std::string> expected{".names a y f", "11 1", ".names a b t", "1- 1", "-1 1",
                                     ".attrib macrocell 4 1", ".loc top.vhd 12", ".subckt box i=-t o=+y nc=+"};
   EXPECT_EQ(lines, expected);
 }
 
 TEST(WriteBlif, ModelFormListsPortsAndEnds) {
-  node_record *to_box = nullptr, *from_box = nullptr;
-  auto n = instance_network(&to_box, &from_box);
-  Design d(n.get());
-  d.connect("i", to_box, 0);
-  d.connect("o", from_box, 1);
-  d.instance.form = BLIF_FORM_MACRO;
-  mem_release(d.instance.instance_name);
-  d.instance.instance_name = save_string("u1");
-  virtual_file_type* vf = vfile_create();
-  blif_write_model(vf, &d.design);
-  std::vector<std::string> lines = nltest::vfile_lines(vf);
-  vfile_free(vf);
+  BoxDesign box;
+  box.d.instance.form = BLIF_FORM_MACRO;
+  mem_release(box.d.instance.instance_name);
+  box.d.instance.instance_name = save_string("u1");
+  std::vector<std::string> lines = memory_lines([&](virtual_file_type* vf) { blif_write_model(vf, &box.d.design); });
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], ".model top");
   EXPECT_EQ(lines[1], ".inputs a b");
@@ -411,12 +381,8 @@ TEST(WriteBlif, ModelFormListsPortsAndEnds) {
 }
 
 TEST(WriteBlif, FileFormKeepsInstancesOfTheDesign) {
-  node_record *to_box = nullptr, *from_box = nullptr;
-  auto n = instance_network(&to_box, &from_box);
-  Design d(n.get());
-  d.connect("i", to_box, 0);
-  d.connect("o", from_box, 1);
-  expect_fixture("instance.blif", file_form(n.get(), d.design.models));
+  BoxDesign box;
+  expect_fixture("instance.blif", file_form(box.network.get(), box.d.design.models));
 }
 
 TEST(WriteBlif, MemoryLatchLinesCarryLocationsInitNodesAndAttributes) {
@@ -435,10 +401,7 @@ TEST(WriteBlif, MemoryLatchLinesCarryLocationsInitNodesAndAttributes) {
   array_push(attributes, &first);
   array_push(attributes, &second);
   latch->attributes = attributes;
-  virtual_file_type* vf = vfile_create();
-  blif_write_network_body(vf, network);
-  std::vector<std::string> lines = nltest::vfile_lines(vf);
-  vfile_free(vf);
+  std::vector<std::string> lines = memory_lines([&](virtual_file_type* vf) { blif_write_network_body(vf, network); });
   std::vector<std::string> expected{".attrib a2 0 7", ".attrib a1 1 x y", ".loc top.vhd 40 count",
                                     ".clatch d q re clk 6 r e", ".names q o", "1 1"};
   EXPECT_EQ(lines, expected);
