@@ -200,20 +200,23 @@ bool is_clock_node(network_record* network, node_record* node) {
   return network->clock_info && node->name && network_clock_by_name(network, node->name);
 }
 
-void write_port_lines(std::FILE* file, network_record* network, int short_flag, hash_table* models) {
+// ".model", then the true inputs and outputs that no instance connects. The
+// file form leaves out clock inputs, which its ".clock" line names.
+void write_port_lines(std::FILE* file, network_record* network, int short_flag, hash_table* models, bool with_clocks) {
   put(file, ".model ");
   put(file, network->name ? network->name : "");
   end_line(file);
+  instance_formal_names formals(models, network);
   put(file, ".inputs");
   for_each_node(network->inputs, [&](node_record* pi) {
-    if (!network_is_true_pi(network, pi) || is_clock_node(network, pi)) return;
-    if (node_is_instance_formal_in(models, network, pi)) return;
+    if (!network_is_true_pi(network, pi) || formals.contains(pi)) return;
+    if (!with_clocks && is_clock_node(network, pi)) return;
     put_name_after_blank(file, pi, short_flag);
   });
   end_line(file);
   put(file, ".outputs");
   for_each_node(network->outputs, [&](node_record* po) {
-    if (!network_is_true_po(network, po) || node_is_instance_formal_in(models, network, po)) return;
+    if (!network_is_true_po(network, po) || formals.contains(po)) return;
     put_name_after_blank(file, po, short_flag);
   });
   end_line(file);
@@ -345,26 +348,6 @@ void follow_exdc_renames(network_record* network, const TerminalPairs& pairs) {
   network_rebuild_name_tables(network_get_exdc(network), true, false);
 }
 
-// True PIs and POs of the model as the file form lists them.
-void write_model_ports(virtual_file_type*, Ph_network_t* design) {
-  network_record* network = design->top->GetNetwork();
-  put(nullptr, ".model ");
-  put(nullptr, network->name ? network->name : "");
-  end_line(nullptr);
-  put(nullptr, ".inputs");
-  for_each_node(network->inputs, [&](node_record* pi) {
-    if (network_is_true_pi(network, pi) && !node_is_instance_formal_in(design->models, network, pi))
-      put_name_after_blank(nullptr, pi, 0);
-  });
-  end_line(nullptr);
-  put(nullptr, ".outputs");
-  for_each_node(network->outputs, [&](node_record* po) {
-    if (network_is_true_po(network, po) && !node_is_instance_formal_in(design->models, network, po))
-      put_name_after_blank(nullptr, po, 0);
-  });
-  end_line(nullptr);
-}
-
 }  // namespace
 
 void blif_after_ports_hook() {}
@@ -479,7 +462,7 @@ void blif_remove_latch_output_buffers(network_record* network, hash_table* buffe
 void blif_write_network(std::FILE* file, network_record* network, int short_flag, hash_table* models, int gate_flag) {
   BufferGuard guard{network, blif_buffer_latch_outputs(network)};  // 1, 10
   NameCache names(network);
-  write_port_lines(file, network, short_flag, models);            // 2, 3
+  write_port_lines(file, network, short_flag, models, false);     // 2, 3
   blif_after_ports_hook();
   blif_write_clocks(file, network, short_flag);                    // 4
   blif_write_latches(file, network, short_flag);                   // 5
@@ -524,7 +507,7 @@ void blif_write_model_body(virtual_file_type* file, Ph_network_t* design, int /*
 void blif_write_model(virtual_file_type* file, Ph_network_t* design) {
   text_set_wrapping(kBlifContinuation, 32000);
   text_set_virtual_file(file);
-  write_model_ports(file, design);
+  write_port_lines(nullptr, design->top->GetNetwork(), 0, design->models, true);
   blif_write_model_body(file, design, 0);
   put(nullptr, ".end");
   end_line(nullptr);
