@@ -12,6 +12,7 @@
 #include "NetlistTestKit.h"
 #include "frame/syEnvironment.h"
 #include "netlist/WR_blif_c.h"
+#include "network/Latch_c.h"
 #include "network/syLogicNetwork.h"
 
 namespace {
@@ -94,6 +95,25 @@ TEST(DiskFull, AFullDeviceNamedAsOutputEndsTheRunAndStays) {
   struct stat info {};
   EXPECT_EQ(stat(device.c_str(), &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST(DiskFull, TheNetworkIsLeftAsItWasWhenTheWriteEnds) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  std::setvbuf(full, nullptr, _IONBF, 0);  // the first piece fails
+  nltest::Network n = nltest::net(".model seq\n.inputs d clk\n.outputs x\n.names d x\n0 1\n.latch d s re clk 2\n.end\n");
+  network_record* network = n.get();
+  latch_record* latch = kit::latches_of(network)[0];
+  node_record* port = network_add_primary_output(network, latch->output);
+  std::string before = kit::write_blif(network);
+  int nodes = list_length(network->nodes);
+  kit::SinkCapture sink;
+  EXPECT_THROW(blif_write_network(full, network, 0, nullptr, 0), ELongJmpException);
+  std::fclose(full);
+  EXPECT_EQ(kit::write_blif(network), before);
+  EXPECT_EQ(list_length(network->nodes), nodes);
+  EXPECT_EQ(port->fanin[0], latch->output);
+  EXPECT_EQ(kit::check_invariants(network), "");
 }
 
 }  // namespace
