@@ -29,12 +29,12 @@ struct naming_state {
   bool used_exists = false;
   bool used_folds_case = false;
   std::unordered_set<std::string> used;            // U
-  bool table_exists = false;
+  bool table_exists = false;                       // T is in use (steps 1 to 10)
   network_record* named = nullptr;                 // network of the pass
-  std::unordered_map<std::string, node_record*> table;  // T
-  // Every name a node of the pass's network holds or held: fresh names avoid
-  // them, so a fresh name never doubles one that a node keeps.
-  std::unordered_set<std::string> held;
+  // T while it exists. It holds every name a node of the pass's network holds
+  // or held, and stays until the pass ends: fresh names avoid all of them, so
+  // a fresh name never doubles one that a node keeps.
+  std::unordered_map<std::string, node_record*> table;
   std::string former_name;                         // network name before the pass
   int64_t counter = 0;
   hash_table* writer_models = nullptr;
@@ -79,15 +79,16 @@ node_record* lookup_node(network_record* network, const char* name) {
   return network_node_by_name(network, name);
 }
 
+bool in_naming_pass(const network_record* network) { return network && network == naming.named; }
+
 bool name_taken_by_node(network_record* network, const std::string& name) {
-  if (network && network == naming.named && naming.used_exists) return naming.held.count(name) != 0;
+  if (in_naming_pass(network)) return naming.table.count(name) != 0;
   return network && network_node_by_name(network, name.c_str()) != nullptr;
 }
 
 void enter_in_table(node_record* node) {
   if (!node->name || !in_pass(node->network)) return;
   naming.table[node->name] = node;
-  naming.held.insert(node->name);
 }
 
 // A clock is found by its node's name: it follows the node's renames.
@@ -114,7 +115,7 @@ void set_node_name(node_record* node, char* name) {
   mem_release(node->name);
   node->name = name;
   if (names && name && !hash_table_contains(names, name)) hash_table_insert_absent(names, name, node);
-  if (node->network && node->network == naming.named && naming.used_exists) naming.held.insert(name);
+  if (in_naming_pass(node->network) && name) naming.table[name] = node;
 }
 
 void enter_own_name(node_record* node) {
@@ -217,7 +218,7 @@ void for_each_instance_in(hash_table* models, const char* parent, Fn fn) {
 
 // Name the network's instances record as their parent.
 const char* parent_name_of(const network_record* network) {
-  if (network == naming.named && naming.used_exists) return naming.former_name.c_str();
+  if (in_naming_pass(network)) return naming.former_name.c_str();
   return network ? network->name : nullptr;
 }
 
@@ -243,13 +244,11 @@ bool equal_ignoring_case(const char* a, const char* b) {
 void start_pass(network_record* network, name_style style) {
   naming.counter = 0;
   naming.table.clear();
-  naming.held.clear();
+  naming.table.reserve(std::size_t(list_length(network->nodes)) * 2);
   naming.named = network;
   naming.table_exists = true;
   for_each_node(network->nodes, [](node_record* node) {
-    if (!node->name) return;
-    naming.table[node->name] = node;
-    naming.held.insert(node->name);
+    if (node->name) naming.table[node->name] = node;
   });
   free_used_names();
   naming.used_exists = true;
@@ -267,8 +266,8 @@ void name_network(network_record* network, hash_table* reserved, name_style styl
       *p = char(std::toupper(c));
     if (*p == '/') *p = '_';
   }
+  // Node names are untouched so far: the network's tables stay as they are.
   network->name = legal_name(network->name, reserved, style);
-  network_rebuild_name_tables(network, true, true);
 }
 
 void rename_ports(const std::vector<node_record*>& ports, hash_table* reserved, name_style style, int port_flag) {
@@ -365,10 +364,7 @@ void name_latch_signals(network_record* network, name_style style, hash_table* k
   }
 }
 
-void end_table() {
-  naming.table.clear();
-  naming.table_exists = false;
-}
+void end_table() { naming.table_exists = false; }
 
 void rename_latch_terminals(network_record* network, name_style style) {
   for_each_node(network->outputs, [&](node_record* po) {
@@ -384,9 +380,10 @@ void rename_internal_nodes(network_record* network, hash_table* reserved, name_s
   });
 }
 
+// Short names never change in the pass: only the long-name table is rebuilt.
 void end_pass(network_record* network) {
-  network_rebuild_name_tables(network, true, true);
-  naming.held.clear();
+  network_rebuild_name_tables(network, true, false);
+  naming.table.clear();
   naming.named = nullptr;
 }
 
