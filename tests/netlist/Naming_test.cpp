@@ -240,6 +240,25 @@ TEST(NamingPass, ClocksFollowTheirNodesAndLatchOutputsAndSignals) {
   free_used_names();
 }
 
+TEST(NamingPass, OpenAbelInstancesGiveAKeptPortNamedLikeItsRegisterAFreshName) {
+  auto n = net(".model m\n.inputs d clk\n.outputs x\n.names d x\n1 1\n.latch d q re clk 2\n.end\n");
+  network_record* network = n.get();
+  latch_record* latch = kit::latches_of(network)[0];
+  node_record* port = network_add_primary_output(network, latch->output);
+  network_change_name(network, port, save_string("Count"));
+  latch_put_signal_name(latch, "count");
+  hash_table* keep = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  hash_table_insert(keep, port, port);
+  EXPECT_EQ(node_num_unkept_true_po_fanout(keep, latch->output, nullptr), 0);
+  Io_Neet_Names(network, nullptr, NAME_STYLE_OABEL_INSTANCE, keep);
+  EXPECT_STREQ(port->name, "n0a");
+  EXPECT_STREQ(latch->output->name, "count");
+  EXPECT_STREQ(latch->signal_name, "count");
+  hash_table_free(keep);
+  expect_unique_names(network);
+  free_used_names();
+}
+
 TEST(NamingPass, KeptPortsAreThoseConnectedToInstances) {
   auto n = net(".model top\n.inputs a B\n.outputs f\n.names a B f\n11 1\n.end\n");
   network_record* network = n.get();
