@@ -10,6 +10,7 @@
 #include "frame/Graph_s_c.h"
 #include "frame/ST.h"
 #include "frame/graph.h"
+#include "frame/syEnvironment.h"
 #include "netlist/Ph_network.h"
 #include "netlist/WR_KISS_C.h"
 #include "netlist/WR_blif_c.h"
@@ -383,6 +384,23 @@ TEST(WriteBlif, ModelFormListsPortsAndEnds) {
 TEST(WriteBlif, FileFormKeepsInstancesOfTheDesign) {
   BoxDesign box;
   expect_fixture("instance.blif", file_form(box.network.get(), box.d.design.models));
+}
+
+TEST(WriteBlif, OutputFormat3WritesTheInstancesOfTheRunsDesign) {
+  BoxDesign box;
+  mem_release(box.d.instance.instance_name);
+  box.d.instance.instance_name = save_string("U/1");
+  TEnvironment* previous = run_environment;
+  TEnvironment* env = new_environment();
+  env->gate_network = &box.d.design;
+  run_environment = env;
+  std::string text = nltest::unix_lines(write_blif(box.network.get()));
+  env->gate_network = nullptr;
+  naming_set_writer_models(nullptr);  // the design goes with this test
+  run_environment = previous;
+  free_environment(env);
+  EXPECT_NE(text.find(".inputs a b\n.outputs f\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(".subckt box u_1 i=-t o=+y\n.end\n"), std::string::npos) << text;
 }
 
 TEST(WriteBlif, MemoryLatchLinesCarryLocationsInitNodesAndAttributes) {
