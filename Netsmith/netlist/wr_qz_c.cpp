@@ -28,14 +28,14 @@ namespace {
 struct naming_state {
   bool used_exists = false;
   bool used_folds_case = false;
-  std::unordered_set<std::string> used;            // U
-  bool table_exists = false;                       // T is in use (steps 1 to 10)
-  network_record* named = nullptr;                 // network of the pass
+  std::unordered_set<std::string> used;  // U
+  bool table_exists = false;             // T is in use (steps 1 to 10)
+  network_record* named = nullptr;       // network of the pass
   // T while it exists. It holds every name a node of the pass's network holds
   // or held, and stays until the pass ends: fresh names avoid all of them, so
   // a fresh name never doubles one that a node keeps.
   std::unordered_map<std::string, node_record*> table;
-  std::string former_name;                         // network name before the pass
+  std::string former_name;  // network name before the pass
   int64_t counter = 0;
   hash_table* writer_models = nullptr;
   linked_list* formal_models = nullptr;
@@ -330,8 +330,8 @@ void copy_signal_to_shared_tristates(network_record* network, latch_record* latc
 
 node_record* signal_target(node_record* q, name_style style, hash_table* keep) {
   node_record* single = nullptr;
-  int32_t count = style == NAME_STYLE_EDIF ? node_num_unkept_true_po_fanout(keep, q, &single)
-                                           : node_num_true_po_fanout(q, &single);
+  int32_t count =
+      style == NAME_STYLE_EDIF ? node_num_unkept_true_po_fanout(keep, q, &single) : node_num_true_po_fanout(q, &single);
   return count == 1 ? single : q;
 }
 
@@ -420,7 +420,8 @@ char* name_to_target(const char* name, name_style style, network_record* network
     } else if (c == '<') {
       out += style == NAME_STYLE_BRACKETED ? '[' : style == NAME_STYLE_HIERARCHICAL ? '<' : '_';
     } else if (c == '>') {
-      if (style != NAME_STYLE_OABEL_INSTANCE && style != NAME_STYLE_BRACKETED && style != NAME_STYLE_HIERARCHICAL) break;
+      if (style != NAME_STYLE_OABEL_INSTANCE && style != NAME_STYLE_BRACKETED && style != NAME_STYLE_HIERARCHICAL)
+        break;
       out += style == NAME_STYLE_OABEL_INSTANCE ? '_' : style == NAME_STYLE_BRACKETED ? ']' : '>';
       if (network && i + 1 < source.size() && !lookup_node(network, out.c_str())) break;
     } else if (c == '/' || c == '(' || c == ')') {
@@ -538,21 +539,21 @@ bool node_is_instance_formal(network_record* network, node_record* node) {
 }
 
 void Io_Neet_Names(network_record* network, hash_table* reserved, name_style style, hash_table* keep) {
-  start_pass(network, style);                                                   // 1
-  name_network(network, reserved, style);                                       // 2
+  start_pass(network, style);              // 1
+  name_network(network, reserved, style);  // 2
   std::vector<node_record*> pis = nodes_where(network->inputs, network_is_true_pi, network);
   std::vector<node_record*> pos = nodes_where(network->outputs, network_is_true_po, network);
-  for (node_record* pi : pis) reserve_bus_base_name(pi, style);                 // 3
+  for (node_record* pi : pis) reserve_bus_base_name(pi, style);  // 3
   for (node_record* po : pos) reserve_bus_base_name(po, style);
   std::vector<node_record*> free_pis, free_pos, kept_pis, kept_pos;
   instance_formal_names formals(naming.writer_models, network);
   for (node_record* pi : pis) (is_kept_port(formals, keep, pi) ? kept_pis : free_pis).push_back(pi);
   for (node_record* po : pos) (is_kept_port(formals, keep, po) ? kept_pos : free_pos).push_back(po);
-  rename_ports(free_pis, reserved, style, 1);                                   // 4
+  rename_ports(free_pis, reserved, style, 1);  // 4
   rename_ports(free_pos, reserved, style, 1);
-  rename_ports(kept_pis, reserved, style, 0);                                   // 5
+  rename_ports(kept_pis, reserved, style, 0);  // 5
   rename_ports(kept_pos, reserved, style, 0);
-  if (style == NAME_STYLE_OABEL_INSTANCE) {                                     // 6
+  if (style == NAME_STYLE_OABEL_INSTANCE) {  // 6
     for (node_record* po : kept_pos) {
       node_record* driver = po->fanin[0];
       if (!is_latch_output(network, driver) || node_num_fanout(driver) != 1) continue;
@@ -562,13 +563,13 @@ void Io_Neet_Names(network_record* network, hash_table* reserved, name_style sty
       used_names_add(po->name);
     }
   }
-  rename_instances(network, reserved, style);                                   // 7
-  rename_latch_outputs(network, reserved, style);                               // 8
-  name_latch_signals(network, style, keep);                                     // 9
-  end_table();                                                                  // 10
-  rename_latch_terminals(network, style);                                       // 11
-  rename_internal_nodes(network, reserved, style);                              // 12
-  end_pass(network);                                                            // 13
+  rename_instances(network, reserved, style);       // 7
+  rename_latch_outputs(network, reserved, style);   // 8
+  name_latch_signals(network, style, keep);         // 9
+  end_table();                                      // 10
+  rename_latch_terminals(network, style);           // 11
+  rename_internal_nodes(network, reserved, style);  // 12
+  end_pass(network);                                // 13
 }
 
 void flatten_bus_port_names(network_record* network, hash_table* keep) {

@@ -70,12 +70,18 @@ TEST(NameIsIllegal, CharacterRulesPerStyle) {
     name_style style;
     bool illegal;
   } cases[] = {
-      {"a_1", NAME_STYLE_BLIF, false},   {"1a", NAME_STYLE_BLIF, true},
-      {"*x-y", NAME_STYLE_BLIF, false},  {"", NAME_STYLE_BLIF, true},
-      {"a[1]", NAME_STYLE_BRACKETED, false}, {"a[1]", NAME_STYLE_BLIF, true},
-      {"a/b<1>", NAME_STYLE_HIERARCHICAL, false}, {"a/b", NAME_STYLE_EDIF, true},
-      {"a.b", NAME_STYLE_CUPL, true},    {"_a", NAME_STYLE_EDIF, true},
-      {"Zz9_", NAME_STYLE_UPPER, false}, {"[12]", NAME_STYLE_BLIF, true},
+      {"a_1", NAME_STYLE_BLIF, false},
+      {"1a", NAME_STYLE_BLIF, true},
+      {"*x-y", NAME_STYLE_BLIF, false},
+      {"", NAME_STYLE_BLIF, true},
+      {"a[1]", NAME_STYLE_BRACKETED, false},
+      {"a[1]", NAME_STYLE_BLIF, true},
+      {"a/b<1>", NAME_STYLE_HIERARCHICAL, false},
+      {"a/b", NAME_STYLE_EDIF, true},
+      {"a.b", NAME_STYLE_CUPL, true},
+      {"_a", NAME_STYLE_EDIF, true},
+      {"Zz9_", NAME_STYLE_UPPER, false},
+      {"[12]", NAME_STYLE_BLIF, true},
   };
   for (const auto& c : cases) EXPECT_EQ(name_is_illegal(c.name, c.style), c.illegal) << c.name;
 }
@@ -186,8 +192,9 @@ TEST(NamingPass, TwoPortsThatTranslateAlikeAndAPortAgainstAnInternalName) {
 
 TEST(NamingPass, FreshNamesNeverDoubleANameANodeKeeps) {
   // n0a is already a legal internal name; the illegal ones get others.
-  auto n = net(".model m\n.inputs a b\n.outputs f\n.names a b n0a\n11 1\n.names n0a b bad\n10 1\n"
-               ".names bad a f\n1- 1\n-1 1\n.end\n");
+  auto n =
+      net(".model m\n.inputs a b\n.outputs f\n.names a b n0a\n11 1\n.names n0a b bad\n10 1\n"
+          ".names bad a f\n1- 1\n-1 1\n.end\n");
   network_record* network = n.get();
   network_change_name(network, node(network, "bad"), save_string("[77]"));
   Io_Neet_Names(network, nullptr, NAME_STYLE_BLIF, nullptr);

@@ -12,8 +12,8 @@
 
 #include "frame/Graph_s_c.h"
 #include "frame/MemManage.h"
-#include "frame/graph.h"
 #include "frame/VirtualFile.h"
+#include "frame/graph.h"
 #include "frame/sySynthesizer.h"
 #include "network/Network_util_c.h"
 #include "network/STG_c.h"
@@ -67,7 +67,9 @@ inline std::string read_file(const std::string& path) {
   return s.str();
 }
 
-inline std::string read_fixture(const std::string& name) { return read_file(std::string(TEST_DIR) + "/fixtures/" + name); }
+inline std::string read_fixture(const std::string& name) {
+  return read_file(std::string(TEST_DIR) + "/fixtures/" + name);
+}
 
 struct NetworkDeleter {
   void operator()(network_record* network) const { network_free(network); }

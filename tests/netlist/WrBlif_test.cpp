@@ -207,11 +207,16 @@ graph_record* graph_from_kiss(const std::string& text) {
     std::string a, b, c, d;
     if (!(words >> a)) continue;
     auto slot = [&](int index, const std::string& value) { nltest::set_stg_count(g, index, std::stoi(value)); };
-    if (a == ".i" && words >> b) slot(STG_INPUT_COUNT, b);
-    else if (a == ".o" && words >> b) slot(STG_OUTPUT_COUNT, b);
-    else if (a == ".p" && words >> b) slot(STG_PRODUCT_COUNT, b);
-    else if (a == ".s" && words >> b) slot(STG_STATE_COUNT, b);
-    else if (a == ".r" && words >> b) start = b, state(b);
+    if (a == ".i" && words >> b)
+      slot(STG_INPUT_COUNT, b);
+    else if (a == ".o" && words >> b)
+      slot(STG_OUTPUT_COUNT, b);
+    else if (a == ".p" && words >> b)
+      slot(STG_PRODUCT_COUNT, b);
+    else if (a == ".s" && words >> b)
+      slot(STG_STATE_COUNT, b);
+    else if (a == ".r" && words >> b)
+      start = b, state(b);
     else if (a[0] != '.' && words >> b >> c >> d) {
       graph_vertex* from = state(b);
       graph_vertex* to = state(c);
@@ -240,8 +245,10 @@ TEST(WriteKiss, BenchStateTablesComeBackLineForLine) {
       std::string joined, w;
       while (words >> w) joined += (joined.empty() ? "" : " ") + w;
       if (joined.empty()) continue;
-      if (joined[0] == '.') headers.push_back(joined);
-      else expected_rows.insert(joined);
+      if (joined[0] == '.')
+        headers.push_back(joined);
+      else
+        expected_rows.insert(joined);
     }
     ASSERT_GE(written.size(), 5u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(written[i], headers[i]);
@@ -315,7 +322,8 @@ struct Design {
   ~Design() {
     hash_table_free(design.models);
     for (int i = 0; i < array_count(instance.formals); ++i) mem_release(array_get<char*>(instance.formals, i));
-    for (dyn_array* a : {instance.actuals, instance.formals, instance.directions, instance.attributes}) array_destroy(a);
+    for (dyn_array* a : {instance.actuals, instance.formals, instance.directions, instance.attributes})
+      array_destroy(a);
     for (char* s : {instance.parent_name, instance.instance_name, instance.model_name, instance.source_file, top.name,
                     box.name, attribute.name, attribute.value})
       mem_release(s);
@@ -361,9 +369,16 @@ std::vector<std::string> memory_lines(const std::function<void(virtual_file_type
 TEST(WriteBlif, ModelBodyInMemoryWithAnInstanceWithoutName) {
   BoxDesign box;
   box.d.connect("nc", nullptr, 1);
-  std::vector<std::string> lines = memory_lines([&](virtual_file_type* vf) { blif_write_model_body(vf, &box.d.design, 0); });
-  std::vector<std::string> expected{".names a y f", "11 1", ".names a b t", "1- 1", "-1 1",
-                                    ".attrib macrocell 4 1", ".loc top.vhd 12", ".subckt box i=-t o=+y nc=+"};
+  std::vector<std::string> lines =
+      memory_lines([&](virtual_file_type* vf) { blif_write_model_body(vf, &box.d.design, 0); });
+  std::vector<std::string> expected{".names a y f",
+                                    "11 1",
+                                    ".names a b t",
+                                    "1- 1",
+                                    "-1 1",
+                                    ".attrib macrocell 4 1",
+                                    ".loc top.vhd 12",
+                                    ".subckt box i=-t o=+y nc=+"};
   EXPECT_EQ(lines, expected);
 }
 
@@ -420,8 +435,8 @@ TEST(WriteBlif, MemoryLatchLinesCarryLocationsInitNodesAndAttributes) {
   array_push(attributes, &second);
   latch->attributes = attributes;
   std::vector<std::string> lines = memory_lines([&](virtual_file_type* vf) { blif_write_network_body(vf, network); });
-  std::vector<std::string> expected{".attrib a2 0 7", ".attrib a1 1 x y", ".loc top.vhd 40 count",
-                                    ".clatch d q re clk 6 r e", ".names q o", "1 1"};
+  std::vector<std::string> expected{".attrib a2 0 7",           ".attrib a1 1 x y", ".loc top.vhd 40 count",
+                                    ".clatch d q re clk 6 r e", ".names q o",       "1 1"};
   EXPECT_EQ(lines, expected);
   // The file form writes ".latch", no location, the attribute kinds as stored.
   std::string text = nltest::unix_lines(file_form(network));
