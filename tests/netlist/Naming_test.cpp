@@ -250,9 +250,7 @@ TEST(NamingPass, ClocksFollowTheirNodesAndLatchOutputsAndSignals) {
 TEST(NamingPass, OpenAbelInstancesGiveAKeptPortNamedLikeItsRegisterAFreshName) {
   auto n = net(".model m\n.inputs d clk\n.outputs x\n.names d x\n1 1\n.latch d q re clk 2\n.end\n");
   network_record* network = n.get();
-  latch_record* latch = kit::latches_of(network)[0];
-  node_record* port = network_add_primary_output(network, latch->output);
-  network_change_name(network, port, save_string("Count"));
+  auto [latch, port] = nltest::port_on_first_latch(network, "Count");
   latch_put_signal_name(latch, "count");
   hash_table* keep = hash_table_create(compare_pointer_keys, hash_pointer_key);
   hash_table_insert(keep, port, port);

@@ -84,6 +84,19 @@ inline node_record* node(network_record* network, const char* name) {
   return found;
 }
 
+// The network's first latch, with a new port on its output named port_name
+// (the latch output gets a generated name).
+struct LatchPort {
+  latch_record* latch;
+  node_record* port;
+};
+inline LatchPort port_on_first_latch(network_record* network, const char* port_name) {
+  latch_record* latch = kit::latches_of(network)[0];
+  node_record* port = network_add_primary_output(network, latch->output);
+  network_change_name(network, port, save_string(port_name));
+  return {latch, port};
+}
+
 // State-transition graphs built slot by slot.
 inline void** stg_slots(int count) { return static_cast<void**>(mem_alloc_array(count, sizeof(void*))); }
 

@@ -130,9 +130,7 @@ TEST(WriteBlif, LatchesWithoutControlOrKind) {
 TEST(WriteBlif, ALatchOutputDrivingAPortIsBufferedWhileWritingOnly) {
   auto n = net(".model seq\n.inputs d clk\n.outputs x\n.names d x\n0 1\n.latch d state re clk 2\n.end\n");
   network_record* network = n.get();
-  latch_record* latch = kit::latches_of(network)[0];
-  node_record* port = network_add_primary_output(network, latch->output);
-  network_change_name(network, port, save_string("q"));
+  auto [latch, port] = nltest::port_on_first_latch(network, "q");
   network_change_name(network, latch->output, save_string("state"));
   Io_Neet_Names(network, nullptr, NAME_STYLE_BLIF, nullptr);
   free_used_names();
