@@ -559,27 +559,23 @@ pid_t start_program(const char* file, char* const* argv, bool detached) {
   return detached ? 0 : child;
 }
 
-}  // namespace
 
-int run_command_line(const char* command_line, bool wait, const char* window_title) {
-  (void)window_title;
-  std::string line = command_line ? command_line : "";
+// Starts the words of the line as a program; the pid of the program, 0 when
+// detached, -1 when it did not start.
+pid_t start_words(const std::string& line, bool detached) {
   std::vector<std::string> words = split_words(line);
   std::string file = words.empty() ? "" : program_file(words[0]);
-  pid_t pid = -1;
-  if (!file.empty()) {
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid = start_program(file.c_str(), argv.data(), !wait);
-  }
-  if (pid < 0) {
-    msg_print_s("%s Failed!\\n", line.c_str());
-    return -1;
-  }
-  if (!wait) return 0;
-  // Poll so that the host's window stays responsive; short programs are
-  // seen at once, long ones every 100 ms.
+  if (file.empty()) return -1;
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return start_program(file.c_str(), argv.data(), detached);
+}
+
+// Exit status of the program once it has ended; -1 when it was killed or
+// cannot be waited for. Polls so that the host's window stays responsive:
+// short programs are seen at once, long ones every 100 ms.
+int wait_for_program(pid_t pid) {
   int status = 0;
   useconds_t pause = 1000;
   while (true) {
@@ -591,6 +587,27 @@ int run_command_line(const char* command_line, bool wait, const char* window_tit
     pause = std::min<useconds_t>(pause * 2, 100 * 1000);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int run_command_line(const char* command_line, bool wait, const char* window_title) {
+  (void)window_title;
+  std::string line = command_line ? command_line : "";
+  pid_t pid = start_words(line, !wait);
+  if (pid < 0) {
+    msg_print_s("%s Failed!\\n", line.c_str());
+    return -1;
+  }
+  if (!wait) return 0;
+  return wait_for_program(pid);
+}
+
+bool run_program(const char* command_line, int* exit_status) {
+  pid_t pid = start_words(command_line ? command_line : "", false);
+  if (pid < 0) return false;
+  *exit_status = wait_for_program(pid);
+  return true;
 }
 
 bool is_windows_nt() { return false; }

@@ -61,6 +61,5 @@ void wr_edif_reset_globals();
 void rd_util_reset_globals();
 void edif_lib_reset_globals();
 void ph_network_free(Ph_network_t* network);
-void command_packages_end();
 void run_actgen_macros();
 void run_scuba_macros();
