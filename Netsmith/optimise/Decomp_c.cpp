@@ -22,15 +22,6 @@ void free_nodes(dyn_array* nodes) {
   array_free(nodes);
 }
 
-// a := op(a, positive literal of b); a is replaced by the new node.
-void combine_literal(node_record*& a, node_record* b, node_record* (*op)(node_record*, node_record*)) {
-  node_record* literal = node_make_literal(b, 1);
-  node_record* combined = op(a, literal);
-  node_free(literal);
-  node_free(a);
-  a = combined;
-}
-
 // The node takes element 0; the others join the network in array order.
 void install_result(network_record* network, node_record* node, dyn_array* result) {
   if (!result) return;
@@ -63,17 +54,20 @@ sparse_matrix* copy_rows(const sparse_matrix* m, bool visited) {
 
 }  // namespace
 
+void node_combine_literal(node_record** acc, node_record* x, int phase, node_record* (*op)(node_record*, node_record*)) {
+  node_record* literal = node_make_literal(x, phase);
+  node_record* combined = op(*acc, literal);
+  node_free(literal);
+  node_free(*acc);
+  *acc = combined;
+}
+
 node_record* node_cube_node(node_record* node, int32_t i) {
   node_record* result = node_constant(1);
   const unsigned* cube = sf_set_at(node->function, i);
   for (int32_t p = 0; p < node->fanin_count; ++p) {
     int value = cube_input_value(cube, p);
-    if (value != 1 && value != 2) continue;
-    node_record* literal = node_make_literal(node->fanin[p], value == 2 ? 1 : 0);
-    node_record* product = node_and(result, literal);
-    node_free(literal);
-    node_free(result);
-    result = product;
+    if (value == 1 || value == 2) node_combine_literal(&result, node->fanin[p], value == 2 ? 1 : 0, node_and);
   }
   return result;
 }
@@ -132,11 +126,8 @@ node_record* decomp_matrix_node(const sparse_matrix* m) {
         sink_fail("bad sm_element_data");
         continue;
       }
-      node_record* literal = node_make_literal(static_cast<node_record*>(sm_matrix_col(m, e->col_num)->user_word), int(phase));
-      node_record* next = node_and(product, literal);
-      node_free(literal);
-      node_free(product);
-      product = next;
+      auto* fanin = static_cast<node_record*>(sm_matrix_col(m, e->col_num)->user_word);
+      node_combine_literal(&product, fanin, int(phase), node_and);
     }
     node_record* next = node_or(sum, product);
     node_free(product);
@@ -203,13 +194,13 @@ dyn_array* decomp_disjoint(node_record* f) {
     node_record* node = decomp_matrix_node(block);
     sm_matrix_free(block);
     array_push(result, node);
-    combine_literal(root, node, node_or);
+    node_combine_literal(&root, node, 1, node_or);
     sparse_matrix* remaining = rest;
     if (!sm_block_partition(remaining, &block, &rest)) {
       node_record* last = decomp_matrix_node(remaining);
       sm_matrix_free(remaining);
       array_push(result, last);
-      combine_literal(root, last, node_or);
+      node_combine_literal(&root, last, 1, node_or);
       break;
     }
     sm_matrix_free(remaining);

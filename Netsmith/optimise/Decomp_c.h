@@ -9,6 +9,8 @@
 struct dyn_array;
 struct sparse_matrix;
 
+// *acc := op(*acc, literal of x in the phase, 1 positive); the old *acc is freed.
+void node_combine_literal(node_record** acc, node_record* x, int phase, node_record* (*op)(node_record*, node_record*));
 // AND of the literals of cube i, starting from the constant 1.
 node_record* node_cube_node(node_record* node, int32_t i);
 // Takes the node; nil when a found divisor could not be substituted.

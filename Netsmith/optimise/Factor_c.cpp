@@ -9,6 +9,7 @@
 #include "frame/sySynthesizer.h"
 #include "network/Node_func_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Decomp_c.h"
 #include "optimise/Divide_c.h"
 #include "optimise/Divisor_c.h"
 
@@ -227,15 +228,6 @@ bool visit(node_record* node, ft_node* ft, ft_visit_fn fn, void* data, int order
 
 dyn_array* node_array() { return array_create(sizeof(node_record*), 0); }
 
-// root := op(root, positive literal of x).
-void combine(node_record*& root, node_record* x, node_record* (*op)(node_record*, node_record*)) {
-  node_record* literal = node_make_literal(x, 1);
-  node_record* combined = op(root, literal);
-  node_free(literal);
-  node_free(root);
-  root = combined;
-}
-
 }  // namespace
 
 void factor_daemons_init() {
@@ -275,7 +267,7 @@ dyn_array* factor_to_nodes(node_record* node, const ft_node* ft, node_record** r
       for (const ft_node* child = ft->first_child; child; child = child->next_sibling) {
         node_record* child_root = nullptr;
         dyn_array* child_nodes = factor_to_nodes(node, child, &child_root);
-        combine(gate, child_root, is_and ? node_and : node_or);
+        node_combine_literal(&gate, child_root, 1, is_and ? node_and : node_or);
         array_concat(nodes, child_nodes);
         array_free(child_nodes);
       }

@@ -5,6 +5,7 @@
 
 #include "algebra_kit.h"
 #include "frame/DynArray.h"
+#include "frame/sySynthesizer.h"
 #include "network/fan_c.h"
 #include "network_kit.h"
 #include "optimise/Factor_c.h"
@@ -148,6 +149,15 @@ TEST_F(FactorTest, DaemonsCopyAndDropTheForm) {
   factor_if_needed(copy);
   EXPECT_EQ(shape(copy, node_factored_form(copy)), "AND(a b)");
   node_free(copy);  // LeakSanitizer checks that both forms go with their nodes
+  node_free(f);
+}
+
+TEST_F(FactorTest, UnknownTreeNodeEndsTheRun) {
+  node_record* f = sop("ab", {"11"});
+  factor_quick(f);
+  ft_node bad{9, -1, 0, nullptr, nullptr};
+  node_record* root = nullptr;
+  EXPECT_THROW(factor_to_nodes(f, &bad, &root), ELongJmpException);
   node_free(f);
 }
 
