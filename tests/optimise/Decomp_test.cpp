@@ -9,6 +9,7 @@
 #include "network_kit.h"
 #include "optimise/Decomp_c.h"
 #include "optimise/Divisor_c.h"
+#include "optimise/Factor_c.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ std::string random_blif(std::mt19937& rng, int inputs, int nodes) {
   return text + "\n" + body + ".end\n";
 }
 
-enum Variant { kQuick, kGood, kDisjoint, kNetworkQuick };
+enum Variant { kQuick, kGood, kDisjoint, kNetworkQuick, kFactorNodes };
 
 void decompose(network_record* net, Variant variant) {
   if (variant == kNetworkQuick) {
@@ -216,6 +217,13 @@ void decompose(network_record* net, Variant variant) {
     return;
   }
   for (node_record* node : kit::nodes_of(net->nodes)) {
+    if (variant == kFactorNodes && node->type == NODE_INTERNAL) {
+      // As a mapper does: the node takes the root, the other factor nodes join.
+      dyn_array* nodes = node_factor_into_nodes(node);
+      node_replace(node, array_get<node_record*>(nodes, 0));
+      for (int i = 1; i < array_count(nodes); ++i) network_add_node(net, array_get<node_record*>(nodes, i));
+      array_free(nodes);
+    }
     if (variant == kQuick) decomp_node_quick(net, node);
     if (variant == kGood) decomp_node_good(net, node);
     if (variant == kDisjoint) decomp_node_disjoint(net, node);
@@ -226,7 +234,7 @@ TEST(DecompNetwork, RandomNetworksKeepTheirOutputs) {
   std::mt19937 rng(2024);
   int grown = 0;
   for (int trial = 0; trial < 60; ++trial) {
-    for (Variant variant : {kQuick, kGood, kDisjoint, kNetworkQuick}) {
+    for (Variant variant : {kQuick, kGood, kDisjoint, kNetworkQuick, kFactorNodes}) {
       SCOPED_TRACE(std::to_string(trial) + " variant " + std::to_string(variant));
       cover_work_state_reset();
       std::mt19937 same(rng());
@@ -248,7 +256,7 @@ TEST(DecompNetwork, WideNetworksProvedEqualBySat) {
   SKIP_WITHOUT_CADICAL();
   std::mt19937 rng(99);
   for (int trial = 0; trial < 4; ++trial) {
-    for (Variant variant : {kGood, kNetworkQuick}) {
+    for (Variant variant : {kGood, kNetworkQuick, kFactorNodes}) {
       SCOPED_TRACE(trial);
       cover_work_state_reset();
       std::mt19937 same(rng());
