@@ -13,6 +13,7 @@
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Factor_c.h"
 
 namespace {
 
@@ -25,70 +26,6 @@ bool is_leaf(hash_table* leaves, const node_record* node) { return hash_table_co
 
 bool is_constant(const node_record* node) {
   return node->type == NODE_INTERNAL && node->fanin_count == 0 && node->function;
-}
-
-// A free-standing node over the given fanins: the AND (one cube) or the OR
-// (one cube per fanin) of the literals.
-node_record* make_gate(const std::vector<node_record*>& fanins, const std::vector<int>& values, bool is_and) {
-  int n = int(fanins.size());
-  auto** array = static_cast<node_record**>(mem_alloc_array(n > 0 ? n : 1, sizeof(node_record*)));
-  for (int i = 0; i < n; ++i) array[i] = fanins[i];
-  sf_family* cover = sf_alloc(is_and ? 1 : n, 2 * n);
-  word_set cube = set_alloc_empty(2 * n);
-  for (int k = 0; k < (is_and ? 1 : n); ++k) {
-    set_make_empty(cube, 2 * n);
-    for (int i = 0; i < n; ++i) cube_set_input_value(cube, i, is_and || i == k ? values[i] : 3);
-    sf_push_set(cover, cube);
-  }
-  set_release(cube);
-  return node_from_cover(cover, array, n);
-}
-
-// Stands in for the optimiser's factored form until that exists: one AND
-// per cube under one OR (a lone cube is its AND, a lone literal its
-// literal node). Only the variable order depends on the shape. The first
-// element is the root; the caller frees the nodes.
-dyn_array* factor_into_nodes(node_record* node) {
-  dyn_array* result = array_create(sizeof(node_record*), 0);
-  std::vector<node_record*> terms;
-  std::vector<int> term_values;
-  std::vector<node_record*> ands;
-  const sf_family* cover = node->function;
-  for (int c = 0; cover && c < cover->count; ++c) {
-    const unsigned* cube = sf_set_at(cover, c);
-    std::vector<node_record*> fanins;
-    std::vector<int> values;
-    for (int i = 0; i < node->fanin_count; ++i) {
-      int value = cube_input_value(cube, i);
-      if (value == 1 || value == 2) {
-        fanins.push_back(node->fanin[i]);
-        values.push_back(value);
-      }
-    }
-    if (fanins.empty()) continue;
-    if (fanins.size() == 1) {
-      terms.push_back(fanins[0]);
-      term_values.push_back(values[0]);
-      continue;
-    }
-    ands.push_back(make_gate(fanins, values, true));
-    terms.push_back(ands.back());
-    term_values.push_back(2);
-  }
-  node_record* root = nullptr;
-  if (terms.size() >= 2) {
-    root = make_gate(terms, term_values, false);
-  } else if (terms.size() == 1 && !ands.empty()) {
-    root = ands.back();
-    ands.pop_back();
-  } else if (terms.size() == 1) {
-    root = node_make_literal(terms[0], term_values[0] == 2 ? 1 : 0);
-  } else {
-    root = node_constant(cover && cover->count > 0 ? 1 : 0);
-  }
-  array_push(result, root);
-  for (node_record* gate : ands) array_push(result, gate);
-  return result;
 }
 
 std::vector<node_record*> fanout_nodes(const node_record* node) {
@@ -164,7 +101,7 @@ dyn_array* dfs_variable_order(dyn_array* roots, hash_table* leaves, int root_ord
   for (node_record* node : V) record[node] = {0, 0};
   for (node_record* node : W) {
     if (is_leaf(leaves, node)) continue;
-    dyn_array* factors = factor_into_nodes(node);
+    dyn_array* factors = node_factor_into_nodes(node);
     std::unordered_set<const node_record*> tree;
     for (int i = 0; i < array_count(factors); ++i) tree.insert(array_get<node_record*>(factors, i));
     const int32_t base = record[node].level;

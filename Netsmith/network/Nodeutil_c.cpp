@@ -98,6 +98,13 @@ void node_register_daemon(int type, node_daemon_fn daemon) {
   list.insert(list.begin(), daemon);
 }
 
+bool node_daemon_registered(int type, node_daemon_fn daemon) {
+  if (type < 0 || type > 3) return false;
+  for (node_daemon_fn d : daemon_list(type))
+    if (d == daemon) return true;
+  return false;
+}
+
 void node_free_daemons() {
   for (int type = 0; type < 4; ++type) {
     daemon_list(type).clear();

@@ -67,6 +67,7 @@ node_record* node_clone(const node_record* node);
 node_record** fanin_array_copy(node_record* const* array, int32_t count);
 void node_invalidate_function(node_record* node);
 void node_register_daemon(int type, node_daemon_fn daemon);
+bool node_daemon_registered(int type, node_daemon_fn daemon);
 void node_free_daemons();
 
 network_record* node_get_network(const node_record* node);

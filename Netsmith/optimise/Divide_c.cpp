@@ -72,6 +72,23 @@ void to_remainder(division& d, const unsigned* cube) {
   if (d.remainder) sf_push_set(d.remainder, cube);
 }
 
+// The cubes that divides accepts go to the quotient as strip leaves them,
+// the others to the remainder; both keep the cover's order.
+template <class Divides, class Strip>
+void split_cover(division& d, const sf_family* cover, Divides divides, Strip strip) {
+  word_set cube = set_alloc_empty(2 * d.count);
+  for (int32_t c = 0; c < cover->count; ++c) {
+    const unsigned* fc = sf_set_at(cover, c);
+    if (!divides(fc)) {
+      to_remainder(d, fc);
+      continue;
+    }
+    strip(cube, fc);
+    sf_push_set(d.quotient, cube);
+  }
+  set_release(cube);
+}
+
 node_record* finished_node(sf_family* cover, node_record** fanins, int32_t count, const node_record* f) {
   node_record* node = node_from_cover(cover, fanins, count);
   node->flags |= NODE_DUPLICATE_FREE | (f->flags & NODE_SCC_MINIMAL);
@@ -96,40 +113,37 @@ node_record* divide_by_literal(node_record* f, node_record* g, node_record** rem
   int b = cube_input_value(sf_set_at(g->function, 0), 0);
   Assert(b == 1 || b == 2, "Divide_c", __LINE__);
   division d = start_division(f, fanin_array_copy(f->fanin, f->fanin_count), f->fanin_count, remainder != nullptr);
-  word_set cube = set_alloc_empty(2 * d.count);
-  for (int32_t c = 0; c < f->function->count; ++c) {
-    const unsigned* fc = sf_set_at(f->function, c);
-    if (cube_input_value(fc, a) != b) {
-      to_remainder(d, fc);
-      continue;
-    }
-    set_assign(cube, fc);
-    cube_set_input_value(cube, a, 3);
-    sf_push_set(d.quotient, cube);
-  }
-  set_release(cube);
+  split_cover(
+      d, f->function, [&](const unsigned* c) { return cube_input_value(c, a) == b; },
+      [&](word_set r, const unsigned* c) {
+        set_assign(r, c);
+        cube_set_input_value(r, a, 3);
+      });
   return finish_division(d, f, remainder);
 }
 
-node_record* divide_by_cube(node_record* f, node_record* g, node_record** remainder) {
+// Both covers over the id-sorted union of the fanins.
+struct unified {
   node_record** fanins = nullptr;
   int32_t count = 0;
-  sf_family *F = nullptr, *G = nullptr;
-  node_unify_fanins(f, g, &fanins, &count, &F, &G);
+  sf_family* F = nullptr;
+  sf_family* G = nullptr;
+};
+
+unified unify(node_record* f, node_record* g) {
+  unified u;
+  node_unify_fanins(f, g, &u.fanins, &u.count, &u.F, &u.G);
+  return u;
+}
+
+node_record* divide_by_cube(node_record* f, node_record* g, node_record** remainder) {
+  auto [fanins, count, F, G] = unify(f, g);
   division d = start_division(f, fanins, count, remainder != nullptr);
   const unsigned* divisor = sf_set_at(G, 0);
   word_set mask = bit_mask(2 * d.count);
-  word_set cube = set_alloc_empty(2 * d.count);
-  for (int32_t c = 0; c < F->count; ++c) {
-    const unsigned* fc = sf_set_at(F, c);
-    if (!set_is_subset(fc, divisor)) {
-      to_remainder(d, fc);
-      continue;
-    }
-    remove_literals(cube, fc, divisor, mask);
-    sf_push_set(d.quotient, cube);
-  }
-  set_release(cube);
+  split_cover(
+      d, F, [&](const unsigned* c) { return set_is_subset(c, divisor); },
+      [&](word_set r, const unsigned* c) { remove_literals(r, c, divisor, mask); });
   set_release(mask);
   sf_release(F);
   sf_release(G);
@@ -139,10 +153,7 @@ node_record* divide_by_cube(node_record* f, node_record* g, node_record** remain
 // Cubes of F whose literals outside G's support, with G's cube removed,
 // are the same for every cube of G form the quotient.
 node_record* divide_general(node_record* f, node_record* g, node_record** remainder) {
-  node_record** fanins = nullptr;
-  int32_t count = 0;
-  sf_family *F = nullptr, *G = nullptr;
-  node_unify_fanins(f, g, &fanins, &count, &F, &G);
+  auto [fanins, count, F, G] = unify(f, g);
   word_set lits_f = sf_and_all(F);
   word_set lits_g = sf_and_all(G);
   bool supported = set_is_subset(lits_f, lits_g);
