@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <vector>
 
+#include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/qsort_c.h"
 #include "optimise/Expand_c.h"
@@ -35,6 +37,7 @@ struct ros_context_record {
   const sf_family* current = nullptr;
   const unsigned* current_reference = nullptr;
   ros_entry loose{};  // the last ROS too large to store
+  sf_family* none = nullptr;  // the empty ROS of a cube without minterms
   bool narrowing = false;
   bool full_result = false;  // the last ROS branch was the whole space
   ros_cache_stats stats{};
@@ -593,7 +596,7 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
   word_set lower = cube_alloc();
   for (int i = 0; i < f->count; i++) {
     word_set c = sf_set_at(f, i);
-    if (set_flag_test(c, SET_PRIME | SET_COVERED)) continue;
+    if (set_flag_test(c, SET_PRIME | SET_COVERED) || cube_is_void(c)) continue;
     word_set y = overexpanded_cube(c, nullptr);
     if (set_equal(y, c)) {
       mark_contained_covered(f, c, i);
@@ -772,6 +775,7 @@ void ros_context_end() {
   for (ros_entry& e : g_ros.cache) entry_free(e);
   g_ros.cache.clear();
   entry_free(g_ros.loose);
+  if (g_ros.none) sf_release(g_ros.none);
   if (g_ros.leaf) cubelist_release(g_ros.leaf);
   if (g_ros.fd) sf_release(g_ros.fd);
   ros_cache_stats stats = g_ros.stats;
@@ -787,12 +791,14 @@ ros_cache_stats ros_cache_statistics() {
 
 const sf_family* ros_for_cube(int i, const sf_family* f, const sf_family* fold) {
   if (!fold) fold = f;
+  // needs a context, and a cube of both covers
+  Assert(g_ros.active && i >= 0 && i < f->count && i < fold->count, "Nocomp_c", __LINE__);
   const unsigned* c = sf_set_at(f, i);
   if (cube_is_void(c)) {
-    // A cube without minterms blocks nothing and is no reference for others.
-    entry_free(g_ros.loose);
-    g_ros.loose = ros_entry{cover_alloc(0), nullptr, 0};
-    return g_ros.loose.ros;
+    // A cube without minterms blocks nothing and is no reference for others;
+    // the current ROS stays as it is.
+    if (!g_ros.none) g_ros.none = cover_alloc(0);
+    return g_ros.none;
   }
   if (g_ros.current && set_is_subset(g_ros.current_reference, c)) {
     g_ros.stats.hits++;
@@ -933,11 +939,10 @@ sf_family* nocomp_minimize(sf_family* f, const sf_family* d) {
     }
     sf_release(dd);
     if (!minimiser_options.opt_skip_sparse) f = cover_make_sparse_with(f, d, nullptr, ros_expand_sparse);
-    if (f->count > fsave->count && !restarted) {
-      // The input was smaller: once more without unwrapping.
+    if (f->count > fsave->count && !minimiser_options.opt_unwrap && !restarted) {
+      // The input was smaller: start once more from it.
       sf_release(f);
       f = fsave;
-      minimiser_options.opt_unwrap = 0;
       restarted = true;
       continue;
     }
@@ -1073,6 +1078,21 @@ void dc_expand_all(sf_family* q, sf_family* ros) {
   cube_release(freeset);
 }
 
+// Merged cubes can come out equal: the first of equal cubes stays, in
+// place, and no other containment is looked at.
+sf_family* drop_repeated_cubes(sf_family* f) {
+  std::set<std::vector<unsigned>> seen;
+  int kept = 0;
+  for (int i = 0; i < f->count; i++) {
+    word_set p = sf_set_at(f, i);
+    if (!seen.emplace(p + 1, p + 1 + set_word_count(p)).second) continue;
+    if (kept != i) set_assign_inline(sf_set_at(f, kept), p);
+    kept++;
+  }
+  f->count = kept;
+  return f;
+}
+
 }  // namespace
 
 sf_family* dc_simplify(sf_family* f, const sf_family* d) {
@@ -1099,7 +1119,7 @@ sf_family* dc_simplify(sf_family* f, const sf_family* d) {
     if (q->count > 1) q = dc_merge(q, L().num_binary_vars, ros);
     dc_expand_all(q, ros);
   }
-  sf_family* result = sf_append(q, e);
+  sf_family* result = drop_repeated_cubes(sf_append(q, e));
   if (covers_equivalent_check(result, f, dd) || dc_simplify_force_mismatch) {
     sf_release(result);
     result = sf_clone(f);

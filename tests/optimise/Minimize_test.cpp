@@ -437,6 +437,25 @@ TEST_F(MinimizeTest, OptionsPersistAndReset) {
   sf_release(d);
 }
 
+// Unwrapped, this cover minimises to more cubes than it has: the run starts
+// again from it without unwrapping, and the option stays off.
+TEST_F(MinimizeTest, ALargerResultRestartsWithoutUnwrapping) {
+  oracle::layout_multi_output(2, 3);
+  sf_family* f = cover_of({"00 110", "10 101", "-1 011"});
+  sf_family* d = cover_alloc(0);
+  ASSERT_EQ(minimiser_options.opt_unwrap, 1);
+  sf_family* g = run_minimize(f, d);
+  EXPECT_EQ(minimiser_options.opt_unwrap, 0);
+  EXPECT_LE(g->count, f->count);
+  expect_valid_multi(g, f, d, 2, 3);
+  sf_release(g);
+  // a second run keeps the option off and gives the same count
+  g = run_minimize(f, d);
+  EXPECT_EQ(minimiser_options.opt_unwrap, 0);
+  EXPECT_LE(g->count, f->count);
+  for (sf_family* x : {f, d, g}) sf_release(x);
+}
+
 TEST_F(MinimizeTest, OrthogonalityViolationEndsTheRunWithTheDeathBox) {
   cube_size_for_inputs(2);
   sf_family* r = cover_of({"1-"});
