@@ -247,8 +247,8 @@ node_record* node_largest_cube_divisor(node_record* a) {
   sf_push_set(cover, divisor);
   set_release(divisor);
   node_record* result = node_from_cover(cover, fanin_array_copy(a->fanin, a->fanin_count), a->fanin_count);
+  // over a's fanins as they are: one cube, free where the cubes disagree
   result->flags |= (a->flags & NODE_DUPLICATE_FREE) | NODE_SCC_MINIMAL;
-  node_minimum_base(result);
   return result;
 }
 

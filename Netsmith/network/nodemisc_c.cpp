@@ -231,5 +231,7 @@ bool node_fanins_include(const node_record* a, const node_record* b) {
   for (int32_t i = 0; i < b->fanin_count; ++i) ids_b.push_back(b->fanin[i]->id);
   std::sort(ids_a.begin(), ids_a.end());
   std::sort(ids_b.begin(), ids_b.end());
+  // a fanin that b repeats is one fanin of a all the same
+  ids_b.erase(std::unique(ids_b.begin(), ids_b.end()), ids_b.end());
   return std::includes(ids_a.begin(), ids_a.end(), ids_b.begin(), ids_b.end());
 }
