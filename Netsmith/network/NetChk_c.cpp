@@ -19,7 +19,7 @@ namespace {
 int finding(const char* check, node_record* node, const char* text) {
   std::string line = std::string(check) + ": inconsistency detected";
   if (node) line += std::string(" at ") + node_display_name(node);
-  line += std::string(" -- ") + text + "\n";
+  line += std::string(" -- ") + text + "\\n";
   error_buffer_append(line.c_str());
   return 0;
 }
@@ -40,12 +40,6 @@ bool contains(const unsigned* a, const unsigned* b, int32_t n) {
     int va = cube_input_value(a, i), vb = cube_input_value(b, i);
     if ((va & vb) != vb) return false;
   }
-  return true;
-}
-
-bool equal_cubes(const unsigned* a, const unsigned* b, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
-    if (cube_input_value(a, i) != cube_input_value(b, i)) return false;
   return true;
 }
 
@@ -103,7 +97,8 @@ int node_check(node_record* node) {
   for (int32_t p = 0; p < cover->count; ++p)
     for (int32_t q = 0; q < cover->count; ++q) {
       const unsigned *a = sf_set_at(cover, p), *b = sf_set_at(cover, q);
-      if (p != q && !equal_cubes(a, b, n) && contains(a, b, n)) return node_finding(node, "node is not SCC-minimal");
+      // a cube twice is not SCC-minimal either
+      if (p != q && contains(a, b, n)) return node_finding(node, "node is not SCC-minimal");
     }
   if (!valid_literals(cover, n)) return node_finding(node, "node cube has a bad literal");
   if (node->off_set && !valid_literals(node->off_set, n)) return node_finding(node, "node offset cube has a bad literal");

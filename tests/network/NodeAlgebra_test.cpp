@@ -778,7 +778,7 @@ TEST_F(Leaves, NodeCheckComparesTheOffSetWithTheFunction) {
     node_free(off);
     error_buffer_init();
     EXPECT_EQ(node_check(n), c.finding ? 0 : 1);
-    std::string expected = c.finding ? std::string("node_check: inconsistency detected at n -- ") + c.finding + "\n" : "";
+    std::string expected = c.finding ? std::string("node_check: inconsistency detected at n -- ") + c.finding + "\\n" : "";
     EXPECT_EQ(error_buffer_text(), expected);
     error_buffer_free();
     node_free(n);
@@ -793,7 +793,7 @@ TEST_F(Leaves, NodeCheckComparesTheOffSetWithTheFunction) {
   one->off_set = sf_clone(one->function);
   one->name = save_string("k");
   EXPECT_EQ(node_check(one), 0);
-  EXPECT_EQ(std::string(error_buffer_text()), "node_check: inconsistency detected at k -- node onset and offset are not disjoint\n");
+  EXPECT_EQ(std::string(error_buffer_text()), "node_check: inconsistency detected at k -- node onset and offset are not disjoint\\n");
   error_buffer_free();
   node_free(one);
 }
