@@ -234,31 +234,36 @@ network_record* network_get_exdc(const network_record* network) { return network
 void network_add_node(network_record* network, node_record* node) {
   checkpoint("network_add_node1", network, "NODEnetwork_add_node1", node);
   if (node->type == NODE_UNASSIGNED) node->type = NODE_INTERNAL;
-  if (!node->name) node_make_default_name(node);
-  if (!node->short_name) node_make_short_name(node);
   checkpoint("network_add_node2", network, "NODEnetwork_add_node2", node);
-  bool free_name = false;  // known to be absent from the name table
-  if (parse_default_name(node->name, nullptr)) {
+  if (!node->name) node_make_default_name(node);
+  checkpoint("network_add_node3", network, "NODEnetwork_add_node3", node);
+  if (!node->short_name) node_make_short_name(node);
+  checkpoint("network_add_node4", network, "NODEnetwork_add_node4", node);
+  bool free_name = parse_default_name(node->name, nullptr);  // then known to be absent below
+  checkpoint("network_add_node5", network, "NODEnetwork_add_node5", node);
+  if (free_name)
     while ((network->exdc && name_taken(network->exdc, node->name)) || name_taken(network, node->name))
       node_make_default_name(node);
-    free_name = true;
-  }
-  checkpoint("network_add_node3", network, "NODEnetwork_add_node3", node);
+  checkpoint("network_add_node6", network, "NODEnetwork_add_node6", node);
   if (free_name)
     hash_table_insert_absent(network->name_table, node->name, node);
   else if (!enter_name(network->name_table, node->name, node))
     sink_fail("attempt to add node with same name as some existing node");
-  checkpoint("network_add_node4", network, "NODEnetwork_add_node4", node);
-  while (hash_table_contains(network->short_name_table, node->short_name)) node_make_short_name(node);
-  hash_table_insert_absent(network->short_name_table, node->short_name, node);
-  checkpoint("network_add_node5", network, "NODEnetwork_add_node5", node);
-  if (node->type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
-  if (node->type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);
-  list_append(network->nodes, node, &node->node_list_handle);
-  node->network = network;
-  checkpoint("network_add_node6", network, "NODEnetwork_add_node6", node);
-  node_link_fanins(node);
   checkpoint("network_add_node7", network, "NODEnetwork_add_node7", node);
+  while (hash_table_contains(network->short_name_table, node->short_name)) node_make_short_name(node);
+  checkpoint("network_add_node8", network, "NODEnetwork_add_node8", node);
+  hash_table_insert_absent(network->short_name_table, node->short_name, node);
+  checkpoint("network_add_node9", network, "NODEnetwork_add_node9", node);
+  if (node->type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
+  checkpoint("network_add_node10", network, "NODEnetwork_add_node10", node);
+  if (node->type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);
+  checkpoint("network_add_node11", network, "NODEnetwork_add_node11", node);
+  list_append(network->nodes, node, &node->node_list_handle);
+  checkpoint("network_add_node12", network, "NODEnetwork_add_node12", node);
+  node->network = network;
+  checkpoint("network_add_node13", network, "NODEnetwork_add_node13", node);
+  node_link_fanins(node);
+  checkpoint("network_add_node14", network, "NODEnetwork_add_node14", node);
 }
 
 void network_make_primary_input(network_record* network, node_record* node) {
