@@ -41,6 +41,9 @@ struct PrintCase {
   int kind;
 };
 
+// Without it the test framework prints the record's bytes, padding included.
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << '"' << c.positive << '"'; }
+
 class Printing : public ::testing::TestWithParam<PrintCase> {};
 
 TEST_P(Printing, PositiveAndComplementForms) {
