@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/LIST.h"
@@ -81,7 +82,7 @@ node_record* copy_of(const node_record* node) { return node ? node->copy : nullp
 // Latches of the copy, with every node mapped through the copy fields, and
 // the latch table in the same order.
 void clone_latches(const network_record* network, network_record* copy) {
-  std::vector<std::pair<latch_record*, latch_record*>> pairs;
+  std::unordered_map<const void*, latch_record*> clone_of;
   list_generator* gen = list_gen_start(network->latches);
   void* data = nullptr;
   while (list_gen_next(gen, &data) == 0) {
@@ -98,16 +99,15 @@ void clone_latches(const network_record* network, network_record* copy) {
     clone->signal_name = save_string(latch->signal_name);
     clone->further = nullptr;
     list_append(copy->latches, clone);
-    pairs.push_back({latch, clone});
+    clone_of[latch] = clone;
   }
   list_gen_free(gen);
   hash_generator* entries = hash_gen_start(network->latch_table);
   void *key = nullptr, *value = nullptr;
   while (hash_gen_next(entries, &key, &value)) {
-    latch_record* mapped = nullptr;
-    for (auto& [old_latch, new_latch] : pairs)
-      if (old_latch == value) mapped = new_latch;
-    hash_table_insert(copy->latch_table, copy_of(static_cast<node_record*>(key)), mapped);
+    auto mapped = clone_of.find(value);
+    hash_table_insert(copy->latch_table, copy_of(static_cast<node_record*>(key)),
+                      mapped == clone_of.end() ? nullptr : mapped->second);
   }
   hash_gen_free(entries);
 }
