@@ -12,6 +12,7 @@
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_set_c.h"
 
 namespace {
@@ -89,12 +90,6 @@ dyn_array* factor_into_nodes(node_record* node) {
   array_push(result, root);
   for (node_record* gate : ands) array_push(result, gate);
   return result;
-}
-
-std::vector<node_record*> fanout_nodes(const node_record* node) {
-  std::vector<node_record*> nodes;
-  node_visit_fanouts(node, [&](const fanout_entry* entry) { nodes.push_back(entry->fanout); });
-  return nodes;
 }
 
 }  // namespace

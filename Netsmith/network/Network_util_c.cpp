@@ -20,6 +20,7 @@
 #include "network/Trace_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_set_c.h"
 
 #define NETWORK_ASSERT(cond) ((cond) ? (void)0 : Assert(false, "Network_util_c", __LINE__))
@@ -396,18 +397,9 @@ void network_rename_blank_names(network_record* network) {
 
 namespace {
 
-std::vector<node_record*> nodes_in(linked_list* list) {
-  std::vector<node_record*> nodes;
-  list_generator* gen = list_gen_start(list);
-  void* data = nullptr;
-  while (list_gen_next(gen, &data, nullptr) == 0) nodes.push_back(static_cast<node_record*>(data));
-  list_gen_free(gen);
-  return nodes;
-}
-
 template <class Fn>
 void for_each_node(linked_list* list, Fn fn) {
-  for (node_record* node : nodes_in(list)) fn(node);
+  for (node_record* node : nodes_of_list(list)) fn(node);
 }
 
 node_record* mapped(hash_table* io_map, const node_record* node) {
@@ -524,7 +516,7 @@ network_record* network_merge_exdc(network_record* network) {
       dc_node->scratch = built;
     }
   }
-  for (node_record* output : nodes_in(copy->outputs)) {
+  for (node_record* output : nodes_of_list(copy->outputs)) {
     node_record* dc_output = mapped(io_map, output);
     if (!dc_output) continue;
     node_record* driver = output->fanin[0];
