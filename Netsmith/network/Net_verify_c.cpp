@@ -14,14 +14,15 @@
 #include "network/Ntbdd_c.h"
 #include "network/fan_c.h"
 #include "network/verify_ntwk_c.h"
-#include "network/network_internal.h"
 
 namespace {
+
+std::vector<node_record*> list_nodes(linked_list* list) { return list_to_vector<node_record*>(list); }
 
 // Outputs read straight from an input get a buffer, so every output has an
 // internal driver of its own.
 void buffer_input_outputs(network_record* network) {
-  for (node_record* output : nodes_of_list(network->outputs)) {
+  for (node_record* output : list_nodes(network->outputs)) {
     node_record* input = output->fanin[0];
     if (input->type != NODE_PRIMARY_INPUT) continue;
     node_record* buffer = node_make_literal(input, 1);
@@ -48,7 +49,7 @@ class output_functions {
   output_functions(network_record* a, network_record* b) {
     std::map<std::string, int32_t> index;
     for (network_record* network : {a, b})
-      for (node_record* input : nodes_of_list(network->inputs)) index.emplace(input->name, int32_t(index.size()));
+      for (node_record* input : list_nodes(network->inputs)) index.emplace(input->name, int32_t(index.size()));
     m_ = ntbdd_manager_create(int(index.size()));
     leaves_a_ = leaves_of(a, index);
     leaves_b_ = leaves_of(b, index);
@@ -68,7 +69,7 @@ class output_functions {
  private:
   static hash_table* leaves_of(network_record* network, const std::map<std::string, int32_t>& index) {
     hash_table* leaves = hash_table_create(compare_pointer_keys, hash_pointer_key);
-    for (node_record* input : nodes_of_list(network->inputs))
+    for (node_record* input : list_nodes(network->inputs))
       hash_table_insert(leaves, input, cell_to_word(index.at(input->name)));
     return leaves;
   }
@@ -89,7 +90,7 @@ int compare_by_name(network_record* a, network_record* b) {
   };
   {
     output_functions functions(a, b);
-    for (node_record* output : nodes_of_list(a->outputs)) {
+    for (node_record* output : list_nodes(a->outputs)) {
       node_record* other = output_named(b, output->name);
       if (!other)
         finding(only_in("output", output->name, a));
@@ -97,11 +98,11 @@ int compare_by_name(network_record* a, network_record* b) {
         finding(std::string("output '") + output->name + "' is not the same\\n");
     }
   }
-  for (node_record* output : nodes_of_list(b->outputs))
+  for (node_record* output : list_nodes(b->outputs))
     if (!output_named(a, output->name)) finding(only_in("output", output->name, b));
-  for (node_record* input : nodes_of_list(a->inputs))
+  for (node_record* input : list_nodes(a->inputs))
     if (!input_named(b, input->name)) finding(only_in("input", input->name, a));
-  for (node_record* input : nodes_of_list(b->inputs))
+  for (node_record* input : list_nodes(b->inputs))
     if (!input_named(a, input->name)) finding(only_in("input", input->name, b));
   return equal;
 }
