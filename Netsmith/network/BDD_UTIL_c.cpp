@@ -56,6 +56,8 @@ bdd_t* bdd_then(bdd_t* f) { return branch(f, true, "bdd_then: invalid BDD", "bdd
 
 bdd_t* bdd_else(bdd_t* f) { return branch(f, false, "bdd_else: invalid BDD", "bdd_else: constant BDD"); }
 
+void bdd_run_start() { g_nil_size_warned = false; }
+
 int bdd_size(bdd_t* f) {
   if (!f) {
     sink_fail("bdd_size: illegal BDD");

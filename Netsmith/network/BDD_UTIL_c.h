@@ -11,3 +11,5 @@ bdd_t* bdd_then(bdd_t* f);
 bdd_t* bdd_else(bdd_t* f);
 // One more than the number of distinct nodes reachable from f (terminal included).
 int bdd_size(bdd_t* f);
+// A new run: the warnings given once per run may be given again.
+void bdd_run_start();

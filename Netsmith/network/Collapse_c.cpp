@@ -4,13 +4,10 @@
 #include "network/Cofactor_c.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_set_c.h"
 
 namespace {
-
-bool is_terminal(const node_record* node) {
-  return node->type == NODE_PRIMARY_INPUT || node->type == NODE_PRIMARY_OUTPUT;
-}
 
 // g is a constant: drop the cubes that need the other value and free g's
 // position in the rest.
@@ -42,7 +39,7 @@ void add_term(node_record*& acc, node_record* part, node_record* literal) {
 }  // namespace
 
 int node_collapse(node_record* f, node_record* g) {
-  if (is_terminal(f) || is_terminal(g)) return 0;
+  if (is_terminal_node(f) || is_terminal_node(g)) return 0;
   if (node_find_fanin(f, g) < 0 || !f->function || !g->function) return 0;
   // With g at two positions the split below would keep g as a fanin.
   if (!(f->flags & NODE_DUPLICATE_FREE)) node_remove_duplicate_fanins(f);

@@ -12,6 +12,7 @@
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_set_c.h"
 #include "optimise/Factor_c.h"
 
@@ -26,12 +27,6 @@ bool is_leaf(hash_table* leaves, const node_record* node) { return hash_table_co
 
 bool is_constant(const node_record* node) {
   return node->type == NODE_INTERNAL && node->fanin_count == 0 && node->function;
-}
-
-std::vector<node_record*> fanout_nodes(const node_record* node) {
-  std::vector<node_record*> nodes;
-  node_visit_fanouts(node, [&](const fanout_entry* entry) { nodes.push_back(entry->fanout); });
-  return nodes;
 }
 
 }  // namespace

@@ -67,10 +67,9 @@ void bdd_get_next_block(bdd_manager_record* m) {
       if (!bdd_get_block_pair(m, !first)) break;
       first = false;
     }
+    // A fresh block even when the collector's last one has room; the heap
+    // may still have grown too little to hold one.
     hs = &m->half[m->current_half];
-    // The collector leaves its last block partly filled: go on filling it,
-    // so that every in-use block but the current one is full.
-    if (!block_full(m)) return;
     if (!hs->free_blocks) bdd_get_block_pair(m, false);
   }
   bdd_nodeBlock* block = hs->free_blocks;

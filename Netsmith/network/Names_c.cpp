@@ -8,6 +8,7 @@
 #include "frame/ST.h"
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"
+#include "network/network_internal.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ int64_t long_name_counter = 0;
 int64_t short_name_counter = 0;
 bool short_name_mode = false;
 std::string display_buffer;
-
-bool in_latch_table(const node_record* node) {
-  const network_record* network = node->network;
-  return network && network->latch_table && hash_table_contains(network->latch_table, const_cast<node_record*>(node));
-}
 
 const char* base_name(node_record* node) {
   if (short_name_mode) {
@@ -78,7 +74,7 @@ const char* node_decorate_name(node_record* node, const char* name) {
   } else if (node->type == NODE_PRIMARY_OUTPUT) {
     const char* inside = name;
     node_record* driver = node->fanin_count > 0 ? node->fanin[0] : nullptr;
-    if (in_latch_table(node) && driver) {
+    if (latch_table_entry(node->network, node) && driver) {
       int outputs = 0;
       node_visit_fanouts(driver, [&](const fanout_entry* entry) {
         if (entry->fanout->type == NODE_PRIMARY_OUTPUT) ++outputs;
@@ -90,7 +86,7 @@ const char* node_decorate_name(node_record* node, const char* name) {
     std::string names;
     node_visit_fanouts(node, [&](const fanout_entry* entry) {
       node_record* fanout = entry->fanout;
-      if (fanout->type != NODE_PRIMARY_OUTPUT || in_latch_table(fanout)) return;
+      if (fanout->type != NODE_PRIMARY_OUTPUT || latch_table_entry(fanout->network, fanout)) return;
       if (!names.empty()) names += ",";
       names += base_name(fanout);
     });

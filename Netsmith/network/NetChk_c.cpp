@@ -10,6 +10,7 @@
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_order_c.h"
 #include "optimise/Cube_set_c.h"
 #include "optimise/Unate_c.h"
@@ -19,7 +20,7 @@ namespace {
 int finding(const char* check, node_record* node, const char* text) {
   std::string line = std::string(check) + ": inconsistency detected";
   if (node) line += std::string(" at ") + node_display_name(node);
-  line += std::string(" -- ") + text + "\n";
+  line += std::string(" -- ") + text + "\\n";
   error_buffer_append(line.c_str());
   return 0;
 }
@@ -43,31 +44,10 @@ bool contains(const unsigned* a, const unsigned* b, int32_t n) {
   return true;
 }
 
-bool equal_cubes(const unsigned* a, const unsigned* b, int32_t n) {
-  for (int32_t i = 0; i < n; ++i)
-    if (cube_input_value(a, i) != cube_input_value(b, i)) return false;
-  return true;
-}
-
-std::vector<node_record*> list_nodes(linked_list* list) {
-  std::vector<node_record*> nodes;
-  list_generator* gen = list_gen_start(list);
-  void* data = nullptr;
-  while (list_gen_next(gen, &data) == 0) nodes.push_back(static_cast<node_record*>(data));
-  list_gen_free(gen);
-  return nodes;
-}
-
 bool in_list(linked_list* list, const node_record* node) {
-  for (node_record* member : list_nodes(list))
+  for (node_record* member : nodes_of_list(list))
     if (member == node) return true;
   return false;
-}
-
-std::vector<fanout_entry> entries_of(const node_record* node) {
-  std::vector<fanout_entry> entries;
-  node_visit_fanouts(node, [&](const fanout_entry* entry) { entries.push_back(*entry); });
-  return entries;
 }
 
 // Without fanins a cover is constant 1 exactly when it has a cube.
@@ -103,7 +83,8 @@ int node_check(node_record* node) {
   for (int32_t p = 0; p < cover->count; ++p)
     for (int32_t q = 0; q < cover->count; ++q) {
       const unsigned *a = sf_set_at(cover, p), *b = sf_set_at(cover, q);
-      if (p != q && !equal_cubes(a, b, n) && contains(a, b, n)) return node_finding(node, "node is not SCC-minimal");
+      // a cube twice is not SCC-minimal either
+      if (p != q && contains(a, b, n)) return node_finding(node, "node is not SCC-minimal");
     }
   if (!valid_literals(cover, n)) return node_finding(node, "node cube has a bad literal");
   if (node->off_set && !valid_literals(node->off_set, n)) return node_finding(node, "node offset cube has a bad literal");
@@ -115,7 +96,7 @@ int node_check(node_record* node) {
 }
 
 int network_check(network_record* network) {
-  std::vector<node_record*> nodes = list_nodes(network->nodes);
+  std::vector<node_record*> nodes = nodes_of_list(network->nodes);
   for (node_record* node : nodes)
     if (!node_check(node)) return 0;
   for (node_record* node : nodes) {
@@ -124,16 +105,16 @@ int network_check(network_record* network) {
     for (int32_t i = 0; i < node->fanin_count; ++i)
       if (node->fanin[i]->network != network) return network_finding(node, "a fanin of a node is not in network");
     node->flags &= ~NODE_FANOUT_CHANGED;
-    for (const fanout_entry& entry : entries_of(node))
+    for (const fanout_entry& entry : fanout_entries(node))
       if (entry.fanout->network != network) return network_finding(node, "a fanout of a node is not in network");
     if (node->flags & NODE_FANOUT_CHANGED) node_report_error(5);
   }
-  for (node_record* node : list_nodes(network->outputs)) {
+  for (node_record* node : nodes_of_list(network->outputs)) {
     if (node->type != NODE_PRIMARY_OUTPUT) return network_finding(node, "node on PO list is not type PO");
     if (node->fanin_count != 1) return network_finding(node, "node on PO list has fanin not 1");
     if (list_length(node->fanouts) != 0) return network_finding(node, "node on PO list has fanout not 0");
   }
-  for (node_record* node : list_nodes(network->inputs)) {
+  for (node_record* node : nodes_of_list(network->inputs)) {
     if (node->type != NODE_PRIMARY_INPUT) return network_finding(node, "node on PI list is not type PI");
     if (node->fanin_count != 0) return network_finding(node, "node on PI list has fanin not 0");
   }
@@ -148,7 +129,7 @@ int network_check(network_record* network) {
       case NODE_INTERNAL: {
         for (int32_t i = 0; i < node->fanin_count; ++i) {
           int same = 0, other_pin = 0;
-          for (const fanout_entry& entry : entries_of(node->fanin[i])) {
+          for (const fanout_entry& entry : fanout_entries(node->fanin[i])) {
             if (entry.fanout != node) continue;
             if (entry.position == i)
               ++same;
@@ -159,7 +140,7 @@ int network_check(network_record* network) {
           if (same == 0 && other_pin == 0) return network_finding(node, "fanout list of some fanin is corrupted");
           if (same == 0) return network_finding(node, "fanout pin of some fanin is corrupted");
         }
-        std::vector<fanout_entry> entries = entries_of(node);
+        std::vector<fanout_entry> entries = fanout_entries(node);
         for (std::size_t e = 0; e < entries.size(); ++e) {
           const fanout_entry& entry = entries[e];
           for (std::size_t d = 0; d < e; ++d)

@@ -11,6 +11,7 @@
 #include "network/DFS_c.h"
 #include "network/Latch_c.h"
 #include "network/fan_c.h"
+#include "network/network_internal.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ bool same_network(const node_record* node1, const node_record* node2, const char
     return false;
   }
   return true;
-}
-
-std::vector<node_record*> fanouts_of(const node_record* node) {
-  std::vector<node_record*> fanouts;
-  node_visit_fanouts(node, [&](const fanout_entry* entry) { fanouts.push_back(entry->fanout); });
-  return fanouts;
 }
 
 }  // namespace
@@ -48,7 +43,7 @@ void network_connect(node_record* output, node_record* input) {
   network_record* network = output->network;
   node_record* driver = output->fanin[0];
   int32_t limit = network_count_pi(network) + network_count_po(network) + network_count_internal(network);
-  std::vector<node_record*> fanouts = fanouts_of(input);
+  std::vector<node_record*> fanouts = fanout_nodes(input);
   for (node_record* fanout : fanouts) {
     // The fanout itself is part of the transitive fanout.
     bool cycle = fanout == driver;
@@ -78,17 +73,6 @@ void network_disconnect(node_record* node1, node_record* node2, node_record** ne
   if (new_input) *new_input = input;
 }
 
-namespace {
-
-bool in_latch_table(const network_record* network, const node_record* node, latch_record** latch) {
-  void* value = nullptr;
-  if (!hash_table_lookup(network->latch_table, node, &value)) return false;
-  if (latch) *latch = static_cast<latch_record*>(value);
-  return true;
-}
-
-}  // namespace
-
 void network_create_latch(network_record* network, latch_record** latch, node_record* a, node_record* b) {
   *latch = nullptr;
   if (a->network != network || b->network != network) {
@@ -106,7 +90,7 @@ void network_create_latch(network_record* network, latch_record** latch, node_re
       return;
     }
     latch_record* existing = nullptr;
-    if (in_latch_table(network, a, &existing) && existing) {
+    if (latch_table_entry(network, a, &existing) && existing) {
       if (latch_end(a) == b) {
         *latch = existing;
         return;
@@ -144,16 +128,16 @@ int network_remove_latch(network_record* network, latch_record* latch) {
 }
 
 bool network_is_true_pi(const network_record* network, const node_record* node) {
-  return node->type == NODE_PRIMARY_INPUT && !in_latch_table(network, node, nullptr);
+  return node->type == NODE_PRIMARY_INPUT && !latch_table_entry(network, node, nullptr);
 }
 
 bool network_is_true_po(const network_record* network, const node_record* node) {
-  return node->type == NODE_PRIMARY_OUTPUT && !in_latch_table(network, node, nullptr);
+  return node->type == NODE_PRIMARY_OUTPUT && !latch_table_entry(network, node, nullptr);
 }
 
 bool network_is_control_output(const network_record* network, const node_record* node) {
   latch_record* latch = nullptr;
-  return node->type == NODE_PRIMARY_OUTPUT && in_latch_table(network, node, &latch) && !latch;
+  return node->type == NODE_PRIMARY_OUTPUT && latch_table_entry(network, node, &latch) && !latch;
 }
 
 node_record* network_find_control_output(const network_record* network, node_record* node) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/LIST.h"
@@ -19,6 +20,7 @@
 #include "network/Trace_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_set_c.h"
 
 #define NETWORK_ASSERT(cond) ((cond) ? (void)0 : Assert(false, "Network_util_c", __LINE__))
@@ -81,7 +83,7 @@ node_record* copy_of(const node_record* node) { return node ? node->copy : nullp
 // Latches of the copy, with every node mapped through the copy fields, and
 // the latch table in the same order.
 void clone_latches(const network_record* network, network_record* copy) {
-  std::vector<std::pair<latch_record*, latch_record*>> pairs;
+  std::unordered_map<const void*, latch_record*> clone_of;
   list_generator* gen = list_gen_start(network->latches);
   void* data = nullptr;
   while (list_gen_next(gen, &data) == 0) {
@@ -98,16 +100,15 @@ void clone_latches(const network_record* network, network_record* copy) {
     clone->signal_name = save_string(latch->signal_name);
     clone->further = nullptr;
     list_append(copy->latches, clone);
-    pairs.push_back({latch, clone});
+    clone_of[latch] = clone;
   }
   list_gen_free(gen);
   hash_generator* entries = hash_gen_start(network->latch_table);
   void *key = nullptr, *value = nullptr;
   while (hash_gen_next(entries, &key, &value)) {
-    latch_record* mapped = nullptr;
-    for (auto& [old_latch, new_latch] : pairs)
-      if (old_latch == value) mapped = new_latch;
-    hash_table_insert(copy->latch_table, copy_of(static_cast<node_record*>(key)), mapped);
+    auto mapped = clone_of.find(value);
+    hash_table_insert(copy->latch_table, copy_of(static_cast<node_record*>(key)),
+                      mapped == clone_of.end() ? nullptr : mapped->second);
   }
   hash_gen_free(entries);
 }
@@ -234,31 +235,36 @@ network_record* network_get_exdc(const network_record* network) { return network
 void network_add_node(network_record* network, node_record* node) {
   checkpoint("network_add_node1", network, "NODEnetwork_add_node1", node);
   if (node->type == NODE_UNASSIGNED) node->type = NODE_INTERNAL;
-  if (!node->name) node_make_default_name(node);
-  if (!node->short_name) node_make_short_name(node);
   checkpoint("network_add_node2", network, "NODEnetwork_add_node2", node);
-  bool free_name = false;  // known to be absent from the name table
-  if (parse_default_name(node->name, nullptr)) {
+  if (!node->name) node_make_default_name(node);
+  checkpoint("network_add_node3", network, "NODEnetwork_add_node3", node);
+  if (!node->short_name) node_make_short_name(node);
+  checkpoint("network_add_node4", network, "NODEnetwork_add_node4", node);
+  bool free_name = parse_default_name(node->name, nullptr);  // then known to be absent below
+  checkpoint("network_add_node5", network, "NODEnetwork_add_node5", node);
+  if (free_name)
     while ((network->exdc && name_taken(network->exdc, node->name)) || name_taken(network, node->name))
       node_make_default_name(node);
-    free_name = true;
-  }
-  checkpoint("network_add_node3", network, "NODEnetwork_add_node3", node);
+  checkpoint("network_add_node6", network, "NODEnetwork_add_node6", node);
   if (free_name)
     hash_table_insert_absent(network->name_table, node->name, node);
   else if (!enter_name(network->name_table, node->name, node))
     sink_fail("attempt to add node with same name as some existing node");
-  checkpoint("network_add_node4", network, "NODEnetwork_add_node4", node);
-  while (hash_table_contains(network->short_name_table, node->short_name)) node_make_short_name(node);
-  hash_table_insert_absent(network->short_name_table, node->short_name, node);
-  checkpoint("network_add_node5", network, "NODEnetwork_add_node5", node);
-  if (node->type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
-  if (node->type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);
-  list_append(network->nodes, node, &node->node_list_handle);
-  node->network = network;
-  checkpoint("network_add_node6", network, "NODEnetwork_add_node6", node);
-  node_link_fanins(node);
   checkpoint("network_add_node7", network, "NODEnetwork_add_node7", node);
+  while (hash_table_contains(network->short_name_table, node->short_name)) node_make_short_name(node);
+  checkpoint("network_add_node8", network, "NODEnetwork_add_node8", node);
+  hash_table_insert_absent(network->short_name_table, node->short_name, node);
+  checkpoint("network_add_node9", network, "NODEnetwork_add_node9", node);
+  if (node->type == NODE_PRIMARY_INPUT) list_append(network->inputs, node, nullptr);
+  checkpoint("network_add_node10", network, "NODEnetwork_add_node10", node);
+  if (node->type == NODE_PRIMARY_OUTPUT) list_append(network->outputs, node, nullptr);
+  checkpoint("network_add_node11", network, "NODEnetwork_add_node11", node);
+  list_append(network->nodes, node, &node->node_list_handle);
+  checkpoint("network_add_node12", network, "NODEnetwork_add_node12", node);
+  node->network = network;
+  checkpoint("network_add_node13", network, "NODEnetwork_add_node13", node);
+  node_link_fanins(node);
+  checkpoint("network_add_node14", network, "NODEnetwork_add_node14", node);
 }
 
 void network_make_primary_input(network_record* network, node_record* node) {
@@ -391,18 +397,9 @@ void network_rename_blank_names(network_record* network) {
 
 namespace {
 
-std::vector<node_record*> nodes_in(linked_list* list) {
-  std::vector<node_record*> nodes;
-  list_generator* gen = list_gen_start(list);
-  void* data = nullptr;
-  while (list_gen_next(gen, &data, nullptr) == 0) nodes.push_back(static_cast<node_record*>(data));
-  list_gen_free(gen);
-  return nodes;
-}
-
 template <class Fn>
 void for_each_node(linked_list* list, Fn fn) {
-  for (node_record* node : nodes_in(list)) fn(node);
+  for (node_record* node : nodes_of_list(list)) fn(node);
 }
 
 node_record* mapped(hash_table* io_map, const node_record* node) {
@@ -519,7 +516,7 @@ network_record* network_merge_exdc(network_record* network) {
       dc_node->scratch = built;
     }
   }
-  for (node_record* output : nodes_in(copy->outputs)) {
+  for (node_record* output : nodes_of_list(copy->outputs)) {
     node_record* dc_output = mapped(io_map, output);
     if (!dc_output) continue;
     node_record* driver = output->fanin[0];

@@ -6,6 +6,7 @@
 #include "frame/MemManage.h"
 #include "frame/ErrorMsg_c.h"
 #include "network/nodemisc_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_order_c.h"
 #include "optimise/Cube_set_c.h"
 #include "optimise/Exact_c.h"
@@ -14,10 +15,6 @@
 #include "optimise/Unate_c.h"
 
 namespace {
-
-bool is_terminal(const node_record* node) {
-  return node->type == NODE_PRIMARY_INPUT || node->type == NODE_PRIMARY_OUTPUT;
-}
 
 // Literals of a cube over n fanins: each position with exactly one bit set.
 int32_t cube_literals(const unsigned* cube, int32_t n) {
@@ -91,7 +88,7 @@ int node_function(const node_record* node) {
 unsigned char node_get_type(const node_record* node) { return node->type; }
 
 int32_t node_num_cube(const node_record* node) {
-  if (is_terminal(node)) return 0;
+  if (is_terminal_node(node)) return 0;
   if (!node->function) {
     sink_fail("node_num_cube: node does not have a function");
     return 0;
@@ -100,7 +97,7 @@ int32_t node_num_cube(const node_record* node) {
 }
 
 int32_t node_num_literal(const node_record* node) {
-  if (is_terminal(node)) return 0;
+  if (is_terminal_node(node)) return 0;
   if (!node->function) {
     sink_fail("node_num_literal: node does not have a function");
     return 0;
@@ -247,8 +244,8 @@ node_record* node_largest_cube_divisor(node_record* a) {
   sf_push_set(cover, divisor);
   set_release(divisor);
   node_record* result = node_from_cover(cover, fanin_array_copy(a->fanin, a->fanin_count), a->fanin_count);
+  // over a's fanins as they are: one cube, free where the cubes disagree
   result->flags |= (a->flags & NODE_DUPLICATE_FREE) | NODE_SCC_MINIMAL;
-  node_minimum_base(result);
   return result;
 }
 
@@ -297,7 +294,7 @@ bool node_contains(node_record* a, node_record* b) {
 bool node_same_function(node_record* a, node_record* b) { return node_contains(a, b) && node_contains(b, a); }
 
 bool node_equal_by_name(node_record* a, node_record* b) {
-  if (is_terminal(a) || is_terminal(b)) return a->type == b->type;
+  if (is_terminal_node(a) || is_terminal_node(b)) return a->type == b->type;
   if (!has_function(a, "node_equal_by_name") || !has_function(b, "node_equal_by_name")) return false;
   return compare_on_space(a, b, true, true);
 }
@@ -435,7 +432,7 @@ void node_cover_changed(node_record* node) {
 }
 
 int32_t* node_literal_count(const node_record* node) {
-  if (is_terminal(node)) return nullptr;
+  if (is_terminal_node(node)) return nullptr;
   if (!has_function(node, "node_literal_count")) return nullptr;
   int32_t n = node->fanin_count;
   auto* counts = static_cast<int32_t*>(mem_alloc_array(n > 0 ? 2 * n : 1, sizeof(int32_t)));
@@ -451,7 +448,7 @@ int32_t* node_literal_count(const node_record* node) {
 }
 
 void node_complement(node_record* node) {
-  if (is_terminal(node)) return;
+  if (is_terminal_node(node)) return;
   if (!has_function(node, "node_complement")) return;
   if (node->off_set) return;
   if (node->fanin_count == 0) {

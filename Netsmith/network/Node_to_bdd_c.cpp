@@ -47,6 +47,12 @@ bdd_t* cube_sum(const node_record* node, bdd_manager_record* m, const std::vecto
   return sum;
 }
 
+// A constant: internal, or free-standing as node_constant makes it.
+bool is_constant_node(const node_record* node) {
+  return node->fanin_count == 0 && node->function && node->type != NODE_PRIMARY_INPUT &&
+         node->type != NODE_PRIMARY_OUTPUT;
+}
+
 bdd_t* constant_of(const node_record* node, bdd_manager_record* m) {
   return node->function->count > 0 ? bdd_one(m) : bdd_zero(m);
 }
@@ -59,7 +65,7 @@ bdd_t* build(node_record* node, bdd_manager_record* m) {
     for (int i = 0; i < node->fanin_count; ++i) inputs.push_back(bdd_at_node_get(node->fanin[i]));
     return cube_sum(node, m, inputs);
   }
-  if (node->fanin_count == 0 && node->function && node->type == NODE_INTERNAL) return constant_of(node, m);
+  if (is_constant_node(node)) return constant_of(node, m);
   sink_fail("variable not listed in the leaves table");
   return nullptr;
 }
@@ -113,7 +119,7 @@ bdd_t* ntbdd_node_to_local_bdd(node_record* node, bdd_manager_record* m, hash_ta
     for (bdd_t* input : inputs) bdd_release(input);
     return sum;
   }
-  if (node->fanin_count == 0 && node->function && node->type == NODE_INTERNAL) return constant_of(node, m);
+  if (is_constant_node(node)) return constant_of(node, m);
   if (node->fanin_count == 0 && leaf_index(leaves, node, &index)) return bdd_get_variable(m, index);
   sink_fail("variable not listed in the leaves table");
   return nullptr;

@@ -10,6 +10,7 @@
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_set_c.h"
 
 namespace {
@@ -32,7 +33,7 @@ void flip_position(node_record* fanout, int32_t position) {
 }  // namespace
 
 int node_invert(node_record* node) {
-  if (node->type == NODE_PRIMARY_INPUT || node->type == NODE_PRIMARY_OUTPUT) return 0;
+  if (is_terminal_node(node)) return 0;
   node_complement(node);
   if (!node->off_set) return 0;
   sf_family* old = node->function;

@@ -11,6 +11,7 @@
 #include "network/Names_c.h"
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"
+#include "network/network_internal.h"
 #include "optimise/Cube_order_c.h"
 #include "optimise/Cube_set_c.h"
 
@@ -47,9 +48,6 @@ namespace {
 
 node_record* entry_node(const void* entry) { return *static_cast<node_record* const*>(entry); }
 
-bool is_terminal(const node_record* node) {
-  return node->type == NODE_PRIMARY_INPUT || node->type == NODE_PRIMARY_OUTPUT;
-}
 
 // Position of every fanin of the node in the target array, -1 when absent.
 template <class Same>
@@ -185,7 +183,7 @@ void node_remove_duplicate_fanins(node_record* node) {
 }
 
 void node_minimum_base(node_record* node) {
-  if (is_terminal(node)) return;
+  if (is_terminal_node(node)) return;
   if (!node->function) {
     sink_fail("node_minimum_base: node does not have a function");
     return;
@@ -231,5 +229,7 @@ bool node_fanins_include(const node_record* a, const node_record* b) {
   for (int32_t i = 0; i < b->fanin_count; ++i) ids_b.push_back(b->fanin[i]->id);
   std::sort(ids_a.begin(), ids_a.end());
   std::sort(ids_b.begin(), ids_b.end());
+  // a fanin that b repeats is one fanin of a all the same
+  ids_b.erase(std::unique(ids_b.begin(), ids_b.end()), ids_b.end());
   return std::includes(ids_a.begin(), ids_a.end(), ids_b.begin(), ids_b.end());
 }

@@ -15,10 +15,9 @@
 #include "network/Node_to_bdd_c.h"
 #include "network/Ntbdd_c.h"
 #include "network/bdd_iter_c.h"
+#include "network/network_internal.h"
 
 namespace {
-
-std::vector<node_record*> list_nodes(linked_list* list) { return list_to_vector<node_record*>(list); }
 
 // b's nodes put in the order of a's by name; false when the name sets differ.
 bool match_by_name(const std::vector<node_record*>& a, std::vector<node_record*>& b) {
@@ -115,7 +114,7 @@ int verify_all_together(const verify_job& job, const std::vector<node_record*>& 
 int ntbdd_verify_network(network_record* a, network_record* b, int order_method, int verify_method) {
   if (a && a == b) return 1;
   if (!a || !b) return 0;
-  std::vector<node_record*> outputs_a = list_nodes(a->outputs), outputs_b = list_nodes(b->outputs);
+  std::vector<node_record*> outputs_a = nodes_of_list(a->outputs), outputs_b = nodes_of_list(b->outputs);
   if (!match_by_name(outputs_a, outputs_b)) {
     sink_fail("The name/number of outputs of the two networks don't match.\\n");
     return 0;
@@ -126,7 +125,7 @@ int ntbdd_verify_network(network_record* a, network_record* b, int order_method,
     drivers_b.push_back(outputs_b[i]->fanin[0]);
   }
 
-  verify_job job{list_nodes(a->inputs), list_nodes(b->inputs), nullptr, nullptr};
+  verify_job job{nodes_of_list(a->inputs), nodes_of_list(b->inputs), nullptr, nullptr};
   job.leaves_a = hash_table_create(compare_pointer_keys, hash_pointer_key);
   job.leaves_b = hash_table_create(compare_pointer_keys, hash_pointer_key);
   for (node_record* input : job.inputs_a) hash_table_insert(job.leaves_a, input, cell_to_word(int32_t(-1)));

@@ -1,4 +1,5 @@
 #include "optimise/Cube_order_c.h"
+#include "optimise/cover_internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,20 +26,6 @@ inline unsigned binary_not_full_word(const unsigned* a, int w) {
   return ~(a[w] & (a[w] >> 1)) & mask;
 }
 
-inline bool mv_disjoint(const unsigned* a, const unsigned* b, int v) {
-  const unsigned* m = L().var_mask[v];
-  for (int w = L().first_word[v]; w <= L().last_word[v]; w++)
-    if (a[w] & b[w] & m[w]) return false;
-  return true;
-}
-
-inline bool mv_not_full(const unsigned* a, int v) {
-  const unsigned* m = L().var_mask[v];
-  for (int w = L().first_word[v]; w <= L().last_word[v]; w++)
-    if (m[w] & ~a[w]) return true;
-  return false;
-}
-
 inline int tail_word() { return L().binary_tail_word; }
 
 word_set* new_list(int n) { return static_cast<word_set*>(mem_alloc_array(std::size_t(n) + 1, sizeof(word_set))); }
@@ -63,7 +50,7 @@ bool cubes_intersect(const unsigned* a, const unsigned* b) {
   for (int w = 1; w <= tail_word(); w++)
     if (binary_disjoint_word(a, b, w)) return false;
   for (int v = L().num_binary_vars; v < L().num_vars; v++)
-    if (mv_disjoint(a, b, v)) return false;
+    if (!var_meets(a, b, v)) return false;
   return true;
 }
 
@@ -76,14 +63,14 @@ int cube_distance_capped(const unsigned* a, const unsigned* b) {
     if (d > 1) return 2;
   }
   for (int v = L().num_binary_vars; v < L().num_vars; v++)
-    if (mv_disjoint(a, b, v) && ++d > 1) return 2;
+    if (!var_meets(a, b, v) && ++d > 1) return 2;
   return d;
 }
 
 int cube_distance(const unsigned* a, const unsigned* b) {
   int d = 0;
   for (int w = 1; w <= tail_word(); w++) d += word_bit_count(binary_disjoint_word(a, b, w));
-  for (int v = L().num_binary_vars; v < L().num_vars; v++) d += mv_disjoint(a, b, v);
+  for (int v = L().num_binary_vars; v < L().num_vars; v++) d += !var_meets(a, b, v);
   return d;
 }
 
@@ -93,7 +80,7 @@ word_set cube_force_lower(word_set xl, const unsigned* a, const unsigned* b) {
     if (x) xl[w] |= a[w] & (x | (x << 1));
   }
   for (int v = L().num_binary_vars; v < L().num_vars; v++) {
-    if (!mv_disjoint(a, b, v)) continue;
+    if (var_meets(a, b, v)) continue;
     const unsigned* m = L().var_mask[v];
     for (int w = L().first_word[v]; w <= L().last_word[v]; w++) xl[w] |= a[w] & m[w];
   }
@@ -109,7 +96,7 @@ word_set cube_consensus(word_set r, const unsigned* a, const unsigned* b) {
     if (x) r[w] |= (a[w] | b[w]) & (x | (x << 1));
   }
   for (int v = L().num_binary_vars; v < L().num_vars; v++) {
-    if (!mv_disjoint(a, b, v)) continue;
+    if (var_meets(a, b, v)) continue;
     const unsigned* m = L().var_mask[v];
     for (int w = L().first_word[v]; w <= L().last_word[v]; w++) r[w] |= (a[w] | b[w]) & m[w];
   }
@@ -126,7 +113,7 @@ int cube_single_active_var(const unsigned* a) {
     found = (w - 1) * 16 + bit_lowest_index(x) / 2;
   }
   for (int v = L().num_binary_vars; v < L().num_vars; v++) {
-    if (!mv_not_full(a, v)) continue;
+    if (var_full(a, v)) continue;
     if (++count > 1) return -1;
     found = v;
   }

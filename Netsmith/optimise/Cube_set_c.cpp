@@ -447,7 +447,7 @@ const char* set_to_text(const unsigned* s) {
 void sf_print_sets(const sf_family* f) {
   char line[256];
   for (int i = 0; i < f->count; i++) {
-    std::snprintf(line, sizeof line, "A[%d] := %s\n", i, set_to_text(sf_set_at(f, i)));
+    std::snprintf(line, sizeof line, "A[%d] := %s\\n", i, set_to_text(sf_set_at(f, i)));
     cover_report(line);
   }
 }
@@ -456,13 +456,13 @@ void set_dump_hex(FILE* file, const unsigned* s) {
   int words = set_word_count(s);
   for (int i = 0; i <= words; i++) {
     std::fprintf(file, "%x ", s[i]);
-    if ((i + 1) % 8 == 0) std::fprintf(file, "\n\t");
+    if ((i + 1) % 8 == 0) std::fprintf(file, "\r\n\t");
   }
-  std::fprintf(file, "\n");
+  std::fprintf(file, "\r\n");
 }
 
 void sf_dump_hex(FILE* file, const sf_family* f) {
-  std::fprintf(file, "%d %d\n", f->count, f->bits_per_set);
+  std::fprintf(file, "%d %d\r\n", f->count, f->bits_per_set);
   for (int i = 0; i < f->count; i++) set_dump_hex(file, sf_set_at(f, i));
 }
 

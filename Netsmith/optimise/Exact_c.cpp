@@ -6,6 +6,7 @@
 #include "frame/MemManage.h"
 #include "optimise/Minimize_c.h"
 #include "optimise/irred_c.h"
+#include "optimise/cover_internal.h"
 
 min_cover_stats min_cover_statistics{};
 
@@ -431,18 +432,8 @@ sf_family* unate_all_minimal_covers(const sf_family* t) {
 namespace {
 
 sf_family* primes_merge(sf_family* tl, sf_family* tr, const unsigned* cl, const unsigned* cr) {
-  for (sf_family* side : {tl, tr}) {
-    const unsigned* split = side == tl ? cl : cr;
-    int kept = 0;
-    for (int i = 0; i < side->count; i++) {
-      word_set p = sf_set_at(side, i);
-      set_intersection_inline(p, p, split);
-      if (cube_is_void(p)) continue;
-      if (kept != i) set_assign_inline(sf_set_at(side, kept), p);
-      kept++;
-    }
-    side->count = kept;
-  }
+  cover_narrow_to_cube(tl, cl);
+  cover_narrow_to_cube(tr, cr);
   sf_family* result = sf_contain(sf_join(tl, tr));
   sf_family* buffer = cover_alloc(500);
   word_set x = cube_alloc();

@@ -269,7 +269,9 @@ sf_family* cover_expand_ordered(sf_family* f, int restrict_parts,
   bool any_covered = false;
   for (int i = 0; i < f->count; i++) {
     word_set c = sf_set_at(f, i);
-    if (set_flag_test(c, SET_PRIME | SET_COVERED)) continue;
+    // A cube without minterms stays as it is: an off-set that does not block
+    // it would raise it to the full cube.
+    if (set_flag_test(c, SET_PRIME | SET_COVERED) || cube_is_void(c)) continue;
     // only the active flags and count of the off-set change
     sf_family* bb = const_cast<sf_family*>(offset_of(i));
     int count = 0;

@@ -8,6 +8,7 @@
 #include "frame/sySynthesizer.h"
 #include "optimise/Expand_c.h"
 #include "optimise/irred_c.h"
+#include "optimise/cover_internal.h"
 
 minimiser_options_record minimiser_options{};
 
@@ -74,20 +75,6 @@ sf_family* part_slice(const sf_family* f, int v, int i, std::vector<int>* origin
   return r;
 }
 
-bool var_full(const unsigned* p, int v) {
-  const unsigned* m = L().var_mask[v];
-  for (int w = L().first_word[v]; w <= L().last_word[v]; w++)
-    if (m[w] & ~p[w]) return false;
-  return true;
-}
-
-bool var_empty(const unsigned* p, int v) {
-  const unsigned* m = L().var_mask[v];
-  for (int w = L().first_word[v]; w <= L().last_word[v]; w++)
-    if (m[w] & p[w]) return false;
-  return true;
-}
-
 }  // namespace
 
 sf_family* cover_reduce_parts(sf_family* f, const sf_family* d) {
@@ -150,13 +137,23 @@ sf_family* minimize_loop(sf_family* f, const sf_family* d, const sf_family* r);
 }  // namespace
 
 sf_family* minimize(sf_family* f, const sf_family* d, const sf_family* r) {
-  // Cubes without minterms add nothing to a function; dropping them first
-  // keeps every step's picture of the cover true.
-  f = drop_void_cubes(f);
-  sf_family* clean = cover_without_void(d);
-  sf_family* g = minimize_loop(f, clean ? clean : d, r);
-  if (clean) sf_release(clean);
-  return g;
+  return minimise_without_void(f, d, [r](sf_family* f1, const sf_family* d1) { return minimize_loop(f1, d1, r); });
+}
+
+sf_family* minimiser_prologue(sf_family* f) {
+  if (minimiser_options.opt_simplify_first) {
+    sf_family* s = cover_simplify(cubelist_from_cover(f));
+    sf_release(f);
+    f = s;
+  }
+  cover_cost_record cost;
+  cover_cost(f, &cost);
+  int last = L().num_vars - 1;
+  if (minimiser_options.opt_unwrap && last >= 0 && L().part_size[last] > 1 &&
+      cost.outputs != cost.cubes * L().part_size[last] && cost.outputs < 5000)
+    f = sf_contain(sf_unravel(f, last));
+  for (int i = 0; i < f->count; i++) set_flag_off(sf_set_at(f, i), SET_PRIME);
+  return f;
 }
 
 namespace {
@@ -166,18 +163,8 @@ sf_family* minimize_loop(sf_family* f, const sf_family* d, const sf_family* r) {
   for (;;) {
     sf_family* fsave = sf_clone(f);
     sf_family* dd = sf_clone(d);
-    if (minimiser_options.opt_simplify_first) {
-      sf_family* s = cover_simplify(cubelist_from_cover(f));
-      sf_release(f);
-      f = s;
-    }
+    f = minimiser_prologue(f);
     cover_cost_record cost, best;
-    cover_cost(f, &cost);
-    int last = L().num_vars - 1;
-    if (minimiser_options.opt_unwrap && last >= 0 && L().part_size[last] > 1 &&
-        cost.outputs != cost.cubes * L().part_size[last] && cost.outputs < 5000)
-      f = sf_contain(sf_unravel(f, last));
-    for (int i = 0; i < f->count; i++) set_flag_off(sf_set_at(f, i), SET_PRIME);
     f = cover_expand(f, r, 0);
     f = irredundant(f, dd);
     if (!minimiser_options.opt_single_pass) {

@@ -33,6 +33,10 @@ int cover_cost(const sf_family* f, cover_cost_record* cost);
 bool cover_cost_better(const cover_cost_record& a, const cover_cost_record& b);
 
 sf_family* minimize(sf_family* f, const sf_family* d, const sf_family* r);
+// The start of every minimiser's loop: F simplified with opt_simplify_first,
+// unwrapped when opt_unwrap asks for it, every prime flag cleared. F is
+// consumed.
+sf_family* minimiser_prologue(sf_family* f);
 sf_family* cover_make_sparse(sf_family* f, const sf_family* d, const sf_family* r);
 sf_family* cover_reduce_parts(sf_family* f, const sf_family* d);
 // Reports, shows the "Death" box and ends the run with exit code 1.

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
 #include <vector>
 
+#include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/qsort_c.h"
 #include "optimise/Expand_c.h"
 #include "optimise/Minimize_c.h"
 #include "optimise/irred_c.h"
+#include "optimise/cover_internal.h"
 
 int dc_simplify_force_mismatch = 0;
 
@@ -35,6 +38,7 @@ struct ros_context_record {
   const sf_family* current = nullptr;
   const unsigned* current_reference = nullptr;
   ros_entry loose{};  // the last ROS too large to store
+  sf_family* none = nullptr;  // the empty ROS of a cube without minterms
   bool narrowing = false;
   bool full_result = false;  // the last ROS branch was the whole space
   ros_cache_stats stats{};
@@ -52,23 +56,12 @@ constexpr int kPrunePeriod = 3;
 
 // ---------------------------------------------------------- list helpers
 
-cubelist list_new(int n) {
-  cubelist t = static_cast<cubelist>(mem_alloc_array(std::size_t(n) + 3, sizeof(word_set)));
-  t[0] = cube_alloc();
-  return t;
-}
-
-void list_close(cubelist t, int n) {
-  t[n + 2] = nullptr;
-  t[1] = reinterpret_cast<word_set>(t + n + 3);
-}
-
 cubelist list_copy(const cubelist t) {
   int n = cubelist_length(t);
-  cubelist r = list_new(n);
+  cubelist r = cubelist_new(n);
   set_assign_inline(r[0], t[0]);
   for (int k = 0; k < n; k++) r[2 + k] = t[2 + k];
-  list_close(r, n);
+  cubelist_close(r, n);
   return r;
 }
 
@@ -96,13 +89,6 @@ bool unate_list(const cubelist t) {
   if (cubelist_length(t) < 2) return true;
   cubelist_count_columns(t);
   return L().vars_active == L().vars_unate;
-}
-
-bool meets_in_var(const unsigned* a, const unsigned* b, int v) {
-  const unsigned* m = L().var_mask[v];
-  for (int w = L().first_word[v]; w <= L().last_word[v]; w++)
-    if (a[w] & b[w] & m[w]) return true;
-  return false;
 }
 
 // True when binary variable v of a holds exactly one of its two literals.
@@ -166,7 +152,7 @@ void binary_list_split(const cubelist t, int w, const unsigned* cl, const unsign
   word_set u = cube_alloc();
   word_set q = cube_alloc();
   for (int side = 0; side < 2; side++) {
-    cubelist r = list_new(n);
+    cubelist r = cubelist_new(n);
     set_minus_inline(r[0], L().fullset, split[side]);
     set_union_inline(r[0], r[0], t[0]);
     int lit = cube_input_value(split[side], w);
@@ -187,7 +173,7 @@ void binary_list_split(const cubelist t, int w, const unsigned* cl, const unsign
       }
       if (!held) r[2 + k++] = *p;
     }
-    list_close(r, k);
+    cubelist_close(r, k);
     out[side] = r;
   }
   cube_release(u);
@@ -243,8 +229,7 @@ void walk(walk_args& a, cubelist t, int depth, int v, bool narrowing, const unsi
     if (!narrowing) {
       set_intersection_inline(y, y, r);
     } else if (v >= L().num_binary_vars) {
-      const unsigned* m = L().var_mask[v];
-      for (int w = L().first_word[v]; w <= L().last_word[v]; w++) y[w] &= ~m[w] | r[w];
+      var_keep_only(y, r, v);
     } else if (!any) {
       g_ros.narrowing = false;
       set_intersection_inline(y, y, s);
@@ -265,11 +250,11 @@ void walk(walk_args& a, cubelist t, int depth, int v, bool narrowing, const unsi
     if (narrowing) {
       if (w == v)
         walk(a, halves[h], depth + 1, v, true, s);
-      else if (meets_in_var(split[h], c, w) && (h == 0 || g_ros.narrowing))
+      else if (var_meets(split[h], c, w) && (h == 0 || g_ros.narrowing))
         walk(a, halves[h], depth + 1, v, true, s);
-    } else if (meets_in_var(split[h], c, w)) {
+    } else if (var_meets(split[h], c, w)) {
       walk(a, halves[h], depth + 1, -1, false, nullptr);
-    } else if (meets_in_var(split[h], y, w)) {
+    } else if (var_meets(split[h], y, w)) {
       g_ros.narrowing = true;
       walk(a, halves[h], depth + 1, w, true, other);
     }
@@ -327,11 +312,7 @@ sf_family* whole_space() {
 
 // Every cube keeps, in variable w, only the parts of h.
 sf_family* narrow_to(sf_family* f, const unsigned* h, int w) {
-  const unsigned* m = L().var_mask[w];
-  for (int i = 0; i < f->count; i++) {
-    word_set p = sf_set_at(f, i);
-    for (int k = L().first_word[w]; k <= L().last_word[w]; k++) p[k] &= ~m[k] | h[k];
-  }
+  for (int i = 0; i < f->count; i++) var_keep_only(sf_set_at(f, i), h, w);
   return drop_void_cubes(f);
 }
 
@@ -441,13 +422,13 @@ sf_family* ros_rec(const ros_args& a, cubelist t, int depth) {
   if (w < L().num_binary_vars) {
     bool c_void = cube_input_value(a.c, w) == 0;
     if (!c_void) {
-      int first = meets_in_var(split[0], a.c, w) ? 0 : 1, second = 1 - first;
+      int first = var_meets(split[0], a.c, w) ? 0 : 1, second = 1 - first;
       sf_family* r1 = ros_rec(a, halves[first], depth + 1);
       if (g_ros.full_result) {
         r = r1;
       } else {
         sf_family* r2 = ros_rec(a, halves[second], depth + 1);
-        if (!meets_in_var(split[second], a.c, w)) {
+        if (!var_meets(split[second], a.c, w)) {
           if (r2->count > 0) r2 = narrow_to(r2, split[second], w);
           g_ros.full_result = false;
           r = sf_append(r1, r2);
@@ -474,7 +455,7 @@ sf_family* ros_rec(const ros_args& a, cubelist t, int depth) {
     r = cover_alloc(0);
     for (int h = 0; h < 2; h++) {
       sf_family* rh = ros_rec(a, halves[h], depth + 1);
-      if (meets_in_var(split[h], a.c, w) && g_ros.full_result) {
+      if (var_meets(split[h], a.c, w) && g_ros.full_result) {
         sf_release(r);
         r = rh;
         break;
@@ -593,7 +574,7 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
   word_set lower = cube_alloc();
   for (int i = 0; i < f->count; i++) {
     word_set c = sf_set_at(f, i);
-    if (set_flag_test(c, SET_PRIME | SET_COVERED)) continue;
+    if (set_flag_test(c, SET_PRIME | SET_COVERED) || cube_is_void(c)) continue;
     word_set y = overexpanded_cube(c, nullptr);
     if (set_equal(y, c)) {
       mark_contained_covered(f, c, i);
@@ -603,8 +584,7 @@ sf_family* small_expand(sf_family* f, int restrict_parts) {
     }
     if (restrict_parts)
       for (int v = 0; v < L().num_vars; v++)
-        if (L().sparse[v])
-          for (int w = L().first_word[v]; w <= L().last_word[v]; w++) y[w] &= ~L().var_mask[v][w] | c[w];
+        if (L().sparse[v]) var_keep_only(y, c, v);
     sf_family* inside = sf_contain(ros_recursion(c, y));
     if (inside->count > 0) {
       set_minus(lower, L().fullset, y);
@@ -772,6 +752,7 @@ void ros_context_end() {
   for (ros_entry& e : g_ros.cache) entry_free(e);
   g_ros.cache.clear();
   entry_free(g_ros.loose);
+  if (g_ros.none) sf_release(g_ros.none);
   if (g_ros.leaf) cubelist_release(g_ros.leaf);
   if (g_ros.fd) sf_release(g_ros.fd);
   ros_cache_stats stats = g_ros.stats;
@@ -787,12 +768,14 @@ ros_cache_stats ros_cache_statistics() {
 
 const sf_family* ros_for_cube(int i, const sf_family* f, const sf_family* fold) {
   if (!fold) fold = f;
+  // needs a context, and a cube of both covers
+  Assert(g_ros.active && i >= 0 && i < f->count && i < fold->count, "Nocomp_c", __LINE__);
   const unsigned* c = sf_set_at(f, i);
   if (cube_is_void(c)) {
-    // A cube without minterms blocks nothing and is no reference for others.
-    entry_free(g_ros.loose);
-    g_ros.loose = ros_entry{cover_alloc(0), nullptr, 0};
-    return g_ros.loose.ros;
+    // A cube without minterms blocks nothing and is no reference for others;
+    // the current ROS stays as it is.
+    if (!g_ros.none) g_ros.none = cover_alloc(0);
+    return g_ros.none;
   }
   if (g_ros.current && set_is_subset(g_ros.current_reference, c)) {
     g_ros.stats.hits++;
@@ -869,18 +852,8 @@ sf_family* nocomp_minimize(sf_family* f, const sf_family* d) {
     sf_family* fsave = sf_clone(f);
     sf_family* dd = sf_clone(d);
     ros_context_start(f, dd);
-    if (minimiser_options.opt_simplify_first) {
-      sf_family* s = cover_simplify(cubelist_from_cover(f));
-      sf_release(f);
-      f = s;
-    }
+    f = minimiser_prologue(f);
     cover_cost_record cost, best;
-    cover_cost(f, &cost);
-    int last = L().num_vars - 1;
-    if (minimiser_options.opt_unwrap && last >= 0 && L().part_size[last] > 1 &&
-        cost.outputs != cost.cubes * L().part_size[last] && cost.outputs < 5000)
-      f = sf_contain(sf_unravel(f, last));
-    for (int i = 0; i < f->count; i++) set_flag_off(sf_set_at(f, i), SET_PRIME);
     int input_cubes = f->count;
     f = f->count < 7 ? small_expand(f, 0) : ros_expand(f, nullptr, 0);
     f = irredundant(f, dd);
@@ -933,11 +906,10 @@ sf_family* nocomp_minimize(sf_family* f, const sf_family* d) {
     }
     sf_release(dd);
     if (!minimiser_options.opt_skip_sparse) f = cover_make_sparse_with(f, d, nullptr, ros_expand_sparse);
-    if (f->count > fsave->count && !restarted) {
-      // The input was smaller: once more without unwrapping.
+    if (f->count > fsave->count && !minimiser_options.opt_unwrap && !restarted) {
+      // The input was smaller: start once more from it.
       sf_release(f);
       f = fsave;
-      minimiser_options.opt_unwrap = 0;
       restarted = true;
       continue;
     }
@@ -987,20 +959,8 @@ sf_family* leaf_cover(cubelist tf, cubelist td) {
   sf_family* left = leaf_cover(lf, ld);
   // A cube that the split cube leaves without a part of some variable covers
   // nothing: it goes.
-  for (auto [side, split] : {std::pair{right, cr}, std::pair{left, cl}}) {
-    side->active_count = 0;
-    for (int i = 0; i < side->count; i++) {
-      word_set p = sf_set_at(side, i);
-      set_intersection_inline(p, p, split);
-      if (cube_is_void(p)) {
-        set_flag_off(p, SET_ACTIVE);
-      } else {
-        set_flag_on(p, SET_ACTIVE);
-        side->active_count++;
-      }
-    }
-    sf_drop_inactive(side);
-  }
+  cover_narrow_to_cube(right, cr);
+  cover_narrow_to_cube(left, cl);
   for (cubelist x : {lf, ld, rf, rd}) cubelist_release(x);
   cube_release(cl);
   cube_release(cr);
@@ -1073,6 +1033,21 @@ void dc_expand_all(sf_family* q, sf_family* ros) {
   cube_release(freeset);
 }
 
+// Merged cubes can come out equal: the first of equal cubes stays, in
+// place, and no other containment is looked at.
+sf_family* drop_repeated_cubes(sf_family* f) {
+  std::set<std::vector<unsigned>> seen;
+  int kept = 0;
+  for (int i = 0; i < f->count; i++) {
+    word_set p = sf_set_at(f, i);
+    if (!seen.emplace(p + 1, p + 1 + set_word_count(p)).second) continue;
+    if (kept != i) set_assign_inline(sf_set_at(f, kept), p);
+    kept++;
+  }
+  f->count = kept;
+  return f;
+}
+
 }  // namespace
 
 sf_family* dc_simplify(sf_family* f, const sf_family* d) {
@@ -1099,7 +1074,7 @@ sf_family* dc_simplify(sf_family* f, const sf_family* d) {
     if (q->count > 1) q = dc_merge(q, L().num_binary_vars, ros);
     dc_expand_all(q, ros);
   }
-  sf_family* result = sf_append(q, e);
+  sf_family* result = drop_repeated_cubes(sf_append(q, e));
   if (covers_equivalent_check(result, f, dd) || dc_simplify_force_mismatch) {
     sf_release(result);
     result = sf_clone(f);
@@ -1116,12 +1091,8 @@ sf_family* minimize_by_method(sf_family* f, const sf_family* d, int method) {
     cover_report("Wrong minimize type");
     return f;
   }
-  // Cubes without minterms add nothing; without them every ROS reference
-  // is a real implicant.
-  f = drop_void_cubes(f);
-  sf_family* clean = cover_without_void(d);
-  if (clean) d = clean;
-  sf_family* g = method == 0 ? nocomp_minimize(f, d) : method == 1 ? nocomp_single_pass(f, d) : dc_simplify(f, d);
-  if (clean) sf_release(clean);
-  return g;
+  // without cubes that have no minterm every ROS reference is a real implicant
+  return minimise_without_void(f, d, [method](sf_family* f1, const sf_family* d1) {
+    return method == 0 ? nocomp_minimize(f1, d1) : method == 1 ? nocomp_single_pass(f1, d1) : dc_simplify(f1, d1);
+  });
 }

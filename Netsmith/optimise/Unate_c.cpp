@@ -1,4 +1,5 @@
 #include "optimise/Unate_c.h"
+#include "optimise/cover_internal.h"
 
 #include <cstring>
 #include <vector>
@@ -8,17 +9,6 @@
 namespace {
 
 cube_layout_record& L() { return cube_layout; }
-
-cubelist new_cubelist(int n) {
-  cubelist t = static_cast<cubelist>(mem_alloc_array(std::size_t(n) + 3, sizeof(word_set)));
-  t[0] = cube_alloc();
-  return t;
-}
-
-void close_cubelist(cubelist t, int n) {
-  t[n + 2] = nullptr;
-  t[1] = reinterpret_cast<word_set>(t + n + 3);
-}
 
 int listed(const cubelist t) { return cubelist_length(t); }
 
@@ -49,12 +39,12 @@ cubelist cubelist_from_three_covers(const sf_family* f, const sf_family* d, cons
   int n = 0;
   for (auto* p : parts)
     if (p) n += p->count;
-  cubelist t = new_cubelist(n);
+  cubelist t = cubelist_new(n);
   int k = 2;
   for (auto* p : parts)
     if (p)
       for (int i = 0; i < p->count; i++) t[k++] = sf_set_at(p, i);
-  close_cubelist(t, n);
+  cubelist_close(t, n);
   return t;
 }
 
@@ -73,14 +63,14 @@ namespace {
 template <class Keep>
 cubelist cofactor_with(const cubelist t, const unsigned* c, Keep keep) {
   int n = listed(t);
-  cubelist r = new_cubelist(n);
+  cubelist r = cubelist_new(n);
   word_set cof = r[0];
   set_minus_inline(cof, L().fullset, c);
   set_union_inline(cof, cof, t[0]);
   int k = 0;
   for (word_set* p = t + 2; *p; p++)
     if (*p != c && keep(*p)) r[2 + k++] = *p;
-  close_cubelist(r, k);
+  cubelist_close(r, k);
   return r;
 }
 }  // namespace
@@ -180,7 +170,7 @@ int cubelist_split_component(const cubelist t, cubelist* a, cubelist* b) {
   }
   set_release(seed);
   if (count < total) {
-    cubelist la = new_cubelist(count), lb = new_cubelist(total - count);
+    cubelist la = cubelist_new(count), lb = cubelist_new(total - count);
     set_assign_inline(la[0], t[0]);
     set_assign_inline(lb[0], t[0]);
     int ka = 0, kb = 0;
@@ -190,8 +180,8 @@ int cubelist_split_component(const cubelist t, cubelist* a, cubelist* b) {
       else
         lb[2 + kb++] = *pp;
     }
-    close_cubelist(la, ka);
-    close_cubelist(lb, kb);
+    cubelist_close(la, ka);
+    cubelist_close(lb, kb);
     *a = la;
     *b = lb;
   }

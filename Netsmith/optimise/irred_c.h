@@ -34,6 +34,17 @@ word_set containing_cube(cubelist t);
 sf_family* drop_void_cubes(sf_family* f);
 // A copy of f without its void cubes, or nil when it has none.
 sf_family* cover_without_void(const sf_family* f);
+// Cubes without minterms add nothing to a function: a minimiser runs on F
+// and D without them, so that every step's picture of the cover holds.
+// F is consumed.
+template <class Minimiser>
+sf_family* minimise_without_void(sf_family* f, const sf_family* d, Minimiser run) {
+  f = drop_void_cubes(f);
+  sf_family* clean = cover_without_void(d);
+  sf_family* g = run(f, clean ? clean : d);
+  if (clean) sf_release(clean);
+  return g;
+}
 
 // The reduce step's alternating order: returns the current flag and flips it.
 int reduce_order_flip();

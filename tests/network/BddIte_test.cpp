@@ -471,13 +471,14 @@ TEST(BddIte, ErrorPaths) {
     ASSERT_EQ(sink.lines().size(), 1u) << c.text;
     EXPECT_EQ(sink.lines()[0], c.text);
   }
-  // A handle with a nil edge has size 0 and warns once only.
+  // A handle with a nil edge has size 0 and warns once in a run.
   bdd_t* nil_edge = bdd_make_handle(m, 0);
-  {
+  for (int run = 0; run < 2; run++) {
+    bdd_run_start();
     SinkCapture sink;
     EXPECT_EQ(bdd_size(nil_edge), 0);
     EXPECT_EQ(bdd_size(nil_edge), 0);
-    EXPECT_LE(sink.lines().size(), 1u);
+    EXPECT_EQ(sink.lines(), std::vector<std::string>{"WARNING: size of nil bdd computed????\\n"});
   }
   // Nothing was allocated on the error paths.
   EXPECT_EQ(m->stats.handles_used, 6);

@@ -176,6 +176,28 @@ TEST(BddManager, CollectionKeepsHandlesAndSafeNodes) {
   bdd_end(m);
 }
 
+// The allocation that ran a collection takes the first slot of a fresh
+// block, not the rest of the block the collector filled.
+TEST(BddManager, AllocationAfterACollectionStartsAFreshBlock) {
+  bdd_manager_record* m = bdd_start(4);
+  std::vector<bdd_t*> kept;
+  for (int i = 0; i < 4; i++) kept.push_back(bdd_get_variable(m, i));
+  bdd_t* both = bdd_and(kept[0], kept[1], 1, 1);
+  int id = 100;
+  while (m->stats.collections == 0) bdd_find_or_add(m, id++, bdd_one_edge(m), bdd_zero_edge(m));
+  bdd_nodeBlock* first = m->half[m->current_half].inuse;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->count, 6) << "the terminal, four variables and their AND were copied";
+  EXPECT_NE(m->current_block, first);
+  EXPECT_EQ(m->current_block->count, 1);
+  EXPECT_EQ(m->next_node_index, 1);
+  EXPECT_EQ(first->next, m->current_block);
+  EXPECT_EQ(tt_of(both, 4), tt_and(tt_var(4, 0), tt_var(4, 1)));
+  bdd_release(both);
+  for (bdd_t* x : kept) bdd_release(x);
+  bdd_end(m);
+}
+
 TEST(BddManager, CacheEntriesWithComplementedEdgesDoNotSurvive) {
   bdd_manager_record* m = bdd_start(4);
   std::vector<bdd_t*> v;

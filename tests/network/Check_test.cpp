@@ -23,6 +23,8 @@ struct Corruption {
   std::function<void(network_record*)> repair;
 };
 
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.finding; }
+
 class Checks : public ::testing::TestWithParam<Corruption> {};
 
 TEST_P(Checks, ReportTheirFinding) {
@@ -32,7 +34,7 @@ TEST_P(Checks, ReportTheirFinding) {
   GetParam().corrupt(net);
   EXPECT_EQ(network_check(net), 0);
   std::string text = error_buffer_text();
-  EXPECT_NE(text.find(std::string(" -- ") + GetParam().finding + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(" -- ") + GetParam().finding + "\\n"), std::string::npos) << text;
   EXPECT_EQ(text.rfind("node_check: inconsistency detected", 0) == 0 ||
                 text.rfind("network_check: inconsistency detected", 0) == 0,
             true)
@@ -78,6 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                      word_set cube = set_alloc_copy(sf_set_at(f, 0));
                      cube_set_input_value(cube, 1, 3);
                      sf_push_set(f, cube);
+                     set_release(cube);
+                   },
+                   nothing},
+        Corruption{"node is not SCC-minimal",
+                   [](network_record* net) {
+                     sf_family* f = n_of(net)->function;
+                     word_set cube = set_alloc_copy(sf_set_at(f, 0));
+                     sf_push_set(f, cube);  // the same cube twice
                      set_release(cube);
                    },
                    nothing},
@@ -214,7 +224,7 @@ TEST(Checks, NodeCheckTakesOnlyInternalNodes) {
   set_literal(net, 0, 0, 3);
   EXPECT_EQ(node_check(n_of(net)), 0);
   EXPECT_EQ(std::string(error_buffer_text()), std::string("node_check: inconsistency detected at ") + n_of(net)->name +
-                                                   " -- node is not minimum base\n");
+                                                   " -- node is not minimum base\\n");
   error_buffer_free();
   network_free(net);
 }

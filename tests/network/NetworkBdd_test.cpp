@@ -433,6 +433,18 @@ TEST_F(NodeBdd, KindsConstantsAndUnlistedInputs) {
     EXPECT_EQ(tt_text(bddkit::tt_of(local, 2)), table) << node->name;
     bdd_release(local);
   }
+  // Free-standing constants, as node_constant makes them.
+  for (int phase : {0, 1}) {
+    node_record* constant = node_constant(phase);
+    kit::SinkCapture sink;
+    EXPECT_TRUE(bdd_is_tautology(node_to_bdd(constant, m, leaves), phase));
+    bdd_t* local = ntbdd_node_to_local_bdd(constant, m, leaves);
+    EXPECT_TRUE(bdd_is_tautology(local, phase));
+    bdd_release(local);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0];
+    bdd_at_node_free(constant);
+    node_free(constant);
+  }
   ntbdd_manager_free(m);
   hash_table_free(leaves);
   network_free(net);

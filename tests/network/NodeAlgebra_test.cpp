@@ -327,9 +327,14 @@ TEST_F(Leaves, RewritesKeepTheFunctionAndLeaveItClean) {
     EXPECT_EQ(eval_cover(a->off_set, a, leaves), ~ta);
     for (int32_t i = 0; i < a->off_set->count; ++i) EXPECT_NE(node_get_off_cube(a, i), nullptr);
 
+    // One cube over a's own fanins (a constant for a constant).
     node_record* divisor = node_largest_cube_divisor(a);
-    EXPECT_EQ(problem(divisor), "");
-    EXPECT_LE(node_num_cube(divisor), 1);
+    if (a->fanin_count > 0 && a->function->count > 0) {
+      EXPECT_EQ(node_num_cube(divisor), 1);
+      EXPECT_EQ(divisor->fanin_count, a->fanin_count);
+    } else {
+      EXPECT_EQ(node_function(divisor), NODE_FUNC_CONSTANT_1);
+    }
     // Every cube of a lies in the divisor, and the divisor's literals are
     // exactly those shared by every cube of a.
     Table td = t(divisor);
@@ -541,8 +546,19 @@ TEST_F(Leaves, FunctionOperationEdgeCases) {
   r = node_largest_cube_divisor(h);
   node_record* ac = sop({a, c}, {"11"});
   EXPECT_TRUE(node_same_function(r, ac));
-  EXPECT_EQ(r->fanin_count, 2);
+  ASSERT_EQ(r->fanin_count, 3) << "over h's fanins, b free";
+  EXPECT_EQ(r->function->count, 1);
+  EXPECT_EQ(cube_input_value(sf_set_at(r->function, 0), 1), 3);
   node_free(r);
+  // x·x' over (x, x) stays that one cube
+  node_record* xx = sop({a, a}, {"10"});
+  r = node_largest_cube_divisor(xx);
+  ASSERT_EQ(r->function->count, 1);
+  EXPECT_EQ(r->fanin_count, 2);
+  EXPECT_EQ(cube_input_value(sf_set_at(r->function, 0), 0), 2);
+  EXPECT_EQ(cube_input_value(sf_set_at(r->function, 0), 1), 1);
+  node_free(r);
+  node_free(xx);
   r = node_largest_cube_divisor(one);
   EXPECT_EQ(node_function(r), NODE_FUNC_CONSTANT_1);
   node_free(r);
@@ -684,6 +700,15 @@ TEST_F(Leaves, NodeUtilityEdgeCases) {
   EXPECT_EQ(target->fanin_count, 2);
   EXPECT_TRUE(node_fanins_include(target, n));
   EXPECT_FALSE(node_fanins_include(leaves[3], n));
+  // repeated fanins of the second node count once; the first needs as many
+  node_record* xx = sop({a, a}, {"1-"});
+  node_record* xyz = sop({a, b, c}, {"111"});
+  EXPECT_TRUE(node_fanins_include(xyz, xx));
+  EXPECT_FALSE(node_fanins_include(xx, xyz));
+  node_record* lone_a = sop({a}, {"1"});
+  EXPECT_FALSE(node_fanins_include(lone_a, xx)) << "fewer fanins: false at once";
+  EXPECT_TRUE(node_fanins_include(xx, lone_a));
+  for (node_record* x : {xyz, lone_a, xx}) node_free(x);
   node_free(target);
   node_free(n);
 
@@ -753,7 +778,7 @@ TEST_F(Leaves, NodeCheckComparesTheOffSetWithTheFunction) {
     node_free(off);
     error_buffer_init();
     EXPECT_EQ(node_check(n), c.finding ? 0 : 1);
-    std::string expected = c.finding ? std::string("node_check: inconsistency detected at n -- ") + c.finding + "\n" : "";
+    std::string expected = c.finding ? std::string("node_check: inconsistency detected at n -- ") + c.finding + "\\n" : "";
     EXPECT_EQ(error_buffer_text(), expected);
     error_buffer_free();
     node_free(n);
@@ -768,7 +793,7 @@ TEST_F(Leaves, NodeCheckComparesTheOffSetWithTheFunction) {
   one->off_set = sf_clone(one->function);
   one->name = save_string("k");
   EXPECT_EQ(node_check(one), 0);
-  EXPECT_EQ(std::string(error_buffer_text()), "node_check: inconsistency detected at k -- node onset and offset are not disjoint\n");
+  EXPECT_EQ(std::string(error_buffer_text()), "node_check: inconsistency detected at k -- node onset and offset are not disjoint\\n");
   error_buffer_free();
   node_free(one);
 }

@@ -41,6 +41,9 @@ struct PrintCase {
   int kind;
 };
 
+// Without it the test framework prints the record's bytes, padding included.
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << '"' << c.positive << '"'; }
+
 class Printing : public ::testing::TestWithParam<PrintCase> {};
 
 TEST_P(Printing, PositiveAndComplementForms) {
@@ -205,6 +208,14 @@ TEST(Trace, HooksWriteNothingAndOnlyCount) {
   long before = trace_call_count();
   network_record* net = over_abc("11- 1\n");
   EXPECT_GT(trace_call_count(), before);
+  // every node added passes fourteen checkpoints, each a network and a node hook
+  node_record* extra = node_new();
+  before = trace_call_count();
+  network_add_node(net, extra);
+  EXPECT_EQ(trace_call_count() - before, 28);
+  before = trace_call_count();
+  network_add_primary_output(net, extra);
+  EXPECT_EQ(trace_call_count() - before, 31) << "three of its own";
   EXPECT_FALSE(trace_gate(1));
   EXPECT_TRUE(trace_window(217775));
   EXPECT_FALSE(trace_window(217790));

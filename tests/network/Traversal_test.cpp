@@ -1,9 +1,13 @@
 // Depth-first orders, level limits, cycles and deep chains.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "frame/DynArray.h"
 #include "network/DFS_c.h"
 #include "network/Network_util_c.h"
+#include "network/Node_func_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
 #include "network_kit.h"
@@ -139,6 +143,110 @@ TEST(Traversal, DeepChainDoesNotOverflowTheStack) {
   EXPECT_EQ(array_count(order), length + 1);
   array_free(order);
   network_free(net);
+}
+
+}  // namespace
+
+namespace {
+
+// A plain recursive transcription of the visit: marks 1 on the path, 0 done.
+struct PlainVisit {
+  bool towards_fanins;
+  std::map<node_record*, int> marks;
+  std::vector<node_record*> result;
+
+  std::vector<node_record*> next_of(node_record* n) const {
+    std::vector<node_record*> next;
+    if (towards_fanins) {
+      for (int32_t i = 0; i < n->fanin_count; ++i) next.push_back(n->fanin[i]);
+    } else {
+      node_visit_fanouts(n, [&](const fanout_entry* e) { next.push_back(e->fanout); });
+    }
+    return next;
+  }
+  bool visit(node_record* n, int32_t k) {
+    if (k <= 0) return true;
+    auto seen = marks.find(n);
+    if (seen != marks.end()) return seen->second == 0;
+    marks[n] = 1;
+    if (k > 1)
+      for (node_record* m : next_of(n))
+        if (!visit(m, k - 1)) return false;
+    marks[n] = 0;
+    result.push_back(n);
+    return true;
+  }
+};
+
+std::vector<node_record*> nodes_in(dyn_array* order) {
+  std::vector<node_record*> nodes;
+  for (int32_t i = 0; i < array_count(order); ++i) nodes.push_back(dfs_node_at(order, i));
+  array_free(order);
+  return nodes;
+}
+
+// Random networks: inputs, internal nodes over earlier nodes (repeats
+// allowed), some without fanouts, constants, and outputs on random drivers.
+network_record* random_network(std::mt19937& rng) {
+  network_record* net = network_create();
+  std::vector<node_record*> nodes;
+  int inputs = 1 + int(rng() % 4), internals = int(rng() % 14), constants = int(rng() % 2);
+  for (int i = 0; i < inputs; ++i) {
+    node_record* pi = node_new();
+    network_make_primary_input(net, pi);
+    nodes.push_back(pi);
+  }
+  for (int i = 0; i < internals; ++i) {
+    int count = 1 + int(rng() % 3);
+    auto** fanin = static_cast<node_record**>(mem_alloc_array(std::size_t(count), sizeof(node_record*)));
+    for (int j = 0; j < count; ++j) fanin[j] = nodes[rng() % nodes.size()];
+    node_record* n = node_from_cover(nullptr, fanin, count);
+    network_add_node(net, n);
+    nodes.push_back(n);
+  }
+  for (int i = 0; i < constants; ++i) {
+    node_record* k = node_constant(1);
+    network_add_node(net, k);
+    nodes.push_back(k);
+  }
+  int outputs = int(rng() % 4);
+  for (int i = 0; i < outputs; ++i) network_add_primary_output(net, nodes[rng() % nodes.size()]);
+  return net;
+}
+
+TEST(Traversal, OrdersAgreeWithAPlainRecursiveVisit) {
+  std::mt19937 rng(2105);
+  const int32_t unlimited = 1 << 30;
+  int compared = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    network_record* net = random_network(rng);
+    std::vector<node_record*> all = kit::nodes_of(net->nodes);
+    // network_dfs: outputs, then nodes without fanouts that are not outputs
+    PlainVisit down{true, {}, {}};
+    for (node_record* o : kit::nodes_of(net->outputs)) down.visit(o, unlimited);
+    for (node_record* n : all)
+      if (node_num_fanout(n) == 0 && n->type != NODE_PRIMARY_OUTPUT) down.visit(n, unlimited);
+    EXPECT_EQ(nodes_in(network_dfs(net)), down.result) << "trial " << trial;
+    // network_dfs_from_input: inputs, then fanin-less nodes that are not inputs
+    PlainVisit up{false, {}, {}};
+    for (node_record* i : kit::nodes_of(net->inputs)) up.visit(i, unlimited);
+    for (node_record* n : all)
+      if (n->fanin_count == 0 && n->type != NODE_PRIMARY_INPUT) up.visit(n, unlimited);
+    EXPECT_EQ(nodes_in(network_dfs_from_input(net)), up.result) << "trial " << trial;
+    // level-limited cones of a random node
+    node_record* start = all[rng() % all.size()];
+    int32_t limit = int32_t(rng() % 5);
+    PlainVisit fanin_cone{true, {}, {}};
+    for (int32_t i = 0; i < start->fanin_count; ++i) fanin_cone.visit(start->fanin[i], limit);
+    EXPECT_EQ(nodes_in(network_tfi(start, limit)), fanin_cone.result) << "trial " << trial << " limit " << limit;
+    PlainVisit fanout_cone{false, {}, {}};
+    for (node_record* f : fanout_cone.next_of(start)) fanout_cone.visit(f, limit);
+    EXPECT_EQ(nodes_in(network_tfo(start, limit)), fanout_cone.result) << "trial " << trial << " limit " << limit;
+    compared++;
+    network_free(net);
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(compared, 400);
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ void replay(const std::string& report, network_record* a, network_record* b, con
   bool differs = false;
   std::istringstream names(named);
   for (std::string name; std::getline(names, name, ',');) {
+    // a latch input is named by its driver
+    for (node_record* output : kit::nodes_of(a->outputs))
+      if (!va.count(name) && output->fanin[0]->name == name) name = output->name;
     ASSERT_TRUE(va.count(name) && vb.count(name)) << label << ": unknown output " << name;
     differs |= va[name] != vb[name];
   }
@@ -114,6 +117,7 @@ struct Pair {
   std::string name;
   std::string a, b;
   std::string dc_a, dc_b;  // empty: no don't-care network
+  bool known_equal = false;
 };
 
 network_record* build(const std::string& text, const std::string& dc, const char* model) {
@@ -135,9 +139,14 @@ std::vector<Pair> matrix() {
   const std::string dc10 = ".model d\n.inputs a b\n.outputs f\n.names a b f\n10 1\n.end\n";
   const std::string dc01 = ".model d\n.inputs a b\n.outputs f\n.names a b f\n01 1\n.end\n";
   const std::string wire = ".model x\n.inputs a b\n.outputs f\n.names a f\n1 1\n.end\n";
+  // Latches: their outputs are inputs and their inputs outputs of the check.
+  const std::string seq_head = ".model s\n.inputs a b clk\n.outputs f\n.names q b f\n11 1\n.latch d q re clk 0\n"
+                               ".latch e r re clk 1\n.names a r e\n1- 1\n-1 1\n";
+  const std::string seq = seq_head + ".names a q d\n10 1\n01 1\n.end\n";
+  const std::string seq_other = seq_head + ".names a q d\n11 1\n00 1\n.end\n";
   std::vector<Pair> pairs = {
       {"product against sum", ab, a_or_b, "", ""},
-      {"same function", ab, ab, "", ""},
+      {"same function", ab, ab, "", "", true},
       {"other output name", ab, ab_g, "", ""},
       {"other input name", ab, ac, "", ""},
       {"other output count", ab, two, "", ""},
@@ -146,6 +155,8 @@ std::vector<Pair> matrix() {
       {"differ outside the don't cares", x1, x2, dc01, dc01},
       {"different don't cares", x1, x1, dc10, dc01},
       {"buffer of an input", wire, wire, "", ""},
+      {"two reads of one sequential design", seq, seq, "", "", true},
+      {"sequential, another next state", seq, seq_other, "", ""},
   };
   std::mt19937 rng(41);
   for (int k = 0; k < 48; ++k) {
@@ -166,6 +177,9 @@ TEST(Verify, MatrixAgainstTheEvaluator) {
       network_record* a = build(pair.a, pair.dc_a, "A");
       network_record* b = build(pair.b, pair.dc_b, "B");
       bool expected = oracle_equal(a, b);
+      if (pair.known_equal) {
+        EXPECT_TRUE(expected) << label << ": the oracle tells them apart";
+      }
       std::string a_text = kit::write_blif(a), b_text = kit::write_blif(b);
       kit::SinkCapture sink;
       int result = net_verify_with_dc(a, b, method, true);

@@ -10,6 +10,7 @@
 
 #include "cover_oracle.h"
 #include "frame/sySynthesizer.h"
+#include "network_kit.h"
 #include "optimise/Cube_order_c.h"
 
 namespace {
@@ -116,6 +117,37 @@ TEST_F(SetTest, HeaderAndAllocationEdgeCases) {
   set_bit_on(big, 40);
   EXPECT_STREQ(set_to_text(big), "[3,40]");
   set_release(big);
+}
+
+TEST_F(SetTest, PrintAndDumpTexts) {
+  sf_family* f = sf_alloc(2, 40);
+  word_set s = set_alloc_empty(40);
+  set_bit_on(s, 1);
+  set_bit_on(s, 33);
+  sf_push_set(f, s);
+  set_make_empty(s, 40);
+  sf_push_set(f, s);
+  {
+    kit::SinkCapture sink;
+    sf_print_sets(f);
+    EXPECT_EQ(sink.lines, (std::vector<std::string>{"A[0] := [1,33]\\n", "A[1] := []\\n"}));
+  }
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  sf_dump_hex(file, f);
+  word_set wide = set_alloc_empty(300);  // ten words and the header
+  set_bit_on(wide, 0);
+  set_dump_hex(file, wide);
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
+  std::fclose(file);
+  EXPECT_EQ(text,
+            "2 40\r\n2 2 2 \r\n2 0 0 \r\n"
+            "a 1 0 0 0 0 0 0 \r\n\t0 0 0 \r\n");
+  set_release(wide);
+  set_release(s);
+  sf_release(f);
 }
 
 TEST_F(SetTest, OversizedSetsEndTheRun) {

@@ -40,34 +40,14 @@ void use_shape(const Shape& s) {
     cube_size_for_inputs(s.n);
 }
 
-struct Bounds {
-  std::vector<TruthTable> lower, upper, on, dc;
-};
+using oracle::Bounds;
 
-Bounds bounds_of(const sf_family* f, const sf_family* d, const Shape& s) {
-  Bounds b;
-  for (int j = 0; j < std::max(s.outs, 1); j++) {
-    int o = s.outs ? j : -1;
-    TruthTable on = truth_table(f, s.n, o), dc = truth_table(d, s.n, o), lower = on, upper = on;
-    upper |= dc;
-    for (uint64_t m = 0; m < lower.minterms(); m++)
-      if (dc.get(m)) lower.w[m >> 6] &= ~(uint64_t(1) << (m & 63));
-    b.lower.push_back(lower);
-    b.upper.push_back(upper);
-    b.on.push_back(on);
-    b.dc.push_back(dc);
-  }
-  return b;
-}
+Bounds bounds_of(const sf_family* f, const sf_family* d, const Shape& s) { return oracle::bounds_of(f, d, s.n, s.outs); }
 
 std::string text(const sf_family* g, const Shape& s) { return oracle::cover_text(g, s.n, s.outs); }
 
-void expect_within(const sf_family* g, const Bounds& b, const Shape& s, const std::string& what) {
-  for (int j = 0; j < std::max(s.outs, 1); j++) {
-    TruthTable tg = truth_table(g, s.n, s.outs ? j : -1);
-    EXPECT_TRUE(b.lower[std::size_t(j)].within(tg)) << what << ": covers F - D, output " << j << "\n" << text(g, s);
-    EXPECT_TRUE(tg.within(b.upper[std::size_t(j)])) << what << ": within F + D, output " << j << "\n" << text(g, s);
-  }
+void expect_within(const sf_family* g, const Bounds& b, const Shape&, const std::string& what) {
+  EXPECT_TRUE(oracle::within_bounds(g, b)) << what;
 }
 
 // Every cube of g with the prime flag is prime; inputs_only checks the input

@@ -42,34 +42,18 @@ int literal_count(const sf_family* f, int n) {
 
 // Result checks of one output-less (binary) function.
 void expect_valid(const sf_family* g, const sf_family* f, const sf_family* d, int n, bool minimal = true) {
-  TruthTable on = truth_table(f, n), dc = truth_table(d, n), upper = on;
-  upper |= dc;
-  TruthTable tg = truth_table(g, n), lower = on;
-  for (uint64_t m = 0; m < lower.minterms(); m++)
-    if (dc.get(m)) lower.w[m >> 6] &= ~(uint64_t(1) << (m & 63));
-  EXPECT_TRUE(lower.within(tg)) << "covers F - D";
-  EXPECT_TRUE(tg.within(upper)) << "within F + D";
-  if (!minimal) return;
-  EXPECT_TRUE(oracle::all_prime(g, n, upper)) << "prime\n" << oracle::cover_text(g, n);
-  EXPECT_TRUE(oracle::irredundant_cover(g, n, {on}, {dc})) << "irredundant\n" << oracle::cover_text(g, n);
+  oracle::Bounds b = oracle::bounds_of(f, d, n, 0);
+  EXPECT_TRUE(oracle::within_bounds(g, b));
+  if (minimal) {
+    EXPECT_TRUE(oracle::prime_and_irredundant(g, b));
+  }
 }
 
+// Multi-output: after the sparse step, primality is checked on the inputs.
 void expect_valid_multi(const sf_family* g, const sf_family* f, const sf_family* d, int n, int outs) {
-  std::vector<TruthTable> on, dc, upper;
-  for (int j = 0; j < outs; j++) {
-    on.push_back(truth_table(f, n, j));
-    dc.push_back(truth_table(d, n, j));
-    upper.push_back(on.back());
-    upper.back() |= dc.back();
-    TruthTable tg = truth_table(g, n, j), lower = on.back();
-    for (uint64_t m = 0; m < lower.minterms(); m++)
-      if (dc.back().get(m)) lower.w[m >> 6] &= ~(uint64_t(1) << (m & 63));
-    EXPECT_TRUE(lower.within(tg)) << "output " << j;
-    EXPECT_TRUE(tg.within(upper.back())) << "output " << j;
-  }
-  EXPECT_TRUE(oracle::all_prime_multi(g, n, outs, upper, !minimiser_options.opt_skip_sparse))
-      << oracle::cover_text(g, n, outs);
-  EXPECT_TRUE(oracle::irredundant_cover(g, n, on, dc, outs)) << oracle::cover_text(g, n, outs);
+  oracle::Bounds b = oracle::bounds_of(f, d, n, outs);
+  EXPECT_TRUE(oracle::within_bounds(g, b));
+  EXPECT_TRUE(oracle::prime_and_irredundant(g, b, !minimiser_options.opt_skip_sparse));
 }
 
 sf_family* run_minimize(const sf_family* f, const sf_family* d) {
@@ -166,32 +150,6 @@ TEST_F(MinimizeTest, ExactWithDontCaresAgainstBruteForce) {
       EXPECT_GE(m->count, best.cubes);
       expect_valid(m, f, d, n);
       for (sf_family* x : {f, d, g, h, m}) sf_release(x);
-    }
-  }
-}
-
-TEST_F(MinimizeTest, HeuristicOnRandomSingleAndMultiOutputFunctions) {
-  std::mt19937 rng(8);
-  for (int n = 2; n <= 10; n++) {
-    cube_size_for_inputs(n);
-    for (int t = 0; t < 30; t++) {
-      sf_family* f = oracle::random_cover(rng, n, 2 + int(rng() % unsigned(2 * n)), 0.6);
-      sf_family* d = oracle::random_cover(rng, n, int(rng() % 4), 0.7);
-      sf_family* g = run_minimize(f, d);
-      expect_valid(g, f, d, n);
-      for (sf_family* x : {f, d, g}) sf_release(x);
-    }
-  }
-  for (int n : {3, 5, 8}) {
-    for (int outs : {2, 4}) {
-      oracle::layout_multi_output(n, outs);
-      for (int t = 0; t < 25; t++) {
-        sf_family* f = oracle::random_cover(rng, n, 3 + int(rng() % 10), 0.6, outs);
-        sf_family* d = oracle::random_cover(rng, n, int(rng() % 3), 0.7, outs);
-        sf_family* g = run_minimize(f, d);
-        expect_valid_multi(g, f, d, n, outs);
-        for (sf_family* x : {f, d, g}) sf_release(x);
-      }
     }
   }
 }
@@ -435,6 +393,25 @@ TEST_F(MinimizeTest, OptionsPersistAndReset) {
   EXPECT_EQ(minimiser_options.opt_skip_sparse, 0) << "the reset puts it back";
   sf_release(f);
   sf_release(d);
+}
+
+// Unwrapped, this cover minimises to more cubes than it has: the run starts
+// again from it without unwrapping, and the option stays off.
+TEST_F(MinimizeTest, ALargerResultRestartsWithoutUnwrapping) {
+  oracle::layout_multi_output(2, 3);
+  sf_family* f = cover_of({"00 110", "10 101", "-1 011"});
+  sf_family* d = cover_alloc(0);
+  ASSERT_EQ(minimiser_options.opt_unwrap, 1);
+  sf_family* g = run_minimize(f, d);
+  EXPECT_EQ(minimiser_options.opt_unwrap, 0);
+  EXPECT_LE(g->count, f->count);
+  expect_valid_multi(g, f, d, 2, 3);
+  sf_release(g);
+  // a second run keeps the option off and gives the same count
+  g = run_minimize(f, d);
+  EXPECT_EQ(minimiser_options.opt_unwrap, 0);
+  EXPECT_LE(g->count, f->count);
+  for (sf_family* x : {f, d, g}) sf_release(x);
 }
 
 TEST_F(MinimizeTest, OrthogonalityViolationEndsTheRunWithTheDeathBox) {

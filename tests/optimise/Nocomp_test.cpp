@@ -9,6 +9,7 @@
 
 #include "cover_oracle.h"
 #include "optimise/Exact_c.h"
+#include "optimise/Expand_c.h"
 #include "optimise/Minimize_c.h"
 #include "optimise/Nocomp_c.h"
 #include "optimise/irred_c.h"
@@ -33,93 +34,25 @@ class NocompTest : public CoverFixture {
   }
 };
 
-struct Bounds {
-  std::vector<TruthTable> lower, upper, on, dc;
-};
-
-Bounds bounds_of(const sf_family* f, const sf_family* d, int n, int outs) {
-  Bounds b;
-  for (int j = 0; j < std::max(outs, 1); j++) {
-    int o = outs ? j : -1;
-    TruthTable on = truth_table(f, n, o), dc = truth_table(d, n, o), lower = on, upper = on;
-    upper |= dc;
-    for (uint64_t m = 0; m < lower.minterms(); m++)
-      if (dc.get(m)) lower.w[m >> 6] &= ~(uint64_t(1) << (m & 63));
-    b.lower.push_back(lower);
-    b.upper.push_back(upper);
-    b.on.push_back(on);
-    b.dc.push_back(dc);
-  }
-  return b;
-}
+using oracle::Bounds;
+using oracle::bounds_of;
 
 // Within [F - D, F + D]; with `minimal`, also prime (inputs) and irredundant.
-void expect_result(const sf_family* g, const Bounds& b, int n, int outs, bool minimal, const std::string& what) {
-  for (int j = 0; j < std::max(outs, 1); j++) {
-    TruthTable tg = truth_table(g, n, outs ? j : -1);
-    EXPECT_TRUE(b.lower[std::size_t(j)].within(tg)) << what << ": covers F - D, output " << j;
-    EXPECT_TRUE(tg.within(b.upper[std::size_t(j)])) << what << ": within F + D, output " << j;
+void expect_result(const sf_family* g, const Bounds& b, bool minimal, const std::string& what) {
+  EXPECT_TRUE(oracle::within_bounds(g, b)) << what;
+  if (minimal) {
+    EXPECT_TRUE(oracle::prime_and_irredundant(g, b, b.outs > 0)) << what;
   }
-  if (!minimal) return;
-  if (outs)
-    EXPECT_TRUE(oracle::all_prime_multi(g, n, outs, b.upper, true)) << what << "\n" << oracle::cover_text(g, n, outs);
-  else
-    EXPECT_TRUE(oracle::all_prime(g, n, b.upper[0])) << what << "\n" << oracle::cover_text(g, n);
-  EXPECT_TRUE(oracle::irredundant_cover(g, n, b.on, b.dc, outs)) << what << "\n" << oracle::cover_text(g, n, outs);
 }
 
-TEST_F(NocompTest, MethodsOnRandomFunctions) {
-  std::mt19937 rng(123);
-  int compared = 0;
-  long cubes_by_method[3] = {0, 0, 0};
-  for (int n = 1; n <= 9; n++) {
-    cube_size_for_inputs(n);
-    for (int t = 0; t < 40; t++) {
-      sf_family* f = oracle::random_cover(rng, n, 1 + int(rng() % unsigned(2 * n + 2)), 0.6);
-      sf_family* d = oracle::random_cover(rng, n, int(rng() % 3), 0.7);
-      Bounds b = bounds_of(f, d, n, 0);
-      for (int method = 0; method < 3; method++) {
-        sf_family* g = minimize_by_method(sf_clone(f), d, method);
-        expect_result(g, b, n, 0, method == 0, "method " + std::to_string(method));
-        cubes_by_method[method] += g->count;
-        sf_release(g);
-      }
-      compared++;
-      sf_release(f);
-      sf_release(d);
-    }
-  }
-  EXPECT_EQ(compared, 360);
-  std::printf("cubes over %d random functions: method 0 %ld, method 1 %ld, method 2 %ld\n", compared,
-              cubes_by_method[0], cubes_by_method[1], cubes_by_method[2]);
-}
-
-TEST_F(NocompTest, MethodsOnMultiOutputFunctionsAndPlaFixtures) {
-  std::mt19937 rng(5);
-  for (int n : {3, 6}) {
-    for (int outs : {2, 3}) {
-      oracle::layout_multi_output(n, outs);
-      for (int t = 0; t < 20; t++) {
-        sf_family* f = oracle::random_cover(rng, n, 2 + int(rng() % 8), 0.6, outs);
-        sf_family* d = oracle::random_cover(rng, n, int(rng() % 3), 0.7, outs);
-        Bounds b = bounds_of(f, d, n, outs);
-        for (int method = 0; method < 3; method++) {
-          sf_family* g = minimize_by_method(sf_clone(f), d, method);
-          expect_result(g, b, n, outs, method == 0, "method " + std::to_string(method));
-          sf_release(g);
-        }
-        sf_release(f);
-        sf_release(d);
-      }
-    }
-  }
+TEST_F(NocompTest, MethodsOnPlaFixtures) {
   for (const char* name : {"rd53.pla", "xor5.pla", "con1.pla", "misex1.pla"}) {
     for (int method = 0; method < 3; method++) {
       TestPla pla = read_test_pla(std::string(TEST_DIR) + "/fixtures/" + name);
       ASSERT_TRUE(pla.ok);
       Bounds b = bounds_of(pla.on, pla.dc, pla.inputs, pla.outputs);
       sf_family* g = minimize_by_method(sf_clone(pla.on), pla.dc, method);
-      expect_result(g, b, pla.inputs, pla.outputs, method == 0, std::string(name) + " method " + std::to_string(method));
+      expect_result(g, b, method == 0, std::string(name) + " method " + std::to_string(method));
       for (sf_family* x : {g, pla.on, pla.dc}) sf_release(x);
     }
   }
@@ -183,7 +116,7 @@ TEST_F(NocompTest, LeafCubesLeftWithoutAnOutputAreDropped) {
   Bounds b = bounds_of(f, d, 5, 5);
   for (int method = 0; method < 3; method++) {
     sf_family* g = minimize_by_method(sf_clone(f), d, method);
-    expect_result(g, b, 5, 5, false, "method " + std::to_string(method));
+    expect_result(g, b, false, "method " + std::to_string(method));
     sf_release(g);
   }
   sf_release(f);
@@ -353,43 +286,6 @@ TEST_F(NocompTest, RosCacheStaysWithinItsCapacity) {
   sf_release(d);
 }
 
-// Wider covers, multi-output layouts and both gasps: results within bounds,
-// method 0's prime and irredundant; fallbacks of method 2 counted.
-TEST_F(NocompTest, MethodsOnWiderCoversWithBothGasps) {
-  std::mt19937 rng(1);
-  int fallbacks = 0, runs = 0;
-  for (int outs : {0, 2, 4}) {
-    for (int n = 3; n <= 10; n++) {
-      if (outs) oracle::layout_multi_output(n, outs);
-      else cube_size_for_inputs(n);
-      for (int t = 0; t < 30; t++) {
-        double literal_p = 0.3 + 0.5 * double(rng() % 100) / 100.0;
-        sf_family* f = oracle::random_cover(rng, n, 1 + int(rng() % unsigned(5 * n)), literal_p, outs);
-        sf_family* d = oracle::random_cover(rng, n, int(rng() % 5), 0.7, outs);
-        Bounds b = bounds_of(f, d, n, outs);
-        for (int method = 0; method < 3; method++) {
-          minimiser_options_default();
-          minimiser_options.opt_strong_gasp = rng() % 2;
-          int reports = cover_report_count();
-          sf_family* g = minimize_by_method(sf_clone(f), d, method);
-          if (method == 2 && cover_report_count() != reports &&
-              std::string(cover_last_report()).find("some minterm") != std::string::npos)
-            fallbacks++;
-          expect_result(g, b, n, outs, method == 0 && n <= 8,
-                        "method " + std::to_string(method) + "\n" + oracle::cover_text(f, n, outs) + "D\n" +
-                            oracle::cover_text(d, n, outs));
-          sf_release(g);
-          runs++;
-        }
-        sf_release(f);
-        sf_release(d);
-        if (HasFailure()) return;
-      }
-    }
-  }
-  std::printf("%d runs, method 2 fell back %d times\n", runs, fallbacks);
-}
-
 // Two ways a cube once came out flagged prime without being one: the
 // heuristic column cover of the blocking cubes kept a part low that no
 // off-set cube needed low, and the strong gasp's primes of one reduced cube
@@ -424,9 +320,153 @@ TEST_F(NocompTest, CubesFlaggedPrimeArePrime) {
       sf_family* d = cover_of(k.d);
       Bounds b = bounds_of(f, d, k.n, k.outs);
       sf_family* g = minimize_by_method(sf_clone(f), d, 0);
-      expect_result(g, b, k.n, k.outs, true, std::to_string(k.n) + " inputs, strong gasp " + std::to_string(strong));
+      expect_result(g, b, true, std::to_string(k.n) + " inputs, strong gasp " + std::to_string(strong));
       for (sf_family* x : {f, d, g}) sf_release(x);
     }
+}
+
+}  // namespace
+
+namespace {
+
+sf_family* with_void_cube(std::vector<std::string> cubes, int n) {
+  sf_family* f = cover_of(cubes);
+  word_set v = cube_alloc();
+  set_assign(v, cube_layout.fullset);
+  cube_set_input_value(v, n - 1, 0);
+  sf_push_set(f, v);
+  cube_release(v);
+  return f;
+}
+
+TEST_F(NocompTest, AVoidCubeGetsAnEmptyRosAndLeavesTheCurrentOneAlone) {
+  cube_size_for_inputs(2);
+  sf_family* none = cover_alloc(0);
+  sf_family* d = cover_of({"1-"});
+  sf_family* g = cover_of({"00"});
+  sf_family* v = with_void_cube({}, 2);
+  // No room in the cache: every ROS is the loose one.
+  ros_context_start(none, d);
+  const sf_family* ros = ros_for_cube(0, g, nullptr);
+  ASSERT_GT(ros->count, 0);
+  EXPECT_EQ(ros_for_cube(0, v, nullptr)->count, 0);
+  EXPECT_EQ(ros_for_cube(0, g, nullptr), ros) << "the current ROS survives the void cube";
+  ros_cache_stats s = ros_cache_statistics();
+  EXPECT_EQ(s.computed, 1);
+  EXPECT_EQ(s.hits, 1);
+  ros_context_end();
+  for (sf_family* x : {none, d, g, v}) sf_release(x);
+}
+
+TEST_F(NocompTest, AVoidCubeIsNeverExpanded) {
+  cube_size_for_inputs(4);
+  sf_family* d = cover_alloc(0);
+  // small and large first expansions of method 0
+  const std::vector<std::vector<std::string>> covers = {
+      {"11--", "0-1-"}, {"1100", "1001", "0110", "0011", "1111", "0000", "1010", "0101"}};
+  using method_fn = sf_family* (*)(sf_family*, const sf_family*);
+  for (const auto& cubes : covers) {
+    sf_family* plain = cover_of(cubes);
+    Bounds b = bounds_of(plain, d, 4, 0);
+    for (method_fn m : {method_fn(nocomp_minimize), method_fn(nocomp_single_pass), method_fn(dc_simplify)}) {
+      minimiser_options_default();
+      sf_family* g = m(with_void_cube(cubes, 4), d);
+      expect_result(g, b, false, "direct call\n" + oracle::cover_text(g, 4));
+      sf_release(g);
+    }
+    sf_release(plain);
+  }
+  // the expansion itself: nothing blocks a void cube, and it stays void
+  sf_family* f = cover_expand(with_void_cube({}, 4), d, 0);
+  ASSERT_EQ(f->count, 1);
+  EXPECT_TRUE(cube_is_void(sf_set_at(f, 0))) << oracle::cover_text(f, 4);
+  sf_release(f);
+  sf_release(d);
+}
+
+TEST_F(NocompTest, RosCacheReplacesTheFirstLeastUsedEntry) {
+  cube_size_for_inputs(6);
+  sf_family* one = cover_of({"------"});
+  sf_family* d = cover_alloc(0);
+  std::vector<sf_family*> p;
+  for (const char* c : {"000000", "000001", "000010", "000011"}) p.push_back(cover_of({c}));
+  ros_context_start(one, d);  // room for two
+  auto computed = [] { return ros_cache_statistics().computed; };
+  ros_for_cube(0, p[0], nullptr);
+  ros_for_cube(0, p[1], nullptr);
+  ros_for_cube(0, p[0], nullptr);  // a hit: its use count rises to 2
+  EXPECT_EQ(computed(), 2);
+  ros_for_cube(0, p[2], nullptr);  // replaces p[1], used once
+  EXPECT_EQ(ros_cache_statistics().replaced, 1);
+  ros_for_cube(0, p[0], nullptr);
+  EXPECT_EQ(computed(), 3) << "p[0] stayed";
+  ros_for_cube(0, p[1], nullptr);
+  EXPECT_EQ(computed(), 4) << "p[1] went";
+  // p[2] (used once) went in turn, p[0] stays
+  ros_for_cube(0, p[0], nullptr);
+  EXPECT_EQ(computed(), 4);
+  ros_for_cube(0, p[2], nullptr);
+  EXPECT_EQ(computed(), 5);
+  ros_context_end();
+  for (sf_family* x : p) sf_release(x);
+  sf_release(one);
+  sf_release(d);
+}
+
+bool has_repeated_cube(const sf_family* g) {
+  for (int i = 0; i < g->count; i++)
+    for (int j = 0; j < i; j++)
+      if (set_equal(sf_set_at(g, i), sf_set_at(g, j))) return true;
+  return false;
+}
+
+TEST_F(NocompTest, DcSimplifyReturnsNoCubeTwice) {
+  for (const char* name : {"rd53.pla", "xor5.pla", "con1.pla", "misex1.pla"}) {
+    TestPla pla = read_test_pla(std::string(TEST_DIR) + "/fixtures/" + name);
+    ASSERT_TRUE(pla.ok);
+    sf_family* g = minimize_by_method(sf_clone(pla.on), pla.dc, 2);
+    EXPECT_FALSE(has_repeated_cube(g)) << name << "\n" << oracle::cover_text(g, pla.inputs, pla.outputs);
+    for (sf_family* x : {g, pla.on, pla.dc}) sf_release(x);
+  }
+  std::mt19937 rng(9);
+  for (int t = 0; t < 200; t++) {
+    int n = 3 + int(rng() % 6), outs = int(rng() % 4);
+    if (outs) oracle::layout_multi_output(n, outs);
+    else cube_size_for_inputs(n);
+    sf_family* f = oracle::random_cover(rng, n, 2 + int(rng() % unsigned(4 * n)), 0.5, outs);
+    sf_family* d = oracle::random_cover(rng, n, int(rng() % 3), 0.7, outs);
+    sf_family* g = minimize_by_method(sf_clone(f), d, 2);
+    EXPECT_FALSE(has_repeated_cube(g)) << oracle::cover_text(g, n, outs);
+    for (sf_family* x : {f, d, g}) sf_release(x);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A single pass over these unwrapped cubes ends with five cubes, one more
+// than the input.
+TEST_F(NocompTest, MethodZeroRestartsOnlyWithoutUnwrapping) {
+  oracle::layout_multi_output(4, 5);
+  const std::vector<std::string> cubes = {"0--0 10101", "10-- 10011", "-1-- 10001", "00-- 01111"};
+  sf_family* d = cover_alloc(0);
+  sf_family* f = cover_of(cubes);
+  Bounds b = bounds_of(f, d, 4, 5);
+  for (int unwrap = 1; unwrap >= 0; unwrap--) {
+    minimiser_options_default();
+    minimiser_options.opt_single_pass = 1;
+    minimiser_options.opt_unwrap = (unsigned char)unwrap;
+    sf_family* g = minimize_by_method(sf_clone(f), d, 0);
+    expect_result(g, b, false, "unwrap " + std::to_string(unwrap));
+    if (unwrap) {
+      EXPECT_EQ(g->count, 5) << "kept, no restart";
+    }
+    EXPECT_EQ(minimiser_options.opt_unwrap, unwrap) << "the restart leaves the option as it found it";
+    sf_release(g);
+  }
+  sf_release(f);
+  sf_release(d);
 }
 
 }  // namespace

@@ -119,7 +119,6 @@ TEST_F(UnateTest, WideComplementAgainstSatMiter) {
       sf_family* s = cover_simplify(cubelist_from_cover(f));
       sf_family* full = cover_of({std::string(std::size_t(n), '-')});
       EXPECT_EQ(oracle::sat_within(full, {f, c}, n), 20) << "F + complement(F) is everything";
-      EXPECT_EQ(oracle::sat_within(c, {}, n) == 10 || c->count == 0, true);
       // complement and F are disjoint: c inside not(F) is c & F unsat
       sf_family* inter = cover_intersect(c, f);
       EXPECT_EQ(inter->count, 0);

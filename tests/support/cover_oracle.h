@@ -232,6 +232,54 @@ inline bool irredundant_cover(const sf_family* f, int n, const std::vector<Truth
   return true;
 }
 
+// ------------------------------------------------ bounds of a result
+// The tables a minimiser's result is checked against, per output (one entry
+// for a layout of binary inputs only, outs 0): on, dc, lower = on - dc and
+// upper = on + dc.
+struct Bounds {
+  int n = 0, outs = 0;
+  std::vector<TruthTable> lower, upper, on, dc;
+};
+
+inline Bounds bounds_of(const sf_family* f, const sf_family* d, int n, int outs) {
+  Bounds b;
+  b.n = n;
+  b.outs = outs;
+  for (int j = 0; j < std::max(outs, 1); j++) {
+    int o = outs ? j : -1;
+    TruthTable on = truth_table(f, n, o), dc = truth_table(d, n, o), lower = on, upper = on;
+    upper |= dc;
+    for (std::size_t w = 0; w < lower.w.size(); w++) lower.w[w] &= ~dc.w[w];
+    b.lower.push_back(lower);
+    b.upper.push_back(upper);
+    b.on.push_back(on);
+    b.dc.push_back(dc);
+  }
+  return b;
+}
+
+// g covers F - D and lies within F + D.
+inline ::testing::AssertionResult within_bounds(const sf_family* g, const Bounds& b) {
+  for (int j = 0; j < std::max(b.outs, 1); j++) {
+    TruthTable tg = truth_table(g, b.n, b.outs ? j : -1);
+    if (!b.lower[std::size_t(j)].within(tg))
+      return ::testing::AssertionFailure() << "misses part of F - D, output " << j << "\n" << cover_text(g, b.n, b.outs);
+    if (!tg.within(b.upper[std::size_t(j)]))
+      return ::testing::AssertionFailure() << "leaves F + D, output " << j << "\n" << cover_text(g, b.n, b.outs);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every cube of g is prime (inputs_only: in its input literals, as after the
+// sparse step that lowers output parts) and no cube can go.
+inline ::testing::AssertionResult prime_and_irredundant(const sf_family* g, const Bounds& b, bool inputs_only = false) {
+  bool prime = b.outs ? all_prime_multi(g, b.n, b.outs, b.upper, inputs_only) : all_prime(g, b.n, b.upper[0]);
+  if (!prime) return ::testing::AssertionFailure() << "a cube is not prime\n" << cover_text(g, b.n, b.outs);
+  if (!irredundant_cover(g, b.n, b.on, b.dc, b.outs))
+    return ::testing::AssertionFailure() << "a cube can go\n" << cover_text(g, b.n, b.outs);
+  return ::testing::AssertionSuccess();
+}
+
 // ------------------------------------------------ brute-force minimisation
 // A cube over n <= 6 inputs as (care mask, value): literal v present when
 // bit v of care is set, positive when bit v of value is set.

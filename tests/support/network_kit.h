@@ -301,7 +301,10 @@ inline network_record* read_blif(const std::string& text) {
   for (auto& line : latch_lines) {
     auto data = by_name.find(line.input);
     if (data == by_name.end()) throw std::runtime_error("kit: undefined latch input " + line.input);
+    // Latch terminals are named after the latch output, so that two reads of
+    // one text give networks with the same names.
     node_record* terminal = network_add_unnamed_output(network, data->second);
+    network_change_name(network, terminal, save_string(("@" + line.output).c_str()));
     latch_record* latch = nullptr;
     network_create_latch(network, &latch, terminal, by_name[line.output]);
     if (!latch) throw std::runtime_error("kit: latch not created");
@@ -315,7 +318,9 @@ inline network_record* read_blif(const std::string& text) {
       if (line.control != "NIL") {
         auto control = by_name.find(line.control);
         if (control == by_name.end()) throw std::runtime_error("kit: undefined latch control " + line.control);
-        latch_set_control(latch, network_add_unnamed_output(network, control->second));
+        node_record* clock = network_add_unnamed_output(network, control->second);
+        network_change_name(network, clock, save_string(("@" + line.output + "@control").c_str()));
+        latch_set_control(latch, clock);
       }
     }
   }
