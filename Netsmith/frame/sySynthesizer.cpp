@@ -10,6 +10,7 @@
 #include "frame/ST.h"
 #include "frame/syEnvironment.h"
 #include "frame/syPhaseSeams.h"
+#include "network/BDD_UTIL_c.h"
 #include "optimise/Addcom_c.h"
 
 TParserEnvironment* parser_environment = nullptr;
@@ -153,6 +154,7 @@ void TSynthesizer::Setup() {
   TEnvironment* env = run_environment;
   const SynthOptions& o = env->options;
   node_reset_counters();
+  bdd_run_start();
   yylex_init();
   init_universal_types();
   env->pointer_table = hash_table_create(compare_pointer_keys, hash_pointer_key);

@@ -8,6 +8,7 @@
 #include "frame/MemManage.h"
 #include "frame/sySynthesizer.h"
 #include "network/Node_func_c.h"
+#include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"
 #include "optimise/Decomp_c.h"
 #include "optimise/Divide_c.h"
@@ -109,11 +110,19 @@ bool substitute_into(node_record* f, node_record* x, created_nodes& created) {
 // common to what it leaves.
 void factor_recursive(node_record* f, divisor_fn fn, created_nodes& created);
 
+// The largest cube divisor over the fanins it uses, so that a one-literal
+// cube divides as a literal.
+node_record* cube_divisor(node_record* n) {
+  node_record* cube = node_largest_cube_divisor(n);
+  node_minimum_base(cube);
+  return cube;
+}
+
 void factor_by_cube_quotient(node_record* f, node_record* q, divisor_fn fn, created_nodes& created) {
   node_record* literal = best_literal(f, q);
   if (!literal) return;
   node_record* by_literal = node_div(f, literal);
-  node_record* cube = node_largest_cube_divisor(by_literal);
+  node_record* cube = cube_divisor(by_literal);
   node_record* divisor = node_and(literal, cube);
   node_record* p = node_div(f, divisor);
   for (node_record* n : {literal, by_literal, cube, divisor}) node_free(n);
@@ -123,10 +132,10 @@ void factor_by_cube_quotient(node_record* f, node_record* q, divisor_fn fn, crea
 }
 
 void factor_by_kernel_quotient(node_record* f, node_record* q, divisor_fn fn, created_nodes& created) {
-  node_record* cube = node_largest_cube_divisor(q);
+  node_record* cube = cube_divisor(q);
   node_record* kernel = node_div(q, cube);
   node_record* co = node_div(f, kernel);
-  node_record* co_cube = node_largest_cube_divisor(co);
+  node_record* co_cube = cube_divisor(co);
   node_record* s = node_div(co, co_cube);
   for (node_record* n : {cube, co, co_cube}) node_free(n);
   bool kernel_in = substitute_into(f, kernel, created);
