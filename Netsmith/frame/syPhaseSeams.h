@@ -59,6 +59,5 @@ void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t 
                  int32_t vendor_is_altera, int32_t vendor_takes_edf);
 void wr_edif_reset_globals();
 void edif_lib_reset_globals();
-void command_packages_end();
 void run_actgen_macros();
 void run_scuba_macros();

@@ -26,8 +26,7 @@
 #include "network/syLogicNetwork.h"
 #include "optimise/Cube_set_c.h"
 #include "optimise/Unate_c.h"
-
-int network_sweep(network_record* network);
+#include "optimise/sweep_c.h"
 
 #define READ_ASSERT(cond) ((cond) ? (void)0 : Assert(false, "RD_blif_c", __LINE__))
 

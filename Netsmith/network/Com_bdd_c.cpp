@@ -1,0 +1,5 @@
+#include "network/Com_bdd_c.h"
+
+void bdd_commands_init() {}
+
+void bdd_commands_end() {}
