@@ -417,6 +417,15 @@ sf_family* cover_of_rows(const std::vector<std::string>& rows, int inputs, int p
   return on_set;
 }
 
+// Nodes are created where a text first names them; a defined node moves to
+// the end of the node list, so that the network keeps the order of the
+// text's definitions and a written text reads back in the same order.
+void move_to_end(network_record* network, node_record* node) {
+  void* data = nullptr;
+  list_remove_item(node->node_list_handle, &data);
+  list_append(network->nodes, node, &node->node_list_handle);
+}
+
 bool on_names(read_context& ctx, const char* keyword) {
   network_record* network = current_network(ctx);
   if (std::strcmp(keyword, "cover") == 0) {
@@ -452,6 +461,7 @@ bool on_names(read_context& ctx, const char* keyword) {
     for (int i = 0; i < inputs; ++i) fanins[i] = nodes[std::size_t(i)];
   }
   node_put_function(output, fanins, inputs, cover_of_rows(rows, inputs, phase));
+  move_to_end(network, output);
   return true;
 }
 
