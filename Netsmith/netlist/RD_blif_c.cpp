@@ -367,50 +367,58 @@ bool on_attrib(read_context&, const char*) {
   return true;
 }
 
-// Reads cover rows up to the next line that begins with '.'; that line is
-// kept for the grammar loop.
-bool read_cover_rows(read_context& ctx, int inputs, std::vector<std::string>& rows, int& phase) {
-  phase = -1;
-  for (;;) {
-    ctx.have_line = ctx.source->next(ctx.line);
-    if (!ctx.have_line) return true;
-    if (ctx.line[0] == '.') {
-      ctx.line_kept = true;
-      return true;
-    }
-    const std::string& row = ctx.line;
-    std::size_t blank = row.find(' ');
-    std::string pattern = inputs > 0 && blank != std::string::npos ? row.substr(0, blank) : "";
-    std::string output = inputs > 0 ? (blank != std::string::npos ? row.substr(blank + 1) : "") : row;
-    bool good = int(pattern.size()) == inputs && (output == "1" || output == "0") &&
-                pattern.find_first_not_of("01-2") == std::string::npos;
-    if (!good) {
-      read_report("bad character in PLA table");
-      return false;
-    }
-    int row_phase = output == "1" ? 1 : 0;
-    if (phase >= 0 && phase != row_phase) {
-      read_report("must give F or R, but not both");
-      return false;
-    }
-    phase = row_phase;
-    if (inputs > 0 || row_phase == 1) rows.push_back(pattern);
+// A cover row "<pattern> <output>" (with no inputs "<output>") as a cube;
+// false when the row is malformed. *phase: 1 for an on-set row, 0 for off-set.
+bool parse_cover_row(const std::string& row, int inputs, word_set cube, int* phase) {
+  std::size_t n = std::size_t(inputs);
+  std::size_t output = inputs > 0 ? n + 1 : 0;
+  if (row.size() != output + 1 || (inputs > 0 && row[n] != ' ')) return false;
+  char value = row[output];
+  if (value != '0' && value != '1') return false;
+  set_make_empty_inline(cube, 2 * inputs);
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = row[i];
+    int literal = c == '1' ? 2 : c == '0' ? 1 : (c == '-' || c == '2') ? 3 : 0;
+    if (!literal) return false;
+    cube_set_input_value(cube, int(i), literal);
   }
+  *phase = value - '0';
+  return true;
 }
 
-sf_family* cover_of_rows(const std::vector<std::string>& rows, int inputs, int phase) {
-  sf_family* cover = sf_alloc(int(rows.size()) > 0 ? int(rows.size()) : 1, 2 * inputs);
+// Reads cover rows up to the next line that begins with '.', which is kept
+// for the grammar loop. Nil (and a message) on a bad row.
+sf_family* read_cover_rows(read_context& ctx, int inputs) {
+  sf_family* cover = sf_alloc(4, 2 * inputs);
   word_set cube = set_alloc_empty(2 * inputs);
-  for (const std::string& pattern : rows) {
-    set_make_empty(cube, 2 * inputs);
-    for (int i = 0; i < inputs; ++i) {
-      char c = pattern[std::size_t(i)];
-      cube_set_input_value(cube, i, c == '1' ? 2 : c == '0' ? 1 : 3);
+  int phase = -1;
+  const char* failure = nullptr;
+  while (!failure) {
+    ctx.have_line = ctx.source->next(ctx.line);
+    if (!ctx.have_line) break;
+    if (ctx.line[0] == '.') {
+      ctx.line_kept = true;
+      break;
     }
-    sf_push_set(cover, cube);
+    int row_phase = 0;
+    if (!parse_cover_row(ctx.line, inputs, cube, &row_phase)) {
+      failure = "bad character in PLA table";
+    } else if (phase >= 0 && phase != row_phase) {
+      failure = "must give F or R, but not both";
+    } else {
+      phase = row_phase;
+      // Without inputs a "0" row stands for nothing: constant 0.
+      if (inputs > 0 || row_phase == 1) sf_push_set(cover, cube);
+    }
   }
   set_release(cube);
+  if (failure) {
+    read_report(failure);
+    sf_release(cover);
+    return nullptr;
+  }
   if (phase != 0 || inputs == 0) return cover;
+  // Off-set rows: the node's cover is their complement.
   cube_size_for_inputs(inputs);
   sf_family* on_set = sf_contain(complement(cubelist_from_cover(cover)));
   sf_release(cover);
@@ -439,7 +447,8 @@ bool on_names(read_context& ctx, const char* keyword) {
       return false;
     }
   }
-  std::vector<node_record*> nodes;
+  static std::vector<node_record*> nodes;  // one cover line at a time
+  nodes.clear();
   for (char* name = read_next_word(); name; name = read_next_word())
     nodes.push_back(read_node_by_name_or_new(network, name));
   if (nodes.empty()) {
@@ -452,15 +461,14 @@ bool on_names(read_context& ctx, const char* keyword) {
     return false;
   }
   int inputs = int(nodes.size()) - 1;
-  std::vector<std::string> rows;
-  int phase = -1;
-  if (!read_cover_rows(ctx, inputs, rows, phase)) return false;
+  sf_family* cover = read_cover_rows(ctx, inputs);
+  if (!cover) return false;
   node_record** fanins = nullptr;
   if (inputs > 0) {
     fanins = static_cast<node_record**>(mem_alloc_array(std::size_t(inputs), sizeof(node_record*)));
     for (int i = 0; i < inputs; ++i) fanins[i] = nodes[std::size_t(i)];
   }
-  node_put_function(output, fanins, inputs, cover_of_rows(rows, inputs, phase));
+  node_put_function(output, fanins, inputs, cover);
   move_to_end(network, output);
   return true;
 }

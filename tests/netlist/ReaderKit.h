@@ -14,7 +14,7 @@
 
 namespace rk {
 
-inline std::string bench_dir() { return "/work/shared/bench/"; }
+inline std::string bench_dir() { return std::string(SHARED_BENCH_DIR) + "/"; }
 
 inline std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
