@@ -71,15 +71,6 @@ void free_net_attributes(hash_table* table) {
 
 hash_table* new_model_table() { return hash_table_create(compare_string_keys, hash_string_key); }
 
-std::vector<blif_model*> models_of(hash_table* table) {
-  std::vector<blif_model*> models;
-  hash_generator* gen = hash_gen_start(table);
-  void *key = nullptr, *value = nullptr;
-  while (hash_gen_next(gen, &key, &value)) models.push_back(static_cast<blif_model*>(value));
-  hash_gen_free(gen);
-  return models;
-}
-
 blif_model* find_model(hash_table* table, const char* name) {
   blif_model* model = nullptr;
   hash_table_lookup(table, name, &model);
@@ -93,13 +84,22 @@ void remove_model(hash_table* table, blif_model* model) {
 
 void free_model_table(hash_table* table) {
   if (!table) return;
-  for (blif_model* model : models_of(table)) blif_model_free(model);
+  for (blif_model* model : blif_models_in(table)) blif_model_free(model);
   hash_table_free(table);
 }
 
 network_record* net_of(const blif_model* model) { return model->network ? model->network->GetNetwork() : nullptr; }
 
 }  // namespace
+
+std::vector<blif_model*> blif_models_in(hash_table* models) {
+  std::vector<blif_model*> list;
+  hash_generator* gen = hash_gen_start(models);
+  void *key = nullptr, *value = nullptr;
+  while (hash_gen_next(gen, &key, &value)) list.push_back(static_cast<blif_model*>(value));
+  hash_gen_free(gen);
+  return list;
+}
 
 blif_attribute* blif_attribute_new(const char* name, int32_t kind, const char* value) {
   auto* attribute = new_record<blif_attribute>();
@@ -181,7 +181,7 @@ Ph_network_t* ph_network_create() { return new Ph_network_t(); }
 void ph_network_free(Ph_network_t* design) {
   if (!design) return;
   bool top_in_table = false;
-  for (blif_model* model : design->models ? models_of(design->models) : std::vector<blif_model*>{})
+  for (blif_model* model : design->models ? blif_models_in(design->models) : std::vector<blif_model*>{})
     top_in_table = top_in_table || model->network == design->top;
   free_model_table(design->models);
   if (!top_in_table && design->top) design->top->Release();
@@ -254,7 +254,7 @@ Ph_network_t* ph_network_copy(Ph_network_t* design) {
   std::vector<cloned_model> models;
   if (design->models) {
     copy->models = new_model_table();
-    for (blif_model* model : models_of(design->models)) {
+    for (blif_model* model : blif_models_in(design->models)) {
       blif_model* clone = blif_model_new(model->name);
       clone->network = TLogicNetwork::Clone(model->network);
       clone->placed_count = model->placed_count;
@@ -1023,7 +1023,7 @@ bool resolve_hierarchy(resolution& r, blif_model* top) {
   read_set_source_name(nullptr);
   while (hash_table_count(r.models) > 0) {
     bool progress = false;
-    for (blif_model* model : models_of(r.models)) {
+    for (blif_model* model : blif_models_in(r.models)) {
       if (!model->network) {
         keep_black_box(r, model);
         progress = true;
@@ -1034,7 +1034,7 @@ bool resolve_hierarchy(resolution& r, blif_model* top) {
     }
     if (progress) continue;
     read_report("Cyclic model dependency detected, probably involving:");
-    for (blif_model* model : models_of(r.models)) read_report(model->name);
+    for (blif_model* model : blif_models_in(r.models)) read_report(model->name);
     return false;
   }
   return true;
@@ -1048,7 +1048,7 @@ void free_resolution(resolution& r) {
 }
 
 void swap_connection_names(hash_table* models) {
-  for (blif_model* model : models_of(models)) {
+  for (blif_model* model : blif_models_in(models)) {
     for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances)) {
       if (instance->removed) continue;
       for (int i = 0; i < array_count(instance->actuals); ++i) {
@@ -1080,7 +1080,8 @@ bool read_all(read_context& ctx, std::FILE* file) {
 
 // Every model of the table completed, as read (no flattening).
 bool complete_every_model(hash_table* models) {
-  for (blif_model* model : models_of(models)) {
+  read_set_source_name(nullptr);  // as in the resolution: messages name the model
+  for (blif_model* model : blif_models_in(models)) {
     if (!model->network) continue;
     if (!read_complete_model(model)) return false;
     model->network->RenameBlankNames();
@@ -1121,7 +1122,7 @@ int32_t read_blif_models(std::FILE* file, Ph_network_t** design, int flatten, in
       free_model_table(ctx.models);
       return READ_BLIF_FAILED;
     }
-    for (blif_model* model : models_of(ctx.models))
+    for (blif_model* model : blif_models_in(ctx.models))
       if (model->network) network_sweep(net_of(model));
     if (name_swap) swap_connection_names(ctx.models);
     *design = new Ph_network_t(ctx.models, ctx.first->network);

@@ -5,10 +5,12 @@
 // deep copy and release.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "netlist/Ph_network.h"
 
 struct dyn_array;
+struct hash_table;
 class TLogicNetwork;
 
 // Results of a read.
@@ -26,6 +28,9 @@ int32_t read_blif_network(std::FILE* file, TLogicNetwork** network);
 int32_t read_blif_models(std::FILE* file, Ph_network_t** design, int flatten, int name_swap);
 
 // ---- Design records ----
+
+// The models of a model table, in the table's order.
+std::vector<blif_model*> blif_models_in(hash_table* models);
 
 blif_attribute* blif_attribute_new(const char* name, int32_t kind, const char* value);
 // Deep copy of an array of blif_attribute* (nil for nil).

@@ -16,6 +16,7 @@
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "netlist/Ph_network.h"
+#include "netlist/RD_blif_c.h"
 #include "netlist/wr_util_c.h"
 #include "network/Clock_c.h"
 #include "network/Latch_c.h"
@@ -647,15 +648,6 @@ int32_t node_fanout_count(node_record* node) { return node_num_fanout(node); }
 
 namespace {
 
-std::vector<blif_model*> models_in(hash_table* table) {
-  std::vector<blif_model*> models;
-  hash_generator* gen = hash_gen_start(table);
-  void *key = nullptr, *value = nullptr;
-  while (hash_gen_next(gen, &key, &value)) models.push_back(static_cast<blif_model*>(value));
-  hash_gen_free(gen);
-  return models;
-}
-
 // Counters of a statistics block.
 enum : int {
   STAT_FLIP_FLOPS = 0,          // 0-7 by set/reset code, 8-15 with clock enable
@@ -669,7 +661,7 @@ enum : int {
 };
 
 blif_model* top_model_of(Ph_network_t* design) {
-  for (blif_model* model : models_in(design->models))
+  for (blif_model* model : blif_models_in(design->models))
     if (model->network && model->network == design->top) return model;
   return nullptr;
 }
@@ -853,7 +845,7 @@ int32_t network_literal_cost(network_record* network) {
 
 void statistics_prepare(Ph_network_t* design) {
   if (!design || !design->models) return;
-  std::vector<blif_model*> models = models_in(design->models);
+  std::vector<blif_model*> models = blif_models_in(design->models);
   int32_t total = 0;
   for (blif_model* model : models) {
     mem_release(model->statistics);
@@ -873,7 +865,7 @@ void statistics_prepare(Ph_network_t* design) {
 
 void statistics_report(Ph_network_t* design, int lut_flag) {
   if (!design || !design->models) return;
-  std::vector<blif_model*> models = models_in(design->models);
+  std::vector<blif_model*> models = blif_models_in(design->models);
   for (blif_model* model : models)
     if (!model->statistics) return;  // not prepared
   std::unordered_set<blif_model*> done;
@@ -949,7 +941,7 @@ const char* inferred_structure_report(Ph_network_t* design) {
       report_text += "        " + std::string(latch->source_file) + " line " + std::to_string(latch->source_line);
     report_text += '\n';
   }
-  for (blif_model* model : design->models ? models_in(design->models) : std::vector<blif_model*>{}) {
+  for (blif_model* model : design->models ? blif_models_in(design->models) : std::vector<blif_model*>{}) {
     if (model->network) continue;
     for (blif_instance* instance : live_instances(model))
       if (instance->form == BLIF_FORM_MACRO || instance->form == BLIF_FORM_PMACRO)
