@@ -1,5 +1,7 @@
 #include "frame/sySynthesizer.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -223,7 +225,11 @@ void close_run_files() {
     // A netlist the writer has not finished never survives the run.
     if (env->output_file != stdout) {
       std::fclose(env->output_file);
-      if (env->output_file_name) std::remove(env->output_file_name);
+      // Only a file the run wrote goes: an output named /dev/full or a pipe
+      // is not the run's to delete.
+      struct stat info {};
+      if (env->output_file_name && ::stat(env->output_file_name, &info) == 0 && S_ISREG(info.st_mode))
+        std::remove(env->output_file_name);
     }
     env->output_file = nullptr;
   }

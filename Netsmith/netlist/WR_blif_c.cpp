@@ -200,20 +200,23 @@ bool is_clock_node(network_record* network, node_record* node) {
   return network->clock_info && node->name && network_clock_by_name(network, node->name);
 }
 
-void write_port_lines(std::FILE* file, network_record* network, int short_flag, hash_table* models) {
+// ".model", then the true inputs and outputs that no instance connects. The
+// file form leaves out clock inputs, which its ".clock" line names.
+void write_port_lines(std::FILE* file, network_record* network, int short_flag, hash_table* models, bool with_clocks) {
   put(file, ".model ");
   put(file, network->name ? network->name : "");
   end_line(file);
+  instance_formal_names formals(models, network);
   put(file, ".inputs");
   for_each_node(network->inputs, [&](node_record* pi) {
-    if (!network_is_true_pi(network, pi) || is_clock_node(network, pi)) return;
-    if (node_is_instance_formal_in(models, network, pi)) return;
+    if (!network_is_true_pi(network, pi) || formals.contains(pi)) return;
+    if (!with_clocks && is_clock_node(network, pi)) return;
     put_name_after_blank(file, pi, short_flag);
   });
   end_line(file);
   put(file, ".outputs");
   for_each_node(network->outputs, [&](node_record* po) {
-    if (!network_is_true_po(network, po) || node_is_instance_formal_in(models, network, po)) return;
+    if (!network_is_true_po(network, po) || formals.contains(po)) return;
     put_name_after_blank(file, po, short_flag);
   });
   end_line(file);
@@ -301,6 +304,14 @@ struct BufferGuard {
   ~BufferGuard() { blif_remove_latch_output_buffers(network, buffers); }
 };
 
+// Output names of the network found once for the whole write.
+struct NameCache {
+  explicit NameCache(network_record* network) { text_cache_output_names(network); }
+  ~NameCache() { text_cache_output_names(nullptr); }
+  NameCache(const NameCache&) = delete;
+  NameCache& operator=(const NameCache&) = delete;
+};
+
 // The design whose top network is being written, from the run.
 hash_table* run_models_for(network_record* network) {
   TEnvironment* env = run_environment;
@@ -309,24 +320,32 @@ hash_table* run_models_for(network_record* network) {
   return design->models;
 }
 
-// True PIs and POs of the model as the file form lists them.
-void write_model_ports(virtual_file_type*, Ph_network_t* design) {
-  network_record* network = design->top->GetNetwork();
-  put(nullptr, ".model ");
-  put(nullptr, network->name ? network->name : "");
-  end_line(nullptr);
-  put(nullptr, ".inputs");
-  for_each_node(network->inputs, [&](node_record* pi) {
-    if (network_is_true_pi(network, pi) && !node_is_instance_formal_in(design->models, network, pi))
-      put_name_after_blank(nullptr, pi, 0);
-  });
-  end_line(nullptr);
-  put(nullptr, ".outputs");
-  for_each_node(network->outputs, [&](node_record* po) {
-    if (network_is_true_po(network, po) && !node_is_instance_formal_in(design->models, network, po))
-      put_name_after_blank(nullptr, po, 0);
-  });
-  end_line(nullptr);
+// The don't-care network's inputs and outputs are bound to the care network's
+// by name, and the naming pass renames only the care network: pair them
+// before it and give them the new names after it.
+using TerminalPairs = std::vector<std::pair<node_record*, node_record*>>;
+
+TerminalPairs pair_exdc_terminals(network_record* network) {
+  TerminalPairs pairs;
+  network_record* dc = network_get_exdc(network);
+  if (!dc) return pairs;
+  auto pair_with = [&](node_record* terminal, unsigned char type) {
+    node_record* care = terminal->name ? network_node_by_name(network, terminal->name) : nullptr;
+    if (care && care->type == type) pairs.push_back({terminal, care});
+  };
+  for_each_node(dc->inputs, [&](node_record* pi) { pair_with(pi, NODE_PRIMARY_INPUT); });
+  for_each_node(dc->outputs, [&](node_record* po) { pair_with(po, NODE_PRIMARY_OUTPUT); });
+  return pairs;
+}
+
+void follow_exdc_renames(network_record* network, const TerminalPairs& pairs) {
+  if (pairs.empty()) return;
+  for (auto& [terminal, care] : pairs) {
+    if (std::string(terminal->name) == care->name) continue;
+    mem_release(terminal->name);
+    terminal->name = save_string(care->name);
+  }
+  network_rebuild_name_tables(network_get_exdc(network), true, false);
 }
 
 }  // namespace
@@ -442,7 +461,8 @@ void blif_remove_latch_output_buffers(network_record* network, hash_table* buffe
 
 void blif_write_network(std::FILE* file, network_record* network, int short_flag, hash_table* models, int gate_flag) {
   BufferGuard guard{network, blif_buffer_latch_outputs(network)};  // 1, 10
-  write_port_lines(file, network, short_flag, models);            // 2, 3
+  NameCache names(network);
+  write_port_lines(file, network, short_flag, models, false);     // 2, 3
   blif_after_ports_hook();
   blif_write_clocks(file, network, short_flag);                    // 4
   blif_write_latches(file, network, short_flag);                   // 5
@@ -459,8 +479,12 @@ void blif_write_network(std::FILE* file, network_record* network, int short_flag
 void Write_Blif(std::FILE* file, TLogicNetwork* network, int short_flag, int gate_flag) {
   network_record* record = network->GetNetwork();
   hash_table* models = run_models_for(record);
-  if (models) naming_set_writer_models(models);
+  // Tables another writer left may belong to a design freed since.
+  naming_set_writer_models(models);
+  naming_set_formal_models(nullptr);
+  TerminalPairs exdc_terminals = pair_exdc_terminals(record);
   Io_Neet_Names(record, nullptr, NAME_STYLE_BLIF, nullptr);
+  follow_exdc_renames(record, exdc_terminals);
   free_used_names();
   text_set_wrapping(kBlifContinuation, 78);
   blif_write_network(file, record, short_flag, models, gate_flag);
@@ -469,6 +493,7 @@ void Write_Blif(std::FILE* file, TLogicNetwork* network, int short_flag, int gat
 void blif_write_network_body(virtual_file_type* file, network_record* network) {
   text_set_wrapping(kBlifContinuation, 32000);
   text_set_virtual_file(file);
+  NameCache names(network);
   blif_write_latches(nullptr, network, 0);
   blif_write_nodes(nullptr, network, 0, 0);
 }
@@ -482,13 +507,14 @@ void blif_write_model_body(virtual_file_type* file, Ph_network_t* design, int /*
 void blif_write_model(virtual_file_type* file, Ph_network_t* design) {
   text_set_wrapping(kBlifContinuation, 32000);
   text_set_virtual_file(file);
-  write_model_ports(file, design);
+  write_port_lines(nullptr, design->top->GetNetwork(), 0, design->models, true);
   blif_write_model_body(file, design, 0);
   put(nullptr, ".end");
   end_line(nullptr);
 }
 
 void blif_write_logic(std::FILE* file, network_record* network) {
+  NameCache names(network);
   put(file, ".model ");
   put(file, network->name ? network->name : "");
   end_line(file);

@@ -229,8 +229,8 @@ const char* parent_name_of(const network_record* network) {
 
 bool in_keep(hash_table* keep, const node_record* node) { return keep && hash_table_lookup(keep, node) != 0; }
 
-bool is_kept_port(network_record* network, hash_table* keep, node_record* port) {
-  return keep ? in_keep(keep, port) : node_is_instance_formal(network, port);
+bool is_kept_port(const instance_formal_names& formals, hash_table* keep, node_record* port) {
+  return keep ? in_keep(keep, port) : formals.contains(port);
 }
 
 bool is_latch_output(const network_record* network, const node_record* node) {
@@ -302,7 +302,9 @@ void rename_instances(network_record* network, hash_table* reserved, name_style 
   }
   hash_gen_free(gen);
   for (blif_instance* instance : instances) {
-    char* translated = name_to_target(instance->instance_name ? instance->instance_name : "", style, network);
+    // An instance without a name stays without one.
+    if (!instance->instance_name || !instance->instance_name[0]) continue;
+    char* translated = name_to_target(instance->instance_name, style, network);
     char* legal = legal_name(translated, reserved, style);
     mem_release(instance->instance_name);
     instance->instance_name = legal;
@@ -523,17 +525,21 @@ void naming_set_writer_models(hash_table* models) { naming.writer_models = model
 void naming_set_formal_models(linked_list* models) { naming.formal_models = models; }
 hash_table* naming_writer_models() { return naming.writer_models; }
 
-bool node_is_instance_formal_in(hash_table* models, network_record* network, node_record* node) {
-  if (!models || !node || !node->name) return false;
-  bool found = false;
+instance_formal_names::instance_formal_names(hash_table* models, network_record* network) {
   for_each_instance_in(models, parent_name_of(network), [&](blif_model*, blif_instance* instance) {
-    if (found || !instance->actuals) return;
-    for (int k = 0; k < array_count(instance->actuals) && !found; ++k) {
+    for (int k = 0; instance->actuals && k < array_count(instance->actuals); ++k) {
       node_record* actual = array_get<node_record*>(instance->actuals, k);
-      found = actual && actual->name && std::strcmp(actual->name, node->name) == 0;
+      if (actual && actual->name) names_.insert(actual->name);
     }
   });
-  return found;
+}
+
+bool instance_formal_names::contains(const node_record* node) const {
+  return node && node->name && !names_.empty() && names_.count(node->name) != 0;
+}
+
+bool node_is_instance_formal_in(hash_table* models, network_record* network, node_record* node) {
+  return instance_formal_names(models, network).contains(node);
 }
 
 bool node_is_instance_formal(network_record* network, node_record* node) {
@@ -548,8 +554,9 @@ void Io_Neet_Names(network_record* network, hash_table* reserved, name_style sty
   for (node_record* pi : pis) reserve_bus_base_name(pi, style);                 // 3
   for (node_record* po : pos) reserve_bus_base_name(po, style);
   std::vector<node_record*> free_pis, free_pos, kept_pis, kept_pos;
-  for (node_record* pi : pis) (is_kept_port(network, keep, pi) ? kept_pis : free_pis).push_back(pi);
-  for (node_record* po : pos) (is_kept_port(network, keep, po) ? kept_pos : free_pos).push_back(po);
+  instance_formal_names formals(naming.writer_models, network);
+  for (node_record* pi : pis) (is_kept_port(formals, keep, pi) ? kept_pis : free_pis).push_back(pi);
+  for (node_record* po : pos) (is_kept_port(formals, keep, po) ? kept_pos : free_pos).push_back(po);
   rename_ports(free_pis, reserved, style, 1);                                   // 4
   rename_ports(free_pos, reserved, style, 1);
   rename_ports(kept_pis, reserved, style, 0);                                   // 5

@@ -7,6 +7,8 @@
 // own compare decides the case rule); a keep table is keyed by node_record*;
 // the writer model table maps model names to blif_model*.
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 struct hash_table;
 struct latch_record;
@@ -65,6 +67,15 @@ hash_table* naming_writer_models();
 bool node_is_instance_formal(network_record* network, node_record* node);
 // The same test over a given model table.
 bool node_is_instance_formal_in(hash_table* models, network_record* network, node_record* node);
+// The test for many nodes: the actuals' names are collected once.
+class instance_formal_names {
+ public:
+  instance_formal_names(hash_table* models, network_record* network);
+  bool contains(const node_record* node) const;
+
+ private:
+  std::unordered_set<std::string> names_;
+};
 
 // Bus-member ports a<3> become a3 (or XX0a3, ... on a clash), outside the keep table.
 void flatten_bus_port_names(network_record* network, hash_table* keep);

@@ -125,6 +125,19 @@ bool drives_several_true_pos(const node_record* node) {
 
 const char* name_of(const node_record* node, int short_flag) { return short_flag ? node->short_name : node->name; }
 
+// The network whose long output names sit in the nodes' writer word.
+network_record* cached_network = nullptr;
+
+const char* computed_output_name(node_record* node, int short_flag) {
+  if (node->type == NODE_PRIMARY_OUTPUT) {
+    if (is_true_po(node)) return name_of(node, short_flag);
+    node = node->fanin[0];
+  }
+  if (!is_true_pi(node))
+    if (node_record* port = single_true_po_fanout(node)) return name_of(port, short_flag);
+  return name_of(node, short_flag);
+}
+
 }  // namespace
 
 const text_writer_state& text_writer() { return state; }
@@ -189,13 +202,19 @@ int32_t node_num_latch_po_fanout(node_record* node, node_record** first) {
 }
 
 const char* node_output_name(node_record* node, int short_flag) {
-  if (node->type == NODE_PRIMARY_OUTPUT) {
-    if (is_true_po(node)) return name_of(node, short_flag);
-    node = node->fanin[0];
+  if (!short_flag && cached_network && node->network == cached_network && node->package_word)
+    return static_cast<const char*>(node->package_word);
+  return computed_output_name(node, short_flag);
+}
+
+void text_cache_output_names(network_record* network) {
+  cached_network = nullptr;
+  if (!network || !network->nodes) return;
+  for (list_item* item = network->nodes->first; item; item = item->next) {
+    auto* node = static_cast<node_record*>(item->data);
+    node->package_word = const_cast<char*>(computed_output_name(node, 0));
   }
-  if (!is_true_pi(node))
-    if (node_record* port = single_true_po_fanout(node)) return name_of(port, short_flag);
-  return name_of(node, short_flag);
+  cached_network = network;
 }
 
 const char* node_output_long_name(node_record* node) { return node_output_name(node, 0); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct network_record;
 struct node_record;
 struct virtual_file_type;
 
@@ -56,6 +57,10 @@ int32_t node_num_latch_po_fanout(node_record* node, node_record** first);
 // a true input and drives exactly one true output under that output's name.
 const char* node_output_name(node_record* node, int short_flag);
 const char* node_output_long_name(node_record* node);
+// While a network is written its names are fixed: its nodes' long output
+// names are found once and kept in their writer word until the next call
+// (nil: none kept). Nodes of other networks are not affected.
+void text_cache_output_names(network_record* network);
 void text_put_node_name(std::FILE* file, node_record* node, int short_flag);
 
 // True for a node written as a cover line: every internal node, and a true

@@ -147,6 +147,15 @@ void expect_unique_names(network_record* network) {
   EXPECT_EQ(kit::check_invariants(network), "");
 }
 
+TEST(NamingPass, AnEmptyNetworkOnlyGetsItsNameLegalised) {
+  nltest::Network network(network_create());
+  network_set_name(network.get(), "My/Design");
+  Io_Neet_Names(network.get(), nullptr, NAME_STYLE_UPPER, nullptr);
+  EXPECT_STREQ(network->name, "MY_DESIGN");
+  EXPECT_EQ(list_length(network->nodes), 0);
+  free_used_names();
+}
+
 TEST(NamingPass, TwoPortsThatTranslateAlikeAndAPortAgainstAnInternalName) {
   auto n = net(R"(.model Top/Level
 .inputs A:x a(x X

@@ -10,10 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "frame/Graph_s_c.h"
 #include "frame/MemManage.h"
+#include "frame/graph.h"
 #include "frame/VirtualFile.h"
 #include "frame/sySynthesizer.h"
 #include "network/Network_util_c.h"
+#include "network/STG_c.h"
 #include "network_kit.h"
 
 namespace nltest {
@@ -57,12 +60,14 @@ inline std::string unix_lines(const std::string& text) {
   return out;
 }
 
-inline std::string read_fixture(const std::string& name) {
-  std::ifstream in(std::string(TEST_DIR) + "/fixtures/" + name, std::ios::binary);
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+inline std::string read_fixture(const std::string& name) { return read_file(std::string(TEST_DIR) + "/fixtures/" + name); }
 
 struct NetworkDeleter {
   void operator()(network_record* network) const { network_free(network); }
@@ -75,6 +80,39 @@ inline node_record* node(network_record* network, const char* name) {
   node_record* found = network_node_by_name(network, name);
   if (!found) ADD_FAILURE() << "no node " << name;
   return found;
+}
+
+// State-transition graphs built slot by slot.
+inline void** stg_slots(int count) { return static_cast<void**>(mem_alloc_array(count, sizeof(void*))); }
+
+inline graph_record* new_stg() {
+  graph_record* g = graph_create();
+  auto* info = static_cast<graph_static_info*>(mem_alloc_array(1, sizeof(graph_static_info)));
+  info->graph_slot_count = STG_GRAPH_SLOTS;
+  info->vertex_slot_count = STG_VERTEX_SLOTS;
+  info->edge_slot_count = STG_EDGE_SLOTS;
+  info->graph_slots = stg_slots(STG_GRAPH_SLOTS);
+  g->user_word = info;
+  return g;
+}
+
+inline graph_vertex* add_state(graph_record* g, const char* name) {
+  graph_vertex* v = g_add_vertex(g);
+  v->user_word = stg_slots(STG_VERTEX_SLOTS);
+  g_set_v_slot_static(v, STG_STATE_NAME, save_string(name));
+  return v;
+}
+
+inline void add_transition(graph_vertex* from, graph_vertex* to, const char* in, const char* out) {
+  graph_edge* e = g_add_edge(from, to);
+  void** s = stg_slots(STG_EDGE_SLOTS);
+  s[STG_EDGE_INPUTS] = save_string(in);
+  s[STG_EDGE_OUTPUTS] = save_string(out);
+  e->user_word = s;
+}
+
+inline void set_stg_count(graph_record* g, int slot, int value) {
+  g_set_g_slot_static(g, slot, reinterpret_cast<void*>(intptr_t(value)));
 }
 
 }  // namespace nltest

@@ -1,14 +1,16 @@
 // blifopt [-c LINE]... IN.blif OUT.blif
 //
 // Reads IN, runs each LINE through the optimiser shell in order, writes the
-// network as BLIF to OUT ("-" for standard output) and prints as its last
-// line "nodes N literals L cubes C latches K". Exit 0 on success; on any
+// network with the BLIF writer's file form (names kept) to OUT ("-" for
+// standard output) and prints as its last line "nodes N literals L cubes C
+// latches K". Exit 0 on success; on any
 // failure 1 with a one-line message naming the command or the file, and no
 // output written.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"
 #include "network/syLogicNetwork.h"
+#include "netlist/WR_blif_c.h"
+#include "netlist/wr_util_c.h"
 #include "network/Node_func_c.h"
 #include "network_kit.h"
 #include "optimise/Addcom_c.h"
@@ -109,6 +113,26 @@ void write_output(const std::string& name, const std::string& text) {
   throw Failure{"blifopt: cannot write " + name};
 }
 
+// The BLIF file form (CR LF lines, wrapped at 78 columns), names as they are.
+std::string blif_text(network_record* network) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&data, &size);
+  if (!memory) throw Failure{"blifopt: out of memory"};
+  text_set_wrapping("\\\n", 78);
+  bool ended = false;
+  try {
+    blif_write_network(memory, network, 0, nullptr, 0);
+  } catch (const ELongJmpException&) {
+    ended = true;
+  }
+  std::fclose(memory);
+  std::string text(data ? data : "", size);
+  std::free(data);
+  if (ended) throw Failure{"blifopt: the BLIF writer ended the run"};
+  return text;
+}
+
 std::string statistics(network_record* network) {
   long nodes = 0, literals = 0, cubes = 0;
   for (node_record* node : kit::nodes_of(network->nodes)) {
@@ -136,7 +160,7 @@ int run(int argc, char** argv) {
   Session session;
   session.network = read_network(args.in);
   for (const std::string& line : args.lines) run_line(&session.network, line);
-  std::string text = kit::write_blif(session.network);
+  std::string text = blif_text(session.network);
   std::string stats = statistics(session.network);
   write_output(args.out, text);
   if (std::fputs(stats.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
