@@ -118,16 +118,22 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
   const std::regex stats("nodes \\d+ literals \\d+ cubes \\d+ latches \\d+");
   for (const std::string& file : files) {
-    std::string out = scratch + "/out.blif";
-    ToolRun run = blifopt({file, out}, scratch);
-    ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
-    EXPECT_TRUE(std::regex_match(last_line(run.out), stats)) << run.out;
     network_record* before = kit::read_blif(slurp(file));
-    network_record* after = kit::read_blif(slurp(out));
-    EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << file;
-    expect_same_function(before, after, file);
+    // Sweeping may remove registers; combinational circuits keep their outputs.
+    std::vector<std::vector<std::string>> runs{{}};
+    if (network_count_latches(before) == 0) runs.push_back({"-c", "sweep", "-c", "sweep; sweep"});
+    for (std::vector<std::string> args : runs) {
+      std::string out = scratch + "/out.blif";
+      args.insert(args.end(), {file, out});
+      ToolRun run = blifopt(args, scratch);
+      ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+      EXPECT_TRUE(std::regex_match(last_line(run.out), stats)) << run.out;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << file;
+      expect_same_function(before, after, file + (args.size() > 2 ? " swept" : ""));
+      network_free(after);
+    }
     network_free(before);
-    network_free(after);
   }
 }
 
