@@ -27,9 +27,7 @@
 #include "network/nodemisc_c.h"
 #include "network/syLogicNetwork.h"
 #include "optimise/Cube_set_c.h"
-
-// Combinational cycle cutting: every loop is cut by a kind-4 latch.
-int network_cut_cycles(network_record* network);
+#include "optimise/Cut_cycles_c.h"
 
 namespace {
 

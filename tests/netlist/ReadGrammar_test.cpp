@@ -207,3 +207,17 @@ TEST(ReadGrammar, EndLocalEndsTheRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadGrammar, CombinationalLoopsAreCutByAFeedbackLatch) {
+  rk::Read r = rk::read_text(".model m\n.inputs a\n.outputs y\n.names a y x\n11 1\n.names x y\n0 1\n.end\n");
+  ASSERT_EQ(r.status, 1) << r.errors;
+  auto latches = kit::latches_of(r.net());
+  ASSERT_EQ(latches.size(), 1u);
+  EXPECT_EQ(latches[0]->kind, LATCH_CO);
+  EXPECT_EQ(kit::check_invariants(r.net()), "");
+  EXPECT_NO_THROW(kit::raw_topological_order(r.net()));
+}
+
+}  // namespace
