@@ -78,6 +78,15 @@ class Blifopt : public ::testing::Test {
   std::string scratch;
 };
 
+// A bench file in the kit's subset: its ".wire_load_slope" lines go.
+std::string kit_text(const std::string& name) {
+  std::istringstream in(slurp(name));
+  std::string text;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(".wire_load_slope", 0) != 0) text += line + "\n";
+  return text;
+}
+
 // Bench circuits of the kit's subset.
 std::vector<std::string> bench_circuits() {
   std::vector<std::string> files;
@@ -86,7 +95,7 @@ std::vector<std::string> bench_circuits() {
     for (auto& entry : std::filesystem::directory_iterator(std::string(SHARED_BENCH_DIR) + folder, error)) {
       if (entry.path().extension() != ".blif") continue;
       try {
-        network_free(kit::read_blif(slurp(entry.path())));
+        network_free(kit::read_blif(kit_text(entry.path())));
         files.push_back(entry.path());
       } catch (const std::exception&) {
       }
@@ -118,7 +127,7 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
   const std::regex stats("nodes \\d+ literals \\d+ cubes \\d+ latches \\d+");
   for (const std::string& file : files) {
-    network_record* before = kit::read_blif(slurp(file));
+    network_record* before = kit::read_blif(kit_text(file));
     // Sweeping may remove registers; combinational circuits keep their outputs.
     std::vector<std::vector<std::string>> runs{{}};
     if (network_count_latches(before) == 0) runs.push_back({"-c", "sweep", "-c", "sweep; sweep"});
