@@ -90,9 +90,14 @@ dyn_array* read_take_pending_attributes() {
   return taken;
 }
 
+// The latest ".attrib" line comes first, as the writer, which writes the
+// last record first, expects: a written text reads back in its own order.
 void read_add_pending_attribute(const char* name, int32_t kind, const char* value) {
   if (!state.pending_attributes) state.pending_attributes = array_create(sizeof(blif_attribute*), 0);
-  array_push(state.pending_attributes, blif_attribute_new(name, kind, value));
+  dyn_array* pending = state.pending_attributes;
+  array_push(pending, blif_attribute_new(name, kind, value));
+  auto** records = static_cast<blif_attribute**>(pending->data);
+  std::rotate(records, records + pending->count - 1, records + pending->count);
 }
 
 read_location read_take_pending_location() {

@@ -149,3 +149,18 @@ TEST(ReadRoundTrip, RegisterDetailsAndInstancesSurviveTheInMemoryForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadRoundTrip, AttributesKeepTheirOrder) {
+  const char* text =
+      ".model top\n.inputs d clk a\n.outputs q y\n.attrib first 1 x\n.attrib second 2 7\n.latch d q re clk 2\n"
+      ".attrib one 1 u\n.attrib two 3 0101\n.macro bb u1 i=-a o=+y\n.end\n";
+  rk::Read first = rk::read_text(text, rk::Mode::Flat);
+  ASSERT_EQ(first.status, 1) << first.errors;
+  std::string written = model_text(first.design);
+  EXPECT_NE(written.find(".attrib first 1 x\n.attrib second 2 7\n.latch d q re clk 2\n"), std::string::npos) << written;
+  EXPECT_NE(written.find(".attrib one 1 u\n.attrib two 3 0101\n"), std::string::npos) << written;
+}
+
+}  // namespace
