@@ -160,6 +160,9 @@ bool blif_line_source::next(std::string& line) {
 namespace {
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+// A character that needs no look: not white space, a line end, '\\' or '#'.
+bool is_word_char(char c) { return static_cast<unsigned char>(c) > ' ' && c != '\\' && c != '#'; }
+
 void add_blank(std::string& line) {
   if (!line.empty() && line.back() != ' ') line += ' ';
 }
@@ -204,6 +207,10 @@ bool blif_line_source::next_from_file(std::string& line) {
       continue;
     }
     line += char(c);
+    // The rest of the word in one piece.
+    std::size_t start = pos_;
+    while (pos_ < end_ && is_word_char(buffer_[pos_])) ++pos_;
+    line.append(buffer_ + start, pos_ - start);
   }
 }
 
