@@ -852,6 +852,7 @@ bool map_connections(blif_instance* instance, network_record* model, network_rec
   bool ok = true;
   const char* parent_name = instance->parent_name;
   const char* model_name = instance->model_name;
+  hash_table* driven_actuals = hash_table_create(compare_pointer_keys, hash_pointer_key);
   for (int c = array_count(instance->actuals) - 1; c >= 0; --c) {
     const char* formal = array_get<char*>(instance->formals, c);
     node_record* actual = array_get<node_record*>(instance->actuals, c);
@@ -869,17 +870,21 @@ bool map_connections(blif_instance* instance, network_record* model, network_rec
       network_delete_node(parent, actual);
       array_store(instance->actuals, c, static_cast<node_record*>(nullptr));
       actual = driver;
-    } else if (output && actual->type == NODE_PRIMARY_INPUT) {
-      network_change_node_type(parent, actual, NODE_INTERNAL);
     }
+    // A latch output already has its driver (the latch), and so has an
+    // actual that an earlier output of this instance drives.
+    bool driven = actual->function || (actual->type == NODE_PRIMARY_INPUT && latch_from_node(actual)) ||
+                  (output && hash_table_contains(driven_actuals, actual));
+    if (output && driven) {
+      std::string a = node_name(actual);
+      read_report(read_format("model `%s', \".subckt %s\": in \"%s=%s\", \"%s\" is output but \"%s\" already has function",
+                              parent_name, model_name, formal, a.c_str(), formal, a.c_str()));
+      ok = false;
+      continue;
+    }
+    if (output && actual->type == NODE_PRIMARY_INPUT) network_change_node_type(parent, actual, NODE_INTERNAL);
     if (output) {
-      if (actual->function) {
-        std::string a = node_name(actual);
-        read_report(read_format("model `%s', \".subckt %s\": in \"%s=%s\", \"%s\" is output but \"%s\" already has function",
-                                parent_name, model_name, formal, a.c_str(), formal, a.c_str()));
-        ok = false;
-        continue;
-      }
+      hash_table_insert(driven_actuals, actual, nullptr);
       hash_table_insert(connected_ports, port, nullptr);
       port = port->fanin[0];
     }
@@ -891,6 +896,7 @@ bool map_connections(blif_instance* instance, network_record* model, network_rec
     }
     hash_table_insert(map, port, actual);
   }
+  hash_table_free(driven_actuals);
   return ok;
 }
 

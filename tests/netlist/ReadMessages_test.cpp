@@ -83,6 +83,12 @@ const Case cases[] = {
     {".model top\n.inputs a\n.outputs b\n.names a b\n1 1\n.subckt sub u1 i=a o=b\n.end\n"
      ".model sub\n.inputs i\n.outputs o\n.names i o\n1 1\n.end\n",
      0, "model `top', \".subckt sub\": in \"o=b\", \"o\" is output but \"b\" already has function\n"},
+    {".model top\n.inputs a\n.outputs b\n.subckt two u1 i=a o=b p=b\n.end\n"
+     ".model two\n.inputs i\n.outputs o p\n.names i o\n1 1\n.names i p\n0 1\n.end\n",
+     0, "model `top', \".subckt two\": in \"o=b\", \"o\" is output but \"b\" already has function\n"},
+    {".model top\n.inputs a d\n.outputs b\n.latch d b 0\n.subckt sub u1 i=a o=b\n.end\n"
+     ".model sub\n.inputs i\n.outputs o\n.names i o\n1 1\n.end\n",
+     0, "model `top', \".subckt sub\": in \"o=b\", \"o\" is output but \"b\" already has function\n"},
 };
 
 TEST(ReadMessages, EachMessageWithItsLine) {
