@@ -557,9 +557,6 @@ void read_fix_undriven_nodes(blif_model* model) {
                             node_display_name(node)));
   }
   hash_table_free(listed);
-  // A model without an outputs line stays one: the list made here is the
-  // completion's own.
-  if (!outputs_given && model->outputs && list_length(model->outputs) == 0) model->outputs = list_free(model->outputs);
 }
 
 void read_make_output_nodes(blif_model* model) {
