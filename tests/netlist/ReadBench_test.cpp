@@ -9,14 +9,6 @@
 
 namespace {
 
-std::vector<std::string> bench_files() {
-  std::vector<std::string> files;
-  for (const char* dir : {"blif-comb", "blif-seq"})
-    for (auto& entry : std::filesystem::directory_iterator(rk::bench_dir() + dir)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // The kit's subset has no ".wire_load_slope".
 std::string kit_text(const std::string& text) {
   std::istringstream in(text);
@@ -28,7 +20,7 @@ std::string kit_text(const std::string& text) {
 
 TEST(ReadBench, EveryFileReadsWithTheKitsFunction) {
   SKIP_WITHOUT_CADICAL();
-  for (const std::string& path : bench_files()) {
+  for (const std::string& path : rk::bench_files()) {
     SCOPED_TRACE(path);
     std::string text = rk::file_text(path);
     rk::Read r = rk::read_text(text, rk::Mode::Network, path.c_str(), true);

@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<std::string> bench_files() {
-  std::vector<std::string> files;
-  for (const char* dir : {"blif-comb", "blif-seq"})
-    for (auto& entry : std::filesystem::directory_iterator(rk::bench_dir() + dir)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // The file form of the network (its names legalised by the writer).
 std::string written(TLogicNetwork* network) {
   std::string path = std::string(::testing::TempDir()) + "rt_written.blif";
@@ -89,7 +81,7 @@ std::multiset<std::string> lines_without_generated_names(const std::string& text
 
 TEST(ReadRoundTrip, FileFormIsAFixpointAndKeepsTheFunction) {
   SKIP_WITHOUT_CADICAL();
-  for (const std::string& path : bench_files()) {
+  for (const std::string& path : rk::bench_files()) {
     SCOPED_TRACE(path);
     rk::Read first = rk::read_text(rk::file_text(path), rk::Mode::Network, path.c_str(), true);
     ASSERT_EQ(first.status, 1) << first.errors;
@@ -107,7 +99,7 @@ TEST(ReadRoundTrip, FileFormIsAFixpointAndKeepsTheFunction) {
 
 TEST(ReadRoundTrip, InMemoryModelFormIsAFixpointAndKeepsTheFunction) {
   SKIP_WITHOUT_CADICAL();
-  for (const std::string& path : bench_files()) {
+  for (const std::string& path : rk::bench_files()) {
     SCOPED_TRACE(path);
     rk::Read first = rk::read_text(rk::file_text(path), rk::Mode::Flat, path.c_str(), true);
     ASSERT_EQ(first.status, 1) << first.errors;

@@ -1,7 +1,11 @@
 #pragma once
 // Helpers of the reader tests: BLIF text read from memory or from a file,
 // with the reader's messages and results.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +19,15 @@
 namespace rk {
 
 inline std::string bench_dir() { return std::string(SHARED_BENCH_DIR) + "/"; }
+
+// Every public combinational and sequential BLIF file, sorted.
+inline std::vector<std::string> bench_files() {
+  std::vector<std::string> files;
+  for (const char* dir : {"blif-comb", "blif-seq"})
+    for (auto& entry : std::filesystem::directory_iterator(bench_dir() + dir)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 inline std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
