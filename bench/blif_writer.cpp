@@ -19,6 +19,7 @@
 #include "network/Net_seq_c.h"
 #include "network/Network_util_c.h"
 #include "network/nodemisc_c.h"
+#include "network/syLogicNetwork.h"
 #include "optimise/Cube_set_c.h"
 
 namespace {
@@ -136,6 +137,23 @@ void BM_BlifFileFormDoubling(benchmark::State& state) {
   state.counters["doubling_ratio"] = large_seconds / small_seconds;
 }
 BENCHMARK(BM_BlifFileFormDoubling)->Unit(benchmark::kMillisecond);
+
+// Output format 3 as a whole: the naming pass for BLIF, then the file form.
+// The names it gives stay, so every round names an already named network.
+void BM_WriteBlifWithNaming(benchmark::State& state) {
+  network_record* network = network_of(int(state.range(0)));
+  auto* object = new TLogicNetwork(network);
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  for (auto _ : state) {
+    Write_Blif(null, object, 0, 0);
+    std::rewind(null);
+  }
+  std::fclose(null);
+  object->SetNetwork(nullptr);
+  object->Release();
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file_form_bytes(network)));
+}
+BENCHMARK(BM_WriteBlifWithNaming)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_BlifMemoryForm(benchmark::State& state) {
   network_record* network = network_of(int(state.range(0)));

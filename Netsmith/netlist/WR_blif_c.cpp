@@ -154,7 +154,8 @@ std::vector<clock_edge*> dependents_of(const clock_edge* edge) {
 
 std::vector<clock_record*> clocks_of(network_record* network) {
   std::vector<clock_record*> clocks;
-  if (network->clock_info) for_each_in(network->clock_info->clocks, [&](void* c) { clocks.push_back(static_cast<clock_record*>(c)); });
+  if (network->clock_info)
+    for_each_in(network->clock_info->clocks, [&](void* c) { clocks.push_back(static_cast<clock_record*>(c)); });
   return clocks;
 }
 
@@ -182,8 +183,9 @@ void write_instance(std::FILE* file, blif_instance* instance) {
   int count = instance->formals ? array_count(instance->formals) : 0;
   for (int k = 0; k < count; ++k) {
     char* formal = array_get<char*>(instance->formals, k);
-    node_record* actual =
-        instance->actuals && k < array_count(instance->actuals) ? array_get<node_record*>(instance->actuals, k) : nullptr;
+    node_record* actual = instance->actuals && k < array_count(instance->actuals)
+                              ? array_get<node_record*>(instance->actuals, k)
+                              : nullptr;
     bool output_pin = instance->directions && k < array_count(instance->directions) &&
                       array_get<int32_t>(instance->directions, k) == 1;
     std::string piece = std::string(formal ? formal : "") + (output_pin ? "=+" : "=-");
@@ -450,7 +452,8 @@ void blif_remove_latch_output_buffers(network_record* network, hash_table* buffe
   hash_generator* gen = hash_gen_start(buffers);
   void* key = nullptr;
   void* value = nullptr;
-  while (hash_gen_next(gen, &key, &value)) pairs.push_back({static_cast<node_record*>(key), static_cast<node_record*>(value)});
+  while (hash_gen_next(gen, &key, &value))
+    pairs.push_back({static_cast<node_record*>(key), static_cast<node_record*>(value)});
   hash_gen_free(gen);
   hash_table_free(buffers);
   for (auto& [buffer, port] : pairs) {
@@ -462,16 +465,16 @@ void blif_remove_latch_output_buffers(network_record* network, hash_table* buffe
 void blif_write_network(std::FILE* file, network_record* network, int short_flag, hash_table* models, int gate_flag) {
   BufferGuard guard{network, blif_buffer_latch_outputs(network)};  // 1, 10
   NameCache names(network);
-  write_port_lines(file, network, short_flag, models, false);     // 2, 3
+  write_port_lines(file, network, short_flag, models, false);  // 2, 3
   blif_after_ports_hook();
-  blif_write_clocks(file, network, short_flag);                    // 4
-  blif_write_latches(file, network, short_flag);                   // 5
-  write_stg_block(file, network, short_flag);                      // 6
-  blif_write_nodes(file, network, short_flag, gate_flag);          // 7
+  blif_write_clocks(file, network, short_flag);            // 4
+  blif_write_latches(file, network, short_flag);           // 5
+  write_stg_block(file, network, short_flag);              // 6
+  blif_write_nodes(file, network, short_flag, gate_flag);  // 7
   // Kept black boxes and macros: without their lines the file would lose them.
   blif_write_instances(file, models, network);
-  write_exdc_block(file, network, short_flag, gate_flag);          // 8
-  put(file, ".end");                                               // 9
+  write_exdc_block(file, network, short_flag, gate_flag);  // 8
+  put(file, ".end");                                       // 9
   end_line(file);
   text_flush(file);
 }

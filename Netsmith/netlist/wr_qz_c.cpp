@@ -34,14 +34,14 @@ namespace {
 struct naming_state {
   bool used_exists = false;
   bool used_folds_case = false;
-  std::unordered_set<std::string> used;            // U
-  bool table_exists = false;
-  network_record* named = nullptr;                 // network of the pass
-  std::unordered_map<std::string, node_record*> table;  // T
-  // Every name a node of the pass's network holds or held: fresh names avoid
-  // them, so a fresh name never doubles one that a node keeps.
-  std::unordered_set<std::string> held;
-  std::string former_name;                         // network name before the pass
+  std::unordered_set<std::string> used;  // U
+  bool table_exists = false;             // T is in use (steps 1 to 10)
+  network_record* named = nullptr;       // network of the pass
+  // T while it exists. It holds every name a node of the pass's network holds
+  // or held, and stays until the pass ends: fresh names avoid all of them, so
+  // a fresh name never doubles one that a node keeps.
+  std::unordered_map<std::string, node_record*> table;
+  std::string former_name;  // network name before the pass
   int64_t counter = 0;
   hash_table* writer_models = nullptr;
   linked_list* formal_models = nullptr;
@@ -85,15 +85,16 @@ node_record* lookup_node(network_record* network, const char* name) {
   return network_node_by_name(network, name);
 }
 
+bool in_naming_pass(const network_record* network) { return network && network == naming.named; }
+
 bool name_taken_by_node(network_record* network, const std::string& name) {
-  if (network && network == naming.named && naming.used_exists) return naming.held.count(name) != 0;
+  if (in_naming_pass(network)) return naming.table.count(name) != 0;
   return network && network_node_by_name(network, name.c_str()) != nullptr;
 }
 
 void enter_in_table(node_record* node) {
   if (!node->name || !in_pass(node->network)) return;
   naming.table[node->name] = node;
-  naming.held.insert(node->name);
 }
 
 // A clock is found by its node's name: it follows the node's renames.
@@ -120,7 +121,7 @@ void set_node_name(node_record* node, char* name) {
   mem_release(node->name);
   node->name = name;
   if (names && name && !hash_table_contains(names, name)) hash_table_insert_absent(names, name, node);
-  if (node->network && node->network == naming.named && naming.used_exists) naming.held.insert(name);
+  if (in_naming_pass(node->network) && name) naming.table[name] = node;
 }
 
 void enter_own_name(node_record* node) {
@@ -223,7 +224,7 @@ void for_each_instance_in(hash_table* models, const char* parent, Fn fn) {
 
 // Name the network's instances record as their parent.
 const char* parent_name_of(const network_record* network) {
-  if (network == naming.named && naming.used_exists) return naming.former_name.c_str();
+  if (in_naming_pass(network)) return naming.former_name.c_str();
   return network ? network->name : nullptr;
 }
 
@@ -249,13 +250,11 @@ bool equal_ignoring_case(const char* a, const char* b) {
 void start_pass(network_record* network, name_style style) {
   naming.counter = 0;
   naming.table.clear();
-  naming.held.clear();
+  naming.table.reserve(std::size_t(list_length(network->nodes)) * 2);
   naming.named = network;
   naming.table_exists = true;
   for_each_node(network->nodes, [](node_record* node) {
-    if (!node->name) return;
-    naming.table[node->name] = node;
-    naming.held.insert(node->name);
+    if (node->name) naming.table[node->name] = node;
   });
   free_used_names();
   naming.used_exists = true;
@@ -273,8 +272,8 @@ void name_network(network_record* network, hash_table* reserved, name_style styl
       *p = char(std::toupper(c));
     if (*p == '/') *p = '_';
   }
+  // Node names are untouched so far: the network's tables stay as they are.
   network->name = legal_name(network->name, reserved, style);
-  network_rebuild_name_tables(network, true, true);
 }
 
 void rename_ports(const std::vector<node_record*>& ports, hash_table* reserved, name_style style, int port_flag) {
@@ -337,8 +336,8 @@ void copy_signal_to_shared_tristates(network_record* network, latch_record* latc
 
 node_record* signal_target(node_record* q, name_style style, hash_table* keep) {
   node_record* single = nullptr;
-  int32_t count = style == NAME_STYLE_EDIF ? node_num_unkept_true_po_fanout(keep, q, &single)
-                                           : node_num_true_po_fanout(q, &single);
+  int32_t count =
+      style == NAME_STYLE_EDIF ? node_num_unkept_true_po_fanout(keep, q, &single) : node_num_true_po_fanout(q, &single);
   return count == 1 ? single : q;
 }
 
@@ -371,10 +370,7 @@ void name_latch_signals(network_record* network, name_style style, hash_table* k
   }
 }
 
-void end_table() {
-  naming.table.clear();
-  naming.table_exists = false;
-}
+void end_table() { naming.table_exists = false; }
 
 void rename_latch_terminals(network_record* network, name_style style) {
   for_each_node(network->outputs, [&](node_record* po) {
@@ -390,9 +386,10 @@ void rename_internal_nodes(network_record* network, hash_table* reserved, name_s
   });
 }
 
+// Short names never change in the pass: only the long-name table is rebuilt.
 void end_pass(network_record* network) {
-  network_rebuild_name_tables(network, true, true);
-  naming.held.clear();
+  network_rebuild_name_tables(network, true, false);
+  naming.table.clear();
   naming.named = nullptr;
 }
 
@@ -429,7 +426,8 @@ char* name_to_target(const char* name, name_style style, network_record* network
     } else if (c == '<') {
       out += style == NAME_STYLE_BRACKETED ? '[' : style == NAME_STYLE_HIERARCHICAL ? '<' : '_';
     } else if (c == '>') {
-      if (style != NAME_STYLE_OABEL_INSTANCE && style != NAME_STYLE_BRACKETED && style != NAME_STYLE_HIERARCHICAL) break;
+      if (style != NAME_STYLE_OABEL_INSTANCE && style != NAME_STYLE_BRACKETED && style != NAME_STYLE_HIERARCHICAL)
+        break;
       out += style == NAME_STYLE_OABEL_INSTANCE ? '_' : style == NAME_STYLE_BRACKETED ? ']' : '>';
       if (network && i + 1 < source.size() && !lookup_node(network, out.c_str())) break;
     } else if (c == '/' || c == '(' || c == ')') {
@@ -547,21 +545,21 @@ bool node_is_instance_formal(network_record* network, node_record* node) {
 }
 
 void Io_Neet_Names(network_record* network, hash_table* reserved, name_style style, hash_table* keep) {
-  start_pass(network, style);                                                   // 1
-  name_network(network, reserved, style);                                       // 2
+  start_pass(network, style);              // 1
+  name_network(network, reserved, style);  // 2
   std::vector<node_record*> pis = nodes_where(network->inputs, network_is_true_pi, network);
   std::vector<node_record*> pos = nodes_where(network->outputs, network_is_true_po, network);
-  for (node_record* pi : pis) reserve_bus_base_name(pi, style);                 // 3
+  for (node_record* pi : pis) reserve_bus_base_name(pi, style);  // 3
   for (node_record* po : pos) reserve_bus_base_name(po, style);
   std::vector<node_record*> free_pis, free_pos, kept_pis, kept_pos;
   instance_formal_names formals(naming.writer_models, network);
   for (node_record* pi : pis) (is_kept_port(formals, keep, pi) ? kept_pis : free_pis).push_back(pi);
   for (node_record* po : pos) (is_kept_port(formals, keep, po) ? kept_pos : free_pos).push_back(po);
-  rename_ports(free_pis, reserved, style, 1);                                   // 4
+  rename_ports(free_pis, reserved, style, 1);  // 4
   rename_ports(free_pos, reserved, style, 1);
-  rename_ports(kept_pis, reserved, style, 0);                                   // 5
+  rename_ports(kept_pis, reserved, style, 0);  // 5
   rename_ports(kept_pos, reserved, style, 0);
-  if (style == NAME_STYLE_OABEL_INSTANCE) {                                     // 6
+  if (style == NAME_STYLE_OABEL_INSTANCE) {  // 6
     for (node_record* po : kept_pos) {
       node_record* driver = po->fanin[0];
       if (!is_latch_output(network, driver) || node_num_fanout(driver) != 1) continue;
@@ -571,13 +569,13 @@ void Io_Neet_Names(network_record* network, hash_table* reserved, name_style sty
       used_names_add(po->name);
     }
   }
-  rename_instances(network, reserved, style);                                   // 7
-  rename_latch_outputs(network, reserved, style);                               // 8
-  name_latch_signals(network, style, keep);                                     // 9
-  end_table();                                                                  // 10
-  rename_latch_terminals(network, style);                                       // 11
-  rename_internal_nodes(network, reserved, style);                              // 12
-  end_pass(network);                                                            // 13
+  rename_instances(network, reserved, style);       // 7
+  rename_latch_outputs(network, reserved, style);   // 8
+  name_latch_signals(network, style, keep);         // 9
+  end_table();                                      // 10
+  rename_latch_terminals(network, style);           // 11
+  rename_internal_nodes(network, reserved, style);  // 12
+  end_pass(network);                                // 13
 }
 
 void flatten_bus_port_names(network_record* network, hash_table* keep) {

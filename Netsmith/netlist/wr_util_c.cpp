@@ -198,7 +198,8 @@ int32_t node_num_true_po_fanout(node_record* node, node_record** first) {
 }
 
 int32_t node_num_latch_po_fanout(node_record* node, node_record** first) {
-  return count_fanouts(node, first, [](const node_record* f) { return f->type == NODE_PRIMARY_OUTPUT && !is_true_po(f); });
+  return count_fanouts(node, first,
+                       [](const node_record* f) { return f->type == NODE_PRIMARY_OUTPUT && !is_true_po(f); });
 }
 
 const char* node_output_name(node_record* node, int short_flag) {

@@ -19,7 +19,7 @@ struct virtual_file_type;
 struct text_writer_state {
   const char* continuation;  // nil: never break
   int32_t max_columns;
-  int32_t column;            // characters written since the last line end
+  int32_t column;  // characters written since the last line end
   virtual_file_type* current_virtual_file;
 };
 

@@ -101,10 +101,10 @@ TEST(DiskFull, TheNetworkIsLeftAsItWasWhenTheWriteEnds) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   if (!full) GTEST_SKIP() << "no /dev/full";
   std::setvbuf(full, nullptr, _IONBF, 0);  // the first piece fails
-  nltest::Network n = nltest::net(".model seq\n.inputs d clk\n.outputs x\n.names d x\n0 1\n.latch d s re clk 2\n.end\n");
+  nltest::Network n =
+      nltest::net(".model seq\n.inputs d clk\n.outputs x\n.names d x\n0 1\n.latch d s re clk 2\n.end\n");
   network_record* network = n.get();
-  latch_record* latch = kit::latches_of(network)[0];
-  node_record* port = network_add_primary_output(network, latch->output);
+  auto [latch, port] = nltest::port_on_first_latch(network, "x2");
   std::string before = kit::write_blif(network);
   int nodes = list_length(network->nodes);
   kit::SinkCapture sink;

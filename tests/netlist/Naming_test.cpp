@@ -70,12 +70,18 @@ TEST(NameIsIllegal, CharacterRulesPerStyle) {
     name_style style;
     bool illegal;
   } cases[] = {
-      {"a_1", NAME_STYLE_BLIF, false},   {"1a", NAME_STYLE_BLIF, true},
-      {"*x-y", NAME_STYLE_BLIF, false},  {"", NAME_STYLE_BLIF, true},
-      {"a[1]", NAME_STYLE_BRACKETED, false}, {"a[1]", NAME_STYLE_BLIF, true},
-      {"a/b<1>", NAME_STYLE_HIERARCHICAL, false}, {"a/b", NAME_STYLE_EDIF, true},
-      {"a.b", NAME_STYLE_CUPL, true},    {"_a", NAME_STYLE_EDIF, true},
-      {"Zz9_", NAME_STYLE_UPPER, false}, {"[12]", NAME_STYLE_BLIF, true},
+      {"a_1", NAME_STYLE_BLIF, false},
+      {"1a", NAME_STYLE_BLIF, true},
+      {"*x-y", NAME_STYLE_BLIF, false},
+      {"", NAME_STYLE_BLIF, true},
+      {"a[1]", NAME_STYLE_BRACKETED, false},
+      {"a[1]", NAME_STYLE_BLIF, true},
+      {"a/b<1>", NAME_STYLE_HIERARCHICAL, false},
+      {"a/b", NAME_STYLE_EDIF, true},
+      {"a.b", NAME_STYLE_CUPL, true},
+      {"_a", NAME_STYLE_EDIF, true},
+      {"Zz9_", NAME_STYLE_UPPER, false},
+      {"[12]", NAME_STYLE_BLIF, true},
   };
   for (const auto& c : cases) EXPECT_EQ(name_is_illegal(c.name, c.style), c.illegal) << c.name;
 }
@@ -186,8 +192,9 @@ TEST(NamingPass, TwoPortsThatTranslateAlikeAndAPortAgainstAnInternalName) {
 
 TEST(NamingPass, FreshNamesNeverDoubleANameANodeKeeps) {
   // n0a is already a legal internal name; the illegal ones get others.
-  auto n = net(".model m\n.inputs a b\n.outputs f\n.names a b n0a\n11 1\n.names n0a b bad\n10 1\n"
-               ".names bad a f\n1- 1\n-1 1\n.end\n");
+  auto n =
+      net(".model m\n.inputs a b\n.outputs f\n.names a b n0a\n11 1\n.names n0a b bad\n10 1\n"
+          ".names bad a f\n1- 1\n-1 1\n.end\n");
   network_record* network = n.get();
   network_change_name(network, node(network, "bad"), save_string("[77]"));
   Io_Neet_Names(network, nullptr, NAME_STYLE_BLIF, nullptr);
@@ -236,6 +243,23 @@ TEST(NamingPass, ClocksFollowTheirNodesAndLatchOutputsAndSignals) {
   EXPECT_STREQ(latch->output->name, "state");
   // The latch input terminal gets a fresh name.
   EXPECT_EQ(latch->input->name[0], 'n');
+  expect_unique_names(network);
+  free_used_names();
+}
+
+TEST(NamingPass, OpenAbelInstancesGiveAKeptPortNamedLikeItsRegisterAFreshName) {
+  auto n = net(".model m\n.inputs d clk\n.outputs x\n.names d x\n1 1\n.latch d q re clk 2\n.end\n");
+  network_record* network = n.get();
+  auto [latch, port] = nltest::port_on_first_latch(network, "Count");
+  latch_put_signal_name(latch, "count");
+  hash_table* keep = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  hash_table_insert(keep, port, port);
+  EXPECT_EQ(node_num_unkept_true_po_fanout(keep, latch->output, nullptr), 0);
+  Io_Neet_Names(network, nullptr, NAME_STYLE_OABEL_INSTANCE, keep);
+  EXPECT_STREQ(port->name, "n0a");
+  EXPECT_STREQ(latch->output->name, "count");
+  EXPECT_STREQ(latch->signal_name, "count");
+  hash_table_free(keep);
   expect_unique_names(network);
   free_used_names();
 }

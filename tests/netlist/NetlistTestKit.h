@@ -12,8 +12,8 @@
 
 #include "frame/Graph_s_c.h"
 #include "frame/MemManage.h"
-#include "frame/graph.h"
 #include "frame/VirtualFile.h"
+#include "frame/graph.h"
 #include "frame/sySynthesizer.h"
 #include "network/Network_util_c.h"
 #include "network/STG_c.h"
@@ -67,7 +67,9 @@ inline std::string read_file(const std::string& path) {
   return s.str();
 }
 
-inline std::string read_fixture(const std::string& name) { return read_file(std::string(TEST_DIR) + "/fixtures/" + name); }
+inline std::string read_fixture(const std::string& name) {
+  return read_file(std::string(TEST_DIR) + "/fixtures/" + name);
+}
 
 struct NetworkDeleter {
   void operator()(network_record* network) const { network_free(network); }
@@ -80,6 +82,19 @@ inline node_record* node(network_record* network, const char* name) {
   node_record* found = network_node_by_name(network, name);
   if (!found) ADD_FAILURE() << "no node " << name;
   return found;
+}
+
+// The network's first latch, with a new port on its output named port_name
+// (the latch output gets a generated name).
+struct LatchPort {
+  latch_record* latch;
+  node_record* port;
+};
+inline LatchPort port_on_first_latch(network_record* network, const char* port_name) {
+  latch_record* latch = kit::latches_of(network)[0];
+  node_record* port = network_add_primary_output(network, latch->output);
+  network_change_name(network, port, save_string(port_name));
+  return {latch, port};
 }
 
 // State-transition graphs built slot by slot.

@@ -10,6 +10,7 @@
 #include "frame/Graph_s_c.h"
 #include "frame/ST.h"
 #include "frame/graph.h"
+#include "frame/syEnvironment.h"
 #include "netlist/Ph_network.h"
 #include "netlist/WR_KISS_C.h"
 #include "netlist/WR_blif_c.h"
@@ -129,9 +130,7 @@ TEST(WriteBlif, LatchesWithoutControlOrKind) {
 TEST(WriteBlif, ALatchOutputDrivingAPortIsBufferedWhileWritingOnly) {
   auto n = net(".model seq\n.inputs d clk\n.outputs x\n.names d x\n0 1\n.latch d state re clk 2\n.end\n");
   network_record* network = n.get();
-  latch_record* latch = kit::latches_of(network)[0];
-  node_record* port = network_add_primary_output(network, latch->output);
-  network_change_name(network, port, save_string("q"));
+  auto [latch, port] = nltest::port_on_first_latch(network, "q");
   network_change_name(network, latch->output, save_string("state"));
   Io_Neet_Names(network, nullptr, NAME_STYLE_BLIF, nullptr);
   free_used_names();
@@ -206,11 +205,16 @@ graph_record* graph_from_kiss(const std::string& text) {
     std::string a, b, c, d;
     if (!(words >> a)) continue;
     auto slot = [&](int index, const std::string& value) { nltest::set_stg_count(g, index, std::stoi(value)); };
-    if (a == ".i" && words >> b) slot(STG_INPUT_COUNT, b);
-    else if (a == ".o" && words >> b) slot(STG_OUTPUT_COUNT, b);
-    else if (a == ".p" && words >> b) slot(STG_PRODUCT_COUNT, b);
-    else if (a == ".s" && words >> b) slot(STG_STATE_COUNT, b);
-    else if (a == ".r" && words >> b) start = b, state(b);
+    if (a == ".i" && words >> b)
+      slot(STG_INPUT_COUNT, b);
+    else if (a == ".o" && words >> b)
+      slot(STG_OUTPUT_COUNT, b);
+    else if (a == ".p" && words >> b)
+      slot(STG_PRODUCT_COUNT, b);
+    else if (a == ".s" && words >> b)
+      slot(STG_STATE_COUNT, b);
+    else if (a == ".r" && words >> b)
+      start = b, state(b);
     else if (a[0] != '.' && words >> b >> c >> d) {
       graph_vertex* from = state(b);
       graph_vertex* to = state(c);
@@ -239,8 +243,10 @@ TEST(WriteKiss, BenchStateTablesComeBackLineForLine) {
       std::string joined, w;
       while (words >> w) joined += (joined.empty() ? "" : " ") + w;
       if (joined.empty()) continue;
-      if (joined[0] == '.') headers.push_back(joined);
-      else expected_rows.insert(joined);
+      if (joined[0] == '.')
+        headers.push_back(joined);
+      else
+        expected_rows.insert(joined);
     }
     ASSERT_GE(written.size(), 5u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(written[i], headers[i]);
@@ -314,7 +320,8 @@ struct Design {
   ~Design() {
     hash_table_free(design.models);
     for (int i = 0; i < array_count(instance.formals); ++i) mem_release(array_get<char*>(instance.formals, i));
-    for (dyn_array* a : {instance.actuals, instance.formals, instance.directions, instance.attributes}) array_destroy(a);
+    for (dyn_array* a : {instance.actuals, instance.formals, instance.directions, instance.attributes})
+      array_destroy(a);
     for (char* s : {instance.parent_name, instance.instance_name, instance.model_name, instance.source_file, top.name,
                     box.name, attribute.name, attribute.value})
       mem_release(s);
@@ -360,9 +367,16 @@ std::vector<std::string> memory_lines(const std::function<void(virtual_file_type
 TEST(WriteBlif, ModelBodyInMemoryWithAnInstanceWithoutName) {
   BoxDesign box;
   box.d.connect("nc", nullptr, 1);
-  std::vector<std::string> lines = memory_lines([&](virtual_file_type* vf) { blif_write_model_body(vf, &box.d.design, 0); });
-  std::vector<std::string> expected{".names a y f", "11 1", ".names a b t", "1- 1", "-1 1",
-                                    ".attrib macrocell 4 1", ".loc top.vhd 12", ".subckt box i=-t o=+y nc=+"};
+  std::vector<std::string> lines =
+      memory_lines([&](virtual_file_type* vf) { blif_write_model_body(vf, &box.d.design, 0); });
+  std::vector<std::string> expected{".names a y f",
+                                    "11 1",
+                                    ".names a b t",
+                                    "1- 1",
+                                    "-1 1",
+                                    ".attrib macrocell 4 1",
+                                    ".loc top.vhd 12",
+                                    ".subckt box i=-t o=+y nc=+"};
   EXPECT_EQ(lines, expected);
 }
 
@@ -385,6 +399,23 @@ TEST(WriteBlif, FileFormKeepsInstancesOfTheDesign) {
   expect_fixture("instance.blif", file_form(box.network.get(), box.d.design.models));
 }
 
+TEST(WriteBlif, OutputFormat3WritesTheInstancesOfTheRunsDesign) {
+  BoxDesign box;
+  mem_release(box.d.instance.instance_name);
+  box.d.instance.instance_name = save_string("U/1");
+  TEnvironment* previous = run_environment;
+  TEnvironment* env = new_environment();
+  env->gate_network = &box.d.design;
+  run_environment = env;
+  std::string text = nltest::unix_lines(write_blif(box.network.get()));
+  env->gate_network = nullptr;
+  naming_set_writer_models(nullptr);  // the design goes with this test
+  run_environment = previous;
+  free_environment(env);
+  EXPECT_NE(text.find(".inputs a b\n.outputs f\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(".subckt box u_1 i=-t o=+y\n.end\n"), std::string::npos) << text;
+}
+
 TEST(WriteBlif, MemoryLatchLinesCarryLocationsInitNodesAndAttributes) {
   auto n = net(".model seq\n.inputs d clk r e\n.outputs o\n.names q o\n1 1\n.latch d q re clk 6\n.end\n");
   network_record* network = n.get();
@@ -402,8 +433,8 @@ TEST(WriteBlif, MemoryLatchLinesCarryLocationsInitNodesAndAttributes) {
   array_push(attributes, &second);
   latch->attributes = attributes;
   std::vector<std::string> lines = memory_lines([&](virtual_file_type* vf) { blif_write_network_body(vf, network); });
-  std::vector<std::string> expected{".attrib a2 0 7", ".attrib a1 1 x y", ".loc top.vhd 40 count",
-                                    ".clatch d q re clk 6 r e", ".names q o", "1 1"};
+  std::vector<std::string> expected{".attrib a2 0 7",           ".attrib a1 1 x y", ".loc top.vhd 40 count",
+                                    ".clatch d q re clk 6 r e", ".names q o",       "1 1"};
   EXPECT_EQ(lines, expected);
   // The file form writes ".latch", no location, the attribute kinds as stored.
   std::string text = nltest::unix_lines(file_form(network));
