@@ -13,6 +13,7 @@
 #include "frame/ST.h"
 #include "network/BDD_UTIL_c.h"
 #include "network/BOOL_OPS_c.h"
+#include "network/Com_network_c.h"
 #include "network/Bdd_to_ntwk_c.h"
 #include "network/DFS_Order.h"
 #include "network/Names_c.h"
@@ -28,6 +29,7 @@
 #include "network/bdd_print_c.h"
 #include "network/bdd_smooth_c.h"
 #include "network/bdd_start_c.h"
+#include "network/verify_ntwk_c.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_getopt_c.h"
 #include "optimise/Com_util_c.h"
@@ -338,6 +340,39 @@ int32_t com_bdd_smooth(network_record** network, int32_t argc, char** argv) {
   return 0;
 }
 
+// A network read from the named BLIF file for _bdd_verify; nil after its
+// message.
+network_record* verify_input(const char* command, const char* name) {
+  std::FILE* file = com_open_file(name, "r", nullptr, true);
+  if (!file) {
+    out(format("usage: %s blif_file1 blif_file2", command));
+    return nullptr;
+  }
+  network_record* network = read_blif_file(file);
+  if (file != stdin) std::fclose(file);
+  if (!network) {
+    out(format("%s: error reading network", command));
+    if (*error_buffer_text()) out(error_buffer_text());
+  }
+  return network;
+}
+
+int32_t com_bdd_verify(network_record**, int32_t argc, char** argv) {
+  if (argc != 3) return usage({format("usage: %s blif_file1 blif_file2", argv[0]).c_str()});
+  network_record* first = verify_input(argv[0], argv[1]);
+  if (!first) return 1;
+  network_record* second = verify_input(argv[0], argv[2]);
+  if (!second) {
+    network_free(first);
+    return 1;
+  }
+  bool same = ntbdd_verify_network(first, second, 0, 1) == 1;
+  out(format("verification %s", same ? "succeeds" : "fails"));
+  network_free(first);
+  network_free(second);
+  return 0;
+}
+
 // ---- the package self test ----
 
 struct self_test {
@@ -514,7 +549,8 @@ struct command_row {
 constexpr command_row bdd_command_rows[] = {
     {"_bdd_stats", com_bdd_stats, 0},       {"_bdd_test", com_bdd_test, 0},     {"_bdd_create", com_bdd_create, 0},
     {"_bdd_print", com_bdd_print, 0},       {"_bdd_size", com_bdd_size, 0},     {"_bdd_implies", com_bdd_implies, 0},
-    {"_bdd_cofactor", com_bdd_cofactor, 1}, {"_bdd_compose", com_bdd_compose, 0}, {"_bdd_smooth", com_bdd_smooth, 0},
+    {"_bdd_cofactor", com_bdd_cofactor, 1}, {"_bdd_compose", com_bdd_compose, 0}, {"_bdd_verify", com_bdd_verify, 0},
+    {"_bdd_smooth", com_bdd_smooth, 0},
 };
 
 }  // namespace

@@ -146,6 +146,34 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   }
 }
 
+// Two-level minimisation of the collapsed outputs keeps every function of the
+// combinational circuits of up to 16 inputs. The 16-input parity has 2^15
+// products and takes the minimiser half a minute; it runs when BLIFOPT_SLOW
+// is set.
+TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
+  int checked = 0;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(slurp(file));
+    bool fits = network_count_latches(before) == 0 && network_count_pi(before) <= 16;
+    if (!fits || (!slow && std::filesystem::path(file).filename() == "parity.blif")) {
+      network_free(before);
+      continue;
+    }
+    std::string out = scratch + "/out.blif";
+    ToolRun run = blifopt({"-c", "collapse", "-c", "minimize", file, out}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+    network_record* after = kit::read_blif(slurp(out));
+    expect_same_function(before, after, file + " minimised");
+    network_free(after);
+    network_free(before);
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
