@@ -429,6 +429,7 @@ sf_family* read_cover_rows(read_context& ctx, int inputs) {
 // the end of the node list, so that the network keeps the order of the
 // text's definitions and a written text reads back in the same order.
 void move_to_end(network_record* network, node_record* node) {
+  if (node->node_list_handle == network->nodes->last) return;
   void* data = nullptr;
   list_remove_item(node->node_list_handle, &data);
   list_append(network->nodes, node, &node->node_list_handle);
