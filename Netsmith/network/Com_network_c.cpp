@@ -383,12 +383,6 @@ int32_t com_verify(network_record** network, int32_t argc, char** argv) {
 
 // ---- registration ----
 
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
-
 constexpr command_row node_command_rows[] = {
     {"wd", com_wd, 1},    {"invert", com_invert, 1}, {"_scc", com_scc, 1},
     {"_sim", com_sim, 0}, {"_div", com_div, 0},       {"_cof", com_cof, 0},
@@ -398,11 +392,6 @@ constexpr command_row network_command_rows[] = {
     {"_check", com_check, 0},   {"_ripup", com_ripup, 1}, {"collapse", com_collapse, 1},
     {"minimize", com_minimize, 1}, {"sweep", com_sweep, 1},  {"verify", com_verify, 0},
 };
-
-template <std::size_t N>
-void register_rows(const command_row (&rows)[N]) {
-  for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
-}
 
 }  // namespace
 
@@ -499,7 +488,7 @@ void network_minimize(network_record** network) {
 }
 
 void node_commands_init() {
-  register_rows(node_command_rows);
+  com_register_table(node_command_rows);
   cube_size_for_inputs(20);
   minimiser_options_default();
   node_set_short_name_mode(false);
@@ -510,6 +499,6 @@ void node_commands_end() {
   cube_size_release();
 }
 
-void network_commands_init() { register_rows(network_command_rows); }
+void network_commands_init() { com_register_table(network_command_rows); }
 
 void network_commands_end() {}

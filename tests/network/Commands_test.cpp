@@ -265,22 +265,13 @@ TEST_F(Commands, CheckReportsProblemsAndLeavesCyclesAlone) {
 
 class CommandFiles : public Commands {
  protected:
-  void SetUp() override {
-    Commands::SetUp();
-    char pattern[] = "/tmp/commands_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    Commands::TearDown();
-  }
   std::string file(const std::string& name, const std::string& text) {
     std::string path = dir + "/" + name;
     std::ofstream(path) << text;
     return path;
   }
-  std::string dir;
+  shellkit::ScratchDir scratch;
+  const std::string dir = scratch.path;
 };
 
 const char* small_changed =

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "network_kit.h"
+#include "shell_kit.h"
 
 extern char** environ;
 
@@ -69,13 +70,8 @@ bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 class Blifopt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/blifopt_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(scratch); }
-  std::string scratch;
+  shellkit::ScratchDir folder;
+  const std::string scratch = folder.path;
 };
 
 // Bench circuits of the kit's subset.
