@@ -1,6 +1,7 @@
 #include "network/Com_bdd_c.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -264,9 +265,12 @@ int32_t com_bdd_size(network_record** network, int32_t argc, char** argv) {
   });
 }
 
+// A phase given as an integer; only 0 and 1 are phases.
 bool read_phase(const char* word, int* phase) {
-  if (std::strcmp(word, "0") != 0 && std::strcmp(word, "1") != 0) return false;
-  *phase = word[0] - '0';
+  char* end = nullptr;
+  long value = std::strtol(word, &end, 10);
+  if (end == word || *end != '\0' || (value != 0 && value != 1)) return false;
+  *phase = int(value);
   return true;
 }
 
