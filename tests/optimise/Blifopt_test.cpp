@@ -186,6 +186,7 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
   const std::vector<Case> cases = {
       {{"-c", "nosuch_command", in, out}, "nosuch_command"},
       {{"-c", "alias x y", "-c", "x", in, out}, "'x'"},
+      {{"-c", "nosuch\nsecond line " + std::string(5000, 'w'), in, out}, "nosuch"},
       {{scratch + "/missing.blif", out}, "missing.blif"},
       {{scratch, out}, scratch},
       {{scratch + "/bad.blif", out}, "bad.blif"},
