@@ -119,11 +119,7 @@ void release_bdd_slot(node_record* node, node_record*) { bdd_at_node_free(node);
 // ---- helpers ----
 
 std::vector<node_record*> nodes_named(network_record* network, int32_t argc, char** argv) {
-  dyn_array* array = com_nodes_from_args(network, argc, argv);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
-  array_destroy(array);
-  return nodes;
+  return com_node_vector(network, argc, argv);
 }
 
 // The nodes named after the options (the words from com_optind on).

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "netlist/RD_blif_c.h"
 #include "network/Cofactor_c.h"
 #include "network/Collapse_c.h"
 #include "network/Names_c.h"
@@ -23,19 +23,18 @@
 #include "network/fan_c.h"
 #include "network/invert_c.h"
 #include "network/nodemisc_c.h"
+#include "network/syLogicNetwork.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_getopt_c.h"
 #include "optimise/Com_util_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Cut_cycles_c.h"
 #include "optimise/Divide_c.h"
 #include "optimise/Minimize_c.h"
-#include "optimise/Cut_cycles_c.h"
 #include "optimise/Net_collapse_c.h"
 #include "optimise/Pla_c.h"
 #include "optimise/Unate_c.h"
 #include "optimise/sweep_c.h"
-#include "netlist/RD_blif_c.h"
-#include "network/syLogicNetwork.h"
 
 namespace {
 
@@ -50,11 +49,7 @@ int usage(std::initializer_list<const char*> lines) {
 
 // The nodes named by the words after the options.
 std::vector<node_record*> listed_nodes(network_record* network, int32_t argc, char** argv) {
-  dyn_array* array = com_nodes_from_args(network, argc - com_optind + 1, argv + com_optind - 1);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
-  array_destroy(array);
-  return nodes;
+  return com_node_vector(network, argc - com_optind + 1, argv + com_optind - 1);
 }
 
 // Scans options that none of the commands without options take; false

@@ -110,6 +110,14 @@ dyn_array* com_nodes_from_args(network_record* network, int32_t argc, char** arg
   return nodes;
 }
 
+std::vector<node_record*> com_node_vector(network_record* network, int32_t argc, char** argv) {
+  dyn_array* array = com_nodes_from_args(network, argc, argv);
+  std::vector<node_record*> nodes;
+  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
+  array_destroy(array);
+  return nodes;
+}
+
 bool check_file(const char* name, const char* mode) {
   if (!name || !mode) return false;
   bool reading = mode[0] == 'r' || mode[0] == 'x';
