@@ -302,7 +302,7 @@ bool read_lines(read_context& ctx, bool exdc);
 bool start_model(read_context& ctx, const char* name) {
   blif_model* model = find_model(ctx.models, name);
   if (model && model->network) {
-    read_report(read_format("model %s already defined", name));
+    read_report(vformat("model %s already defined", name));
     return false;
   }
   if (!model) {
@@ -458,7 +458,7 @@ bool on_names(read_context& ctx, const char* keyword) {
   }
   node_record* output = nodes.back();
   if (read_node_is_defined(output)) {
-    read_report(read_format("fatal: output '%s' is multiply defined", output->name));
+    read_report(vformat("fatal: output '%s' is multiply defined", output->name));
     return false;
   }
   int inputs = int(nodes.size()) - 1;
@@ -475,7 +475,7 @@ bool on_names(read_context& ctx, const char* keyword) {
 }
 
 bool on_gate(read_context&, const char* keyword) {
-  read_report(read_format("cannot process %s without a library", (std::string(".") + keyword).c_str()));
+  read_report(vformat("cannot process %s without a library", (std::string(".") + keyword).c_str()));
   return false;
 }
 
@@ -488,7 +488,7 @@ int instance_form(const char* keyword) {
 bool add_connection(network_record* network, blif_instance* instance, char* word) {
   char* equals = std::strchr(word, '=');
   if (!equals) {
-    read_report(read_format("bad format for formal := actual in .subckt: %s", word));
+    read_report(vformat("bad format for formal := actual in .subckt: %s", word));
     return false;
   }
   *equals = '\0';
@@ -525,7 +525,7 @@ bool on_instance(read_context& ctx, const char* keyword) {
   }
   if (std::strchr(model_name, '=')) {
     const char* source = read_source_name();
-    sink_warn(read_format("\"%s\", line %d: calling subckt %s  (contains `=')\\n", source ? source : "",
+    sink_warn(vformat("\"%s\", line %d: calling subckt %s  (contains `=')\\n", source ? source : "",
                           int(read_line_number()), model_name)
                   .c_str());
   }
@@ -575,7 +575,7 @@ bool on_inputs(read_context& ctx, const char*) {
   for (char* name = read_next_word(); name; name = read_next_word()) {
     node_record* node = read_node_by_name_or_new(network, name);
     if (read_node_is_defined(node)) {
-      read_report(read_format("input '%s' is multiply defined", name));
+      read_report(vformat("input '%s' is multiply defined", name));
       return false;
     }
     network_change_node_type(network, node, NODE_PRIMARY_INPUT);
@@ -684,7 +684,7 @@ const keyword_entry* find_keyword(const char* keyword) {
 
 void report_stray_line(const char* first) {
   const char* source = read_source_name();
-  std::string text = read_format("\"%s\", line %d: %s %s", source ? source : "", int(read_line_number()), first,
+  std::string text = vformat("\"%s\", line %d: %s %s", source ? source : "", int(read_line_number()), first,
                                  read_rest_of_line());
   sink_warn(text.c_str());
 }
@@ -748,13 +748,13 @@ bool on_search(read_context& ctx, const char*) {
   std::string path = readable_path(name);
   std::FILE* file = path.empty() ? nullptr : file_open_text(path.c_str(), "r");
   if (!file) {
-    read_report(read_format("search file %s not found", name));
+    read_report(vformat("search file %s not found", name));
     return false;
   }
   for (const std::string& open : ctx.open_files) {
     if (open != path) continue;
     std::fclose(file);
-    read_report(read_format("search file %s includes itself", name));
+    read_report(vformat("search file %s includes itself", name));
     return false;
   }
   std::string saved_name = read_source_name() ? read_source_name() : "";
@@ -859,7 +859,7 @@ bool map_connections(blif_instance* instance, network_record* model, network_rec
     node_record* actual = array_get<node_record*>(instance->actuals, c);
     node_record* port = network_node_by_name(model, formal);
     if (!port || !read_is_true_port(model, port)) {
-      read_report(read_format("model `%s', \".subckt %s\": formal argument \"%s\" not part of `%s'", parent_name,
+      read_report(vformat("model `%s', \".subckt %s\": formal argument \"%s\" not part of `%s'", parent_name,
                               model_name, formal, model_name));
       ok = false;
       continue;
@@ -878,7 +878,7 @@ bool map_connections(blif_instance* instance, network_record* model, network_rec
                   (output && hash_table_contains(driven_actuals, actual));
     if (output && driven) {
       std::string a = node_name(actual);
-      read_report(read_format("model `%s', \".subckt %s\": in \"%s=%s\", \"%s\" is output but \"%s\" already has function",
+      read_report(vformat("model `%s', \".subckt %s\": in \"%s=%s\", \"%s\" is output but \"%s\" already has function",
                               parent_name, model_name, formal, a.c_str(), formal, a.c_str()));
       ok = false;
       continue;
@@ -890,7 +890,7 @@ bool map_connections(blif_instance* instance, network_record* model, network_rec
       port = port->fanin[0];
     }
     if (hash_table_contains(map, port)) {
-      read_report(read_format("model `%s', \".subckt %s\": formal argument \"%s\" specified twice", parent_name,
+      read_report(vformat("model `%s', \".subckt %s\": formal argument \"%s\" specified twice", parent_name,
                               model_name, formal));
       ok = false;
       continue;

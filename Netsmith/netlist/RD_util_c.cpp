@@ -2,7 +2,6 @@
 #include "netlist/RD_util_c.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -115,22 +114,9 @@ void read_set_pending_location(const char* file, int32_t line, const char* signa
 
 // ---- Messages ----
 
-std::string read_format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(n > 0 ? std::size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
-
 void read_report(const std::string& text) {
   std::string line;
-  if (state.has_source) line = read_format("\"%s\", line %d: ", state.source_name.c_str(), int(state.line));
+  if (state.has_source) line = vformat("\"%s\", line %d: ", state.source_name.c_str(), int(state.line));
   line += text;
   line += '\n';
   error_buffer_append(line.c_str());
@@ -363,7 +349,7 @@ bool read_latch_line(network_record* network, bool clatch) {
   node_record* output = read_node_by_name_or_new(network, words[1]);
   bool shared_tristate = is_tristate(kind) && output->type == NODE_PRIMARY_INPUT;
   if (!shared_tristate && read_node_is_defined(output)) {
-    read_report(read_format("latch output %s is already defined", words[1]));
+    read_report(vformat("latch output %s is already defined", words[1]));
     return false;
   }
   make_primary_input(network, output);
@@ -373,7 +359,7 @@ bool read_latch_line(network_record* network, bool clatch) {
   latch_record* latch = nullptr;
   network_create_latch(network, &latch, input, output);
   if (!latch) {
-    read_report(read_format("latch output %s is already defined", words[1]));
+    read_report(vformat("latch output %s is already defined", words[1]));
     return false;
   }
   latch_put_initial_value(latch, code);
@@ -401,14 +387,14 @@ bool read_clock_line(network_record* network) {
   for (char* name = read_next_word(); name; name = read_next_word()) {
     node_record* node = read_node_by_name_or_new(network, name);
     if (read_node_is_defined(node)) {
-      read_report(read_format("clock %s is multiply defined", name));
+      read_report(vformat("clock %s is multiply defined", name));
       return false;
     }
     make_primary_input(network, node);
     clock_record* clock = clock_new(name);
     if (!network_add_clock(network, clock)) {
       clock_free(clock);
-      read_report(read_format("clock %s is already part of the network", name));
+      read_report(vformat("clock %s is already part of the network", name));
     }
   }
   return true;
@@ -450,13 +436,13 @@ bool read_clock_event_line(network_record* network) {
     skip_spaces(p);
     std::string word = take_word(p, parenthesised ? ")" : "");
     if (word.empty() || (word[0] != 'r' && word[0] != 'f')) {
-      read_report(read_format("transition must be r or f in .clock_event %s", word.c_str()));
+      read_report(vformat("transition must be r or f in .clock_event %s", word.c_str()));
       return false;
     }
     std::string name = word.size() > 2 ? word.substr(2) : "";
     clock_record* clock = network_clock_by_name(network, name.c_str());
     if (!clock) {
-      read_report(read_format("clock %s not found in clock_list", name.c_str()));
+      read_report(vformat("clock %s not found in clock_list", name.c_str()));
       return false;
     }
     double min = 0, max = 0;
@@ -468,7 +454,7 @@ bool read_clock_event_line(network_record* network) {
       max = std::strtod(q, &end);
       ok = ok && end != q;
       if (!ok) {
-        read_report(read_format("min and max values incorrectly specified for clock edge %s", word.c_str()));
+        read_report(vformat("min and max values incorrectly specified for clock edge %s", word.c_str()));
         return false;
       }
       p = end;
@@ -476,7 +462,7 @@ bool read_clock_event_line(network_record* network) {
       if (*p == ')')
         ++p;
       else
-        read_report(read_format("warning: missing parentheses in event specifcation for clock edge %s", word.c_str()));
+        read_report(vformat("warning: missing parentheses in event specifcation for clock edge %s", word.c_str()));
     }
     clock_edge* edge = &clock->edges[word[0] == 'r' ? CLOCK_RISE : CLOCK_FALL];
     clock_set_parameter(edge, CLOCK_NOMINAL_POSITION, time);
@@ -506,7 +492,7 @@ bool read_code_line(network_record* network) {
   }
   graph_vertex* found = stg_find_state(stg, state_name);
   if (!found) {
-    read_report(read_format("state %s not present, code cannot be set", state_name));
+    read_report(vformat("state %s not present, code cannot be set", state_name));
     return false;
   }
   stg_put_state_code(found, code);
@@ -538,7 +524,7 @@ void read_fix_undriven_nodes(blif_model* model) {
       continue;
     }
     node_put_function(node, nullptr, 0, sf_alloc(1, 0));
-    read_report(read_format("Warning: network `%s', node \"%s\" is not driven (zero assumed)", network_get_name(network),
+    read_report(vformat("Warning: network `%s', node \"%s\" is not driven (zero assumed)", network_get_name(network),
                             node_display_name(node)));
   }
   hash_table* listed = hash_table_create(compare_pointer_keys, hash_pointer_key);
@@ -553,7 +539,7 @@ void read_fix_undriven_nodes(blif_model* model) {
       hash_table_insert(listed, node, nullptr);
       continue;
     }
-    read_report(read_format("Warning: network `%s', node \"%s\" does not fanout", network_get_name(network),
+    read_report(vformat("Warning: network `%s', node \"%s\" does not fanout", network_get_name(network),
                             node_display_name(node)));
   }
   hash_table_free(listed);
@@ -585,7 +571,7 @@ bool read_apply_latch_order(blif_model* model) {
   graph_record* stg = network_stg(network);
   bool ok = true;
   if (!stg) {
-    if (order) read_report(read_format("model `%s': .latch_order unnecessary", network_get_name(network)));
+    if (order) read_report(vformat("model `%s': .latch_order unnecessary", network_get_name(network)));
     list_free(order);
     return true;
   }
@@ -594,7 +580,7 @@ bool read_apply_latch_order(blif_model* model) {
     for (latch_record* latch : list_to_vector<latch_record*>(network->latches))
       fans_out = fans_out || node_num_fanout(latch->output) > 0;
     if (fans_out) {
-      read_report(read_format("model `%s': .latch_order & .code must be given w/ stg", network_get_name(network)));
+      read_report(vformat("model `%s': .latch_order & .code must be given w/ stg", network_get_name(network)));
       return false;
     }
     return true;
@@ -604,7 +590,7 @@ bool read_apply_latch_order(blif_model* model) {
   for (node_record* node : list_to_vector<node_record*>(order)) {
     latch_record* latch = latch_from_node(node);
     if (node->type != NODE_PRIMARY_INPUT || !latch || latch->output != node) {
-      read_report(read_format("model `%s': %s is not the output of a latch", network_get_name(network), node_display_name(node)));
+      read_report(vformat("model `%s': %s is not the output of a latch", network_get_name(network), node_display_name(node)));
       ok = false;
       break;
     }
@@ -704,7 +690,7 @@ bool bind_exdc_outputs(network_record* network, network_record* dc) {
     }
     node_record* dc_node = network_node_by_name(dc, driver->name);
     if (!dc_node || dc_node->type != NODE_PRIMARY_OUTPUT) {
-      read_report(read_format("fatal: %s is not a primary output in the external don't care network", driver->name));
+      read_report(vformat("fatal: %s is not a primary output in the external don't care network", driver->name));
       return false;
     }
     network_change_name(dc, dc_node, save_string(output->name));
@@ -720,13 +706,13 @@ void read_check_exdc(network_record* network, int* ok) {
   bool good = bind_exdc_outputs(network, dc);
   for (node_record* output : good ? list_to_vector<node_record*>(dc->outputs) : std::vector<node_record*>{}) {
     if (network_node_by_name(network, output->name)) continue;
-    read_report(read_format("fatal: output %s appears only in the external don't care network.\\n", output->name));
+    read_report(vformat("fatal: output %s appears only in the external don't care network.\\n", output->name));
     good = false;
     break;
   }
   for (node_record* input : good ? list_to_vector<node_record*>(dc->inputs) : std::vector<node_record*>{}) {
     if (network_node_by_name(network, input->name)) continue;
-    read_report(read_format("fatal: input %s appears only in the external don't care  network.\\n", input->name));
+    read_report(vformat("fatal: input %s appears only in the external don't care  network.\\n", input->name));
     good = false;
     break;
   }

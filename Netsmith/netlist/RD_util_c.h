@@ -52,8 +52,6 @@ void read_set_pending_location(const char* file, int32_t line, const char* signa
 
 // Appends ["\"<source>\", line <n>: "] + text + line feed to the error buffer.
 void read_report(const std::string& text);
-// The text formatted printf-style (names of any length).
-std::string read_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Lines and words ----
 
