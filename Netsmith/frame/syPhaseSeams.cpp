@@ -20,10 +20,6 @@ void TOptimizer::Optimize() {}
 TMapper::TMapper(int) {}
 void TMapper::Run() {}
 
-void node_reset_counters() {}
-void yylex_init() {}
-void yylex_close_all() {}
-void yylex_set_trace(int32_t) {}
 void init_universal_types() {}
 void regs_set_options(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void set_mux_inference(int32_t) {}

@@ -1,0 +1,65 @@
+#pragma once
+// The run-wide state of the VHDL front end: what the lexer, the parse-tree
+// store and the scope stack share during one run. It is emptied at the
+// start of each run (yylex_init) and when the library is unloaded, so that a
+// failed run leaves nothing behind for the next.
+#include <cstdint>
+
+struct syntax_node;
+struct vhdl_symbol;
+struct scope_table;
+struct visible_cell;
+struct virtual_file_type;
+
+constexpr int SCOPE_STACK_LEVELS = 200;
+
+struct vhdl_front_state {
+  // The four name tables.
+  scope_table* keyword_table;
+  scope_table* delimiter_table;
+  scope_table* attribute_table;
+  scope_table* operator_function_table;
+
+  // Every registered scope table, newest first (linked through the tables).
+  scope_table* registry;
+
+  // Scope stack: the innermost level and its slots. Level 0 is package
+  // STANDARD, level 1 the libraries; level 1's visible tables live in
+  // library_visible.
+  int32_t scope_level;
+  scope_table* scope_slots[SCOPE_STACK_LEVELS];
+  visible_cell* library_visible;
+  int32_t architecture_flag;
+
+  vhdl_symbol* current_library;
+  int32_t anonymous_types;  // counter of anonymous type names
+  scope_table* temporaries;
+
+  // Parse-tree counters.
+  int32_t live_nodes;
+  int32_t node_operations;
+  int32_t generated_names;  // "_C%d", "_N%d", "_B%d", "_M%d"
+
+  // Position of new nodes: the lexer's current file and line, or the fixed
+  // position while built-in position mode is on.
+  const char* current_file;
+  const int32_t* current_line;
+  int32_t builtin_position;
+  const char* builtin_file;
+  int32_t builtin_line;
+  int32_t builtin_mode;  // analysing the built-in library sources
+
+  syntax_node* file_name_nodes;  // one Constant node per opened file
+  virtual_file_type* lif_output;  // where node_lif writes
+
+  // Standard and pseudo types the store's constructors use (set by the
+  // type model).
+  vhdl_symbol* universal_integer;
+  vhdl_symbol* bit_type;
+  vhdl_symbol* boolean_type;
+};
+
+vhdl_front_state& vhdl_state();
+// Frees what the state holds (registered tables with their symbols, the
+// file-name nodes) and empties it.
+void vhdl_state_release();

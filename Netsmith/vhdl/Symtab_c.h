@@ -1,0 +1,113 @@
+#pragma once
+// Symbols, scope tables, the scope stack, signature interning and the type
+// descriptor accessors.
+#include <cstdint>
+
+#include "frame/ST.h"
+#include "vhdl/Front_state_h.h"
+#include "vhdl/Namecmp_c.h"
+#include "vhdl/Schema_c.h"
+
+constexpr int32_t SCOPE_TABLE_TAG = 7777;
+
+struct visible_cell {
+  visible_cell* next;
+  scope_table* table;
+};
+
+// Symbols under their name keys, the tables made visible by use clauses,
+// and the tag of a live table.
+struct scope_table {
+  hash_table* symbols;
+  visible_cell* visible;
+  int32_t tag;
+  scope_table* registered_next;  // the registry's link
+};
+
+// ---- Symbols and tables ----------------------------------------------------
+
+// The symbol under the name's key, or nil; with create, a missing name gets
+// a new symbol of kind 2093 (SK_NEW) named as written.
+vhdl_symbol* symtab_lookup(scope_table* table, const char* name, bool create);
+scope_table* symtab_new();
+scope_table* symtab_new_registered();
+// Disposes of every symbol, then of the table; nil does nothing.
+void symtab_free(scope_table* table);
+void symtab_foreach(scope_table* table, int (*callback)(const char* key, vhdl_symbol* symbol, void* arg), void* arg);
+// Frees every registered table (newest first) and empties the registry.
+void symtab_free_registry();
+
+void attr_list_free(attr_cell* list);
+
+// Type lists (the candidate lists of the type checks).
+type_list* type_list_new(vhdl_symbol* symbol);
+type_list* type_list_copy(const type_list* list);
+void type_list_free(type_list* list);
+
+// ---- Scopes ----------------------------------------------------------------
+
+void scope_add_visible_first(scope_table* table);
+void scope_add_visible_last(scope_table* table);
+// Opens a level with a new registered table; more than the stack's levels
+// ends the run with an internal error.
+scope_table* scope_push();
+// Opens a level whose table is the given one.
+void scope_push_table(scope_table* table);
+void scope_pop();
+scope_table* scope_current();
+// The symbol for a declaration in the innermost scope (see architecture_flag).
+vhdl_symbol* scope_declare(const char* name);
+// Clears the levels (innermost level 0, every slot nil).
+void scope_stack_clear();
+
+// The interned number (1, 2, 3, ...) of a signature text, case-insensitive.
+int32_t signature_id(const char* text);
+
+// ---- Type descriptors ------------------------------------------------------
+
+bool type_is_scalar(const vhdl_symbol* type);
+bool type_is_discrete(const vhdl_symbol* type);
+bool type_is_floating(const vhdl_symbol* type);
+bool type_is_integer(const vhdl_symbol* type);
+bool type_is_physical(const vhdl_symbol* type);
+bool type_is_enum(const vhdl_symbol* type);
+bool type_is_universal_integer(const vhdl_symbol* type);
+bool type_is_array(const vhdl_symbol* type);
+bool type_is_record(const vhdl_symbol* type);
+bool type_is_composite(const vhdl_symbol* type);
+bool type_is_ascending_array(const vhdl_symbol* type);
+bool type_is_descending_array(const vhdl_symbol* type);
+bool symbol_is_port(const vhdl_symbol* symbol);
+
+type_list*& type_enum_literals(vhdl_symbol* type);
+vhdl_symbol*& type_element(vhdl_symbol* type);
+vhdl_symbol*& type_index(vhdl_symbol* type);
+scope_table*& type_record_elements(vhdl_symbol* type);
+syntax_node*& type_range_saved(vhdl_symbol* type);
+syntax_node*& type_range_expr(vhdl_symbol* type);
+vhdl_symbol*& type_base(vhdl_symbol* type);
+int32_t type_direction(const vhdl_symbol* type);
+int32_t type_left(const vhdl_symbol* type);
+int32_t type_right(const vhdl_symbol* type);
+int32_t type_low(const vhdl_symbol* type);
+int32_t type_high(const vhdl_symbol* type);
+
+// Flags of the per-bit state entries of elaboration.
+struct bit_state {
+  void* versions;  // version chain of elaboration, newest first
+  int32_t flags;   // 1 written, 2 assigned and pending, 4 read before any assignment
+  syntax_node* last_reference;
+};
+void bit_state_set_emitted(bit_state* state);
+void bit_state_set_assigned(bit_state* state);
+void bit_state_set_read_first(bit_state* state);
+void bit_state_clear_assigned(bit_state* state);
+bool bit_state_is_assigned(const bit_state* state);
+bool bit_state_is_read_first(const bit_state* state);
+
+// Anonymous types, declared in the innermost scope.
+vhdl_symbol* make_range_subtype(syntax_node* range_expr, int32_t direction, int32_t left, vhdl_symbol* base,
+                                int32_t right);
+vhdl_symbol* make_array_type(vhdl_symbol* index, vhdl_symbol* element, vhdl_symbol* base);
+vhdl_symbol* make_constrained_array(int32_t left, int32_t direction, int32_t right, const source_position* position,
+                                    vhdl_symbol* base_array, vhdl_symbol* element, syntax_node* range_expr);
