@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,11 +81,12 @@ class ParseFixture : public fronttest::FrontState {
     return {accepted, reported(), sink_.text};
   }
   outcome parse_text(const std::string& text) { return parse_file(file("t.vhd", text)); }
-  // The numbers of the reports printed so far.
+  // The numbers of the reports printed so far (a long line wraps after "#").
   std::vector<int> reported() const {
+    static const std::regex report(" #\\s+(\\d{3}):\\s");
     std::vector<int> numbers;
-    for (std::size_t at = 0; (at = sink_.text.find(" # ", at)) != std::string::npos; at += 3)
-      numbers.push_back(std::stoi(sink_.text.substr(at + 3, 3)));
+    for (std::sregex_iterator i(sink_.text.begin(), sink_.text.end(), report), end; i != end; ++i)
+      numbers.push_back(std::stoi((*i)[1]));
     return numbers;
   }
   std::string dir_;

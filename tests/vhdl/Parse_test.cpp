@@ -55,7 +55,7 @@ class Parse : public parsetest::ParseFixture {};
 
 TEST_F(Parse, CorpusAgreesWithGhdlExceptTheDeviations) {
   std::vector<std::string> files = corpus_files();
-  ASSERT_GE(files.size(), 30u);
+  ASSERT_GE(files.size(), 100u);
   for (const std::string& f : files) {
     std::string stem = fs::path(f).stem().string();
     bool expected = ghdl_accepts(f) != (deviations.count(stem) == 1);
