@@ -52,6 +52,7 @@ class ParseFixture : public fronttest::FrontState {
     char name[] = "/tmp/parsetestXXXXXX";
     dir_ = mkdtemp(name);
     yyparse_set_mode(parse_mode::parse_only);
+    yylex_init();
   }
   void TearDown() override {
     yylex_close_all();
@@ -65,11 +66,11 @@ class ParseFixture : public fronttest::FrontState {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  // Parses one file from a fresh lexer.
+  // Parses one file; a run that ended in an earlier parse left its files open.
   outcome parse_file(const std::string& path) {
     sink_.text.clear();
     reset_reports();
-    yylex_init();
+    yylex_close_all();
     bool accepted = false;
     try {
       yylex_push_file(path.c_str());

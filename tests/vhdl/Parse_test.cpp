@@ -359,4 +359,10 @@ TEST(ParseRun, ASyntaxErrorEndsTheRunWithItsPosition) {
   EXPECT_EQ(r.diagnostics[0].line, 3);
 }
 
+TEST(ParseRun, AFolderGivenAsAFileEndsTheRunWithAReport) {
+  frontend::analysis_result r = parsetest::parse_run({corpus_dir()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.numbers().size(), 1u);
+}
+
 }  // namespace
