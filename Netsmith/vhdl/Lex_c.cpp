@@ -10,6 +10,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/sySynthesizer.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kMaxFiles = 12;
 constexpr std::size_t kReadBlock = 1 << 16;
+constexpr std::size_t kLinePiece = 1 << 16;
 
 // One open source file. The name belongs to the file-name node list, so
 // nodes keep it after the file is closed.
@@ -123,6 +125,24 @@ void error_at_here(int n) {
 
 std::string one_char(int c) { return std::string(1, char(c)); }
 
+std::size_t g_token_limit = LEX_MAX_TOKEN_LENGTH;
+
+// Tokens are read whole up to the limit; a longer one ends the run with a
+// clear line rather than exhausting memory on an endless token.
+[[noreturn]] void token_too_long() {
+  source_position pos = here();
+  std::string line = std::string(pos.file_name ? pos.file_name : "") + " line " + std::to_string(pos.line) +
+                     ": A token must not be longer than " + std::to_string(g_token_limit) + " characters.";
+  msg_error_lines(line.c_str(), 1);
+  terminate_run(1);
+}
+
+inline void add_char(std::string& text, int c) {
+  if (text.size() >= g_token_limit) [[unlikely]]
+    token_too_long();
+  text += char(c);
+}
+
 bool lex_read_line();
 
 // The character source of the scanner: pushed-back characters first (last
@@ -152,17 +172,17 @@ bool fill_buffer(source_file& f) {
   return f.buffer_len != 0;
 }
 
-// Reads one line (with its line feed) into the line buffer; false at end of
-// file. Lines of any length are read whole.
+// Reads one line (with its line feed) into the line buffer, a longer line
+// in pieces that the scanner reads on from; false at end of file.
 bool lex_read_line() {
   g.line.clear();
   g.pos = 0;
   source_file* f = current();
   if (!f) return false;
-  for (;;) {
+  while (g.line.size() < kLinePiece) {
     if (f->buffer_pos == f->buffer_len && !fill_buffer(*f)) break;
     const char* start = f->buffer.data() + f->buffer_pos;
-    std::size_t avail = f->buffer_len - f->buffer_pos;
+    std::size_t avail = std::min(f->buffer_len - f->buffer_pos, kLinePiece - g.line.size());
     const void* lf = std::memchr(start, '\n', avail);
     std::size_t take = lf ? std::size_t(static_cast<const char*>(lf) - start) + 1 : avail;
     g.line.append(start, take);
@@ -245,8 +265,8 @@ void lex_read_string(int q, std::string& out) {
     if (c == q) {
       int d = next_char();
       if (d == q) {
-        out += char(q);
-        if (extended) out += char(q);
+        add_char(out, q);
+        if (extended) add_char(out, q);
         continue;
       }
       push_back_char(d);
@@ -261,7 +281,7 @@ void lex_read_string(int q, std::string& out) {
       warn_s(10, what);
       continue;
     }
-    out += char(c);
+    add_char(out, c);
   }
   if (extended) {
     out += '\\';
@@ -304,7 +324,7 @@ vhdl_kind lex_read_bit_string(int letter, int q) {
       warn_s(illegal, one_char(c));
       continue;
     }
-    out += char(c);
+    add_char(out, c);
   }
   return base == 2 ? TK_BINARY_STRING : base == 8 ? TK_OCTAL_STRING : TK_HEX_STRING;
 }
@@ -320,7 +340,7 @@ void lex_read_identifier(int first, std::string& out) {
     }
     if (c == '_' && previous == '_') warn(25);
     else if (c != '_' && !is_letter(c) && !is_digit(c)) warn_s(26, one_char(c));
-    out += char(c);
+    add_char(out, c);
     previous = c;
   }
   if (previous == '_') warn(27);
@@ -432,7 +452,7 @@ vhdl_kind lex_read_number(int first) {
       continue;
     }
     if (c == '#' || c == ':') based = true;
-    text += char(c);
+    add_char(text, c);
   }
   if (last == '+' || last == '-' || last == '.' || last == '_') warn_s(24, one_char(last));
   if (based) lex_based_literal(text);
@@ -538,7 +558,7 @@ vhdl_kind lex_read_delimiter(int first) {
   std::string& text = g.scratch;
   text.assign(1, char(first));
   text += char(c);
-  for (c = second; forms_pair(first, c); c = next_char()) text += char(c);
+  for (c = second; forms_pair(first, c); c = next_char()) add_char(text, c);
   push_back_char(c);
   vhdl_kind code = table_code(vhdl_state().delimiter_table, text);
   return code ? code : TK_IDENTIFIER;
@@ -653,6 +673,8 @@ void make_current(source_file* f) {
 }
 
 }  // namespace
+
+void lex_set_token_limit(std::size_t limit) { g_token_limit = limit; }
 
 int lex_getc() { return next_char(); }
 void lex_ungetc(int c) { push_back_char(c); }

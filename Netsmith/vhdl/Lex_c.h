@@ -2,10 +2,16 @@
 // The lexer: Latin-1 source text to tokens, through a stack of at most 12
 // nested source files, with the synthesis pragmas that switch scanning off
 // and on and the lexical messages. One lexer serves one run.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "vhdl/Kinds_c.h"
+
+// Identifiers, literals and strings are read whole up to a limit (16 MiB
+// unless set otherwise).
+constexpr std::size_t LEX_MAX_TOKEN_LENGTH = std::size_t(16) << 20;
+void lex_set_token_limit(std::size_t limit);
 
 // Empties the include stack, frees what an earlier run left in the front
 // end's state, loads the name tables and clears the scope stack.

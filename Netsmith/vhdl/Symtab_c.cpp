@@ -216,7 +216,9 @@ void symtab_foreach(scope_table* table, int (*callback)(const char*, vhdl_symbol
       table->symbols,
       [](void* key, void* value, void* a) {
         auto* w = static_cast<walk*>(a);
-        return w->callback(static_cast<const char*>(key), static_cast<vhdl_symbol*>(value), w->arg);
+        int code = w->callback(static_cast<const char*>(key), static_cast<vhdl_symbol*>(value), w->arg);
+        if (code == 2) mem_release(key);  // the key belongs to the table; the symbol to the callback
+        return code;
       },
       &w);
 }

@@ -33,6 +33,8 @@ scope_table* symtab_new();
 scope_table* symtab_new_registered();
 // Disposes of every symbol, then of the table; nil does nothing.
 void symtab_free(scope_table* table);
+// Calls back for every entry: 0 continue, 1 stop, 2 remove the entry (its
+// key is freed; the symbol is the callback's).
 void symtab_foreach(scope_table* table, int (*callback)(const char* key, vhdl_symbol* symbol, void* arg), void* arg);
 // Frees every registered table (newest first) and empties the registry.
 void symtab_free_registry();

@@ -72,6 +72,8 @@ TEST_F(Lex, WrittenCases) {
       {"16#FF#", {{INT, "255"}}},
       {"2#1010_1010#", {{INT, "170"}}},
       {"8#777#", {{INT, "511"}}},
+      {"16#FFFF_FFFF#", {{INT, "4294967295"}}},  // 64-bit sums: the parser clamps it as a decimal
+      {"16:FF:", {{INT, "255"}}},
       {"16#F.8#", {{TK_DECIMAL_REAL, "15.5"}}},
       {"2#1#E3", {{INT, "8"}}},
       {"10ns", {{INT, "10"}, {ID, "ns"}}},
@@ -191,6 +193,20 @@ TEST_F(Lex, LongLinesAndTokensAreReadWhole) {
   EXPECT_EQ(t[3].text, "99999999999999999999");
 }
 
+TEST_F(Lex, EndlessTokensAreRefused) {
+  lex_set_token_limit(5000);  // the default is 16 MiB
+  for (const char* start : {"a", "\"", "\\", "16#", "x\"", "<="}) {
+    std::string text = start + std::string(6000, start[0] == '<' ? '=' : '7');
+    reset_reports();
+    std::string printed = run_end_text([&] { tokens(text); });
+    EXPECT_NE(printed.find("t.vhd line 1: A token must not be longer than 5000\n     characters."), std::string::npos)
+        << start << printed.substr(0, 200);
+    yylex_close_all();
+  }
+  lex_set_token_limit(LEX_MAX_TOKEN_LENGTH);
+  EXPECT_EQ(tokens(std::string(6000, 'b')).front().text.size(), 6000u);
+}
+
 TEST_F(Lex, PragmasSwitchScanningOffAndOn) {
   struct pragma_case {
     const char* off;
@@ -245,6 +261,18 @@ TEST_F(Lex, ThirteenthFileAndMissingFiles) {
     EXPECT_NE(printed.find("# 007: Unable to open file '" + missing + "'."), std::string::npos) << printed;
     EXPECT_EQ(printed.find(" line "), std::string::npos);  // no position
   }
+}
+
+TEST_F(Lex, DeviceFilesAreReadLikeText) {
+  yylex_push_file("/dev/null");
+  EXPECT_EQ(yylex(), -1);
+  yylex_pop_file();
+  reset_reports();
+  std::string printed = run_end_text([] {  // endless NUL bytes stop at the first
+    yylex_push_file("/dev/zero");
+    yylex();
+  });
+  EXPECT_NE(printed.find("# 005: Unexpected non-graphic character found."), std::string::npos) << printed;
 }
 
 TEST_F(Lex, UnterminatedLiteralsEndAtTheEndOfTheFile) {

@@ -118,6 +118,71 @@ TEST_F(Symbols, DisposalFreesWhatEachKindOwns) {
   EXPECT_EQ(vhdl_state().live_nodes, live);  // leaks show in the sanitizer build
 }
 
+// The chosen word maps of the kinds whose maps differ between their users:
+// each typed field lies on its word and the schema gives that word's role.
+TEST_F(Symbols, TypedRecordsLieOnTheirSchemaWords) {
+  vhdl_symbol s{};
+  struct field {
+    vhdl_kind kind;
+    void* address;
+    int word;
+    word_role role;
+  } fields[] = {
+      {SK_COMPONENT, &s.component.generics, 5, word_role::child},
+      {SK_COMPONENT, &s.component.ports, 6, word_role::child},
+      {SK_COMPONENT, &s.component.library, 7, word_role::symbol},
+      {SK_COMPONENT, &s.component.scope, 8, word_role::table},
+      {SK_COMPONENT, &s.component.entity, 9, word_role::symbol},
+      {SK_SUBPROGRAM, &s.subprogram.body, 5, word_role::child},
+      {SK_SUBPROGRAM, &s.subprogram.scope, 6, word_role::table},
+      {SK_SUBPROGRAM, &s.subprogram.parameters, 7, word_role::child},
+      {SK_SUBPROGRAM, &s.subprogram.result_decl, 8, word_role::child},
+      {SK_SUBPROGRAM, &s.subprogram.result_type, 9, word_role::symbol},
+      {SK_SUBPROGRAM, &s.subprogram.flags, 10, word_role::halves},
+      {SK_SUBPROGRAM, &s.subprogram.codes, 11, word_role::halves},
+      {SK_ENTITY, &s.entity.architectures, 5, word_role::child},
+      {SK_ENTITY, &s.entity.generics, 6, word_role::child},
+      {SK_ENTITY, &s.entity.ports, 7, word_role::child},
+      {SK_ENTITY, &s.entity.unit, 8, word_role::child},
+      {SK_ENTITY, &s.entity.scope, 9, word_role::table},
+      {SK_ENTITY, &s.entity.existing, 10, word_role::value},
+      {SK_SIGNAL, &s.object.init, 10, word_role::child},
+      {SK_SIGNAL, &s.object.type, 12, word_role::symbol},
+      {SK_SIGNAL, &s.object.bit_states, 13, word_role::block},
+      {SK_LIBRARY, &s.library.used, 6, word_role::names},
+      {SK_LIBRARY, &s.library.source, 7, word_role::text},
+  };
+  for (const field& f : fields) {
+    s.kind = f.kind;
+    EXPECT_EQ(f.address, symbol_word_address(&s, f.word)) << f.kind << " word " << f.word;
+    EXPECT_EQ(symbol_layout_of(&s)->words[f.word - 5], f.role) << f.kind << " word " << f.word;
+  }
+  s.kind = SK_TYPE;
+  s.scalar.type_class = TC_ENUMERATED;
+  EXPECT_EQ(symbol_layout_of(&s)->words[11 - 5], word_role::list);  // an enumeration owns its literals
+  s.scalar.type_class = TC_INTEGER;
+  EXPECT_EQ(symbol_layout_of(&s)->words[11 - 5], word_role::none);
+  s.scalar.type_class = TC_RECORD;
+  EXPECT_EQ(&s.record.elements, symbol_word_address(&s, 8));
+  EXPECT_EQ(symbol_layout_of(&s)->words[8 - 5], word_role::table);
+}
+
+TEST_F(Symbols, ForeachCanRemoveEntries) {
+  scope_table* t = symtab_new_registered();
+  for (const char* n : {"a", "b", "c"}) symtab_lookup(t, n, true)->kind = SK_SIGNAL;
+  symtab_foreach(
+      t,
+      [](const char* key, vhdl_symbol* symbol, void*) {
+        if (std::string(key) != "b") return 0;
+        mem_release(symbol->name);
+        mem_release(symbol);
+        return 2;
+      },
+      nullptr);
+  EXPECT_EQ(hash_table_count(t->symbols), 2);
+  EXPECT_EQ(symtab_lookup(t, "B", false), nullptr);
+}
+
 TEST_F(Symbols, ScopeStackDepthIsChecked) {
   scope_stack_clear();
   vhdl_state().scope_slots[0] = symtab_new_registered();
