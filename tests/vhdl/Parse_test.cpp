@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <cctype>
 #include <sstream>
@@ -325,6 +326,42 @@ TEST_F(ParseActions, AParseInsideAnActionLeavesTheOuterParseIntact) {
                                              "close 2091", "282 a",           "282 bit",   "282 outer",
                                              "close 2087"};
   EXPECT_EQ(events(), expected);
+}
+
+// In the generator's state report, every state that holds a rule reading
+// its token's text, or a header rule, holds nothing else and reduces it
+// without reading a lookahead: the text is still the lexer's and the
+// header's action runs before its body is scanned.
+TEST(ParseTables, TextAndHeaderRulesReduceWithoutLookahead) {
+  std::string report = read_file(PARSER_REPORT);
+  ASSERT_FALSE(report.empty()) << PARSER_REPORT;
+  static const std::regex watched(
+      "^ +[0-9]+ (ident|operator_symbol|character_literal|string_literal|abstract_literal|bit_string_literal|"
+      "label_colon|[a-z_]+_head): .*\xE2\x80\xA2$");
+  int checked = 0;
+  std::size_t at = 0;
+  while ((at = report.find("\nState ", at)) != std::string::npos) {
+    std::size_t end = report.find("\nState ", at + 1);
+    std::string state = report.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    at = end;
+    std::vector<std::string> items, actions;
+    std::istringstream lines(state);
+    std::getline(lines, state);  // "State N"
+    std::string name = state;
+    bool is_watched = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find_first_not_of(' ') == std::string::npos) continue;
+      bool item = line.find("\xE2\x80\xA2") != std::string::npos;
+      (item ? items : actions).push_back(line);
+      is_watched = is_watched || (item && std::regex_match(line, watched));
+    }
+    if (!is_watched) continue;
+    ++checked;
+    EXPECT_EQ(items.size(), 1u) << name;
+    ASSERT_EQ(actions.size(), 1u) << name;
+    EXPECT_NE(actions[0].find("$default  reduce using rule"), std::string::npos) << name << ": " << actions[0];
+  }
+  EXPECT_GE(checked, 20);
 }
 
 TEST_F(Parse, TokenCopyTextIsANewCopy) {
