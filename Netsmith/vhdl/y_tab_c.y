@@ -96,6 +96,9 @@ static void vyerror(parse_context*, const char* text);
 %token LEFT_BRACKET 384 "["
 %token RIGHT_BRACKET 385 "]"
 
+/* A character that begins no token; no rule takes it. */
+%token BAD_CHARACTER 257
+
 /* Identifiers and literals. */
 %token IDENTIFIER 282
 %token DECIMAL_INTEGER 283
@@ -126,7 +129,7 @@ static void vyerror(parse_context*, const char* text);
 %type <text> ident ident_opt end_ident_opt designator end_designator_opt
 %type <code> direction mode mode_opt object_class_opt signal_kind_opt relational_operator
 %type <code> shift_operator adding_operator multiplying_operator sign entity_class
-%type <code> subprogram_kind
+%type <code> subprogram_kind function_purity_opt guarded_opt waveform_elements
 
 %start design_file
 
@@ -500,9 +503,9 @@ function_head
   ;
 
 function_purity_opt
-  : %empty
-  | PURE
-  | IMPURE
+  : %empty                                    { $$ = 0; }
+  | PURE                                      { $$ = KW_PURE; }
+  | IMPURE                                    { $$ = KW_IMPURE; }
   ;
 
 subprogram_kind_opt
@@ -986,8 +989,8 @@ signal_options
   ;
 
 guarded_opt
-  : %empty
-  | GUARDED
+  : %empty                                    { $$ = 0; }
+  | GUARDED                                   { $$ = KW_GUARDED; }
   ;
 
 /* ---- Sequential statements ------------------------------------------- */
@@ -1066,14 +1069,15 @@ delay_mechanism_opt
   | REJECT expression INERTIAL
   ;
 
+/* Only a waveform's first element is kept: one warning for the rest. */
 waveform
-  : waveform_elements
+  : waveform_elements                         { if ($1 > 1) act_constraint(ctx, 521); }
   | UNAFFECTED
   ;
 
 waveform_elements
-  : waveform_element
-  | waveform_elements "," waveform_element    { act_constraint(ctx, 521); }
+  : waveform_element                          { $$ = 1; }
+  | waveform_elements "," waveform_element    { $$ = $1 + 1; }
   ;
 
 waveform_element
@@ -1189,9 +1193,11 @@ actual
   | OPEN
   ;
 
+/* "!" is the replacement character of "|". */
 choices
   : choice
   | choices "|" choice
+  | choices "!" choice
   ;
 
 choice

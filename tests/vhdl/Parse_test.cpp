@@ -32,7 +32,7 @@ struct span {
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Where the tokens of a corpus file lie, found by the corpus's own simple
-// layout rules (no based literals with colons, no percent strings).
+// layout rules.
 std::vector<span> token_spans(const std::string& text) {
   std::vector<span> spans;
   bool after_name = false;  // a tick here is an attribute tick
@@ -49,6 +49,7 @@ std::vector<span> token_spans(const std::string& text) {
     }
     if (std::isdigit(static_cast<unsigned char>(c))) {
       while (i < text.size() && (word_char(text[i]) || text[i] == '#' || text[i] == '.' ||
+                                 (text[i] == ':' && text.compare(i, 2, ":=") != 0) ||
                                  ((text[i] == '-' || text[i] == '+') && (text[i - 1] == 'e' || text[i - 1] == 'E'))))
         ++i;
     } else if (std::isalpha(static_cast<unsigned char>(c))) {
@@ -56,7 +57,7 @@ std::vector<span> token_spans(const std::string& text) {
       if (i < text.size() && text[i] == '"' && i - start == 1) {  // a bit string
         i = text.find('"', i + 1) + 1;
       }
-    } else if (c == '"' || c == '\\') {
+    } else if (c == '"' || c == '%' || c == '\\') {
       for (++i; i < text.size(); ++i) {
         if (text[i] != c) continue;
         if (i + 1 < text.size() && text[i + 1] == c) {
@@ -289,7 +290,7 @@ TEST_F(ParseActions, UnsupportedDeclarationsWarnAndTheParseGoesOn) {
       "end p;\n"
       "entity e is end;\n"
       "architecture a of e is signal x : bit; begin\n"
-      "  process variable q : ptr; begin q := new integer; x <= '1', '0' after 1 ns; wait; end process;\n"
+      "  process variable q : ptr; begin q := new integer; x <= '1', '0' after 1 ns, '1' after 2 ns; wait; end process;\n"
       "end a;\n");
   EXPECT_TRUE(o.accepted) << o.printed;
   EXPECT_EQ(o.reports, (std::vector<int>{517, 518, 519, 527, 520, 521})) << o.printed;
