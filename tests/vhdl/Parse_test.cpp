@@ -365,6 +365,48 @@ TEST(ParseTables, TextAndHeaderRulesReduceWithoutLookahead) {
   EXPECT_GE(checked, 20);
 }
 
+// The grammar's terminals carry the numbers of the kind table: reserved
+// words and delimiters by their names, identifier and literal tokens by
+// their constants.
+TEST(ParseTables, TerminalsCarryTheKindNumbers) {
+  std::string report = read_file(PARSER_REPORT);
+  std::size_t from = report.find("Terminals, with rules where they appear");
+  std::size_t to = report.find("Nonterminals, with rules where they appear");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::map<std::string, vhdl_kind> literal_tokens = {
+      {"IDENTIFIER", TK_IDENTIFIER},       {"DECIMAL_INTEGER", TK_DECIMAL_INTEGER},
+      {"DECIMAL_REAL", TK_DECIMAL_REAL},   {"CHARACTER_LITERAL", TK_CHARACTER},
+      {"STRING_LITERAL", TK_STRING},       {"BINARY_STRING", TK_BINARY_STRING},
+      {"OCTAL_STRING", TK_OCTAL_STRING},   {"HEX_STRING", TK_HEX_STRING},
+      {"OPERATOR_SYMBOL", TK_OPERATOR_SYMBOL}, {"BAD_CHARACTER", TK_BAD_CHARACTER},
+  };
+  static const std::regex terminal("^    (\\S+) \\(([0-9]+)\\).*$");
+  std::istringstream lines(report.substr(from, to - from));
+  int words = 0, delimiters = 0, literals = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, terminal)) continue;
+    std::string name = m[1];
+    vhdl_kind code = std::stoi(m[2]);
+    if (code == TK_END || code == TK_ERROR) continue;
+    if (name.front() == '"') {
+      EXPECT_EQ(token_name(code), name.substr(1, name.size() - 2)) << line;
+      ++delimiters;
+    } else if (literal_tokens.count(name)) {
+      EXPECT_EQ(code, literal_tokens.at(name)) << line;
+      ++literals;
+    } else {
+      if (name.back() == '_') name.pop_back();  // BEGIN_, FILE_, NULL_
+      EXPECT_EQ(token_name(code), name) << line;
+      ++words;
+    }
+  }
+  EXPECT_EQ(words, 97);
+  EXPECT_EQ(delimiters, 26);
+  EXPECT_EQ(literals, 10);
+}
+
 TEST_F(Parse, TokenCopyTextIsANewCopy) {
   yylex_init();
   yylex_push_file(file("w.vhd", "Word").c_str());
