@@ -599,7 +599,7 @@ vhdl_kind lex_string_token(int q) {
   while (c == ' ' || c == '\t') c = next_char();
   push_back_char(c);
   // A name position follows: a call, a selected or indexed name, a list.
-  return c >= 0 && std::strchr("(:.[,i", c) ? TK_OPERATOR_SYMBOL : TK_STRING;
+  return c > 0 && std::strchr("(:.[,i", c) ? TK_OPERATOR_SYMBOL : TK_STRING;
 }
 
 // One token from its first character; kNoToken for a comment.

@@ -159,6 +159,11 @@ TEST_F(Lex, ErrorsEndTheRun) {
   reset_reports();
   std::string printed = run_end_text([&] { tokens(std::string("a \0 b", 5)); });
   EXPECT_NE(printed.find("t.vhd line 1 # 005: Unexpected non-graphic character found."), std::string::npos) << printed;
+  // A NUL after an operator's name is no name position: the name stays a string.
+  yylex_close_all();
+  reset_reports();
+  yylex_push_file(file("t.vhd", std::string("\"and\"\0", 6)).c_str());
+  EXPECT_EQ(yylex(), TK_STRING);
 }
 
 TEST_F(Lex, LineEndsCountOnceAndLoseNothing) {
