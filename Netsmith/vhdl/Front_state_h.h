@@ -57,6 +57,9 @@ struct vhdl_front_state {
   vhdl_symbol* universal_integer;
   vhdl_symbol* bit_type;
   vhdl_symbol* boolean_type;
+  vhdl_symbol* universal_real;
+  vhdl_symbol* character_type;
+  vhdl_symbol* array_agg;  // pseudo array type of string and bit-string literals
 };
 
 vhdl_front_state& vhdl_state();
