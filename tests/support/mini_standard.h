@@ -170,7 +170,19 @@ class Standard : public ::testing::Test {
     }
     return n;
   }
-  bool printed(const char* fragment) const { return sink_.text.find(fragment) != std::string::npos; }
+  // Whether a text was printed, line wrapping undone.
+  bool printed(const char* fragment) const {
+    std::string flat;
+    for (std::size_t i = 0; i < sink_.text.size(); ++i) {
+      if (sink_.text.compare(i, 6, "\n     ") == 0) {
+        flat += ' ';
+        i += 5;
+        continue;
+      }
+      flat += sink_.text[i];
+    }
+    return flat.find(fragment) != std::string::npos;
+  }
   void forget_reports() {
     sink_.text.clear();
     reset_reports();
