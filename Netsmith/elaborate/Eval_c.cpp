@@ -16,7 +16,7 @@ constexpr int64_t kMin = -2147483647;
 
 // Names replaced by values in one evaluation; a constant defined through
 // itself would otherwise never end.
-constexpr int32_t kSubstitutionBudget = 1 << 20;
+constexpr int32_t kSubstitutionBudget = 1 << 18;
 
 vhdl_front_state& state() { return vhdl_state(); }
 
