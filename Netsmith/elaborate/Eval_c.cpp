@@ -152,7 +152,9 @@ struct walker {
     return typed_constant(position, type, at);
   }
 
-  syntax_node* run(syntax_node* root) {
+  // Rewrites the tree under root; root always holds the whole tree, so an
+  // owner can free it when a report ends the run midway.
+  void run(syntax_node*& root) {
     struct frame {
       syntax_node** slot;
       bool expanded;
@@ -168,8 +170,9 @@ struct walker {
       }
       if (!f.expanded) {
         if (substitute && n->kind == NK_STATE) {
+          if (budget <= 0) msg_error(0, 450, n);
           if (syntax_node* value = value_of(n)) {
-            if (--budget < 0) msg_error(0, 450, n);
+            --budget;
             value->next = n->next;
             n->next = nullptr;
             node_dispose(n);
@@ -185,13 +188,20 @@ struct walker {
       }
       syntax_node** slot = f.slot;
       stack.pop_back();
+      // Folding frees the node it replaces, so the list after it is held
+      // apart meanwhile (and given back if a report ends the run).
       syntax_node* next = n->next;
       n->next = nullptr;
-      syntax_node* r = fold(n);
+      syntax_node* r = n;
+      try {
+        r = fold(n);
+      } catch (...) {
+        n->next = next;
+        throw;
+      }
       r->next = next;
       *slot = r;
     }
-    return root;
   }
 
   syntax_node* fold(syntax_node* n) {
@@ -353,12 +363,26 @@ int32_t bit_mask(int32_t h) { return h > 30 ? -1 : int32_t((uint32_t(1) << (h + 
 
 double int_power(int32_t base, int32_t exponent) { return std::trunc(std::pow(double(base), double(exponent)) + 0.01); }
 
-syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* right, syntax_node* low) {
-  vhdl_kind k = node->kind;
-  // The operands leave the node; what the node still owns goes with it.
+namespace {
+
+// The operands leave the node; what the node still owns goes with it.
+syntax_node* consume(syntax_node* node, syntax_node* left, syntax_node* right, syntax_node* low) {
   for (syntax_node** slot : {&node->op.left, &node->op.right, &node->unary.operand, &node->index.prefix,
                              &node->index.left, &node->index.right})
     if (*slot == left || *slot == right || *slot == low) *slot = nullptr;
+  node_release(right);
+  node_release(low);
+  node_dispose(node);
+  left->constant.w8.value = 0;
+  return left;
+}
+
+}  // namespace
+
+syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* right, syntax_node* low) {
+  // Reports come first: one may end the run while the node still owns its
+  // operands.
+  vhdl_kind k = node->kind;
   const char* op = token_name(k);
   int64_t a = left->constant.value;
   int64_t b = right ? right->constant.value : 0;
@@ -404,11 +428,7 @@ syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* ri
       break;
     case NK_ARRAY_INDEX:
       select_bits(node, left, right, low);
-      node_release(right);
-      node_release(low);
-      node_dispose(node);
-      left->constant.w8.value = 0;
-      return left;
+      return consume(node, left, right, low);
     default:
       if (!is_relational(k)) msg_internal_error("Constant_prop", node);
       v = compare(k, int32_t(a), int32_t(b));
@@ -418,16 +438,13 @@ syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* ri
   left->constant.value = v;
   left->constant.high_bit = h;
   left->constant.type = type;
-  left->constant.w8.value = 0;
-  node_release(right);
-  node_release(low);
-  node_dispose(node);
-  return left;
+  return consume(node, left, right, low);
 }
 
 syntax_node* eval(syntax_node* list) {
   walker w{false};
-  return w.run(list);
+  w.run(list);
+  return list;
 }
 
 syntax_node* main_eval(syntax_node* tree, int32_t mode) {
@@ -438,7 +455,17 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   // here with elaboration; names of static objects are replaced and
   // attributes folded by the walk itself.
   walker w{true};
-  return w.run(work);
+  if (mode == EVAL_IN_PLACE) {
+    w.run(work);
+    return work;
+  }
+  try {
+    w.run(work);
+  } catch (...) {
+    node_release(work);  // the copy is ours
+    throw;
+  }
+  return work;
 }
 
 syntax_node* eval_static_value(syntax_node* expression, bool) { return main_eval(expression, 0); }
@@ -447,7 +474,10 @@ syntax_node* eval_static(syntax_node* expression, int32_t mode) {
   syntax_node* value = main_eval(expression, mode);
   if (!value) return nullptr;
   bool good = value->kind == NK_CONSTANT || value->kind == NK_TRISTATE || is_range_of_constants(value);
-  if (!good) msg_internal_error("expected constant from eval static", expression);
+  if (!good) {
+    node_dispose(value);
+    msg_internal_error("expected constant from eval static", expression);
+  }
   return value;
 }
 

@@ -282,7 +282,9 @@ TEST_F(Eval, ConstantHelpers) {
   for (auto m : masks) EXPECT_EQ(bit_mask(m.h), m.mask) << m.h;
   EXPECT_EQ(int_power(3, 4), 81);
   EXPECT_EQ(int_power(10, 9), 1000000000);
-  EXPECT_TRUE(is_simple_constant(num(1)));
+  syntax_node* one = num(1);
+  EXPECT_TRUE(is_simple_constant(one));
+  node_dispose(one);
   EXPECT_FALSE(is_foldable_operator(TK_AMPERSAND));
   EXPECT_TRUE(is_foldable_operator(NK_REM));
   EXPECT_EQ(width_type(boolean_), 1);

@@ -190,7 +190,9 @@ TEST_F(Build, LongStringIsBuiltWhole) {
 // ---- Operator symbols, calls and indexing --------------------------------------
 
 TEST_F(Build, OperatorSymbolCalls) {
-  EXPECT_EQ(build_operator_symbol("foo")->kind, NK_UNDEFINED);
+  syntax_node* plain = build_operator_symbol("foo");
+  EXPECT_EQ(plain->kind, NK_UNDEFINED);
+  node_dispose(plain);
   syntax_node* symbol = build_operator_symbol("AND");
   EXPECT_EQ(symbol->kind, NK_STRING_NODE);
 
@@ -331,7 +333,10 @@ TEST_F(Build, NormaliseTakesTheElementList) {
   EXPECT_EQ(list->next->next, nullptr);
   node_dispose(list);
   EXPECT_EQ(vhdl_state().live_nodes, live);
-  EXPECT_NE(run_end_text([&] { aggregate_normalise(num(1), false); }).find("expected aggregate"), std::string::npos);
+  syntax_node* not_aggregate = num(1);
+  EXPECT_NE(run_end_text([&] { aggregate_normalise(not_aggregate, false); }).find("expected aggregate"),
+            std::string::npos);
+  node_dispose(not_aggregate);
 }
 
 // ---- Texts of built expressions ----------------------------------------------------
@@ -504,9 +509,9 @@ TEST_F(Build, ReferencesByKind) {
   node_dispose(copy);
   vhdl_state().current_line = nullptr;
 
-  std::vector<vhdl_symbol*> homographs = symbols(overload_candidates(f));
-  EXPECT_EQ(homographs, std::vector<vhdl_symbol*>{f});
-  type_list_free(overload_candidates(f));
+  type_list* homographs = overload_candidates(f);
+  EXPECT_EQ(symbols(homographs), std::vector<vhdl_symbol*>{f});
+  type_list_free(homographs);
 }
 
 TEST_F(Build, OperatorCandidatesDropEqualSignatures) {
@@ -534,8 +539,12 @@ TEST_F(Build, RangeTypes) {
   node_dispose(r);
   EXPECT_EQ(attach_range_type(sig("s"), build_range(num(0), KW_TO, num(3)), nullptr), nullptr);
   EXPECT_EQ(numbers(), std::vector<int>{108});
-  EXPECT_NE(run_end_text([&] { attach_range_type(mark(integer_), num(1), nullptr); }).find("expected a range"),
+  syntax_node* type = mark(integer_);
+  syntax_node* not_range = num(1);
+  EXPECT_NE(run_end_text([&] { attach_range_type(type, not_range, nullptr); }).find("expected a range"),
             std::string::npos);
+  node_dispose(type);
+  node_dispose(not_range);
 }
 
 // ---- Declarations and assignments ---------------------------------------------------------
@@ -589,7 +598,9 @@ TEST_F(Build, Assignments) {
 }
 
 TEST_F(Build, TypeMarksAndSignatures) {
-  EXPECT_FALSE(check_type_marks(node_list_append(mark(integer_), nullptr)));
+  syntax_node* one = mark(integer_);
+  EXPECT_FALSE(check_type_marks(one));
+  node_dispose(one);
   syntax_node* list = node_list_append(mark(integer_), sig("s"));
   EXPECT_TRUE(check_type_marks(list));
   node_dispose(list);
