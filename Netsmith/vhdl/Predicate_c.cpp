@@ -211,17 +211,22 @@ void refuse_report(int n, const syntax_node* node) {
   else report_s(203, node_name(node), node);
 }
 
-bool signal_target(const syntax_node* n) {
+// What a target names: indexed and selected names by their prefix,
+// qualified expressions, conversions and associations by their operand.
+const syntax_node* target_root(const syntax_node* n) {
   while (n) {
     switch (n->kind) {
       case NK_ARRAY_INDEX: n = n->index.prefix; continue;
       case NK_SELECTED_NAME: n = n->op.left; continue;
-      case NK_QUALIFIED: case NK_CONVERSION: n = n->op.right; continue;
-      case TK_ARROW: n = n->op.right; continue;
-      default: break;
+      case NK_QUALIFIED: case NK_CONVERSION: case TK_ARROW: n = n->op.right; continue;
+      default: return n;
     }
-    break;
   }
+  return nullptr;
+}
+
+bool signal_target(const syntax_node* n) {
+  n = target_root(n);
   if (!n) return false;
   if (n->kind == NK_AGGREGATE) {
     for (const syntax_node* a = n->unary.operand; a; a = a->next)
@@ -255,16 +260,7 @@ bool signal_target(const syntax_node* n) {
 }
 
 bool variable_target(const syntax_node* n) {
-  while (n) {
-    switch (n->kind) {
-      case NK_ARRAY_INDEX: n = n->index.prefix; continue;
-      case NK_SELECTED_NAME: n = n->op.left; continue;
-      case NK_QUALIFIED: case NK_CONVERSION: n = n->op.right; continue;
-      case TK_ARROW: n = n->op.right; continue;
-      default: break;
-    }
-    break;
-  }
+  n = target_root(n);
   if (!n) return false;
   if (n->kind == NK_AGGREGATE) {
     for (const syntax_node* a = n->unary.operand; a; a = a->next)

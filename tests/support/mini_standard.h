@@ -5,34 +5,20 @@
 // time with three units, bit_vector and the pseudo array type of literals.
 // Each test gets a fresh front-end state, fresh report counters and a user
 // scope above STANDARD and the library level.
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
-#include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "FrontTestSupport.h"
 #include "vhdl/Lex_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 
 namespace ministd {
 
-struct Sink : TMessageSink {
-  std::string text;
-  Sink() { message_sink = this; }
-  ~Sink() override { message_sink = nullptr; }
-  void AddLine(const char* line) override { text += line; }
-};
-
-class Standard : public ::testing::Test {
+class Standard : public fronttest::FrontState {
  protected:
   void SetUp() override {
-    reset_reports();
+    FrontState::SetUp();
     yylex_init();
     vhdl_front_state& s = vhdl_state();
     std_ = symtab_new_registered();
@@ -41,14 +27,6 @@ class Standard : public ::testing::Test {
     library_ = scope_push();
     user_ = scope_push();
     build_standard();
-  }
-  void TearDown() override {
-    vhdl_state_release();
-    reset_reports();
-  }
-  static void reset_reports() {
-    msg_run_start();
-    if (run_environment) run_environment->report_counter = run_environment->stop_on_report = 0;
   }
 
   // ---- Declarations ----
@@ -149,17 +127,6 @@ class Standard : public ::testing::Test {
     mem_release(t);
     return s;
   }
-  // Runs f, which must end the run; returns what the run printed.
-  std::string run_end_text(const std::function<void()>& f) {
-    sink_.text.clear();
-    try {
-      f();
-    } catch (const ELongJmpException&) {
-      return sink_.text;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return sink_.text;
-  }
   // The numbers of the reports printed so far, in order ("# NNN: " lines).
   std::vector<int> numbers() const {
     std::vector<int> n;
@@ -220,7 +187,6 @@ class Standard : public ::testing::Test {
     u->object.init->constant.type = time_;
   }
 
-  Sink sink_;
   scope_table *std_ = nullptr, *bits_ = nullptr, *library_ = nullptr, *user_ = nullptr;
   vhdl_symbol *integer_ = nullptr, *natural_ = nullptr, *real_ = nullptr, *boolean_ = nullptr, *character_ = nullptr,
               *bit_ = nullptr, *time_ = nullptr, *array_agg_ = nullptr, *bit_vector_ = nullptr;
