@@ -152,6 +152,7 @@ void vhdl_state_release() {
     n->file_name = nullptr;
   }
   node_dispose(g_state.file_name_nodes);
+  node_dispose(g_state.design_units);
   for (visible_cell* cell = g_state.library_visible; cell;) {
     visible_cell* next = cell->next;
     mem_release(cell);
