@@ -617,3 +617,76 @@ syntax_node* subtype_declaration(const char* name, syntax_node* indication) {
   if (sub->scalar.range_expr || type_is_composite(type)) remaining = node_list_append(remaining, type_declaration(sub));
   return remaining;
 }
+
+// ---- Library clauses -----------------------------------------------------------------
+
+namespace {
+
+library_load_fn g_loader = nullptr;
+
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void declare_library(const std::string& name, vhdl_symbol* current) {
+  vhdl_symbol* library = scope_declare(name.c_str());
+  auto* cell = static_cast<library_name_cell*>(mem_alloc_array(1, sizeof(library_name_cell)));
+  cell->name = save_string(name.c_str());
+  if (current) {
+    cell->next = current->library.used;
+    current->library.used = cell;
+  } else {
+    mem_release(cell->name);
+    mem_release(cell);
+  }
+  if (library->kind == SK_LIBRARY) return;
+  check_redeclaration(library);
+  library->kind = SK_LIBRARY;
+  auto* std_cell = static_cast<library_name_cell*>(mem_alloc_array(1, sizeof(library_name_cell)));
+  std_cell->name = save_string("std");
+  library->library.used = std_cell;
+  vhdl_front_state& s = state();
+  int32_t saved = s.anonymous_types;
+  s.anonymous_types = 0;
+  std::string key = lower(name);
+  if (g_loader) g_loader(library, key.c_str(), 1);
+  s.anonymous_types = saved;
+}
+
+}  // namespace
+
+void set_library_loader(library_load_fn loader) { g_loader = loader; }
+
+bool is_basic_identifier(const char* name) {
+  if (!name || !is_letter(static_cast<unsigned char>(name[0]))) return false;
+  for (const char* p = name + 1; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (!is_letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
+
+void library_clause(syntax_node* names) {
+  vhdl_front_state& s = state();
+  vhdl_symbol* current = s.current_library;
+  visible_cell* visible = s.library_visible;
+  s.library_visible = nullptr;
+  scope_table* level_table = scope_current();
+  for (const syntax_node* n = names; n; n = n->next) {
+    std::string name = node_name(n);
+    if (!is_basic_identifier(name.c_str())) {
+      // No path separators or ".." can reach the library's file name.
+      std::size_t bad = 0;
+      while (bad < name.size() && (bad ? is_basic_identifier(name.substr(0, bad + 1).c_str())
+                                       : is_letter(static_cast<unsigned char>(name[0]))))
+        ++bad;
+      std::string character = bad < name.size() ? name.substr(bad, 1) : std::string();
+      warn_s(26, character.c_str());
+      continue;
+    }
+    declare_library(name, current);
+    s.current_library = current;
+  }
+  node_release(names);
+  s.scope_slots[s.scope_level] = level_table;
+  s.current_library = current;
+  s.library_visible = visible;
+}

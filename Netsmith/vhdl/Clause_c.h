@@ -39,3 +39,12 @@ syntax_node* subtype_declaration(const char* name, syntax_node* indication);
 // Special codes of encoded bits.
 constexpr int16_t CODE_METALOGIC = 2100;
 constexpr int16_t CODE_DONT_CARE = 2101;
+
+// Loads a library named in a library clause (the design-library manager
+// installs it; mode 1 is a library clause's load).
+using library_load_fn = void (*)(vhdl_symbol* library, const char* lower_name, int32_t mode);
+void set_library_loader(library_load_fn loader);
+// A library name becomes part of a file path, so it must be a basic
+// identifier: a letter, then letters, digits and underscores.
+bool is_basic_identifier(const char* name);
+void library_clause(syntax_node* names);

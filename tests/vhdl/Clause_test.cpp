@@ -266,3 +266,75 @@ TEST_F(Clause, SubtypeIndications) {
 }
 
 }  // namespace
+
+namespace {
+
+struct load_call {
+  vhdl_symbol* library;
+  std::string name;
+  int32_t mode;
+  int32_t counter;  // the anonymous counter during the load
+};
+std::vector<load_call> g_loads;
+
+class LibraryClause : public Clause {
+ protected:
+  void SetUp() override {
+    Clause::SetUp();
+    g_loads.clear();
+    set_library_loader([](vhdl_symbol* library, const char* name, int32_t mode) {
+      g_loads.push_back({library, name, mode, vhdl_state().anonymous_types});
+      vhdl_state().current_library = nullptr;  // what a load may leave behind
+    });
+    scope_pop();
+    work_ = symtab_lookup(library_, "work_lib", true);
+    work_->kind = SK_LIBRARY;
+    vhdl_state().current_library = work_;
+    vhdl_state().anonymous_types = 9;
+  }
+  void TearDown() override {
+    set_library_loader(nullptr);
+    Clause::TearDown();
+  }
+  vhdl_symbol* work_ = nullptr;
+};
+
+TEST_F(LibraryClause, LibrariesLoadUnderTheirLowerCaseNames) {
+  library_clause(node_list_append(build_undefined("IEEE"), build_undefined("Ieee")));
+  ASSERT_EQ(g_loads.size(), 1u);  // the second names a library already
+  EXPECT_EQ(g_loads[0].name, "ieee");
+  EXPECT_EQ(g_loads[0].mode, 1);
+  EXPECT_EQ(g_loads[0].counter, 0);
+  EXPECT_EQ(vhdl_state().anonymous_types, 9);
+  EXPECT_EQ(vhdl_state().current_library, work_);
+  vhdl_symbol* ieee = symtab_lookup(library_, "ieee", false);
+  ASSERT_NE(ieee, nullptr);
+  EXPECT_EQ(ieee->kind, SK_LIBRARY);
+  EXPECT_STREQ(ieee->library.used->name, "std");
+  ASSERT_NE(work_->library.used, nullptr);
+  EXPECT_STREQ(work_->library.used->name, "Ieee");
+  EXPECT_STREQ(work_->library.used->next->name, "IEEE");
+  EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(LibraryClause, OnlyBasicIdentifiersNameLibraries) {
+  struct {
+    const char* name;
+    bool basic;
+  } rows[] = {{"ieee", true}, {"my_lib2", true}, {"\\../etc\\", false}, {"\\a/b\\", false}, {"2lib", false},
+              {"a.b", false}, {"", false}};
+  for (auto r : rows) EXPECT_EQ(is_basic_identifier(r.name), r.basic) << r.name;
+  library_clause(node_list_append(build_undefined("\\../../etc\\"), build_undefined("good")));
+  ASSERT_EQ(g_loads.size(), 1u);
+  EXPECT_EQ(g_loads[0].name, "good");
+  EXPECT_EQ(numbers(), std::vector<int>{26});
+  EXPECT_TRUE(printed("An identifier may not contain a '\\'."));
+  EXPECT_EQ(symtab_lookup(library_, "\\../../etc\\", false), nullptr);
+
+  forget_reports();
+  declare_symbol("taken", SK_SIGNAL);
+  library_clause(build_undefined("taken"));
+  EXPECT_EQ(numbers(), std::vector<int>{115});
+}
+
+}  // namespace
