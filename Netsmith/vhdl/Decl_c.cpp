@@ -494,6 +494,79 @@ bool evaluate_range(vhdl_symbol* type, syntax_node* range) {
   return true;
 }
 
+// Record elements (interface-like element nodes) in a scope of their own;
+// false when an element could not be declared.
+bool declare_record(vhdl_symbol* type, syntax_node* definition) {
+  type->record.elements = scope_push();
+  bool ok = true;
+  for (syntax_node* e = definition; e; e = e->next) {
+    if (e->kind != NK_INTERFACE) msg_internal_error("Bogus record element definition", e);
+    for (syntax_node* id = e->interface.identifiers; id; id = id->next) {
+      syntax_node* d = declare_object(node_dup_one(id), SK_RECORD_ELEMENT, 0, 0, nullptr, node_dup(e->interface.type_mark));
+      if (!d) ok = false;
+      node_release(d);
+    }
+  }
+  scope_pop();
+  return ok;
+}
+
+vhdl_symbol* root_type(vhdl_symbol* t) {
+  for (int i = 0; t && i < 64 && t->scalar.base && t->scalar.base != t; ++i) t = t->scalar.base;
+  return t;
+}
+
+// The index subtype of one index of an array definition, or nil (reported).
+vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
+  constrained = false;
+  if (index->kind == TK_ARROW && !index->op.left) index = index->op.right;
+  if (index->kind == SK_TYPE || index->kind == NK_DECLARATION || index->kind == NK_UNDEFINED ||
+      index->kind == NK_STATE) {
+    vhdl_symbol* t = type_mark_symbol(index);
+    if (!t) warn(194);
+    return t;
+  }
+  if (index->kind != NK_RANGE) msg_internal_error("bogus array index", index);
+  constrained = true;
+  vhdl_symbol* t = index->range.type;
+  if (!t && index->range.left && index->range.left->kind == NK_CONSTANT) t = index->range.left->constant.type;
+  if (!t || type_is_universal_integer(t)) t = scope_lookup("integer");
+  if (!t || !type_is_scalar(t)) {
+    warn(194);
+    return nullptr;
+  }
+  if (is_static_expr_quiet(index)) {
+    int32_t left = eval_int(index->range.left, 0), right = eval_int(index->range.right, 0);
+    return make_range_subtype(nullptr, index->range.direction, left, root_type(t), right);
+  }
+  vhdl_symbol* sub = make_range_subtype(node_dup_one(index), index->range.direction, 0, root_type(t), 0);
+  return sub;
+}
+
+// An array type per index, the last of the element type; a constrained
+// array gets an unconstrained base of its own.
+bool declare_array(vhdl_symbol* type, syntax_node* definition) {
+  if (!definition || definition->kind != NK_ARRAY) msg_internal_error("Bogus array definition", definition);
+  vhdl_symbol* element = type_mark_symbol(definition->op.right);
+  if (!element) return false;
+  std::vector<vhdl_symbol*> indexes;
+  std::vector<bool> constrained;
+  for (syntax_node* i = definition->op.left; i; i = i->next) {
+    bool c = false;
+    vhdl_symbol* index = index_subtype(i, c);
+    if (!index) return false;
+    indexes.push_back(index);
+    constrained.push_back(c);
+  }
+  if (indexes.empty()) msg_internal_error("Bogus array definition", definition);
+  for (std::size_t d = indexes.size(); d-- > 1;) element = make_array_type(indexes[d], element, nullptr);
+  type->array.index = indexes[0];
+  type->array.element = element;
+  type->array.base = type;
+  if (constrained[0]) type->array.base = make_array_type(root_type(indexes[0]), element, nullptr);
+  return true;
+}
+
 }  // namespace
 
 syntax_node* define_type(const char* name, syntax_node* definition, int32_t type_class, char* closing_name) {
@@ -552,6 +625,24 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
       }
       type->scalar.range_expr = range;
       return build_declaration(type, nullptr, 0);
+    }
+    case TC_RECORD:
+      if (!declare_record(type, definition)) {
+        type->kind = SK_NEW;
+        node_release(definition);
+        return nullptr;
+      }
+      node_release(definition);
+      return build_declaration(type, nullptr, 0);
+    case TC_ARRAY: {
+      bool ok = declare_array(type, definition);
+      // Index declarations written inside the definition stay.
+      syntax_node* kept = nullptr;
+      for (syntax_node* i = definition ? definition->op.left : nullptr; i; i = i->next)
+        if (i->kind == NK_DECLARATION) kept = node_list_append(kept, node_dup_one(i));
+      node_release(definition);
+      if (!ok) return kept;
+      return node_list_append(kept, build_declaration(type, nullptr, 0));
     }
     default:
       node_release(definition);

@@ -10,6 +10,7 @@
 #include "vhdl/Build_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Scope_c.h"
+#include "vhdl/Width_c.h"
 
 namespace {
 
@@ -266,6 +267,78 @@ TEST_F(Decl, ComponentsAssertionsAndScopes) {
   EXPECT_EQ(enter_label_scope("ok", nullptr), nullptr);
   EXPECT_EQ(enter_label_scope("ghost", nullptr), nullptr);
   EXPECT_EQ(numbers(), (std::vector<int>{106, 203}));
+}
+
+}  // namespace
+
+namespace {
+
+class CompositeTypes : public Decl {
+ protected:
+  syntax_node* element(const char* name, syntax_node* type_mark) {
+    return interface_element(0, build_undefined(name), 0, type_mark, nullptr, 0, nullptr);
+  }
+  syntax_node* array_definition(syntax_node* indexes, syntax_node* element_mark) {
+    syntax_node* n = node_create(NK_ARRAY, "t.vhd", 5);
+    n->op.left = indexes;
+    n->op.right = element_mark;
+    return n;
+  }
+};
+
+TEST_F(CompositeTypes, Records) {
+  syntax_node* d = define_type("rec", node_list_append(element("a", mark(bit_)), element("b", mark(integer_))),
+                               TC_RECORD, nullptr);
+  ASSERT_NE(d, nullptr);
+  node_dispose(d);
+  vhdl_symbol* rec = symtab_lookup(user_, "rec", false);
+  ASSERT_TRUE(type_is_record(rec));
+  vhdl_symbol* b = symtab_lookup(rec->record.elements, "b", false);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->kind, SK_RECORD_ELEMENT);
+  EXPECT_EQ(b->object.type, integer_);
+  EXPECT_EQ(symtab_lookup(user_, "a", false), nullptr);  // elements stay in the record's table
+  EXPECT_EQ(width_type(rec), 33);
+
+  EXPECT_EQ(define_type("broken", element("x", build_undefined("nothing")), TC_RECORD, nullptr), nullptr);
+  EXPECT_EQ(symtab_lookup(user_, "broken", false)->kind, SK_NEW);
+  EXPECT_EQ(numbers(), std::vector<int>{203});
+}
+
+TEST_F(CompositeTypes, Arrays) {
+  syntax_node* d = define_type("vec", array_definition(mark(natural_), mark(bit_)), TC_ARRAY, nullptr);
+  node_dispose(d);
+  vhdl_symbol* vec = symtab_lookup(user_, "vec", false);
+  EXPECT_EQ(vec->array.index, natural_);
+  EXPECT_EQ(vec->array.base, vec);  // unconstrained
+
+  d = define_type("word", array_definition(build_range(num(0), KW_TO, num(7)), mark(bit_)), TC_ARRAY, nullptr);
+  node_dispose(d);
+  vhdl_symbol* word = symtab_lookup(user_, "word", false);
+  EXPECT_EQ(word->array.index->scalar.left, 0);
+  EXPECT_EQ(word->array.index->scalar.right, 7);
+  EXPECT_EQ(word->array.index->scalar.base, integer_);
+  EXPECT_NE(word->array.base, word);  // an unconstrained base of its own
+  EXPECT_EQ(word->array.base->array.index, integer_);
+  EXPECT_EQ(width_type(word), 8);
+
+  d = define_type("grid", array_definition(node_list_append(build_range(num(0), KW_TO, num(3)),
+                                                            build_range(num(1), KW_TO, num(2))),
+                                           mark(bit_)),
+                  TC_ARRAY, nullptr);
+  node_dispose(d);
+  vhdl_symbol* grid = symtab_lookup(user_, "grid", false);
+  ASSERT_TRUE(type_is_array(grid->array.element));
+  EXPECT_EQ(grid->array.element->array.index->scalar.right, 2);
+  EXPECT_EQ(width_type(grid), 8);
+  EXPECT_TRUE(numbers().empty());
+
+  EXPECT_EQ(define_type("bad", array_definition(build_undefined("nope"), mark(bit_)), TC_ARRAY, nullptr), nullptr);
+  EXPECT_EQ(numbers(), (std::vector<int>{203, 194}));
+  syntax_node* bogus = num(1);
+  EXPECT_NE(run_end_text([&] { define_type("worse", bogus, TC_ARRAY, nullptr); }).find("Bogus array definition"),
+            std::string::npos);
+  node_dispose(bogus);
 }
 
 }  // namespace
