@@ -57,6 +57,8 @@ const arithmetic_case kArithmetic[] = {
     {TK_POWER, -2, 31, -2147483647, {}},  // -2**31 + 0.01 truncates to the limit itself
     {TK_POWER, -2, 33, -2147483647, {421}},
     {TK_POWER, 2, -1, 0, {}},
+    {TK_POWER, 2, 2147483647, 2147483647, {420}},
+    {TK_POWER, 0, -1, 2147483647, {420}},  // an infinite power
     {TK_PLUS, 2147483647, 1, 2147483647, {420}},
     {TK_MINUS, -2147483647, 2, -2147483647, {421}},
     {TK_STAR, 65536, 65536, 2147483647, {420}},
