@@ -9,6 +9,7 @@
 #include "frame/MemManage.h"
 #include "vhdl/Lex_c.h"
 #include "vhdl/Predicate_c.h"
+#include "vhdl/Report_h.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -18,24 +19,10 @@ namespace {
 
 vhdl_front_state& state() { return vhdl_state(); }
 
-source_position here() {
-  const vhdl_front_state& s = state();
-  if (s.builtin_position) return {s.builtin_file, s.builtin_line};
-  return {s.current_file, s.current_line ? *s.current_line : 0};
-}
-
-void warn(int n) {
-  source_position p = here();
-  msg_warning(0, n, &p);
-}
-void warn_s(int n, const char* a) {
-  source_position p = here();
-  msg_warning_s(0, n, a, &p);
-}
-void warn_ss(int n, const char* a, const char* b) {
-  source_position p = here();
-  msg_warning_ss(0, n, a, b, &p);
-}
+using front_report::here;
+using front_report::warn;
+using front_report::warn_s;
+using front_report::warn_ss;
 
 syntax_node* new_node(vhdl_kind kind) { return node_new_at(kind, nullptr); }
 
@@ -681,15 +668,6 @@ bool check_type_marks(const syntax_node* list) {
 
 namespace {
 
-vhdl_symbol* base_of(vhdl_symbol* type) {
-  for (int i = 0; type && i < 64; ++i) {
-    vhdl_symbol* base = (type->kind == SK_TYPE || type->kind == SK_SUBTYPE) ? type->scalar.base : nullptr;
-    if (!base || base == type) return type;
-    type = base;
-  }
-  return type;
-}
-
 // The parameter types of a subprogram, in order.
 std::vector<vhdl_symbol*> parameter_types(const vhdl_symbol* subprogram) {
   std::vector<vhdl_symbol*> types;
@@ -711,9 +689,9 @@ bool profile_matches(const vhdl_symbol* candidate, const std::vector<vhdl_symbol
   }
   if (formal.size() != parameters.size()) return false;
   for (std::size_t i = 0; i < formal.size(); ++i)
-    if (base_of(formal[i]) != base_of(parameters[i])) return false;
+    if (type_root(formal[i]) != type_root(parameters[i])) return false;
   if (!result) return returns == nullptr;
-  return returns && base_of(returns) == base_of(result);
+  return returns && type_root(returns) == type_root(result);
 }
 
 }  // namespace

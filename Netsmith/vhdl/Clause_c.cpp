@@ -10,6 +10,7 @@
 #include "vhdl/Build_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Predicate_c.h"
+#include "vhdl/Report_h.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -22,26 +23,11 @@ hash_table* g_encodings = nullptr;
 
 vhdl_front_state& state() { return vhdl_state(); }
 
-source_position here() {
-  const vhdl_front_state& s = state();
-  return {s.current_file, s.current_line ? *s.current_line : 0};
-}
-void warn(int n) {
-  source_position p = here();
-  msg_warning(0, n, &p);
-}
-void warn_s(int n, const char* a) {
-  source_position p = here();
-  msg_warning_s(0, n, a, &p);
-}
-void warn_ss(int n, const char* a, const char* b) {
-  source_position p = here();
-  msg_warning_ss(0, n, a, b, &p);
-}
-void warn_sss(int n, const char* a, const char* b, const char* c) {
-  source_position p = here();
-  msg_warning_sss(0, n, a, b, c, &p);
-}
+using front_report::here;
+using front_report::warn;
+using front_report::warn_s;
+using front_report::warn_ss;
+using front_report::warn_sss;
 
 void free_list(enum_encoding* e) {
   while (e) {
@@ -535,11 +521,7 @@ syntax_node* index_constraint(syntax_node* index_list, vhdl_symbol* array_type) 
   }
   vhdl_symbol* index = array_type->array.index;
   vhdl_symbol* range_type = range->kind == NK_RANGE ? range->range.type : nullptr;
-  auto root = [](vhdl_symbol* t) {
-    for (int i = 0; t && i < 64 && t->scalar.base && t->scalar.base != t; ++i) t = t->scalar.base;
-    return t;
-  };
-  if (range_type && index && root(range_type) != root(index) && !type_is_universal_integer(range_type)) {
+  if (range_type && index && type_root(range_type) != type_root(index) && !type_is_universal_integer(range_type)) {
     warn(166);
     return node_release(index_list), nullptr;
   }

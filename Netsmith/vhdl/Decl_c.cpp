@@ -7,6 +7,7 @@
 #include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
 #include "vhdl/Predicate_c.h"
+#include "vhdl/Report_h.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -19,26 +20,11 @@ int32_t g_declarations = 0;
 
 vhdl_front_state& state() { return vhdl_state(); }
 
-source_position here() {
-  const vhdl_front_state& s = state();
-  return {s.current_file, s.current_line ? *s.current_line : 0};
-}
-void warn(int n) {
-  source_position p = here();
-  msg_warning(0, n, &p);
-}
-void warn_s(int n, const char* a) {
-  source_position p = here();
-  msg_warning_s(0, n, a, &p);
-}
-void warn_ss(int n, const char* a, const char* b) {
-  source_position p = here();
-  msg_warning_ss(0, n, a, b, &p);
-}
-void warn_sss(int n, const char* a, const char* b, const char* c) {
-  source_position p = here();
-  msg_warning_sss(0, n, a, b, c, &p);
-}
+using front_report::here;
+using front_report::warn;
+using front_report::warn_s;
+using front_report::warn_ss;
+using front_report::warn_sss;
 
 std::string text_of(const syntax_node* n) {
   char* t = expr_text(n);
@@ -47,25 +33,8 @@ std::string text_of(const syntax_node* n) {
   return s;
 }
 
-// The name without the "$$<n>$" of a homograph.
-std::string plain_name(const char* name) {
-  std::string s = name ? name : "";
-  if (s.rfind("$$", 0) != 0) return s;
-  std::size_t dollar = s.find('$', 2);
-  return dollar == std::string::npos ? s : s.substr(dollar + 1);
-}
-
 std::string homograph_name(const char* name) {
   return "$$" + std::to_string(++state().anonymous_types) + "$" + (name ? name : "");
-}
-
-vhdl_symbol* base_of(vhdl_symbol* t) {
-  for (int i = 0; t && i < 64; ++i) {
-    if (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) return t;
-    if (!t->scalar.base || t->scalar.base == t) return t;
-    t = t->scalar.base;
-  }
-  return t;
 }
 
 bool in_table(scope_table* table, const vhdl_symbol* s) {
@@ -92,13 +61,13 @@ const char* mode_word(int32_t mode) {
 std::vector<vhdl_symbol*> parameter_types(const vhdl_symbol* s) {
   std::vector<vhdl_symbol*> types;
   for (const syntax_node* d = s->subprogram.parameters; d; d = d->next)
-    if (d->kind == NK_DECLARATION && d->declaration.symbol) types.push_back(base_of(d->declaration.symbol->object.type));
+    if (d->kind == NK_DECLARATION && d->declaration.symbol) types.push_back(type_root(d->declaration.symbol->object.type));
   return types;
 }
 
 bool same_profile(const vhdl_symbol* a, const vhdl_symbol* b) {
   if ((a->subprogram.result_type == nullptr) != (b->subprogram.result_type == nullptr)) return false;
-  if (a->subprogram.result_type && base_of(a->subprogram.result_type) != base_of(b->subprogram.result_type))
+  if (a->subprogram.result_type && type_root(a->subprogram.result_type) != type_root(b->subprogram.result_type))
     return false;
   return parameter_types(a) == parameter_types(b);
 }
@@ -288,7 +257,7 @@ syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_
   if (!pointer || pointer->kind != NK_ALIAS) msg_internal_error("Unable to find return_pointer", nullptr);
   vhdl_symbol* sub = pointer->alias.denoted;
   if (!sub || sub->kind != SK_SUBPROGRAM) msg_internal_error("Very strange routine", nullptr);
-  std::string name = plain_name(sub->name);
+  std::string name = plain_symbol_name(sub->name);
   vhdl_symbol* label = scope_lookup(("_LABEL:" + name).c_str());
   if (!label) label = symtab_lookup(sub->subprogram.scope, ("_LABEL:" + name).c_str(), false);
   if (!label) msg_internal_error("end routine, cant find return label", nullptr);
@@ -511,11 +480,6 @@ bool declare_record(vhdl_symbol* type, syntax_node* definition) {
   return ok;
 }
 
-vhdl_symbol* root_type(vhdl_symbol* t) {
-  for (int i = 0; t && i < 64 && t->scalar.base && t->scalar.base != t; ++i) t = t->scalar.base;
-  return t;
-}
-
 // The index subtype of one index of an array definition, or nil (reported).
 vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
   constrained = false;
@@ -537,9 +501,9 @@ vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
   }
   if (is_static_expr_quiet(index)) {
     int32_t left = eval_int(index->range.left, 0), right = eval_int(index->range.right, 0);
-    return make_range_subtype(nullptr, index->range.direction, left, root_type(t), right);
+    return make_range_subtype(nullptr, index->range.direction, left, type_root(t), right);
   }
-  vhdl_symbol* sub = make_range_subtype(node_dup_one(index), index->range.direction, 0, root_type(t), 0);
+  vhdl_symbol* sub = make_range_subtype(node_dup_one(index), index->range.direction, 0, type_root(t), 0);
   return sub;
 }
 
@@ -563,7 +527,7 @@ bool declare_array(vhdl_symbol* type, syntax_node* definition) {
   type->array.index = indexes[0];
   type->array.element = element;
   type->array.base = type;
-  if (constrained[0]) type->array.base = make_array_type(root_type(indexes[0]), element, nullptr);
+  if (constrained[0]) type->array.base = make_array_type(type_root(indexes[0]), element, nullptr);
   return true;
 }
 

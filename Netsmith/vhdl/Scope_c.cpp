@@ -6,6 +6,7 @@
 
 #include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
+#include "vhdl/Report_h.h"
 #include "vhdl/Tree_c.h"
 #include "vhdl/Width_c.h"
 
@@ -56,6 +57,23 @@ void add_once(type_list**& tail, type_list* head, vhdl_symbol* symbol) {
 }
 
 }  // namespace
+
+std::string plain_symbol_name(const char* name) {
+  // Homographs are declared as "$$<n>$<name>".
+  std::string s = name ? name : "";
+  if (s.rfind("$$", 0) != 0) return s;
+  std::size_t dollar = s.find('$', 2);
+  return dollar == std::string::npos ? s : s.substr(dollar + 1);
+}
+
+vhdl_symbol* type_root(vhdl_symbol* t) {
+  // A base chain that loops is cut; no legal type nests this deep.
+  for (int i = 0; i < 64 && t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE); ++i) {
+    if (!t->scalar.base || t->scalar.base == t) return t;
+    t = t->scalar.base;
+  }
+  return t;
+}
 
 vhdl_symbol* symbol_follow_imports(vhdl_symbol* symbol) {
   for (int i = 0; symbol && symbol->kind == SK_IMPORTED && i < kImportChainLimit; ++i) symbol = symbol->imported.target;
@@ -118,10 +136,7 @@ namespace {
 
 vhdl_front_state& state() { return vhdl_state(); }
 
-source_position here() {
-  const vhdl_front_state& s = state();
-  return {s.current_file, s.current_line ? *s.current_line : 0};
-}
+using front_report::here;
 
 const source_position* at(const syntax_node* n, source_position& fallback) {
   if (n) return n;
@@ -222,14 +237,6 @@ vhdl_symbol* begin_architecture(const char* name, vhdl_symbol* entity) {
   aspect->aspect.architecture = arch;
   entity->entity.architectures = node_list_append(entity->entity.architectures, aspect);
   return arch;
-}
-
-std::string reported_name(const char* name) {
-  // Homographs are declared as "$$<n>$<name>".
-  std::string s = name ? name : "";
-  if (s.rfind("$$", 0) != 0) return s;
-  std::size_t dollar = s.find('$', 2);
-  return dollar == std::string::npos ? s : s.substr(dollar + 1);
 }
 
 }  // namespace
@@ -394,7 +401,7 @@ void check_completeness(scope_table* table) {
       table,
       [](const char*, vhdl_symbol* s, void*) {
         if (s->kind == SK_SUBPROGRAM && !s->subprogram.body && s->name && s->name[0] != '!')
-          warn_s(175, reported_name(s->name).c_str());
+          warn_s(175, plain_symbol_name(s->name).c_str());
         if (s->kind == SK_CONSTANT && s->object.kind_mode.high == MODE_DEFERRED) warn_s(176, s->name);
         return 0;
       },

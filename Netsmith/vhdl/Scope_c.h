@@ -3,6 +3,8 @@
 // down to package STANDARD, each followed by the tables that use clauses
 // made visible in it; at the library level "work" stands for the current
 // library and the context clause's tables come first.
+#include <string>
+
 #include "vhdl/Schema_c.h"
 
 // The first symbol visible under the name, imported references followed.
@@ -12,6 +14,10 @@ vhdl_symbol* scope_lookup_levels(const char* name);
 // Every visible symbol of the kind under the name, in lookup order, each
 // once: the first hit of each table and its homographs (type_list, owned).
 type_list* scope_lookup_all(const char* name, vhdl_kind kind);
+// A symbol's name as written: a homograph's internal "$$<n>$" left out.
+std::string plain_symbol_name(const char* name);
+// The base type at the root of a type's base chain (a non-type as it is).
+vhdl_symbol* type_root(vhdl_symbol* type);
 // An imported reference (kind 2096) followed to what it stands for.
 vhdl_symbol* symbol_follow_imports(vhdl_symbol* symbol);
 

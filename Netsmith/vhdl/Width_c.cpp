@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "elaborate/Eval_c.h"
+#include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 
@@ -19,11 +20,6 @@ int32_t bits_of(int64_t m) {
   for (int32_t i = 1; i < 32; ++i)
     if (m < (int64_t(1) << i)) return i;
   return 32;
-}
-
-vhdl_symbol* root_of(vhdl_symbol* t) {
-  for (int i = 0; i < 64 && is_type(t) && t->scalar.base && t->scalar.base != t; ++i) t = t->scalar.base;
-  return t;
 }
 
 int32_t scalar_width(const vhdl_symbol* t) {
@@ -132,7 +128,7 @@ syntax_node* width_var_init(vhdl_symbol* type) {
     for (vhdl_symbol* e : elements) value = chain_bits(value, width_var_init(e->object.type));
     return value ? value : empty_value(type);
   }
-  return empty_value(root_of(type));
+  return empty_value(type_root(type));
 }
 
 int32_t constant_int_value(syntax_node* constant) {
