@@ -342,3 +342,26 @@ TEST_F(CompositeTypes, Arrays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Decl, SignatureTextGolden) {
+  // pure function f (constant a : in bit; signal b, c : bit_vector (7 downto 0) := "00") return boolean
+  syntax_node* ids = node_list_append(build_undefined("b"), build_undefined("c"));
+  syntax_node* second = interface_element(SK_SIGNAL_PARAMETER, ids, 0, mark(bit_vector_),
+                                          build_range(num(7), KW_DOWNTO, num(0)), KW_BUS,
+                                          build_literal("00", "", "string"));
+  syntax_node* list = node_list_append(param("a", bit_, MODE_IN, SK_CONSTANT_PARAMETER), second);
+  syntax_node* result = mark(boolean_);
+  // Every word is followed by one blank; a missing constraint or default
+  // writes nothing, a string default writes the aggregate's name.
+  EXPECT_EQ(routine_signature("f", list, result, KW_PURE),
+            signature_id("pure f c a in bit s b c in bit_vector 7 DOWNTO 0 b Aggregate boolean "));
+  // Without class, mode or result: the name, the identifier, "in" and the mark.
+  syntax_node* plain = param("x", integer_);
+  EXPECT_EQ(routine_signature("g", plain, nullptr, 0), signature_id("g x in integer "));
+  EXPECT_EQ(routine_signature("g", nullptr, nullptr, 0), signature_id("g "));
+  for (syntax_node* n : {list, result, plain}) node_dispose(n);
+}
+
+}  // namespace
