@@ -1,0 +1,7 @@
+ENTITY E IS
+  PORT (A : IN BIT; Y : OUT BIT);
+END ENTITY E;
+Architecture Rtl Of E Is
+Begin
+  Y <= Not A;
+End Architecture Rtl;

@@ -1,0 +1,4 @@
+package p is
+  type int_file is file of integer;
+  type text_file is file of string;
+end p;

@@ -1,0 +1,22 @@
+package p is
+  type arr is array (3 downto 0) of bit;
+  type colour is (red, green, blue);
+  constant v : arr := "0000";
+  constant a1 : integer := v'length;
+  constant a2 : integer := v'left;
+  constant a3 : integer := v'right;
+  constant a4 : integer := v'high;
+  constant a5 : integer := v'low;
+  constant a6 : boolean := v'ascending;
+  constant a7 : integer := arr'length(1);
+  constant a8 : colour := colour'succ(red);
+  constant a9 : colour := colour'val(2);
+  constant a10 : integer := colour'pos(blue);
+  constant a11 : string := integer'image(42);
+  constant a12 : integer := integer'value("7");
+  constant a13 : colour := colour'leftof(green);
+  constant a14 : integer := integer'high;
+  constant a15 : colour := colour'base'right;
+  subtype idx is integer range v'range;
+  subtype rev is integer range v'reverse_range;
+end p;

@@ -1,0 +1,26 @@
+package p is
+  constant i1 : integer := 42;
+  constant i2 : integer := 1_000_000;
+  constant i3 : integer := 16#FF#;
+  constant i4 : integer := 2#1010_1010#;
+  constant i5 : integer := 8#777#;
+  constant i6 : integer := 1E3;
+  constant r1 : real := 3.14159;
+  constant r2 : real := 1.0E-3;
+  constant r3 : real := 16#F.8#;
+  constant r4 : real := 2#1.1#E2;
+  constant t1 : time := 10 ns;
+  constant t2 : time := 2.5 us;
+  constant t3 : time := ns;
+  constant c1 : character := 'a';
+  constant c2 : character := ''';
+  constant c3 : character := ' ';
+  constant s1 : string := "hello";
+  constant s2 : string := "say ""hi""";
+  constant s3 : string := "";
+  constant b1 : bit_vector := B"1010";
+  constant b2 : bit_vector := b"1111_0000";
+  constant b3 : bit_vector := O"17";
+  constant b4 : bit_vector := X"FF";
+  constant b5 : bit_vector := x"0_F";
+end p;

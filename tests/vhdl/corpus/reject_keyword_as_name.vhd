@@ -1,0 +1,1 @@
+entity begin is end;
