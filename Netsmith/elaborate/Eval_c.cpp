@@ -359,7 +359,10 @@ bool is_foldable_operator(vhdl_kind k) {
   }
 }
 
-int32_t bit_mask(int32_t h) { return h > 30 ? -1 : int32_t((uint32_t(1) << (h + 1)) - 1); }
+int32_t bit_mask(int32_t h) {
+  if (h < 0) return 0;  // no bits (an untyped constant is taken as 32 bits before this)
+  return h > 30 ? -1 : int32_t((uint32_t(1) << (h + 1)) - 1);
+}
 
 double int_power(int32_t base, int32_t exponent) { return std::trunc(std::pow(double(base), double(exponent)) + 0.01); }
 

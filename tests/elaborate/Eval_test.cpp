@@ -280,7 +280,7 @@ TEST_F(Eval, DeepExpressionsFoldWithoutRecursion) {
 TEST_F(Eval, ConstantHelpers) {
   struct {
     int32_t h, mask;
-  } masks[] = {{0, 1}, {3, 15}, {30, 2147483647}, {31, -1}, {40, -1}};
+  } masks[] = {{-5, 0}, {-1, 0}, {0, 1}, {3, 15}, {30, 2147483647}, {31, -1}, {40, -1}};
   for (auto m : masks) EXPECT_EQ(bit_mask(m.h), m.mask) << m.h;
   EXPECT_EQ(int_power(3, 4), 81);
   EXPECT_EQ(int_power(10, 9), 1000000000);
