@@ -32,6 +32,9 @@ struct vhdl_front_state {
   int32_t architecture_flag;
 
   vhdl_symbol* current_library;
+  syntax_node* design_units;     // a name node of each analysed design unit
+  scope_table* package_body;     // the package whose body is being analysed
+  int32_t selected_name_flag;    // set while a selected name becomes a name node
   int32_t anonymous_types;  // counter of anonymous type names
   scope_table* temporaries;
 
@@ -57,6 +60,9 @@ struct vhdl_front_state {
   vhdl_symbol* universal_integer;
   vhdl_symbol* bit_type;
   vhdl_symbol* boolean_type;
+  vhdl_symbol* universal_real;
+  vhdl_symbol* character_type;
+  vhdl_symbol* array_agg;  // pseudo array type of string and bit-string literals
 };
 
 vhdl_front_state& vhdl_state();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/MemManage.h"
+#include "vhdl/Clause_c.h"
 #include "vhdl/Tree_c.h"
 
 namespace {
@@ -152,6 +153,8 @@ void vhdl_state_release() {
     n->file_name = nullptr;
   }
   node_dispose(g_state.file_name_nodes);
+  node_dispose(g_state.design_units);
+  enum_encoding_table_free();
   for (visible_cell* cell = g_state.library_visible; cell;) {
     visible_cell* next = cell->next;
     mem_release(cell);

@@ -377,7 +377,11 @@ char* expr_text(const syntax_node* expression) {
     auto push = [&work](std::initializer_list<item> items) {
       for (auto i = items.end(); i != items.begin();) work.push_back(*--i);
     };
-    if (is_infix_operator(n->kind)) {
+    if (n->kind == TK_ARROW) {
+      // An association: a positional one is written as its value.
+      if (n->op.left) push({{n->op.left, nullptr}, {nullptr, "=>"}, {n->op.right, nullptr}});
+      else push({{n->op.right, nullptr}});
+    } else if (is_infix_operator(n->kind)) {
       push({{n->op.left, nullptr}, {nullptr, token_name(n->kind)}, {n->op.right, nullptr}});
     } else if (is_prefix_operator(n->kind)) {
       push({{nullptr, token_name(n->kind)}, {n->unary.operand, nullptr}});

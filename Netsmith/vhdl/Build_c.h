@@ -1,0 +1,62 @@
+#pragma once
+// What the parser's reductions call to turn names, literals, ranges,
+// operators, aggregates, attribute names and declarations into parse
+// trees: names bound to their symbols, literals with their candidate
+// types, operators with their candidate functions. The checks of these
+// constructs report here; a builder that refuses its input frees what it
+// was given and returns nil.
+#include <cstdint>
+
+#include "vhdl/Schema_c.h"
+
+// Bits (1-32) that a non-negative value needs; 32 for a negative one.
+int32_t bits_for_value(int32_t value);
+int32_t bits_needed(int32_t value);
+bool name_equal(const char* a, const char* b);
+
+// ---- Names and references --------------------------------------------------
+
+syntax_node* current_position_node();
+syntax_node* constant_at_current(int32_t value, int32_t high_bit, vhdl_symbol* type);
+// The symbol and its following homographs of the same kind (owned list).
+type_list* overload_candidates(vhdl_symbol* symbol);
+syntax_node* build_name(vhdl_symbol* symbol);
+syntax_node* build_reference(vhdl_symbol* symbol);
+syntax_node* build_undefined(const char* text);
+syntax_node* build_name_from_text(const char* text);
+syntax_node* build_operator_symbol(const char* text);
+syntax_node* build_indexed(syntax_node* prefix, syntax_node* arguments);
+syntax_node* build_attribute(syntax_node* prefix, const char* attribute, syntax_node* argument);
+// Positional elements become associations (273) with an empty choice; a
+// lone positional element is that association alone.
+syntax_node* build_aggregate(syntax_node* first, syntax_node* rest);
+// The association checks; with take (or a lone positional element) the
+// element list comes out and the aggregate is freed.
+syntax_node* aggregate_normalise(syntax_node* aggregate, bool take);
+syntax_node* build_physical_literal(syntax_node* number, syntax_node* unit);
+
+// ---- Literals --------------------------------------------------------------
+
+// Literal text with its base and class: "string"/"string", "2", "8" or
+// "16" with "bit_vector", "10" with "int" or "real"; the class "null" is
+// the reserved word NULL in an expression.
+syntax_node* build_literal(const char* text, const char* base, const char* class_text);
+
+// Limit codes of a converted literal (word 8 of its constant).
+enum : int32_t { LITERAL_IN_RANGE = 0, LITERAL_TOO_LARGE = 1, LITERAL_TOO_SMALL = 2, LITERAL_TRUNCATED = 3 };
+
+// ---- Ranges, operators, declarations ------------------------------------------
+
+syntax_node* build_range(syntax_node* left, int32_t direction, syntax_node* right);
+syntax_node* attach_range_type(syntax_node* type_mark, syntax_node* range, syntax_node* other);
+syntax_node* build_operator(syntax_node* left, vhdl_kind code, syntax_node* right);
+syntax_node* build_unary(vhdl_kind code, syntax_node* operand);
+syntax_node* build_declaration(vhdl_symbol* symbol, syntax_node* initial_value, int32_t flag);
+syntax_node* build_assignment(syntax_node* target, syntax_node* value);
+syntax_node* build_variable_assignment(syntax_node* target, syntax_node* value);
+syntax_node* build_signal_assignment(syntax_node* target, syntax_node* waveform);
+// Reports 108 for each element that is not a type mark; true when any is not.
+bool check_type_marks(const syntax_node* list);
+// signature: the parameter type marks, then the result type mark when
+// has_result is set.
+syntax_node* build_signature_name(syntax_node* name, syntax_node* signature, int32_t has_result);

@@ -1,0 +1,689 @@
+#include "vhdl/Decl_c.h"
+
+#include <string>
+#include <vector>
+
+#include "elaborate/Eval_c.h"
+#include "frame/MemManage.h"
+#include "vhdl/Build_c.h"
+#include "vhdl/Predicate_c.h"
+#include "vhdl/Report_h.h"
+#include "vhdl/Scope_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
+#include "vhdl/Width_c.h"
+
+namespace {
+
+// Run-wide declaration numbers of objects.
+int32_t g_declarations = 0;
+
+vhdl_front_state& state() { return vhdl_state(); }
+
+using front_report::here;
+using front_report::warn;
+using front_report::warn_s;
+using front_report::warn_ss;
+using front_report::warn_sss;
+
+std::string text_of(const syntax_node* n) {
+  char* t = expr_text(n);
+  std::string s = t;
+  mem_release(t);
+  return s;
+}
+
+std::string homograph_name(const char* name) {
+  return "$$" + std::to_string(++state().anonymous_types) + "$" + (name ? name : "");
+}
+
+bool in_table(scope_table* table, const vhdl_symbol* s) {
+  return table && s && symtab_lookup(table, s->name, false) == s;
+}
+
+// A subprogram of the table reached from the name through homographs with
+// the signature number.
+vhdl_symbol* same_signature(scope_table* table, const char* name, int32_t signature) {
+  vhdl_symbol* first = table ? symtab_lookup(table, name, false) : nullptr;
+  for (vhdl_symbol* s = first; s; s = s->homograph)
+    if (s->kind == SK_SUBPROGRAM && s->subprogram.flags.high == signature && in_table(table, s)) return s;
+  return nullptr;
+}
+
+const char* mode_word(int32_t mode) {
+  if (mode == MODE_OUT) return "out";
+  if (mode == MODE_INOUT) return "inout";
+  return "in";
+}
+
+// Parameter types of a subprogram in order (declarations without a
+// symbol skipped).
+std::vector<vhdl_symbol*> parameter_types(const vhdl_symbol* s) {
+  std::vector<vhdl_symbol*> types;
+  for (const syntax_node* d = s->subprogram.parameters; d; d = d->next)
+    if (d->kind == NK_DECLARATION && d->declaration.symbol) types.push_back(type_root(d->declaration.symbol->object.type));
+  return types;
+}
+
+bool same_profile(const vhdl_symbol* a, const vhdl_symbol* b) {
+  if ((a->subprogram.result_type == nullptr) != (b->subprogram.result_type == nullptr)) return false;
+  if (a->subprogram.result_type && type_root(a->subprogram.result_type) != type_root(b->subprogram.result_type))
+    return false;
+  return parameter_types(a) == parameter_types(b);
+}
+
+int parameter_count(const syntax_node* interfaces) {
+  int count = 0;
+  for (const syntax_node* e = interfaces; e; e = e->next)
+    for (const syntax_node* id = e->kind == NK_INTERFACE ? e->interface.identifiers : nullptr; id; id = id->next)
+      ++count;
+  return count;
+}
+
+void check_operator_arity(const char* name, int count) {
+  vhdl_symbol* row = symtab_lookup(state().operator_function_table, name, false);
+  if (!row || state().builtin_mode) return;
+  int low = 2, high = 2;
+  if (row->kind == TK_PLUS || row->kind == TK_MINUS) low = 1;
+  if (row->kind == NK_NOT || row->kind == NK_ABS) low = high = 1;
+  if (count < low) warn(111);
+  else if (count > high) warn(112);
+}
+
+// Declares a new subprogram symbol: a homograph of one in this scope goes
+// under an internal name, directly after it in the chain.
+vhdl_symbol* declare_subprogram(const char* name) {
+  scope_table* table = scope_current();
+  vhdl_symbol* existing = symtab_lookup(table, name, false);
+  if (existing && existing->kind == SK_IMPORTED && state().package_body) existing->kind = SK_NEW;
+  if (existing && existing->kind != SK_NEW && existing->kind != SK_SUBPROGRAM) {
+    warn_ss(115, existing->name, token_name(existing->kind));
+    existing = nullptr;
+    name = nullptr;  // declared apart, so the body still has a symbol
+  }
+  if (existing && existing->kind == SK_SUBPROGRAM) {
+    vhdl_symbol* s = symtab_lookup(table, homograph_name(name).c_str(), true);
+    s->kind = SK_SUBPROGRAM;
+    s->homograph = existing->homograph;
+    existing->homograph = s;
+    return s;
+  }
+  if (!name) {
+    vhdl_symbol* s = symtab_lookup(table, homograph_name("").c_str(), true);
+    s->kind = SK_SUBPROGRAM;
+    return s;
+  }
+  vhdl_symbol* outer = scope_lookup(name);
+  vhdl_symbol* s = scope_declare(name);
+  s->kind = SK_SUBPROGRAM;
+  if (outer && outer != s && outer->kind == SK_SUBPROGRAM) s->homograph = outer;
+  return s;
+}
+
+void declare_parameters(vhdl_symbol* sub, syntax_node* interfaces, bool function) {
+  for (syntax_node* e = interfaces; e; e = e->next) {
+    if (e->kind != NK_INTERFACE) continue;
+    int32_t mode = int32_t(e->interface.mode.value);
+    if (mode == 0) mode = MODE_IN;
+    if (mode != MODE_IN && mode != MODE_OUT && mode != MODE_INOUT)
+      msg_internal_error("Unknown parameter mode in AnInterface list", e);
+    if (function && mode != MODE_IN) warn(192);
+    vhdl_kind cls = vhdl_kind(e->interface.object_class.value);
+    if (cls == 0) cls = mode == MODE_IN ? SK_CONSTANT_PARAMETER : SK_VARIABLE;
+    if (cls != SK_SIGNAL_PARAMETER && cls != SK_CONSTANT_PARAMETER && cls != SK_VARIABLE)
+      msg_internal_error("Unknown symbol type in AnInterface list", e);
+    for (syntax_node* id = e->interface.identifiers; id; id = id->next) {
+      syntax_node* name = node_dup_one(id);
+      syntax_node* d = declare_object(name, cls, mode, int32_t(e->interface.signal_kind.value),
+                                      node_dup(e->interface.default_value), node_dup(e->interface.type_mark));
+      sub->subprogram.parameters = node_list_append(sub->subprogram.parameters, d);
+    }
+  }
+}
+
+}  // namespace
+
+// A copy of one node without the nodes after it.
+syntax_node* node_dup_one(const syntax_node* n) {
+  if (!n) return nullptr;
+  syntax_node* next = n->next;
+  const_cast<syntax_node*>(n)->next = nullptr;
+  syntax_node* copy = node_dup(n);
+  const_cast<syntax_node*>(n)->next = next;
+  return copy;
+}
+
+int32_t routine_signature(const char* name, const syntax_node* interfaces, const syntax_node* return_mark,
+                          int32_t purity) {
+  std::string text;
+  auto word = [&text](const std::string& w) {
+    if (!w.empty()) text += w + " ";
+  };
+  word(purity == KW_PURE ? "pure" : purity == KW_IMPURE ? "impure" : "");
+  word(name ? name : "");
+  for (const syntax_node* e = interfaces; e; e = e->next) {
+    if (e->kind != NK_INTERFACE) continue;
+    vhdl_kind cls = vhdl_kind(e->interface.object_class.value);
+    word(cls == SK_SIGNAL_PARAMETER ? "s" : cls == SK_CONSTANT_PARAMETER ? "c" : cls == SK_VARIABLE ? "v" : "");
+    for (const syntax_node* id = e->interface.identifiers; id; id = id->next) {
+      syntax_node* one = node_dup_one(id);
+      word(text_of(one));
+      node_dispose(one);
+    }
+    word(mode_word(int32_t(e->interface.mode.value)));
+    if (e->interface.type_mark) word(text_of(e->interface.type_mark));
+    if (e->interface.constraint) word(text_of(e->interface.constraint));
+    int32_t kind = int32_t(e->interface.signal_kind.value);
+    word(kind == KW_BUS ? "b" : kind == KW_REGISTER ? "r" : "");
+    if (e->interface.default_value) word(text_of(e->interface.default_value));
+  }
+  if (return_mark) word(text_of(return_mark));
+  return signature_id(text.c_str());
+}
+
+syntax_node* define_routine(const char* name, syntax_node* interfaces, syntax_node* return_mark, int32_t purity,
+                            int32_t function_flag) {
+  if (!name) msg_internal_error("missing name in define_routine()", nullptr);
+  vhdl_front_state& s = state();
+  int32_t signature = routine_signature(name, interfaces, return_mark, purity);
+  scope_table* enclosing = scope_current();
+  vhdl_symbol* match = same_signature(enclosing, name, signature);
+  if (match && match->subprogram.body) warn_ss(115, name, token_name(SK_SUBPROGRAM));
+  if (!match && s.package_body) {
+    match = same_signature(s.package_body, name, signature);
+    if (match && !symtab_lookup(enclosing, name, false)) {
+      vhdl_symbol* ref = symtab_lookup(enclosing, name, true);
+      ref->kind = SK_IMPORTED;
+      ref->imported.target = match;
+    }
+  }
+  if (match) {
+    scope_push_table(match->subprogram.scope);
+    node_release(interfaces);
+    node_release(return_mark);
+    return build_name(match);
+  }
+  vhdl_symbol* sub = declare_subprogram(name);
+  sub->subprogram.scope = scope_push();
+  declare_parameters(sub, interfaces, function_flag != 0);
+  vhdl_symbol* result = return_mark ? type_mark_symbol(return_mark) : nullptr;
+  if (function_flag) {
+    syntax_node* result_name = build_undefined(("$" + std::string(name)).c_str());
+    sub->subprogram.result_decl = declare_object(result_name, SK_VARIABLE, 0, 0, nullptr, node_dup(return_mark));
+  }
+  vhdl_symbol* label = symtab_lookup(scope_current(), ("_LABEL:" + std::string(name)).c_str(), true);
+  label->kind = SK_LABEL;
+  vhdl_symbol* pointer = symtab_lookup(scope_current(), "_return_pointer", true);
+  pointer->kind = NK_ALIAS;
+  pointer->alias.denoted = sub;
+  check_operator_arity(name, parameter_count(interfaces));
+  sub->subprogram.result_type = result;
+  sub->subprogram.flags.low = int16_t(function_flag != 0);
+  sub->subprogram.flags.high = int16_t(signature);
+  sub->subprogram.codes.low = int16_t(purity);
+  for (vhdl_symbol* h = sub->homograph; h; h = h->homograph)
+    if (h->kind == SK_SUBPROGRAM && in_table(enclosing, h) && same_profile(h, sub)) {
+      warn_ss(115, name, token_name(SK_SUBPROGRAM));
+      break;
+    }
+  // Homographs declared before this one in the same scope come ahead of it.
+  for (vhdl_symbol* first = symtab_lookup(enclosing, name, false); first && first != sub; first = first->homograph)
+    if (first->homograph == sub && same_profile(first, sub)) {
+      warn_ss(115, name, token_name(SK_SUBPROGRAM));
+      break;
+    }
+  node_release(interfaces);
+  node_release(return_mark);
+  return build_name(sub);
+}
+
+namespace {
+
+struct outside_variables {
+  scope_table* own;
+  std::vector<const syntax_node*> found;
+};
+outside_variables* g_outside = nullptr;
+
+bool is_return(const syntax_node* n) {
+  return n->kind == NK_RETURN || (n->kind == NK_LEAVE && n->leave.w7.value == 0 && n->leave.w8.value == 0);
+}
+
+}  // namespace
+
+syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_node* declarations, int32_t keyword,
+                         syntax_node* statements) {
+  vhdl_symbol* pointer = scope_lookup("_return_pointer");
+  if (!pointer || pointer->kind != NK_ALIAS) msg_internal_error("Unable to find return_pointer", nullptr);
+  vhdl_symbol* sub = pointer->alias.denoted;
+  if (!sub || sub->kind != SK_SUBPROGRAM) msg_internal_error("Very strange routine", nullptr);
+  std::string name = plain_symbol_name(sub->name);
+  vhdl_symbol* label = scope_lookup(("_LABEL:" + name).c_str());
+  if (!label) label = symtab_lookup(sub->subprogram.scope, ("_LABEL:" + name).c_str(), false);
+  if (!label) msg_internal_error("end routine, cant find return label", nullptr);
+  if (!specification || specification->kind != NK_DECLARATION) msg_internal_error("In routine specification", nullptr);
+  label->label.statement_kind = NK_LEAVE;
+  syntax_node* body = node_new_at(SK_LABEL, nullptr);
+  body->label.label = label;
+  bool function = sub->subprogram.flags.low != 0;
+  if (function) {
+    outside_variables found{sub->subprogram.scope, {}};
+    g_outside = &found;
+    node_any(statements, [](const syntax_node* n) {
+      const vhdl_symbol* v = n->kind == NK_STATE ? n->name.symbol : nullptr;
+      if (v && v->kind == SK_VARIABLE && !in_table(g_outside->own, v)) g_outside->found.push_back(n);
+      return false;
+    });
+    g_outside = nullptr;
+    for (const syntax_node* n : found.found) msg_warning_s(0, 170, n->name.symbol->name, n);
+  }
+  if ((keyword == KW_PROCEDURE && function) || (keyword == KW_FUNCTION && !function))
+    warn_sss(163, name.c_str(), function ? "Function" : "Procedure", function ? "Procedure" : "Function");
+  check_completeness(sub->subprogram.scope);
+  scope_pop();
+  if (closing_name && vhdl_name_compare(name.c_str(), closing_name) != 0) {
+    const char* kind = function ? "Function" : "Procedure";
+    warn_ss(116, kind, kind);
+  }
+  mem_release(closing_name);
+  // Variables start from their values at every call.
+  syntax_node* inits = nullptr;
+  for (syntax_node* d = declarations; d; d = d->next) {
+    vhdl_symbol* v = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
+    if (!v || v->kind != SK_VARIABLE) continue;
+    syntax_node* value = d->declaration.init && d->declaration.w9.value ? node_dup(d->declaration.init->assign.value)
+                                                                         : nullptr;
+    if (!value) {
+      if (!v->object.type) msg_internal_error("No type for variable make init value", d);
+      value = node_new_at(NK_ATTRIBUTE, d);
+      value->attribute.prefix = node_new_at(SK_TYPE, d);
+      value->attribute.prefix->type_mark.type = v->object.type;
+      value->attribute.attribute = build_name(symtab_lookup(state().attribute_table, "_init", false));
+    }
+    inits = node_list_append(inits, build_assignment(build_name(v), value));
+  }
+  declarations = node_list_append(declarations, node_dup(sub->subprogram.result_decl));
+  if (node_any(statements, [](const syntax_node* n) { return n->kind == NK_WAIT; })) warn(function ? 171 : 504);
+  if (function && !node_any(statements, is_return)) warn(172);
+  body->label.statement = node_list_append(declarations, node_list_append(inits, statements));
+  node_release(sub->subprogram.body);
+  sub->subprogram.body = body;
+  return specification;
+}
+
+syntax_node* interface_element(int32_t object_class, syntax_node* identifiers, int32_t mode, syntax_node* type_mark,
+                               syntax_node* constraint, int32_t signal_kind, syntax_node* default_value) {
+  syntax_node* n = node_new_at(NK_INTERFACE, nullptr);
+  n->interface.object_class.value = object_class;
+  n->interface.identifiers = identifiers;
+  n->interface.mode.value = mode;
+  n->interface.type_mark = type_mark;
+  n->interface.constraint = constraint;
+  n->interface.signal_kind.value = signal_kind;
+  n->interface.default_value = default_value;
+  return n;
+}
+
+namespace {
+
+bool holds_constant_marker(vhdl_kind k) {
+  return k == SK_RECORD_ELEMENT || k == SK_ENUM_LITERAL || k == SK_GENERATE_PARAMETER || k == SK_LOOP_PARAMETER ||
+         k == SK_CONSTANT || k == SK_GENERIC;
+}
+
+bool unconstrained_array(const vhdl_symbol* t) { return type_is_array(t) && t->array.base == t; }
+
+}  // namespace
+
+syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
+                            syntax_node* default_value, syntax_node* type_mark) {
+  vhdl_front_state& s = state();
+  vhdl_symbol* type = type_mark_symbol(type_mark);
+  node_release(type_mark);
+  std::string text = name ? node_name(name) : "";
+  node_release(name);
+  if (!type) {
+    node_release(default_value);
+    return nullptr;
+  }
+  vhdl_symbol* object = nullptr;
+  if (object_class == SK_CONSTANT && s.package_body) {
+    vhdl_symbol* deferred = symtab_lookup(s.package_body, text.c_str(), false);
+    if (deferred && deferred->kind == SK_CONSTANT && deferred->object.kind_mode.high == MODE_DEFERRED) {
+      if (deferred->object.type != type) warn_s(173, text.c_str());
+      object = deferred;
+    }
+  }
+  if (!object) object = declare_symbol(text.c_str(), object_class);
+  object->serial = ++g_declarations;
+  object->object.kind_mode.low = int16_t(signal_kind);
+  object->object.kind_mode.high = int16_t(mode);
+  object->object.version.low = 0;
+  object->object.storage.low = int16_t(holds_constant_marker(object_class) ? SK_CONSTANT : 0);
+  node_release(object->object.init);
+  object->object.init = nullptr;
+  object->object.w11.pointer = nullptr;
+  object->object.type = type;
+  object->object.bit_states = nullptr;
+  if (object_class == SK_CONSTANT && !default_value) object->object.kind_mode.high = MODE_DEFERRED;
+  bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE);
+  if (plain_object && !default_value && unconstrained_array(type)) warn(191);
+  if (object_class == SK_CONSTANT && default_value && type_is_scalar(type) && is_static_expr_quiet(default_value)) {
+    object->object.init = eval_static(default_value, EVAL_IN_PLACE);
+    object->object.init->constant.type = type;
+    return nullptr;
+  }
+  return build_declaration(object, default_value, 0);
+}
+
+syntax_node* declare_objects(syntax_node* identifiers, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
+                             syntax_node* default_value, syntax_node* type_mark) {
+  syntax_node* declarations = nullptr;
+  for (syntax_node* id = identifiers; id; id = id->next)
+    declarations = node_list_append(declarations, declare_object(node_dup_one(id), object_class, mode, signal_kind,
+                                                                 node_dup(default_value), node_dup(type_mark)));
+  node_release(identifiers);
+  node_release(default_value);
+  node_release(type_mark);
+  return declarations;
+}
+
+void enum_literal(syntax_node* name, int32_t position, vhdl_symbol* type, int32_t count) {
+  std::string text = name ? node_name(name) : "";
+  node_release(name);
+  scope_table* table = scope_current();
+  vhdl_symbol* existing = symtab_lookup(table, text.c_str(), false);
+  vhdl_symbol* literal = nullptr;
+  if (existing && existing->kind == SK_ENUM_LITERAL) {
+    // The earlier literal moves to an internal name, right after this one.
+    vhdl_symbol* moved = symtab_lookup(table, homograph_name(text.c_str()).c_str(), true);
+    char* moved_name = moved->name;
+    *moved = *existing;
+    moved->name = moved_name;
+    for (type_list* c = existing->object.type ? existing->object.type->scalar.literals : nullptr; c; c = c->next)
+      if (c->symbol == existing) c->symbol = moved;
+    existing->attributes = nullptr;
+    existing->object.init = nullptr;
+    existing->object.bit_states = nullptr;
+    existing->homograph = moved;
+    literal = existing;
+  } else {
+    vhdl_symbol* outer = scope_lookup(text.c_str());
+    literal = declare_symbol(text.c_str(), SK_ENUM_LITERAL);
+    if (outer && outer != literal && outer->kind == SK_ENUM_LITERAL) literal->homograph = outer;
+  }
+  literal->kind = SK_ENUM_LITERAL;
+  literal->serial = ++g_declarations;
+  literal->object.type = type;
+  literal->object.storage.low = SK_CONSTANT;
+  literal->object.init = int_constant(position, nullptr);
+  literal->object.init->constant.type = type;
+  literal->object.init->constant.high_bit = bits_needed(count > 0 ? count - 1 : 0) - 1;
+  type_list** tail = &type->scalar.literals;
+  while (*tail) tail = &(*tail)->next;
+  *tail = type_list_new(literal);
+}
+
+namespace {
+
+// A unit multiplier: the number times an earlier unit's multiplier, in 64
+// bits, clamped at the integer limit with a report.
+int64_t unit_multiplier(const syntax_node* multiplier, scope_table* units, int64_t& value) {
+  const syntax_node* number = multiplier;
+  const syntax_node* unit = number ? number->next : nullptr;
+  if (!number || number->kind != NK_CONSTANT || number->constant.type == state().universal_real) {
+    warn(174);
+    return value = 1;
+  }
+  if (number->constant.w8.value == 1) warn(512);
+  if (number->constant.w8.value == 2) warn(513);
+  std::string text = unit ? node_name(unit) : "";
+  vhdl_symbol* base = symtab_lookup(units, text.c_str(), false);
+  if (!base || base->kind != SK_PHYSICAL_UNIT || !base->object.init) {
+    warn_s(125, text.c_str());
+    return value = 1;
+  }
+  value = int64_t(number->constant.value) * base->object.init->constant.value;
+  if (value > 2147483647) {
+    warn(512);
+    value = 2147483647;
+  } else if (value < -2147483647) {
+    warn(513);
+    value = -2147483647;
+  }
+  return value;
+}
+
+// Evaluates a static scalar range into the type; false leaves it open.
+bool evaluate_range(vhdl_symbol* type, syntax_node* range) {
+  if (range->kind != NK_RANGE || !is_static_expr_quiet(range)) return false;
+  type->scalar.left = eval_int(range->range.left, 0);
+  type->scalar.right = eval_int(range->range.right, 0);
+  type->scalar.direction.low = int16_t(range->range.direction);
+  return true;
+}
+
+// Record elements (interface-like element nodes) in a scope of their own;
+// false when an element could not be declared.
+bool declare_record(vhdl_symbol* type, syntax_node* definition) {
+  type->record.elements = scope_push();
+  bool ok = true;
+  for (syntax_node* e = definition; e; e = e->next) {
+    if (e->kind != NK_INTERFACE) msg_internal_error("Bogus record element definition", e);
+    for (syntax_node* id = e->interface.identifiers; id; id = id->next) {
+      syntax_node* d = declare_object(node_dup_one(id), SK_RECORD_ELEMENT, 0, 0, nullptr, node_dup(e->interface.type_mark));
+      if (!d) ok = false;
+      node_release(d);
+    }
+  }
+  scope_pop();
+  return ok;
+}
+
+// The index subtype of one index of an array definition, or nil (reported).
+vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
+  constrained = false;
+  if (index->kind == TK_ARROW && !index->op.left) index = index->op.right;
+  if (index->kind == SK_TYPE || index->kind == NK_DECLARATION || index->kind == NK_UNDEFINED ||
+      index->kind == NK_STATE) {
+    vhdl_symbol* t = type_mark_symbol(index);
+    if (!t) warn(194);
+    return t;
+  }
+  if (index->kind != NK_RANGE) msg_internal_error("bogus array index", index);
+  constrained = true;
+  vhdl_symbol* t = index->range.type;
+  if (!t && index->range.left && index->range.left->kind == NK_CONSTANT) t = index->range.left->constant.type;
+  if (!t || type_is_universal_integer(t)) t = scope_lookup("integer");
+  if (!t || !type_is_scalar(t)) {
+    warn(194);
+    return nullptr;
+  }
+  if (is_static_expr_quiet(index)) {
+    int32_t left = eval_int(index->range.left, 0), right = eval_int(index->range.right, 0);
+    return make_range_subtype(nullptr, index->range.direction, left, type_root(t), right);
+  }
+  vhdl_symbol* sub = make_range_subtype(node_dup_one(index), index->range.direction, 0, type_root(t), 0);
+  return sub;
+}
+
+// An array type per index, the last of the element type; a constrained
+// array gets an unconstrained base of its own.
+bool declare_array(vhdl_symbol* type, syntax_node* definition) {
+  if (!definition || definition->kind != NK_ARRAY) msg_internal_error("Bogus array definition", definition);
+  vhdl_symbol* element = type_mark_symbol(definition->op.right);
+  if (!element) return false;
+  std::vector<vhdl_symbol*> indexes;
+  std::vector<bool> constrained;
+  for (syntax_node* i = definition->op.left; i; i = i->next) {
+    bool c = false;
+    vhdl_symbol* index = index_subtype(i, c);
+    if (!index) return false;
+    indexes.push_back(index);
+    constrained.push_back(c);
+  }
+  if (indexes.empty()) msg_internal_error("Bogus array definition", definition);
+  for (std::size_t d = indexes.size(); d-- > 1;) element = make_array_type(indexes[d], element, nullptr);
+  type->array.index = indexes[0];
+  type->array.element = element;
+  type->array.base = type;
+  if (constrained[0]) type->array.base = make_array_type(type_root(indexes[0]), element, nullptr);
+  return true;
+}
+
+}  // namespace
+
+syntax_node* define_type(const char* name, syntax_node* definition, int32_t type_class, char* closing_name) {
+  if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Type", "Type");
+  mem_release(closing_name);
+  vhdl_symbol* type = declare_symbol(name, SK_TYPE);
+  type->scalar.type_class = type_class;
+  type->scalar.base = type;
+  switch (type_class) {
+    case TC_ENUMERATED: {
+      int32_t count = 0;
+      for (const syntax_node* l = definition; l; l = l->next) ++count;
+      std::vector<std::string> seen;
+      int32_t position = 0;
+      for (syntax_node* l = definition; l;) {
+        syntax_node* next = l->next;
+        l->next = nullptr;
+        std::string text = node_name(l);
+        bool duplicate = false;
+        for (const std::string& s : seen) duplicate = duplicate || vhdl_name_compare(s.c_str(), text.c_str()) == 0;
+        if (duplicate) {
+          warn_s(190, text.c_str());
+          node_dispose(l);
+        } else {
+          seen.push_back(text);
+          enum_literal(l, position++, type, count);
+        }
+        l = next;
+      }
+      type->scalar.left = 0;
+      type->scalar.right = position - 1;
+      type->scalar.direction.low = KW_TO;
+      return nullptr;
+    }
+    case TC_INTEGER:
+    case TC_PHYSICAL: {
+      syntax_node* range = definition;
+      syntax_node* units = range ? range->next : nullptr;
+      if (range) range->next = nullptr;
+      if (!range || (range->kind != NK_RANGE && range->kind != NK_ATTRIBUTE))
+        msg_internal_error(type_class == TC_INTEGER ? "typedef integer is bogus" : "typedef physical type is bogus",
+                           range);
+      for (syntax_node* u = units; u; u = u->next) {
+        if (u->kind != TK_ARROW) msg_internal_error("Bogus physical unit specification", u);
+        int64_t value = 1;
+        if (u->op.right) unit_multiplier(u->op.right, scope_current(), value);
+        vhdl_symbol* unit = declare_symbol(node_name(u->op.left), SK_PHYSICAL_UNIT);
+        unit->object.type = type;
+        unit->object.init = int_constant(int32_t(value), u);
+        unit->object.init->constant.type = type;
+      }
+      node_release(units);
+      if (evaluate_range(type, range)) {
+        node_dispose(range);
+        return nullptr;
+      }
+      type->scalar.range_expr = range;
+      return build_declaration(type, nullptr, 0);
+    }
+    case TC_RECORD:
+      if (!declare_record(type, definition)) {
+        type->kind = SK_NEW;
+        node_release(definition);
+        return nullptr;
+      }
+      node_release(definition);
+      return build_declaration(type, nullptr, 0);
+    case TC_ARRAY: {
+      bool ok = declare_array(type, definition);
+      // Index declarations written inside the definition stay.
+      syntax_node* kept = nullptr;
+      for (syntax_node* i = definition ? definition->op.left : nullptr; i; i = i->next)
+        if (i->kind == NK_DECLARATION) kept = node_list_append(kept, node_dup_one(i));
+      node_release(definition);
+      if (!ok) return kept;
+      return node_list_append(kept, build_declaration(type, nullptr, 0));
+    }
+    default:
+      node_release(definition);
+      return build_declaration(type, nullptr, 0);
+  }
+}
+
+void component_begin(const char* name) {
+  vhdl_symbol* entity = scope_lookup(name);
+  vhdl_symbol* component = declare_symbol(name, SK_COMPONENT);
+  component->component.entity = entity && entity->kind == SK_ENTITY ? entity : nullptr;
+  component->component.scope = scope_push();
+}
+
+void component_end(const char* name, syntax_node* ports, syntax_node* generics, char* closing_name) {
+  if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Component", "Component");
+  mem_release(closing_name);
+  scope_pop();
+  vhdl_symbol* component = symtab_lookup(scope_current(), name, false);
+  if (!component || component->kind != SK_COMPONENT) {
+    node_release(ports);
+    node_release(generics);
+    return;
+  }
+  node_release(component->component.generics);
+  node_release(component->component.ports);
+  component->component.generics = generics;
+  component->component.ports = ports;
+  component->component.library = state().current_library;
+}
+
+namespace {
+
+vhdl_symbol* bound_entity(const syntax_node* binding) {
+  if (binding && binding->kind == NK_ENTITY_ASPECT) return binding->aspect.entity;
+  vhdl_symbol* s = node_symbol(binding);
+  return s && s->kind == SK_ENTITY ? s : nullptr;
+}
+
+}  // namespace
+
+void enter_unit_scope(const syntax_node* binding) {
+  if (vhdl_symbol* entity = bound_entity(binding)) scope_push_table(entity->entity.scope);
+}
+
+void leave_unit_scope(const syntax_node* binding) {
+  if (bound_entity(binding)) scope_pop();
+}
+
+syntax_node* assertion_statement(syntax_node* condition, syntax_node* report, syntax_node* severity) {
+  syntax_node* n = node_new_at(NK_ASSERTION, nullptr);
+  bool report_statement = !condition;
+  if (report_statement) {
+    condition = typed_constant(0, state().boolean_type, nullptr);
+    n->assertion.w9.value = 1;
+  }
+  n->assertion.condition = condition;
+  n->assertion.report = report;
+  n->assertion.severity = severity ? severity : int_constant(report_statement ? 0 : 2, nullptr);
+  return n;
+}
+
+syntax_node* enter_label_scope(const char* name, syntax_node* tree) {
+  node_release(tree);
+  vhdl_symbol* s = scope_lookup(name);
+  if (!s) {
+    warn_s(203, name);
+    return nullptr;
+  }
+  bool block = s->kind == SK_LABEL && (s->label.statement_kind == NK_BLOCK || s->label.statement_kind == NK_FOR_LOOP);
+  if (block && s->label.scope) {
+    scope_push_table(s->label.scope);
+  } else if (s->kind == SK_ARCHITECTURE) {
+    scope_push_table(s->architecture.scope);
+  } else {
+    warn(106);
+    return nullptr;
+  }
+  return build_name(s);
+}
