@@ -71,7 +71,8 @@ void tree_build(int32_t n, int32_t limit, gate_op op, std::vector<node_record*>&
     nodes.push_back(*root);
     return;
   }
-  int32_t group = (n + limit - 1) / limit;
+  // Wide: a huge limit must not wrap.
+  auto group = int32_t((int64_t(n) + limit - 1) / limit);
   std::size_t root_slot = nodes.size();
   nodes.push_back(nullptr);  // the root goes first
   for (int32_t first = 0; first < n; first += group) {

@@ -3,6 +3,7 @@
 // networks) and the network object's forwarders.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "frame/LIST.h"
@@ -46,7 +47,7 @@ TEST_F(TechDecompTest, GateTreeShapes) {
   } cases[] = {
       {5, 2, "((1 2) 3) (4 5)"}, {4, 4, "1 2 3 4"},           {2, 2, "1 2"},
       {3, 2, "(1 2) 3"},         {7, 3, "(1 2 3) (4 5 6) 7"}, {9, 2, "(((1 2) 3) (4 5)) ((6 7) (8 9))"},
-      {1, 2, "1"},
+      {1, 2, "1"},               {5, INT32_MAX, "1 2 3 4 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + " by " + std::to_string(c.limit));
