@@ -505,12 +505,6 @@ int32_t com_bdd_test(network_record** network, int32_t, char**) {
 
 // ---- registration ----
 
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
-
 constexpr command_row bdd_command_rows[] = {
     {"_bdd_stats", com_bdd_stats, 0},       {"_bdd_test", com_bdd_test, 0},     {"_bdd_create", com_bdd_create, 0},
     {"_bdd_print", com_bdd_print, 0},       {"_bdd_size", com_bdd_size, 0},     {"_bdd_implies", com_bdd_implies, 0},
@@ -520,7 +514,7 @@ constexpr command_row bdd_command_rows[] = {
 }  // namespace
 
 void bdd_commands_init() {
-  for (const command_row& row : bdd_command_rows) com_register(row.name, row.handler, row.flag);
+  com_register_rows(bdd_command_rows);
   node_register_daemon(NODE_DAEMON_ALLOC, clear_bdd_slot);
   node_register_daemon(NODE_DAEMON_FREE, release_bdd_slot);
 }

@@ -35,20 +35,6 @@ namespace {
 
 void say(const char* text) { sink_fail(text); }
 
-int usage(std::initializer_list<const char*> lines) {
-  for (const char* line : lines) say(line);
-  return 1;
-}
-
-// The nodes named by the words after the options.
-std::vector<node_record*> listed_nodes(network_record* network, int32_t argc, char** argv) {
-  dyn_array* array = com_nodes_from_args(network, argc - com_optind + 1, argv + com_optind - 1);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
-  array_destroy(array);
-  return nodes;
-}
-
 // Scans options that none of the commands without options take; false
 // after a bad one.
 bool no_options(int32_t argc, char** argv) {
@@ -73,7 +59,7 @@ std::string function_text(node_record* node) {
 
 int32_t com_wd(network_record** network, int32_t argc, char** argv) {
   auto wd_usage = [] {
-    return usage({"usage: wd [-c] n1 n2 -- re-express n1 using n2\\n", "    -c\\t\\talso use the complement of n2\\n"});
+    return com_usage({"usage: wd [-c] n1 n2 -- re-express n1 using n2\\n", "    -c\\t\\talso use the complement of n2\\n"});
   };
   int use_complement = 0;
   com_getopt_reset();
@@ -81,7 +67,7 @@ int32_t com_wd(network_record** network, int32_t argc, char** argv) {
     if (c != 'c') return wd_usage();
     use_complement = 1;
   }
-  std::vector<node_record*> nodes = listed_nodes(*network, argc, argv);
+  std::vector<node_record*> nodes = com_listed_nodes(*network, argc, argv);
   if (nodes.size() != 2) return wd_usage();
   node_substitute(nodes[0], nodes[1], use_complement);
   return 0;
@@ -90,9 +76,9 @@ int32_t com_wd(network_record** network, int32_t argc, char** argv) {
 // invert and _scc: one operation on every listed node.
 template <class Operation>
 int32_t on_each_node(network_record* network, int32_t argc, char** argv, const char* usage_text, Operation operation) {
-  if (!no_options(argc, argv) || argc - com_optind < 1) return usage({usage_text});
-  std::vector<node_record*> nodes = listed_nodes(network, argc, argv);
-  if (nodes.empty()) return usage({usage_text});
+  if (!no_options(argc, argv) || argc - com_optind < 1) return com_usage({usage_text});
+  std::vector<node_record*> nodes = com_listed_nodes(network, argc, argv);
+  if (nodes.empty()) return com_usage({usage_text});
   for (node_record* node : nodes) operation(node);
   return 0;
 }
@@ -113,7 +99,7 @@ constexpr simplify_method simplify_methods[] = {{"simpcomp", 1}, {"minimize", 2}
 
 int32_t com_sim(network_record** network, int32_t argc, char** argv) {
   auto sim_usage = [] {
-    return usage({"_sim [node-list] -- test simplification\\n", "    -m simpcomp\\t\\tselect fast heuristic\\n",
+    return com_usage({"_sim [node-list] -- test simplification\\n", "    -m simpcomp\\t\\tselect fast heuristic\\n",
                   "    -m minimize\\t\\tminimize heuristically\\n", "    -m exact\\t\\tminimize using exact (cubes)\\n",
                   "    -m exact-lits\\tminimize using exact (lits)\\n"});
   };
@@ -127,16 +113,16 @@ int32_t com_sim(network_record** network, int32_t argc, char** argv) {
     if (!found) return sim_usage();
     mode = found->mode;
   }
-  for (node_record* node : listed_nodes(*network, argc, argv))
+  for (node_record* node : com_listed_nodes(*network, argc, argv))
     if (node_function(node) > NODE_FUNC_PRIMARY_OUTPUT) node_simplify_if_better(node, nullptr, mode);
   return 0;
 }
 
 int32_t com_div(network_record** network, int32_t argc, char** argv) {
   const char* div_usage = "usage: _div n1 n2 -- test division";
-  if (!no_options(argc, argv)) return usage({div_usage});
-  std::vector<node_record*> nodes = listed_nodes(*network, argc, argv);
-  if (nodes.size() != 2) return usage({div_usage});
+  if (!no_options(argc, argv)) return com_usage({div_usage});
+  std::vector<node_record*> nodes = com_listed_nodes(*network, argc, argv);
+  if (nodes.size() != 2) return com_usage({div_usage});
   node_record* remainder = nullptr;
   node_record* quotient = node_div(nodes[0], nodes[1], &remainder);
   if (!quotient) return 1;
@@ -152,9 +138,9 @@ int32_t com_div(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_cof(network_record** network, int32_t argc, char** argv) {
   const char* cof_usage = "usage: _cof n1 n2 -- test cofactor\\n";
-  if (!no_options(argc, argv)) return usage({cof_usage});
-  std::vector<node_record*> nodes = listed_nodes(*network, argc, argv);
-  if (nodes.size() != 2) return usage({cof_usage});
+  if (!no_options(argc, argv)) return com_usage({cof_usage});
+  std::vector<node_record*> nodes = com_listed_nodes(*network, argc, argv);
+  if (nodes.size() != 2) return com_usage({cof_usage});
   node_record* cofactor = node_cofactor(nodes[0], nodes[1]);
   if (!cofactor) return 1;
   say("cof := ");
@@ -167,7 +153,7 @@ int32_t com_cof(network_record** network, int32_t argc, char** argv) {
 // ---- network commands ----
 
 int32_t com_ripup(network_record** network, int32_t argc, char** argv) {
-  if (!no_options(argc, argv)) return usage({"usage: _ripup n1 n2 ...\\n"});
+  if (!no_options(argc, argv)) return com_usage({"usage: _ripup n1 n2 ...\\n"});
   dyn_array* nodes = com_nodes_from_args(*network, argc - com_optind + 1, argv + com_optind - 1);
   network_record* ripped = network_from_nodes(nodes);
   array_destroy(nodes);
@@ -177,7 +163,7 @@ int32_t com_ripup(network_record** network, int32_t argc, char** argv) {
 }
 
 int32_t com_sweep(network_record** network, int32_t argc, char** argv) {
-  if (argc != 1) return usage({"usage: sweep\\n"});
+  if (argc != 1) return com_usage({"usage: sweep\\n"});
   (void)argv;
   if (network_sweep(*network) == 1) network_sweep(*network);
   return 0;
@@ -191,7 +177,7 @@ constexpr verify_method verify_methods[] = {{"clp", 0}, {"bdd", 1}, {"par", 2}};
 
 int32_t com_verify(network_record** network, int32_t argc, char** argv) {
   auto verify_usage = [] {
-    return usage({"usage: verify [-m] [[net1.blif] [net2.blif]]\\n", "    -m \\tclp\\tVerifying by collapsing (default)\\n",
+    return com_usage({"usage: verify [-m] [[net1.blif] [net2.blif]]\\n", "    -m \\tclp\\tVerifying by collapsing (default)\\n",
                   "    -m \\tbdd\\tVerifying using bdd\\n"});
   };
   int method = 0;
@@ -220,12 +206,6 @@ int32_t com_verify(network_record** network, int32_t argc, char** argv) {
 
 // ---- registration ----
 
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
-
 constexpr command_row node_command_rows[] = {
     {"wd", com_wd, 1},    {"invert", com_invert, 1}, {"_scc", com_scc, 1},
     {"_sim", com_sim, 0}, {"_div", com_div, 0},       {"_cof", com_cof, 0},
@@ -236,11 +216,6 @@ constexpr command_row network_command_rows[] = {
     {"sweep", com_sweep, 1},
     {"verify", com_verify, 0},
 };
-
-template <std::size_t N>
-void register_rows(const command_row (&rows)[N]) {
-  for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
-}
 
 }  // namespace
 
@@ -282,7 +257,7 @@ network_record* network_from_nodes(dyn_array* nodes) {
 }
 
 void node_commands_init() {
-  register_rows(node_command_rows);
+  com_register_rows(node_command_rows);
   cube_size_for_inputs(20);
   minimiser_options_default();
   node_set_short_name_mode(false);
@@ -293,6 +268,6 @@ void node_commands_end() {
   cube_size_release();
 }
 
-void network_commands_init() { register_rows(network_command_rows); }
+void network_commands_init() { com_register_rows(network_command_rows); }
 
 void network_commands_end() {}

@@ -32,11 +32,6 @@ namespace {
 
 void say(const std::string& text) { sink_write_stream(1, text.c_str()); }
 
-int usage(std::initializer_list<const char*> lines) {
-  for (const char* line : lines) sink_fail(line);
-  return 1;
-}
-
 std::vector<node_record*> to_vector(dyn_array* array) {
   std::vector<node_record*> nodes;
   for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
@@ -44,13 +39,10 @@ std::vector<node_record*> to_vector(dyn_array* array) {
   return nodes;
 }
 
+// The words after the command name: these commands take no options.
 std::vector<node_record*> all_listed(network_record* network, int32_t argc, char** argv) {
-  return to_vector(com_nodes_from_args(network, argc, argv));
-}
-
-// The nodes named by the words after the options (every node when none).
-std::vector<node_record*> listed_after_options(network_record* network, int32_t argc, char** argv) {
-  return all_listed(network, argc - com_optind + 1, argv + com_optind - 1);
+  com_getopt_reset();
+  return com_listed_nodes(network, argc, argv);
 }
 
 // An optional "-" and digits; values beyond 32 bits saturate.
@@ -220,7 +212,7 @@ bool conv_line(node_record* node) {
 
 int32_t com_print_value(network_record** network, int32_t argc, char** argv) {
   auto print_value_usage = [] {
-    return usage({"usage: print_value [-pr] [node-list]\\n", "    -p\\tn\\tOnly print top 'n' values\\n",
+    return com_usage({"usage: print_value [-pr] [node-list]\\n", "    -p\\tn\\tOnly print top 'n' values\\n",
                   "    -d\\t\\tPrint values in in", "descending order\\n", "    -a\\t\\tPrint values in in",
                   "ascending order\\n"});
   };
@@ -239,7 +231,7 @@ int32_t com_print_value(network_record** network, int32_t argc, char** argv) {
     int32_t value;
   };
   std::vector<valued> nodes;
-  for (node_record* node : listed_after_options(*network, argc, argv)) nodes.push_back({node, node_value(node)});
+  for (node_record* node : com_listed_nodes(*network, argc, argv)) nodes.push_back({node, node_value(node)});
   if (order != 0)
     std::stable_sort(nodes.begin(), nodes.end(), [order](const valued& a, const valued& b) {
       return order > 0 ? a.value < b.value : a.value > b.value;
@@ -272,7 +264,7 @@ int32_t com_print_factor(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_factor(network_record** network, int32_t argc, char** argv) {
   auto factor_usage = [] {
-    return usage({"usage: factor [-qgb] node-list\\n", "    -q\\t\\tQuick factoring (default)\\n",
+    return com_usage({"usage: factor [-qgb] node-list\\n", "    -q\\t\\tQuick factoring (default)\\n",
                   "    -g\\t\\tGood factoring\\n", "    -b\\t\\tBoolean factoring\\n"});
   };
   char method = 'q';
@@ -282,7 +274,7 @@ int32_t com_factor(network_record** network, int32_t argc, char** argv) {
     method = char(c);
   }
   if (argc - com_optind < 1) return factor_usage();
-  for (node_record* node : listed_after_options(*network, argc, argv)) {
+  for (node_record* node : com_listed_nodes(*network, argc, argv)) {
     if (!is_internal(node)) continue;
     if (method == 'b') {
       say("boolean factoring is not available\\n");
@@ -298,7 +290,7 @@ int32_t com_eliminate(network_record** network, int32_t argc, char** argv) {
   bool plain = argc == 2 && parse_number(argv[1], &value);
   bool limited = argc == 4 && std::strcmp(argv[1], "-l") == 0 && parse_number(argv[2], &limit) &&
                  parse_number(argv[3], &value);
-  if (!plain && !limited) return usage({"usage: eliminate [-l limit] value\\n"});
+  if (!plain && !limited) return com_usage({"usage: eliminate [-l limit] value\\n"});
   order_nodes_elim(*network, value, limit);
   return 0;
 }
@@ -335,7 +327,7 @@ int32_t com_conv(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_decomp(network_record** network, int32_t argc, char** argv) {
   auto decomp_usage = [] {
-    return usage({"usage: decomp [-dqg] [node-list]\\n", "    -q\\t\\tQuick decomposition (default)\\n",
+    return com_usage({"usage: decomp [-dqg] [node-list]\\n", "    -q\\t\\tQuick decomposition (default)\\n",
                   "    -g\\t\\tGood decomposition\\n", "    -d\\t\\tDisjoint decomposition\\n"});
   };
   char method = 'q';
@@ -344,7 +336,7 @@ int32_t com_decomp(network_record** network, int32_t argc, char** argv) {
     if (c != 'd' && c != 'g' && c != 'q') return decomp_usage();
     method = char(c);
   }
-  for (node_record* node : listed_after_options(*network, argc, argv)) {
+  for (node_record* node : com_listed_nodes(*network, argc, argv)) {
     if (!is_internal(node)) continue;
     if (method == 'q') decomp_node_quick(*network, node);
     if (method == 'g') decomp_node_good(*network, node);
@@ -355,7 +347,7 @@ int32_t com_decomp(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_tech_decomp(network_record** network, int32_t argc, char** argv) {
   auto tech_decomp_usage = [] {
-    return usage({"usage: tech_decomp [-a and] [-o or]\\n", "    -a and \\tAnd gate with fanin limit 'and'\\n",
+    return com_usage({"usage: tech_decomp [-a and] [-o or]\\n", "    -a and \\tAnd gate with fanin limit 'and'\\n",
                   "    -o or \\tOr gate with fanin limit 'or'\\n"});
   };
   int32_t and_limit = 0, or_limit = 0;
@@ -373,7 +365,7 @@ int32_t com_tech_decomp(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_resub(network_record** network, int32_t argc, char** argv) {
   auto resub_usage = [] {
-    return usage({"usage: resub [-abd] [node-list]\\n", "    -a\\t\\tAlgebraic resubstitution (default).\\n",
+    return com_usage({"usage: resub [-abd] [node-list]\\n", "    -a\\t\\tAlgebraic resubstitution (default).\\n",
                   "    -b\\t\\tBoolean resubstitution.\\n",
                   "    -d\\t\\tDon't use complement (in algebraic resubstitution).\\n"});
   };
@@ -392,18 +384,12 @@ int32_t com_resub(network_record** network, int32_t argc, char** argv) {
     boolean ? resub_network_bool(*network) : resub_network_alg(*network, use_complement);
     return 0;
   }
-  for (node_record* node : listed_after_options(*network, argc, argv))
+  for (node_record* node : com_listed_nodes(*network, argc, argv))
     boolean ? resub_node_bool(node) : resub_node_alg(node, use_complement);
   return 0;
 }
 
 // ---- registration ----
-
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
 
 constexpr command_row factor_command_rows[] = {
     {"print_value", com_print_value, 0}, {"print_factor", com_print_factor, 0}, {"factor", com_factor, 1},
@@ -419,20 +405,15 @@ constexpr command_row resub_command_rows[] = {
     {"resub", com_resub, 1},
 };
 
-template <std::size_t N>
-void register_rows(const command_row (&rows)[N]) {
-  for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
-}
-
 }  // namespace
 
 void factor_commands_init() {
   ft_print_width = 60;
   factor_daemons_init();
-  register_rows(factor_command_rows);
+  com_register_rows(factor_command_rows);
 }
 void factor_commands_end() {}
-void decomp_commands_init() { register_rows(decomp_command_rows); }
+void decomp_commands_init() { com_register_rows(decomp_command_rows); }
 void decomp_commands_end() {}
-void resub_commands_init() { register_rows(resub_command_rows); }
+void resub_commands_init() { com_register_rows(resub_command_rows); }
 void resub_commands_end() {}

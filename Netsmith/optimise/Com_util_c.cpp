@@ -14,6 +14,7 @@
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"
 #include "optimise/Addcom_c.h"
+#include "optimise/Com_getopt_c.h"
 
 namespace {
 
@@ -159,4 +160,13 @@ std::FILE* com_open_file(const char* name, const char* mode, char** used_name, b
     if (used_name) *used_name = nullptr;
   }
   return file;
+}
+
+std::vector<node_record*> com_listed_nodes(network_record* network, int32_t argc, char** argv) {
+  int32_t first = com_optind > 0 ? com_optind : 1;
+  dyn_array* array = com_nodes_from_args(network, argc - first + 1, argv + first - 1);
+  std::vector<node_record*> nodes;
+  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
+  array_destroy(array);
+  return nodes;
 }
