@@ -57,11 +57,6 @@ void com_register(const char* name, command_handler handler, int flag) {
   avl_tree_insert(command_table, save_string(name), entry);
 }
 
-int com_usage(std::initializer_list<const char*> lines) {
-  for (const char* line : lines) sink_fail(line);
-  return 1;
-}
-
 command_entry* com_find_command(const char* name) {
   void* entry = nullptr;
   if (!command_table || !avl_tree_find(command_table, name, &entry)) return nullptr;

@@ -3,7 +3,6 @@
 // start and end of every command package.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 struct avl_tree;
 struct network_record;
@@ -26,21 +25,18 @@ extern avl_tree* flag_table;
 
 // Registers a command, replacing (with a warning) one of the same name.
 void com_register(const char* name, command_handler handler, int flag);
-
 // One row of a command package's table.
 struct command_row {
   const char* name;
   command_handler handler;
   int flag;
 };
+
 template <std::size_t N>
-void com_register_rows(const command_row (&rows)[N]) {
+void com_register_table(const command_row (&rows)[N]) {
   for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
 }
 
-// Hands each line of a usage text to the message sink; 1, a handler's
-// usage status.
-int com_usage(std::initializer_list<const char*> lines);
 // The registered entry, nil when none.
 command_entry* com_find_command(const char* name);
 // The value of a flag, nil when unset.

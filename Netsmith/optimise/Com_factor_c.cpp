@@ -32,6 +32,11 @@ namespace {
 
 void say(const std::string& text) { sink_write_stream(1, text.c_str()); }
 
+int usage(std::initializer_list<const char*> lines) {
+  for (const char* line : lines) sink_fail(line);
+  return 1;
+}
+
 std::vector<node_record*> to_vector(dyn_array* array) {
   std::vector<node_record*> nodes;
   for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
@@ -39,10 +44,9 @@ std::vector<node_record*> to_vector(dyn_array* array) {
   return nodes;
 }
 
-// The words after the command name: these commands take no options.
-std::vector<node_record*> all_listed(network_record* network, int32_t argc, char** argv) {
-  com_getopt_reset();
-  return com_listed_nodes(network, argc, argv);
+// The nodes named by the words after the options (every node when none).
+std::vector<node_record*> listed_after_options(network_record* network, int32_t argc, char** argv) {
+  return com_node_vector(network, argc - com_optind + 1, argv + com_optind - 1);
 }
 
 // An optional "-" and digits; values beyond 32 bits saturate.
@@ -212,7 +216,7 @@ bool conv_line(node_record* node) {
 
 int32_t com_print_value(network_record** network, int32_t argc, char** argv) {
   auto print_value_usage = [] {
-    return com_usage({"usage: print_value [-pr] [node-list]\\n", "    -p\\tn\\tOnly print top 'n' values\\n",
+    return usage({"usage: print_value [-pr] [node-list]\\n", "    -p\\tn\\tOnly print top 'n' values\\n",
                   "    -d\\t\\tPrint values in in", "descending order\\n", "    -a\\t\\tPrint values in in",
                   "ascending order\\n"});
   };
@@ -231,7 +235,7 @@ int32_t com_print_value(network_record** network, int32_t argc, char** argv) {
     int32_t value;
   };
   std::vector<valued> nodes;
-  for (node_record* node : com_listed_nodes(*network, argc, argv)) nodes.push_back({node, node_value(node)});
+  for (node_record* node : listed_after_options(*network, argc, argv)) nodes.push_back({node, node_value(node)});
   if (order != 0)
     std::stable_sort(nodes.begin(), nodes.end(), [order](const valued& a, const valued& b) {
       return order > 0 ? a.value < b.value : a.value > b.value;
@@ -248,7 +252,7 @@ int32_t com_print_value(network_record** network, int32_t argc, char** argv) {
 }
 
 int32_t com_print_factor(network_record** network, int32_t argc, char** argv) {
-  for (node_record* node : all_listed(*network, argc, argv)) {
+  for (node_record* node : com_node_vector(*network, argc, argv)) {
     if (node->type == NODE_PRIMARY_INPUT) continue;
     if (node->type != NODE_PRIMARY_OUTPUT) {
       print_factored_line(node);
@@ -264,7 +268,7 @@ int32_t com_print_factor(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_factor(network_record** network, int32_t argc, char** argv) {
   auto factor_usage = [] {
-    return com_usage({"usage: factor [-qgb] node-list\\n", "    -q\\t\\tQuick factoring (default)\\n",
+    return usage({"usage: factor [-qgb] node-list\\n", "    -q\\t\\tQuick factoring (default)\\n",
                   "    -g\\t\\tGood factoring\\n", "    -b\\t\\tBoolean factoring\\n"});
   };
   char method = 'q';
@@ -274,7 +278,7 @@ int32_t com_factor(network_record** network, int32_t argc, char** argv) {
     method = char(c);
   }
   if (argc - com_optind < 1) return factor_usage();
-  for (node_record* node : com_listed_nodes(*network, argc, argv)) {
+  for (node_record* node : listed_after_options(*network, argc, argv)) {
     if (!is_internal(node)) continue;
     if (method == 'b') {
       say("boolean factoring is not available\\n");
@@ -290,13 +294,13 @@ int32_t com_eliminate(network_record** network, int32_t argc, char** argv) {
   bool plain = argc == 2 && parse_number(argv[1], &value);
   bool limited = argc == 4 && std::strcmp(argv[1], "-l") == 0 && parse_number(argv[2], &limit) &&
                  parse_number(argv[3], &value);
-  if (!plain && !limited) return com_usage({"usage: eliminate [-l limit] value\\n"});
+  if (!plain && !limited) return usage({"usage: eliminate [-l limit] value\\n"});
   order_nodes_elim(*network, value, limit);
   return 0;
 }
 
 int32_t com_pft(network_record** network, int32_t argc, char** argv) {
-  for (node_record* node : all_listed(*network, argc, argv)) {
+  for (node_record* node : com_node_vector(*network, argc, argv)) {
     if (!internal_or_unassigned(node)) continue;
     say("--- " + std::string(node_display_name(node)) + " ---\\n");
     if (!node_factored_form(node)) {
@@ -309,7 +313,7 @@ int32_t com_pft(network_record** network, int32_t argc, char** argv) {
 }
 
 int32_t com_conv(network_record** network, int32_t argc, char** argv) {
-  for (node_record* node : all_listed(*network, argc, argv)) {
+  for (node_record* node : com_node_vector(*network, argc, argv)) {
     if (!is_internal(node)) continue;
     print_factored_line(node);
     std::vector<node_record*> made = to_vector(node_factor_into_nodes(node));
@@ -327,7 +331,7 @@ int32_t com_conv(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_decomp(network_record** network, int32_t argc, char** argv) {
   auto decomp_usage = [] {
-    return com_usage({"usage: decomp [-dqg] [node-list]\\n", "    -q\\t\\tQuick decomposition (default)\\n",
+    return usage({"usage: decomp [-dqg] [node-list]\\n", "    -q\\t\\tQuick decomposition (default)\\n",
                   "    -g\\t\\tGood decomposition\\n", "    -d\\t\\tDisjoint decomposition\\n"});
   };
   char method = 'q';
@@ -336,7 +340,7 @@ int32_t com_decomp(network_record** network, int32_t argc, char** argv) {
     if (c != 'd' && c != 'g' && c != 'q') return decomp_usage();
     method = char(c);
   }
-  for (node_record* node : com_listed_nodes(*network, argc, argv)) {
+  for (node_record* node : listed_after_options(*network, argc, argv)) {
     if (!is_internal(node)) continue;
     if (method == 'q') decomp_node_quick(*network, node);
     if (method == 'g') decomp_node_good(*network, node);
@@ -347,7 +351,7 @@ int32_t com_decomp(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_tech_decomp(network_record** network, int32_t argc, char** argv) {
   auto tech_decomp_usage = [] {
-    return com_usage({"usage: tech_decomp [-a and] [-o or]\\n", "    -a and \\tAnd gate with fanin limit 'and'\\n",
+    return usage({"usage: tech_decomp [-a and] [-o or]\\n", "    -a and \\tAnd gate with fanin limit 'and'\\n",
                   "    -o or \\tOr gate with fanin limit 'or'\\n"});
   };
   int32_t and_limit = 0, or_limit = 0;
@@ -365,7 +369,7 @@ int32_t com_tech_decomp(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_resub(network_record** network, int32_t argc, char** argv) {
   auto resub_usage = [] {
-    return com_usage({"usage: resub [-abd] [node-list]\\n", "    -a\\t\\tAlgebraic resubstitution (default).\\n",
+    return usage({"usage: resub [-abd] [node-list]\\n", "    -a\\t\\tAlgebraic resubstitution (default).\\n",
                   "    -b\\t\\tBoolean resubstitution.\\n",
                   "    -d\\t\\tDon't use complement (in algebraic resubstitution).\\n"});
   };
@@ -384,7 +388,7 @@ int32_t com_resub(network_record** network, int32_t argc, char** argv) {
     boolean ? resub_network_bool(*network) : resub_network_alg(*network, use_complement);
     return 0;
   }
-  for (node_record* node : com_listed_nodes(*network, argc, argv))
+  for (node_record* node : listed_after_options(*network, argc, argv))
     boolean ? resub_node_bool(node) : resub_node_alg(node, use_complement);
   return 0;
 }
@@ -410,10 +414,10 @@ constexpr command_row resub_command_rows[] = {
 void factor_commands_init() {
   ft_print_width = 60;
   factor_daemons_init();
-  com_register_rows(factor_command_rows);
+  com_register_table(factor_command_rows);
 }
 void factor_commands_end() {}
-void decomp_commands_init() { com_register_rows(decomp_command_rows); }
+void decomp_commands_init() { com_register_table(decomp_command_rows); }
 void decomp_commands_end() {}
-void resub_commands_init() { com_register_rows(resub_command_rows); }
+void resub_commands_init() { com_register_table(resub_command_rows); }
 void resub_commands_end() {}

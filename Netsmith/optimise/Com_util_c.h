@@ -15,9 +15,8 @@ struct node_record;
 // stands for its driver. Unknown names are reported and skipped. A new
 // array of node_record* the caller destroys.
 dyn_array* com_nodes_from_args(network_record* network, int32_t argc, char** argv);
-// The same for the words after the options the handler scanned (all words
-// after the command name when the scanner was only reset).
-std::vector<node_record*> com_listed_nodes(network_record* network, int32_t argc, char** argv);
+// The same list as a vector.
+std::vector<node_record*> com_node_vector(network_record* network, int32_t argc, char** argv);
 
 // Whether the file opens in the mode ("x" counts as "r"; any other mode
 // writes). Tests writing without emptying an existing file, and removes

@@ -18,6 +18,7 @@
 
 #include "network_kit.h"
 #include "random_network.h"
+#include "shell_kit.h"
 
 extern char** environ;
 
@@ -72,13 +73,8 @@ bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 class Blifopt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/blifopt_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(scratch); }
-  std::string scratch;
+  shellkit::ScratchDir folder;
+  const std::string scratch = folder.path;
 };
 
 // Bench circuits of the kit's subset.
@@ -151,6 +147,34 @@ TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
   }
 }
 
+// Two-level minimisation of the collapsed outputs keeps every function of the
+// combinational circuits of up to 16 inputs. The 16-input parity has 2^15
+// products and takes the minimiser half a minute; it runs when BLIFOPT_SLOW
+// is set.
+TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
+  int checked = 0;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(slurp(file));
+    bool fits = network_count_latches(before) == 0 && network_count_pi(before) <= 16;
+    if (!fits || (!slow && std::filesystem::path(file).filename() == "parity.blif")) {
+      network_free(before);
+      continue;
+    }
+    std::string out = scratch + "/out.blif";
+    ToolRun run = blifopt({"-c", "collapse", "-c", "minimize", file, out}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+    network_record* after = kit::read_blif(slurp(out));
+    expect_same_function(before, after, file + " minimised");
+    network_free(after);
+    network_free(before);
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
@@ -176,6 +200,7 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
   const std::vector<Case> cases = {
       {{"-c", "nosuch_command", in, out}, "nosuch_command"},
       {{"-c", "alias x y", "-c", "x", in, out}, "'x'"},
+      {{"-c", "nosuch\nsecond line " + std::string(5000, 'w'), in, out}, "nosuch"},
       {{scratch + "/missing.blif", out}, "missing.blif"},
       {{scratch, out}, scratch},
       {{scratch + "/bad.blif", out}, "bad.blif"},
