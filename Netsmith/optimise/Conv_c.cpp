@@ -31,9 +31,8 @@ void drop_state(bool with_copies) {
   g_conv = conversion_state{};
 }
 
-// A run that ended inside a conversion left its state behind: drop it.
 void start_index() {
-  drop_state(true);
+  Assert(g_conv.index == nullptr, "Conv_c", __LINE__);  // one conversion at a time
   g_conv.index = nodeindex_alloc();
 }
 
@@ -125,3 +124,6 @@ node_record* ex_sm_to_node(const sparse_matrix* matrix) {
   node_put_function(node, fanin_array_copy(fanins.data(), n), n, cover);
   return node;
 }
+
+conv_node_scope::conv_node_scope(node_record* node) { conv_node_start(node); }
+conv_node_scope::~conv_node_scope() { conv_end(0); }

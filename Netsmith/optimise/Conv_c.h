@@ -16,6 +16,14 @@ void conv_network_start(network_record* network, int keep_copies);
 // Indexes the node's fanins in fanin order, then the node.
 void conv_node_start(node_record* node);
 void conv_end(int keep_copies);
+// conv_node_start for a scope; ends the conversion also when the run ends
+// inside it, so that the next run can convert again.
+struct conv_node_scope {
+  explicit conv_node_scope(node_record* node);
+  ~conv_node_scope();
+  conv_node_scope(const conv_node_scope&) = delete;
+  conv_node_scope& operator=(const conv_node_scope&) = delete;
+};
 nodeindex* conv_nodeindex();
 // The copy kept at index i (conv_network_start with keep_copies).
 node_record* conv_node_copy(int32_t i);

@@ -122,11 +122,22 @@ node_record* divide_by_literal(node_record* f, node_record* g, node_record** rem
   return finish_division(d, f, remainder);
 }
 
-node_record* divide_by_cube(node_record* f, node_record* g, node_record** remainder) {
+// Both covers over the id-sorted union of the fanins.
+struct unified {
   node_record** fanins = nullptr;
   int32_t count = 0;
-  sf_family *F = nullptr, *G = nullptr;
-  node_unify_fanins(f, g, &fanins, &count, &F, &G);
+  sf_family* F = nullptr;
+  sf_family* G = nullptr;
+};
+
+unified unify(node_record* f, node_record* g) {
+  unified u;
+  node_unify_fanins(f, g, &u.fanins, &u.count, &u.F, &u.G);
+  return u;
+}
+
+node_record* divide_by_cube(node_record* f, node_record* g, node_record** remainder) {
+  auto [fanins, count, F, G] = unify(f, g);
   division d = start_division(f, fanins, count, remainder != nullptr);
   const unsigned* divisor = sf_set_at(G, 0);
   word_set mask = bit_mask(2 * d.count);
@@ -142,10 +153,7 @@ node_record* divide_by_cube(node_record* f, node_record* g, node_record** remain
 // Cubes of F whose literals outside G's support, with G's cube removed,
 // are the same for every cube of G form the quotient.
 node_record* divide_general(node_record* f, node_record* g, node_record** remainder) {
-  node_record** fanins = nullptr;
-  int32_t count = 0;
-  sf_family *F = nullptr, *G = nullptr;
-  node_unify_fanins(f, g, &fanins, &count, &F, &G);
+  auto [fanins, count, F, G] = unify(f, g);
   word_set lits_f = sf_and_all(F);
   word_set lits_g = sf_and_all(G);
   bool supported = set_is_subset(lits_f, lits_g);

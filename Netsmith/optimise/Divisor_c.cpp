@@ -42,20 +42,19 @@ node_record* quick_divisor(node_record* node) {
 }
 
 node_record* good_divisor(node_record* node, int all_kernels, int option) {
-  kernel_node_start(node, all_kernels);
+  kernel_node_scope scope(node, all_kernels);
   sparse_matrix* kernels = kernel_cube_matrix();
-  node_record* divisor = nullptr;
+  if (kernels->nrows == 0) return nullptr;
   bool only_itself = kernels->nrows == 1 && kernel_cokernel(kernels->first_row->row_num)->length == 0;
-  if (kernels->nrows > 0 && !only_itself) {
-    matrix_rectangle* rect = choose_subkernel(kernels, kernel_row_weights(), kernel_col_weights(), option);
-    if (rect && rect->rows->length > 0 && rect->cols->length > 0) {
-      sparse_matrix* cubes = kernel_rows_matrix(rect);
-      divisor = ex_sm_to_node(cubes);
-      sm_matrix_free(cubes);
-    }
-    matrix_rectangle_free(rect);
+  if (only_itself) return nullptr;
+  matrix_rectangle* rect = choose_subkernel(kernels, kernel_row_weights(), kernel_col_weights(), option);
+  node_record* divisor = nullptr;
+  if (rect && rect->rows->length > 0 && rect->cols->length > 0) {
+    sparse_matrix* cubes = kernel_rows_matrix(rect);
+    divisor = ex_sm_to_node(cubes);
+    sm_matrix_free(cubes);
   }
-  kernel_node_end();
+  matrix_rectangle_free(rect);
   return divisor;
 }
 

@@ -58,7 +58,7 @@ sparse_matrix* matrix_of_rows(const std::vector<const sm_row*>& rows) {
 }  // namespace
 
 void kernel_state_start() {
-  kernel_state_end();  // a run that ended inside an extraction left it behind
+  Assert(!g_kernel.started, "Kernel_c", __LINE__);  // one extraction at a time
   g_kernel.started = true;
   g_kernel.cubes = cubeindex_alloc();
   g_kernel.matrix = sm_matrix_new();
@@ -130,8 +130,15 @@ void kernel_node_start(node_record* node, int all_kernels) {
   conv_node_start(node);
   kernel_state_start();
   sparse_matrix* node_matrix = sm_matrix_new();
-  node_to_cube_matrix(node, node_matrix);
-  kernel_extract(node_matrix, 0, all_kernels);
+  try {
+    node_to_cube_matrix(node, node_matrix);
+    kernel_extract(node_matrix, 0, all_kernels);
+  } catch (...) {
+    ref_value_cells_release_all(node_matrix);
+    sm_matrix_free(node_matrix);
+    kernel_node_end();
+    throw;
+  }
   ref_value_cells_release_all(node_matrix);
   sm_matrix_free(node_matrix);
   kernel_weights();
@@ -182,19 +189,24 @@ int visit_kernel_rectangle(sparse_matrix*, matrix_rectangle* rect, void* state) 
 }  // namespace
 
 void node_foreach_rectangle_kernel(node_record* node, kernel_pair_fn fn, void* data) {
-  conv_node_start(node);
-  sparse_matrix* matrix = sm_matrix_new();
-  node_to_cube_matrix(node, matrix);
+  conv_node_scope conversion(node);
+  struct matrix_holder {
+    sparse_matrix* m = sm_matrix_new();
+    ~matrix_holder() {
+      ref_value_cells_release_all(m);
+      sm_matrix_free(m);
+    }
+  } matrix;
+  node_to_cube_matrix(node, matrix.m);
   pair_visit visit{fn, data};
-  gen_all_rectangles(matrix, visit_rectangle_kernel, &visit);
-  ref_value_cells_release_all(matrix);
-  sm_matrix_free(matrix);
-  conv_end(0);
+  gen_all_rectangles(matrix.m, visit_rectangle_kernel, &visit);
 }
 
 void node_foreach_kernel_rectangle(node_record* node, kernel_pair_fn fn, int all_kernels, void* data) {
-  kernel_node_start(node, all_kernels);
+  kernel_node_scope kernels(node, all_kernels);
   pair_visit visit{fn, data};
   gen_all_rectangles(kernel_cube_matrix(), visit_kernel_rectangle, &visit);
-  kernel_node_end();
 }
+
+kernel_node_scope::kernel_node_scope(node_record* node, int all_kernels) { kernel_node_start(node, all_kernels); }
+kernel_node_scope::~kernel_node_scope() { kernel_node_end(); }

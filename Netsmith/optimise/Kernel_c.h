@@ -37,6 +37,13 @@ sparse_matrix* kernel_cokernels_matrix(const matrix_rectangle* rect);
 // kernel_node_end.
 void kernel_node_start(node_record* node, int all_kernels);
 void kernel_node_end();
+// The same for a scope; ends both states also when the run ends inside it.
+struct kernel_node_scope {
+  kernel_node_scope(node_record* node, int all_kernels);
+  ~kernel_node_scope();
+  kernel_node_scope(const kernel_node_scope&) = delete;
+  kernel_node_scope& operator=(const kernel_node_scope&) = delete;
+};
 
 // fn owns the two nodes it gets; non-zero goes deeper (first form) or
 // goes on.

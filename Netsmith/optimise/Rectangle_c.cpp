@@ -1,5 +1,7 @@
 #include "optimise/Rectangle_c.h"
 
+#include <memory>
+
 #include "frame/MemManage.h"
 #include "frame/Sparse.h"
 
@@ -55,27 +57,29 @@ bool take_full_columns(sparse_matrix* b, const sparse_col* col, matrix_rectangle
   return true;
 }
 
+// Owners that also free when a run ends inside a record fn.
+using matrix_owner = std::unique_ptr<sparse_matrix, decltype(&sm_matrix_free)>;
+using rectangle_owner = std::unique_ptr<matrix_rectangle, decltype(&matrix_rectangle_free)>;
+
 void rectangles_from(sparse_matrix* a, const matrix_rectangle* rect, int index, rectangle_record_fn record, void* state) {
   for (sparse_col* col = a->first_col; col; col = col->next_col) {
     if (col->length <= 1 || col->col_num < index) continue;
-    sparse_matrix* b = rows_through(a, col);
-    matrix_rectangle* deeper = matrix_rectangle_alloc();
+    matrix_owner b(rows_through(a, col), sm_matrix_free);
+    rectangle_owner deeper(matrix_rectangle_alloc(), matrix_rectangle_free);
     for (const sparse_element* e = col->first_row; e; e = e->next_row) sm_col_add(deeper->rows, e->row_num);
     for (const sparse_element* e = rect->cols->first_col; e; e = e->next_col) sm_row_add(deeper->cols, e->col_num);
-    if (take_full_columns(b, col, deeper) && record(b, deeper, state)) rectangles_from(b, deeper, col->col_num, record, state);
-    matrix_rectangle_free(deeper);
-    sm_matrix_free(b);
+    if (take_full_columns(b.get(), col, deeper.get()) && record(b.get(), deeper.get(), state))
+      rectangles_from(b.get(), deeper.get(), col->col_num, record, state);
   }
 }
 
 }  // namespace
 
 void gen_all_rectangles(sparse_matrix* matrix, rectangle_record_fn record, void* state) {
-  matrix_rectangle* empty = matrix_rectangle_alloc();
-  rectangles_from(matrix, empty, 0, record, state);
+  rectangle_owner empty(matrix_rectangle_alloc(), matrix_rectangle_free);
+  rectangles_from(matrix, empty.get(), 0, record, state);
   bool some_full = false;
   for (const sparse_col* col = matrix->first_col; col && !some_full; col = col->next_col)
     some_full = col->length == matrix->nrows;
-  if (!some_full) record(matrix, empty, state);
-  matrix_rectangle_free(empty);
+  if (!some_full) record(matrix, empty.get(), state);
 }

@@ -54,6 +54,23 @@ TEST_F(DecompTest, GoodDivisorIsTheBestKernelRectangle) {
   node_free(f);
 }
 
+TEST_F(DecompTest, SingleLiteralDivisorIsNotSubstituted) {
+  // The best rectangle here is the kernel cube a, shared by the kernels
+  // a + b (of c) and a + d (of e): substituting it would only rename a,
+  // and the same divisor would be found again and again.
+  node_record* f = sop("abcde", {"1-1--", "-11--", "1---1", "---11"});
+  node_record* d = good_divisor(f, 1, 1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(sop_text(d), "a");
+  node_free(d);
+  EXPECT_EQ(divisor_of(f, good_divisor_default), nullptr);
+  dyn_array* result = decomp_recursive(node_clone(f), good_divisor_default);
+  ASSERT_EQ(array_count(result), 1);
+  EXPECT_EQ(eval(array_get<node_record*>(result, 0)), eval(f));
+  free_array(result);
+  node_free(f);
+}
+
 TEST_F(DecompTest, CubeNodeIsTheAndOfItsLiterals) {
   node_record* f = sop("abc", {"10-", "--1"});
   node_record* cube = node_cube_node(f, 0);

@@ -6,6 +6,8 @@
 #include "algebra_kit.h"
 #include "frame/MemManage.h"
 #include "frame/Sparse.h"
+#include "frame/sySynthesizer.h"
+#include "network/Network_util_c.h"
 #include "optimise/Conv_c.h"
 #include "optimise/Cubeindex_c.h"
 #include "optimise/Kernel_c.h"
@@ -364,6 +366,42 @@ TEST_F(KernelTest, KernelCubeMatrixMatchesBruteForce) {
       node_free(f);
     }
   }
+}
+
+TEST_F(KernelTest, ARunEndingInsideAnEnumerationLeavesNoState) {
+  node_record* f = sop("abcd", {"11--", "1-1-", "-1-1", "--11"});
+  // Starting a second extraction inside one is an assertion; the run ends
+  // and both states are given back on the way out.
+  auto nested = [](node_record* kernel, node_record* cokernel, void* data) {
+    node_free(kernel);
+    node_free(cokernel);
+    kernel_node_start(static_cast<node_record*>(data), 1);
+    return 1;
+  };
+  EXPECT_THROW(node_foreach_kernel_rectangle(f, nested, 1, f), ELongJmpException);
+  EXPECT_THROW(node_foreach_rectangle_kernel(f, nested, f), ELongJmpException);
+  Pairs pairs;
+  node_foreach_kernel_rectangle(f, collect_pair, 1, &pairs);
+  EXPECT_EQ(pairs.seen.size(), 2u);
+  node_free(f);
+}
+
+TEST_F(KernelTest, NetworkConversionIndexesAllButOutputs) {
+  network_record* n = network_create();
+  node_record* x = node_new();
+  network_make_primary_input(n, x);
+  node_record* g = node_make_literal(x, 0);
+  network_add_node(n, g);
+  network_add_primary_output(n, g);
+  conv_network_start(n, 1);
+  EXPECT_EQ(nodeindex_count(conv_nodeindex()), 2);
+  EXPECT_EQ(nodeindex_lookup(conv_nodeindex(), x), 0);
+  EXPECT_EQ(nodeindex_lookup(conv_nodeindex(), g), 1);
+  node_record* copy = conv_node_copy(1);
+  EXPECT_NE(copy, g);
+  EXPECT_EQ(copy->fanin[0], x);
+  conv_end(1);  // LeakSanitizer: the copies go with it
+  network_free(n);
 }
 
 TEST_F(KernelTest, KernelRectanglesAreProductsInTheCover) {
