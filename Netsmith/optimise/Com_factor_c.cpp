@@ -260,8 +260,8 @@ int32_t com_print_factor(network_record** network, int32_t argc, char** argv) {
     }
     node_record* driver = node->fanin_count > 0 ? node->fanin[0] : nullptr;
     if (!driver || driver->type != NODE_PRIMARY_INPUT) continue;
-    say("    " + std::string(node_display_name(node)) + " := ");
-    say(std::string(node_display_name(driver)) + "\\n");
+    say("    " + std::string(plain_name(node)) + " := ");
+    say(std::string(plain_name(driver)) + "\\n");
   }
   return 0;
 }

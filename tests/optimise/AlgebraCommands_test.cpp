@@ -192,7 +192,7 @@ TEST_F(AlgebraCommands, OutputsPrintTheirInputOrNothing) {
   std::vector<std::string> lines = sink.lines;
   ASSERT_EQ(lines.size(), 5u) << printed();
   EXPECT_EQ(lines[1], "ain b");
-  EXPECT_EQ(lines[3], "    {a} := ");
+  EXPECT_EQ(lines[3], "    a := ");
   EXPECT_EQ(lines[4], "ain\\n");
 }
 
