@@ -12,6 +12,7 @@
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_line_c.h"
 #include "optimise/Factor_c.h"
+#include "frame/sySynthesizer.h"
 #include "random_network.h"
 
 namespace {
@@ -179,6 +180,16 @@ TEST_F(AlgebraCommands, FactoredFormsPrintAsGoldens) {
   sink.lines.clear();
   EXPECT_EQ(run("print_factor a"), 0) << "inputs print nothing";
   EXPECT_EQ(sink.lines, none);
+}
+
+TEST_F(AlgebraCommands, AFormOfUnknownShapeEndsTheRun) {
+  read(small_network);
+  node_record* f = node("f");
+  ASSERT_EQ(run("factor f"), 0);
+  ASSERT_NE(node_factored_form(f)->first_child, nullptr);
+  node_factored_form(f)->first_child->type = 9;  // a child of no known kind
+  EXPECT_THROW(run("print_factor f"), ELongJmpException);
+  EXPECT_EQ(sink.lines.back(), "ft internal error, wrong type\\n");
 }
 
 TEST_F(AlgebraCommands, OutputsPrintTheirInputOrNothing) {
