@@ -71,7 +71,7 @@ void tree_build(int32_t n, int32_t limit, gate_op op, std::vector<node_record*>&
     nodes.push_back(*root);
     return;
   }
-  // Wide: a huge limit must not wrap.
+  // In 64 bits: n + limit must not wrap for a huge limit.
   auto group = int32_t((int64_t(n) + limit - 1) / limit);
   std::size_t root_slot = nodes.size();
   nodes.push_back(nullptr);  // the root goes first
