@@ -319,7 +319,7 @@ int32_t com_conv(network_record** network, int32_t argc, char** argv) {
     std::vector<node_record*> made = to_vector(node_factor_into_nodes(node));
     bool legal = true;
     for (std::size_t i = 0; i < made.size() && legal; ++i) legal = conv_line(made[i]);
-    // Nodes made later may read earlier ones: free them all after the lines.
+    // Freed together after the lines, also when one of them cannot be named.
     for (node_record* gate : made) node_free(gate);
     if (!legal) return 1;
     say("\\n");
