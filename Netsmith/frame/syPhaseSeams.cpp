@@ -27,8 +27,6 @@ void set_mux_inference(int32_t) {}
 void elab_set_port_keep_mode(int32_t) {}
 void infer_setup(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void wr_edif_reset_globals() {}
-void rd_util_reset_globals() {}
 void edif_lib_reset_globals() {}
-void ph_network_free(Ph_network_t*) {}
 void run_actgen_macros() {}
 void run_scuba_macros() {}

@@ -10,6 +10,7 @@
 #include "frame/ST.h"
 #include "frame/syEnvironment.h"
 #include "frame/syPhaseSeams.h"
+#include "netlist/RD_blif_c.h"
 #include "optimise/Addcom_c.h"
 
 TParserEnvironment* parser_environment = nullptr;

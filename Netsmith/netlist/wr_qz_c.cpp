@@ -1,5 +1,7 @@
 #include "netlist/wr_qz_c.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -7,16 +9,20 @@
 #include <unordered_set>
 #include <vector>
 
+#include "elaborate/Lifify_c.h"
 #include "frame/DynArray.h"
+#include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "netlist/Ph_network.h"
+#include "netlist/RD_blif_c.h"
 #include "netlist/wr_util_c.h"
 #include "network/Clock_c.h"
 #include "network/Latch_c.h"
 #include "network/Names_c.h"
 #include "network/Net_seq_c.h"
+#include "network/Node_func_c.h"
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"
 #include "network/syLogicNetwork.h"
@@ -642,3 +648,320 @@ int32_t node_num_unkept_true_po_fanout(hash_table* keep, node_record* node, node
 }
 
 int32_t node_fanout_count(node_record* node) { return node_num_fanout(node); }
+
+// ---- Statistics, the structure report and the output constraint check ----
+
+namespace {
+
+// Counters of a statistics block.
+enum : int {
+  STAT_FLIP_FLOPS = 0,          // 0-7 by set/reset code, 8-15 with clock enable
+  STAT_LATCHES = 16,            // 16-23, 24-31 with clock enable
+  STAT_TRISTATES = 32,
+  STAT_FEEDBACK = 33,
+  STAT_CRITICAL = 34,
+  STAT_MACROCELLS = 35,
+  STAT_LITERALS = 36,
+  STAT_LUTS = 37,
+};
+
+blif_model* top_model_of(Ph_network_t* design) {
+  for (blif_model* model : blif_models_in(design->models))
+    if (model->network && model->network == design->top) return model;
+  return nullptr;
+}
+
+int32_t lut_count(network_record* network) {
+  int32_t luts = 0;
+  for (node_record* node : list_to_vector<node_record*>(network->nodes)) {
+    if (node->type != NODE_INTERNAL) continue;
+    int function = node_function(node);
+    if (function < NODE_FUNC_CONSTANT_0 || function > NODE_FUNC_INVERTER) ++luts;
+  }
+  return luts;
+}
+
+void count_latch(int32_t* block, const latch_record* latch) {
+  int code = latch->initial_value;
+  int enable = latch->clock_enable ? 8 : 0;
+  switch (latch->kind) {
+    case LATCH_RISING_EDGE:
+    case LATCH_FALLING_EDGE:
+      if (code >= 0 && code < 8) block[STAT_FLIP_FLOPS + enable + code]++;
+      break;
+    case LATCH_ACTIVE_HIGH:
+    case LATCH_ACTIVE_LOW:
+      if (code >= 0 && code < 8) block[STAT_LATCHES + enable + code]++;
+      break;
+    case LATCH_TRISTATE_HIGH:
+    case LATCH_TRISTATE_LOW: block[STAT_TRISTATES]++; break;
+    case LATCH_CO: block[STAT_FEEDBACK]++; break;
+    case LATCH_KE: block[STAT_CRITICAL]++; break;
+    default: break;
+  }
+}
+
+void count_own_network(int32_t* block, network_record* network) {
+  block[STAT_LITERALS] += network_literal_cost(network);
+  block[STAT_LUTS] += lut_count(network);
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) count_latch(block, latch);
+}
+
+std::vector<blif_instance*> live_instances(blif_model* model) {
+  std::vector<blif_instance*> live;
+  for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances))
+    if (!instance->removed) live.push_back(instance);
+  return live;
+}
+
+// A model's counters go into the block of every model it is placed in.
+void hand_up(Ph_network_t* design, blif_model* model) {
+  if (!model->network) model->statistics[STAT_MACROCELLS] = 1;
+  else count_own_network(model->statistics, model->network->GetNetwork());
+  for (blif_instance* instance : live_instances(model)) {
+    blif_model* parent = nullptr;
+    hash_table_lookup(design->models, instance->parent_name, &parent);
+    Assert(parent != nullptr, "wr_qz_c", __LINE__);
+    for (int i = 0; i < BLIF_STATISTICS_COUNTERS; ++i) parent->statistics[i] += model->statistics[i];
+    parent->pending_count--;
+  }
+}
+
+// Flip-flop or latch lines of one 16-counter group, codes 0, 1, 4, 5, 6+7,
+// 2+3, then the same with clock enable.
+void print_register_group(const int32_t* group, const char* const* texts) {
+  for (int enable = 0; enable < 2; ++enable) {
+    const int32_t* g = group + 8 * enable;
+    const int32_t values[6] = {g[0], g[1], g[4], g[5], g[6] + g[7], g[2] + g[3]};
+    for (int i = 0; i < 6; ++i)
+      if (values[i]) msg_print_d(texts[6 * enable + i], values[i]);
+  }
+}
+
+const char* const flip_flop_texts[12] = {
+    "   flip flops with synchronous reset = %d\n",
+    "   flip flops with synchronous preset = %d\n",
+    "   flip flops with asynchronous reset = %d\n",
+    "   flip flops with asynchronous preset = %d\n",
+    "   flip flops with asynchronous preset, reset = %d\n",
+    "   flip flops with no set or reset = %d\n",
+    "   flip flops with synchronous reset, clock enable = %d\n",
+    "   flip flops with synchronous preset, clock enable = %d\n",
+    "   flip flops with asynchronous reset, clock enable = %d\n",
+    "   flip flops with asynchronous preset, clock enable = %d\n",
+    "   flip flops with asynchronous preset, reset, clock enable = %d\n",
+    "   flip flops with no set or reset, clock enable = %d\n",
+};
+
+const char* const latch_texts[12] = {
+    "   latches with synchronous reset = %d\n",
+    "   latches with synchronous set = %d\n",
+    "   latches with asynchronous reset = %d\n",
+    "   latches with asynchronous set = %d\n",
+    "   latches with asynchronous preset, reset = %d\n",
+    "   latches with no set or reset = %d\n",
+    "   latches with synchronous reset, clock enable = %d\n",
+    "   latches with synchronous set, clock enable = %d\n",
+    "   latches with asynchronous reset, clock enable = %d\n",
+    "   latches with asynchronous set, clock enable = %d\n",
+    "   latches with asynchronous preset, reset, clock enable = %d\n",
+    "   latches with no set or reset, clock enable = %d\n",
+};
+
+// The report buffer of the constraint check and the structure report.
+std::string report_text;
+
+// A name as the reports show it: its local part, one leading '*' dropped,
+// the first '<' a blank, cut at the first '>'.
+std::string report_name(const char* name, const char* cut_at) {
+  const char* local = hier_local_name(name);
+  if (*local == '*') ++local;
+  std::string text(local);
+  if (std::size_t lt = text.find('<'); lt != std::string::npos) text[lt] = ' ';
+  if (std::size_t cut = text.find_first_of(cut_at); cut != std::string::npos) text.resize(cut);
+  return text;
+}
+
+bool drives_true_po(network_record* network, node_record* node) {
+  bool found = false;
+  node_visit_fanouts(node, [&](const fanout_entry* entry) { found = found || network_is_true_po(network, entry->fanout); });
+  return found;
+}
+
+bool is_tristate(const latch_record* latch) {
+  return latch->kind == LATCH_TRISTATE_HIGH || latch->kind == LATCH_TRISTATE_LOW;
+}
+
+const char* structure_label(int kind) {
+  switch (kind) {
+    case LATCH_ACTIVE_HIGH:
+    case LATCH_ACTIVE_LOW: return "       latch:     ";
+    case LATCH_RISING_EDGE:
+    case LATCH_FALLING_EDGE: return "       flip flop: ";
+    case LATCH_CO: return "       comb fb:   ";
+    case LATCH_TRISTATE_HIGH:
+    case LATCH_TRISTATE_LOW: return "       tristate:  ";
+    case LATCH_KE: return "       critical:  ";
+    default: return nullptr;
+  }
+}
+
+// The set/reset and clock-enable codes, padded to one width.
+std::string structure_codes(const latch_record* latch) {
+  std::string codes;
+  int written = 0;
+  switch (latch->initial_value) {
+    case 0: codes = "sr ", written = 1; break;
+    case 1: codes = "sp ", written = 1; break;
+    case 4: codes = "ar ", written = 1; break;
+    case 5: codes = "ap ", written = 1; break;
+    case 6: codes = "ar ap ", written = 2; break;
+    default: break;
+  }
+  if (latch->clock_enable) codes += "ce ", ++written;
+  static const char* const padding[4] = {"         ", "      ", "   ", ""};
+  return codes + padding[written < 3 ? written : 3];
+}
+
+std::string structure_name(latch_record* latch) {
+  node_record* output = latch->output;
+  std::string name = node_output_name(output, 0);
+  if (name.find('/') != std::string::npos && node_num_true_po_fanout(output, nullptr) == 1) name = output->name;
+  if (name.size() > 1 && name[0] == '[' && name[1] >= '0' && name[1] <= '9') return "[anonymous]";
+  const char* local = hier_local_name(name.c_str());
+  if (*local == '*' || *local == '[') ++local;
+  std::string text(local);
+  if (std::size_t lt = text.find('<'); lt != std::string::npos) text[lt] = ' ';
+  if (std::size_t cut = text.find_first_of(">]"); cut != std::string::npos) text.resize(cut);
+  return text;
+}
+
+}  // namespace
+
+int32_t network_literal_cost(network_record* network) {
+  if (!network) return 0;
+  int32_t literals = 0;
+  for (node_record* node : list_to_vector<node_record*>(network->nodes)) {
+    int function = node_function(node);
+    if (function >= NODE_FUNC_AND && function <= NODE_FUNC_COMPLEX) literals += node_num_literal(node);
+  }
+  return literals;
+}
+
+void statistics_prepare(Ph_network_t* design) {
+  if (!design || !design->models) return;
+  std::vector<blif_model*> models = blif_models_in(design->models);
+  int32_t total = 0;
+  for (blif_model* model : models) {
+    mem_release(model->statistics);
+    model->statistics = static_cast<int32_t*>(mem_alloc_array(BLIF_STATISTICS_COUNTERS, sizeof(int32_t)));
+    model->pending_count = 0;
+  }
+  for (blif_model* model : models) {
+    for (blif_instance* instance : live_instances(model)) {
+      ++total;
+      blif_model* parent = nullptr;
+      if (hash_table_lookup(design->models, instance->parent_name, &parent)) parent->pending_count++;
+    }
+  }
+  blif_model* top = top_model_of(design);
+  if (top && models.size() > 1 && top->pending_count == 0) top->pending_count = total;
+}
+
+void statistics_report(Ph_network_t* design, int lut_flag) {
+  if (!design || !design->models) return;
+  std::vector<blif_model*> models = blif_models_in(design->models);
+  for (blif_model* model : models)
+    if (!model->statistics) return;  // not prepared
+  std::unordered_set<blif_model*> done;
+  // A pass that handles no model ends the loop: a top model whose pending
+  // count cannot reach zero would otherwise keep it going for ever.
+  for (bool handled = true; handled && done.size() < models.size();) {
+    handled = false;
+    for (blif_model* model : models) {
+      if (done.count(model) || (model->network && model->pending_count != 0)) continue;
+      hand_up(design, model);
+      done.insert(model);
+      handled = true;
+    }
+  }
+  blif_model* top = top_model_of(design);
+  if (top && !done.count(top)) count_own_network(top->statistics, top->network->GetNetwork());
+  if (top) {
+    const int32_t* s = top->statistics;
+    int32_t area = lut_flag ? s[STAT_LUTS] : s[STAT_LITERALS] / 2;
+    print_statistics(s + STAT_FLIP_FLOPS, s + STAT_LATCHES, s[STAT_TRISTATES], s[STAT_CRITICAL], s[STAT_FEEDBACK],
+                     s[STAT_MACROCELLS], area, lut_flag);
+  }
+  for (blif_model* model : models) {
+    mem_release(model->statistics);
+    model->statistics = nullptr;
+  }
+}
+
+void print_statistics(const int32_t* flip_flops, const int32_t* latches, int32_t tristates, int32_t critical_paths,
+                      int32_t feedback_paths, int32_t macrocells, int32_t area, int lut_flag) {
+  if (tristates) msg_print_d("   tri-states = %d\n", tristates);
+  print_register_group(flip_flops, flip_flop_texts);
+  print_register_group(latches, latch_texts);
+  if (critical_paths) msg_print_d("   attribute critical paths = %d\n", critical_paths);
+  if (feedback_paths) msg_print_d("   combinational feedback paths = %d\n", feedback_paths);
+  if (macrocells) msg_print_d("   macrocell instances = %d\n", macrocells);
+  if (area)
+    msg_print_d(lut_flag ? "   combinational logic area estimate = %d LUTs\n"
+                         : "   combinational logic area estimate = %d two input gates\n",
+                area);
+}
+
+int32_t check_output_constraints(network_record* network, int numbered, const char** text) {
+  report_text.clear();
+  *text = nullptr;
+  int32_t violations = 0;
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) {
+    if (violations == 11) break;
+    if (!is_tristate(latch) || drives_true_po(network, latch->output)) continue;
+    ++violations;
+    if (latch->source_file) report_text += std::string(latch->source_file) + " line " + std::to_string(latch->source_line);
+    report_text += numbered ? " # 16531: " : " # 531: ";
+    report_text += "Constraint: Tristate buffer ";
+    const char* name = latch->output->name ? latch->output->name : "";
+    if (name[0] != '[') report_text += "'" + report_name(name, ">") + "' ";
+    report_text += "drives a logic gate, it must drive a port.\n";
+  }
+  if (violations) *text = report_text.c_str();
+  return violations;
+}
+
+const char* inferred_structure_report(Ph_network_t* design) {
+  report_text.clear();
+  if (!design || !design->top) return report_text.c_str();
+  network_record* network = design->top->GetNetwork();
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) {
+    const char* label = structure_label(latch->kind);
+    if (!label) continue;
+    report_text += label;
+    report_text += structure_codes(latch);
+    report_text += structure_name(latch);
+    if (latch->source_file)
+      report_text += "        " + std::string(latch->source_file) + " line " + std::to_string(latch->source_line);
+    report_text += '\n';
+  }
+  for (blif_model* model : design->models ? blif_models_in(design->models) : std::vector<blif_model*>{}) {
+    if (model->network) continue;
+    for (blif_instance* instance : live_instances(model))
+      if (instance->form == BLIF_FORM_MACRO || instance->form == BLIF_FORM_PMACRO)
+        report_text += std::string("       macrocell:          ") + instance->model_name + "\n";
+  }
+  return report_text.c_str();
+}
+
+bool node_is_macrocell(blif_model* model) {
+  dyn_array* attributes = model->attributes;
+  for (int i = 0; attributes && i < array_count(attributes); ++i) {
+    auto* attribute = array_get<blif_attribute*>(attributes, i);
+    if (attribute->name && strcasecmp(attribute->name, "macrocell") == 0 && attribute->kind == 4 && attribute->value &&
+        std::strcmp(attribute->value, "1") == 0)
+      return true;
+  }
+  return false;
+}

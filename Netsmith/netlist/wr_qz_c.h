@@ -90,3 +90,27 @@ bool latch_shares_tristate_output(network_record* network, latch_record* latch);
 // Fanouts that are true outputs outside the keep table; the last through *last.
 int32_t node_num_unkept_true_po_fanout(hash_table* keep, node_record* node, node_record** last);
 int32_t node_fanout_count(node_record* node);
+
+// ---- Statistics, the structure report and the output constraint check ----
+
+class Ph_network_t;
+
+// Gives every model a zeroed statistics block and its pending count.
+void statistics_prepare(Ph_network_t* design);
+// Accumulates the blocks bottom-up over the instances, prints the top
+// model's statistics and frees the blocks. lut_flag: the area line counts
+// LUTs, else two-input gates.
+void statistics_report(Ph_network_t* design, int lut_flag);
+// The report lines of the counters, each only when it is not zero.
+void print_statistics(const int32_t* flip_flops, const int32_t* latches, int32_t tristates, int32_t critical_paths,
+                      int32_t feedback_paths, int32_t macrocells, int32_t area, int lut_flag);
+// Literals of the AND, OR and complex nodes; 0 for nil.
+int32_t network_literal_cost(network_record* network);
+// Tristate latches whose output drives no true output (message 531): at
+// most 11, their lines through *text (nil when none; the module owns it).
+int32_t check_output_constraints(network_record* network, int numbered, const char** text);
+// One line per latch of the top network and per macro instance; "" when
+// there is none. The module owns the text until the next report.
+const char* inferred_structure_report(Ph_network_t* design);
+// True when the model has the attribute "macrocell" (any case) of kind 4 with value "1".
+bool node_is_macrocell(blif_model* model);

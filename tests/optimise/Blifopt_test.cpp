@@ -78,6 +78,15 @@ class Blifopt : public ::testing::Test {
   std::string scratch;
 };
 
+// A bench file in the kit's subset: its ".wire_load_slope" lines go.
+std::string kit_text(const std::string& name) {
+  std::istringstream in(slurp(name));
+  std::string text;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(".wire_load_slope", 0) != 0) text += line + "\n";
+  return text;
+}
+
 // Bench circuits of the kit's subset.
 std::vector<std::string> bench_circuits() {
   std::vector<std::string> files;
@@ -86,7 +95,7 @@ std::vector<std::string> bench_circuits() {
     for (auto& entry : std::filesystem::directory_iterator(std::string(SHARED_BENCH_DIR) + folder, error)) {
       if (entry.path().extension() != ".blif") continue;
       try {
-        network_free(kit::read_blif(slurp(entry.path())));
+        network_free(kit::read_blif(kit_text(entry.path())));
         files.push_back(entry.path());
       } catch (const std::exception&) {
       }
@@ -118,17 +127,51 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
   const std::regex stats("nodes \\d+ literals \\d+ cubes \\d+ latches \\d+");
   for (const std::string& file : files) {
-    std::string out = scratch + "/out.blif";
-    ToolRun run = blifopt({file, out}, scratch);
-    ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
-    EXPECT_TRUE(std::regex_match(last_line(run.out), stats)) << run.out;
-    network_record* before = kit::read_blif(slurp(file));
-    network_record* after = kit::read_blif(slurp(out));
-    EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << file;
-    expect_same_function(before, after, file);
+    network_record* before = kit::read_blif(kit_text(file));
+    // Sweeping may remove registers; combinational circuits keep their outputs.
+    std::vector<std::vector<std::string>> runs{{}};
+    if (network_count_latches(before) == 0) runs.push_back({"-c", "sweep", "-c", "sweep; sweep"});
+    for (std::vector<std::string> args : runs) {
+      std::string out = scratch + "/out.blif";
+      args.insert(args.end(), {file, out});
+      ToolRun run = blifopt(args, scratch);
+      ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+      EXPECT_TRUE(std::regex_match(last_line(run.out), stats)) << run.out;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << file;
+      expect_same_function(before, after, file + (args.size() > 2 ? " swept" : ""));
+      network_free(after);
+    }
     network_free(before);
-    network_free(after);
   }
+}
+
+// Two-level minimisation of the collapsed outputs keeps every function of the
+// combinational circuits of up to 16 inputs. The 16-input parity has 2^15
+// products and takes the minimiser half a minute; it runs when BLIFOPT_SLOW
+// is set.
+TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
+  int checked = 0;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(slurp(file));
+    bool fits = network_count_latches(before) == 0 && network_count_pi(before) <= 16;
+    if (!fits || (!slow && std::filesystem::path(file).filename() == "parity.blif")) {
+      network_free(before);
+      continue;
+    }
+    std::string out = scratch + "/out.blif";
+    ToolRun run = blifopt({"-c", "collapse", "-c", "minimize", file, out}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+    network_record* after = kit::read_blif(slurp(out));
+    expect_same_function(before, after, file + " minimised");
+    network_free(after);
+    network_free(before);
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
 }
 
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {

@@ -12,13 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/MemManage.h"
 #include "frame/sySynthesizer.h"
+#include "netlist/RD_blif_c.h"
+#include "netlist/RD_util_c.h"
+#include "network/syLogicNetwork.h"
 #include "netlist/WR_blif_c.h"
 #include "netlist/wr_util_c.h"
 #include "network/Node_func_c.h"
@@ -56,23 +57,32 @@ Arguments parse_arguments(int argc, char** argv) {
   return args;
 }
 
-std::string read_file(const std::string& name) {
-  struct stat info {};
-  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw Failure{"blifopt: cannot read " + name};
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) throw Failure{"blifopt: cannot read " + name};
-  return text.str();
+// The first line of the reader's messages.
+std::string first_reader_message() {
+  std::string text = error_buffer_text();
+  error_buffer_free();
+  std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
 }
 
 network_record* read_network(const std::string& name) {
-  std::string text = read_file(name);
-  try {
-    return kit::read_blif(text);
-  } catch (const std::exception& e) {
-    throw Failure{"blifopt: cannot read " + name + ": " + e.what()};
-  }
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw Failure{"blifopt: cannot read " + name};
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) throw Failure{"blifopt: cannot read " + name};
+  error_buffer_free();
+  read_set_source_name(name.c_str());
+  TLogicNetwork* network = nullptr;
+  int32_t status = read_blif_network(file, &network);
+  std::fclose(file);
+  read_set_source_name(nullptr);
+  if (status == READ_BLIF_NOTHING) throw Failure{"blifopt: cannot read " + name + ": no model"};
+  if (status != READ_BLIF_OK) throw Failure{"blifopt: cannot read " + name + ": " + first_reader_message()};
+  error_buffer_free();
+  network_record* record = network->GetNetwork();
+  network->SetNetwork(nullptr);
+  network->Release();
+  return record;
 }
 
 void run_line(network_record** network, const std::string& line) {
