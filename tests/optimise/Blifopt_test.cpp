@@ -156,7 +156,7 @@ TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
   bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
   int checked = 0;
   for (const std::string& file : files) {
-    network_record* before = kit::read_blif(slurp(file));
+    network_record* before = kit::read_blif(kit_text(file));
     bool fits = network_count_latches(before) == 0 && network_count_pi(before) <= 16;
     if (!fits || (!slow && std::filesystem::path(file).filename() == "parity.blif")) {
       network_free(before);
