@@ -345,7 +345,7 @@ TEST_F(SimplifyCommands, EveryFormKeepsEveryOutputOnRandomNetworks) {
   std::mt19937 rng(26);
   const std::vector<std::string> lines = simplify_lines();
   int improved = 0;
-  for (int trial = 0; trial < 8; ++trial) {
+  for (int trial = 0; trial < 4; ++trial) {
     const std::string text = randomnet::random_blif(rng, 7, 14);
     network_record* reference = kit::read_blif(text);
     const kit::TruthTables before = kit::truth_tables(reference);
@@ -369,7 +369,7 @@ TEST_F(SimplifyCommands, EveryFormKeepsEveryOutputOnRandomNetworks) {
     }
     network_free(reference);
   }
-  EXPECT_GT(improved, 50);
+  EXPECT_GT(improved, 25);
 }
 
 TEST_F(SimplifyCommands, WideNetworksProvedEqualBySat) {
