@@ -135,7 +135,7 @@ TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
   for (const std::string& file : files) {
-    network_record* before = kit::read_blif(slurp(file));
+    network_record* before = kit::read_blif(kit_text(file));
     std::vector<std::vector<std::string>> runs{{"-c", "eliminate -1; ", "-c", "resub -a"}};
     if (network_count_latches(before) == 0) {
       runs.push_back({"-c", "eliminate 5", "-c", "resub -d", "-c", "decomp -g", "-c", "tech_decomp -a 2 -o 2"});
@@ -182,6 +182,33 @@ TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
     ++checked;
   }
   EXPECT_GE(checked, 8);
+}
+
+// The simplify lines of the optimiser scripts, in one line; simp_share ends
+// with a sweep, which may remove registers, so it runs on combinational
+// circuits only. The don't cares of alu2 keep the minimiser busy for a
+// second (half a minute under the sanitizers): it gets the lines without
+// don't cares unless BLIFOPT_SLOW is set.
+TEST_F(Blifopt, SimplifyLinesKeepEveryBenchFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(kit_text(file));
+    bool combinational = network_count_latches(before) == 0;
+    std::string line = "simplify  -l -m nocomp; simplify  -m nocomp; simplify -d; ";
+    if (combinational) line += "simp_share; ";
+    line += "simplify";
+    if (!slow && std::filesystem::path(file).filename() == "alu2.blif") line = "simplify -d; simp_share";
+    std::string out = scratch + "/out.blif", what = file + " " + line;
+    ToolRun run = blifopt({"-c", line, file, out}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+    network_record* after = kit::read_blif(slurp(out));
+    EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << what;
+    expect_same_function(before, after, what);
+    network_free(after);
+    network_free(before);
+  }
 }
 
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
