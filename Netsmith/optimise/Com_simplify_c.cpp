@@ -231,13 +231,7 @@ int32_t com_simp_share(network_record** network, int32_t, char**) {
   return 0;
 }
 
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
-
-const command_row simplify_command_rows[] = {
+constexpr command_row simplify_command_rows[] = {
     {"simplify", com_simplify, 1},
     {"_simp", com_simp, 1},
     {"simp_share", com_simp_share, 0},
@@ -246,7 +240,7 @@ const command_row simplify_command_rows[] = {
 }  // namespace
 
 void simplify_commands_init() {
-  for (const command_row& row : simplify_command_rows) com_register(row.name, row.handler, row.flag);
+  com_register_table(simplify_command_rows);
   simplify_daemons_init();
   simp_trace = false;
   simp_dc_dump = false;
