@@ -474,29 +474,22 @@ void reap_finished() {
 
 }  // namespace
 
-int run_command_line(const char* command_line, bool wait, const char* window_title) {
-  (void)window_title;
-  reap_finished();
-  std::string line = command_line ? command_line : "";
+namespace {
+
+// Starts the words of the line as a program; false when it does not start.
+bool spawn_words(const std::string& line, pid_t* pid) {
   std::vector<std::string> words = split_words(line);
-  pid_t pid = 0;
-  int started = ENOENT;
-  if (!words.empty()) {
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    started = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  }
-  if (started != 0) {
-    msg_print_s("%s Failed!\\n", line.c_str());
-    return -1;
-  }
-  if (!wait) {
-    g_unwaited.push_back(pid);
-    return 0;
-  }
-  // Poll so that the host's window stays responsive; short programs are
-  // seen at once, long ones every 100 ms.
+  if (words.empty()) return false;
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return posix_spawnp(pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+// Exit status of the program once it has ended; -1 when it was killed or
+// cannot be waited for. Polls so that the host's window stays responsive:
+// short programs are seen at once, long ones every 100 ms.
+int wait_for_program(pid_t pid) {
   int status = 0;
   useconds_t pause = 1000;
   while (true) {
@@ -508,6 +501,31 @@ int run_command_line(const char* command_line, bool wait, const char* window_tit
     pause = std::min<useconds_t>(pause * 2, 100 * 1000);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int run_command_line(const char* command_line, bool wait, const char* window_title) {
+  (void)window_title;
+  reap_finished();
+  std::string line = command_line ? command_line : "";
+  pid_t pid = 0;
+  if (!spawn_words(line, &pid)) {
+    msg_print_s("%s Failed!\\n", line.c_str());
+    return -1;
+  }
+  if (!wait) {
+    g_unwaited.push_back(pid);
+    return 0;
+  }
+  return wait_for_program(pid);
+}
+
+bool run_program(const char* command_line, int* exit_status) {
+  pid_t pid = 0;
+  if (!spawn_words(command_line ? command_line : "", &pid)) return false;
+  *exit_status = wait_for_program(pid);
+  return true;
 }
 
 bool is_windows_nt() { return false; }

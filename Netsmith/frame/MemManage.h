@@ -86,6 +86,10 @@ char* temp_file_name();
 // does not start prints "%s Failed!\n" (the backslash-n pair stays as text)
 // and gives -1. The window title has no meaning here.
 int run_command_line(const char* command_line, bool wait, const char* window_title);
+// Starts the command line the same way, reports nothing and waits for it:
+// false when it does not start, else true with its exit status (-1 when it
+// was killed).
+bool run_program(const char* command_line, int* exit_status);
 // False: the runners of outside tools take their non-Windows road.
 bool is_windows_nt();
 // Words of a line: blanks separate, a word beginning with a double quote runs

@@ -9,6 +9,7 @@
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "frame/syPhaseSeams.h"
+#include "netlist/RD_util_c.h"
 #include "frame/sySynthesizer.h"
 
 TEnvironment* run_environment = nullptr;

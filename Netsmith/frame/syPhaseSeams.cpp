@@ -2,6 +2,7 @@
 
 #include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
+#include "optimise/Addcom_c.h"
 
 TEnvironment* TParser::Analyze() { return run_environment; }
 TSymbolTable* TParser::SymbolTable() { return new TSymbolTable(run_environment ? run_environment->design_units : nullptr); }
@@ -9,7 +10,7 @@ TSymbolTable* TParser::SymbolTable() { return new TSymbolTable(run_environment ?
 TElaborator::TElaborator(TSymbolTable* table) {
   if (run_environment && table) run_environment->design_units = table->DesignUnits();
 }
-void TElaborator::Elaborate() {}
+void TElaborator::Elaborate() { command_packages_init(); }
 TBlifNetlist* TElaborator::GetNetlist() { return new TBlifNetlist(0, nullptr, nullptr, nullptr); }
 
 TOptimizer::TOptimizer(TBlifNetlist*) {
@@ -30,9 +31,6 @@ void set_mux_inference(int32_t) {}
 void elab_set_port_keep_mode(int32_t) {}
 void infer_setup(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void wr_edif_reset_globals() {}
-void rd_util_reset_globals() {}
 void edif_lib_reset_globals() {}
-void ph_network_free(Ph_network_t*) {}
-void command_packages_end() {}
 void run_actgen_macros() {}
 void run_scuba_macros() {}

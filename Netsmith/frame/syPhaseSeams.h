@@ -58,9 +58,6 @@ void elab_set_port_keep_mode(int32_t keep);
 void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t vendor_is_lucent,
                  int32_t vendor_is_altera, int32_t vendor_takes_edf);
 void wr_edif_reset_globals();
-void rd_util_reset_globals();
 void edif_lib_reset_globals();
-void ph_network_free(Ph_network_t* network);
-void command_packages_end();
 void run_actgen_macros();
 void run_scuba_macros();

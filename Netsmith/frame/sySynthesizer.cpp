@@ -8,6 +8,8 @@
 #include "frame/ST.h"
 #include "frame/syEnvironment.h"
 #include "frame/syPhaseSeams.h"
+#include "netlist/RD_blif_c.h"
+#include "optimise/Addcom_c.h"
 
 TParserEnvironment* parser_environment = nullptr;
 TElaboratorEnvironment* elaborator_environment = nullptr;

@@ -3,6 +3,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "netlist/RD_blif_c.h"
 #include "network/Network_util_c.h"
 
 latch_record* latch_alloc() {
@@ -17,6 +18,7 @@ void latch_free(latch_record* latch) {
   if (!latch) return;
   mem_release(latch->source_file);
   mem_release(latch->signal_name);
+  blif_attributes_free(static_cast<dyn_array*>(latch->attributes));
   mem_release(latch);
 }
 

@@ -45,7 +45,7 @@ struct latch_record {
   char* source_file;       // owned
   int32_t source_line;
   char* signal_name;       // owned; nil: the output node's name
-  void* attributes;        // the reader's attribute records
+  void* attributes;        // dyn_array of blif_attribute*, owned (copied with the network)
   void* further;           // not copied with the network
 };
 

@@ -1,19 +1,16 @@
 #include "network/Net_verify_c.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
-#include "frame/ST.h"
 #include "network/BOOL_OPS_c.h"
 #include "network/Node_func_c.h"
-#include "network/Node_to_bdd_c.h"
-#include "network/Ntbdd_c.h"
 #include "network/fan_c.h"
 #include "network/verify_ntwk_c.h"
+#include "optimise/Net_collapse_c.h"
 
 namespace {
 
@@ -41,44 +38,6 @@ node_record* input_named(network_record* network, const char* name) {
   return node && node->type == NODE_PRIMARY_INPUT ? node : nullptr;
 }
 
-// Output functions over the inputs merged by name, in one manager. This
-// takes the place of collapsing both networks and comparing the collapsed
-// drivers by name; the verdicts are the same.
-class output_functions {
- public:
-  output_functions(network_record* a, network_record* b) {
-    std::map<std::string, int32_t> index;
-    for (network_record* network : {a, b})
-      for (node_record* input : list_nodes(network->inputs)) index.emplace(input->name, int32_t(index.size()));
-    m_ = ntbdd_manager_create(int(index.size()));
-    leaves_a_ = leaves_of(a, index);
-    leaves_b_ = leaves_of(b, index);
-  }
-  ~output_functions() {
-    ntbdd_manager_free(m_);
-    hash_table_free(leaves_a_);
-    hash_table_free(leaves_b_);
-  }
-  output_functions(const output_functions&) = delete;
-  output_functions& operator=(const output_functions&) = delete;
-
-  bool same(node_record* output_a, node_record* output_b) {
-    return bdd_equal(node_to_bdd(output_a->fanin[0], m_, leaves_a_), node_to_bdd(output_b->fanin[0], m_, leaves_b_));
-  }
-
- private:
-  static hash_table* leaves_of(network_record* network, const std::map<std::string, int32_t>& index) {
-    hash_table* leaves = hash_table_create(compare_pointer_keys, hash_pointer_key);
-    for (node_record* input : list_nodes(network->inputs))
-      hash_table_insert(leaves, input, cell_to_word(index.at(input->name)));
-    return leaves;
-  }
-
-  bdd_manager_record* m_;
-  hash_table* leaves_a_;
-  hash_table* leaves_b_;
-};
-
 int compare_by_name(network_record* a, network_record* b) {
   int equal = 1;
   auto finding = [&](const std::string& text) {
@@ -88,15 +47,14 @@ int compare_by_name(network_record* a, network_record* b) {
   auto only_in = [](const char* kind, const char* name, network_record* network) {
     return std::string(kind) + " '" + name + "' only in network '" + network_get_name(network) + "'\\n";
   };
-  {
-    output_functions functions(a, b);
-    for (node_record* output : list_nodes(a->outputs)) {
-      node_record* other = output_named(b, output->name);
-      if (!other)
-        finding(only_in("output", output->name, a));
-      else if (!functions.same(output, other))
-        finding(std::string("output '") + output->name + "' is not the same\\n");
-    }
+  network_collapse_all(a);
+  network_collapse_all(b);
+  for (node_record* output : list_nodes(a->outputs)) {
+    node_record* other = output_named(b, output->name);
+    if (!other)
+      finding(only_in("output", output->name, a));
+    else if (!node_equal_by_name(output->fanin[0], other->fanin[0]))
+      finding(std::string("output '") + output->name + "' is not the same\\n");
   }
   for (node_record* output : list_nodes(b->outputs))
     if (!output_named(a, output->name)) finding(only_in("output", output->name, b));

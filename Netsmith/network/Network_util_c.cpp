@@ -10,6 +10,7 @@
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/ST.h"
+#include "netlist/RD_blif_c.h"
 #include "network/Clock_c.h"
 #include "network/DFS_c.h"
 #include "network/Latch_c.h"
@@ -96,6 +97,7 @@ void clone_latches(const network_record* network, network_record* copy) {
     clone->clock_enable = copy_of(latch->clock_enable);
     clone->source_file = save_string(latch->source_file);
     clone->signal_name = save_string(latch->signal_name);
+    clone->attributes = blif_attributes_copy(static_cast<dyn_array*>(latch->attributes));
     clone->further = nullptr;
     list_append(copy->latches, clone);
     pairs.push_back({latch, clone});

@@ -83,13 +83,3 @@ library_gate* node_library_gate(const node_record* node);
 const char* library_gate_name(const library_gate* gate);
 const char* library_gate_pin_name(const library_gate* gate, int pin);
 int library_gate_clock_pin(const library_gate* gate);
-
-// Holder that the BLIF reader creates for a model: its model table and its
-// top network object.
-class TLogicNetwork;
-class Ph_network_t {
- public:
-  Ph_network_t() = default;
-  void* ModelTable = nullptr;
-  TLogicNetwork* TopNetwork = nullptr;
-};

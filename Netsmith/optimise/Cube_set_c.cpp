@@ -7,6 +7,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/sySynthesizer.h"
+#include "optimise/Pla_c.h"
 
 cube_layout_record cube_layout{};
 
@@ -469,6 +470,24 @@ const char* tri_state_text(int value) {
   if (value == 0) return "FALSE";
   if (value == 1) return "TRUE";
   return "MAYBE";
+}
+
+namespace {
+const char* pla_label(int part) {
+  const pla_record* pla = pla_current;
+  return pla && pla->labels && part >= 0 && part < pla->label_count ? pla->labels[part] : nullptr;
+}
+}  // namespace
+
+const char* pla_input_label(int i) {
+  if (i < 0 || i >= cube_layout.num_binary_vars || !cube_layout.first_part) return nullptr;
+  return pla_label(cube_layout.first_part[i] + 1);
+}
+
+const char* pla_output_label(int j) {
+  int v = cube_layout.output;
+  if (v < 0 || j < 0 || j >= cube_layout.part_size[v] || !cube_layout.first_part) return nullptr;
+  return pla_label(cube_layout.first_part[v] + j);
 }
 
 // ---- cube format ----

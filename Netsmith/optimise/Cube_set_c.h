@@ -165,6 +165,10 @@ void sf_print_sets(const sf_family* f);
 void sf_dump_hex(FILE* file, const sf_family* f);
 void set_dump_hex(FILE* file, const unsigned* s);
 const char* tri_state_text(int value);
+// Labels of the current PLA: of the positive part of input i and of output
+// j; nil when there is none.
+const char* pla_input_label(int i);
+const char* pla_output_label(int j);
 
 // ---- cube format ----
 void cube_layout_setup();

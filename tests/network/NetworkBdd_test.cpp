@@ -18,6 +18,8 @@
 #include "network/Ntbdd_c.h"
 #include "network/Var_set_c.h"
 #include "network/bdd.h"
+#include "optimise/Addcom_c.h"
+#include "optimise/Cube_set_c.h"
 #include "network_kit.h"
 
 namespace {
@@ -295,9 +297,13 @@ TEST(DfsOrder, RandomOrderIsAPermutation) {
 
 class NodeBdd : public ::testing::Test {
  protected:
-  // Node BDDs are released when their node is freed, as in a run.
-  void SetUp() override { node_register_daemon(NODE_DAEMON_FREE, [](node_record* node, node_record*) { bdd_at_node_free(node); }); }
-  void TearDown() override { node_free_daemons(); }
+  // Node BDDs are released when their node is freed, as in a run: the BDD
+  // command package registers the daemons.
+  void SetUp() override { command_packages_init(); }
+  void TearDown() override {
+    command_packages_end();
+    cover_work_state_reset();
+  }
 };
 
 TEST_F(NodeBdd, OutputDriversEqualTheEvaluatorsTables) {

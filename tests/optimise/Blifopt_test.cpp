@@ -1,0 +1,184 @@
+// blifopt, the command-line driver of the optimiser shell: the function of
+// every bench circuit survives a read and a write, and failures exit 1 with
+// one line and no output.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "network_kit.h"
+
+extern char** environ;
+
+namespace {
+
+struct ToolRun {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs blifopt with the arguments, standard output and error to files.
+ToolRun blifopt(const std::vector<std::string>& args, const std::string& scratch) {
+  std::string out = scratch + "/stdout", err = scratch + "/stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> words{BLIFOPT_EXE};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ToolRun run;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = slurp(out);
+  run.err = slurp(err);
+  return run;
+}
+
+std::string last_line(const std::string& text) {
+  std::string t = text;
+  if (!t.empty() && t.back() == '\n') t.pop_back();
+  return t.substr(t.rfind('\n') == std::string::npos ? 0 : t.rfind('\n') + 1);
+}
+
+bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+
+class Blifopt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/blifopt_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(scratch); }
+  std::string scratch;
+};
+
+// Bench circuits of the kit's subset.
+std::vector<std::string> bench_circuits() {
+  std::vector<std::string> files;
+  for (const char* folder : {"/blif-comb", "/blif-seq"}) {
+    std::error_code error;
+    for (auto& entry : std::filesystem::directory_iterator(std::string(SHARED_BENCH_DIR) + folder, error)) {
+      if (entry.path().extension() != ".blif") continue;
+      try {
+        network_free(kit::read_blif(slurp(entry.path())));
+        files.push_back(entry.path());
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Equal outputs over equal inputs: truth tables up to 16 inputs, else the
+// SAT miter.
+void expect_same_function(network_record* a, network_record* b, const std::string& what) {
+  if (network_count_pi(a) <= 16) {
+    std::vector<std::string> order;
+    for (node_record* input : kit::nodes_of(a->inputs)) order.push_back(input->name);
+    kit::TruthTables ta = kit::truth_tables(a, order), tb = kit::truth_tables(b, order);
+    std::map<std::string, std::string> fa, fb;
+    for (std::size_t o = 0; o < ta.outputs.size(); ++o) fa[ta.outputs[o]] = kit::table_text(ta, o);
+    for (std::size_t o = 0; o < tb.outputs.size(); ++o) fb[tb.outputs[o]] = kit::table_text(tb, o);
+    EXPECT_EQ(fa, fb) << what;
+    return;
+  }
+  if (!oracle::cadical_available()) GTEST_SKIP() << "cadical is not installed";
+  EXPECT_EQ(kit::prove(a, b), kit::Verdict::Equal) << what;
+}
+
+TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  const std::regex stats("nodes \\d+ literals \\d+ cubes \\d+ latches \\d+");
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(slurp(file));
+    // Sweeping may remove registers; combinational circuits keep their outputs.
+    std::vector<std::vector<std::string>> runs{{}};
+    if (network_count_latches(before) == 0) runs.push_back({"-c", "sweep", "-c", "sweep; sweep"});
+    for (std::vector<std::string> args : runs) {
+      std::string out = scratch + "/out.blif";
+      args.insert(args.end(), {file, out});
+      ToolRun run = blifopt(args, scratch);
+      ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+      EXPECT_TRUE(std::regex_match(last_line(run.out), stats)) << run.out;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << file;
+      expect_same_function(before, after, file + (args.size() > 2 ? " swept" : ""));
+      network_free(after);
+    }
+    network_free(before);
+  }
+}
+
+TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
+  std::string in = scratch + "/in.blif";
+  std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
+                       ".latch f q 0\n.end\n";
+  ToolRun run = blifopt({in, "-"}, scratch);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(last_line(run.out), "nodes 2 literals 4 cubes 3 latches 1");
+  std::string text = run.out.substr(0, run.out.rfind("nodes "));
+  network_record* written = kit::read_blif(text);
+  EXPECT_EQ(network_count_latches(written), 1);
+  network_free(written);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
+  std::string in = scratch + "/in.blif", out = scratch + "/out.blif";
+  std::ofstream(in) << ".model m\n.inputs a\n.outputs f\n.names a f\n0 1\n.end\n";
+  std::ofstream(scratch + "/bad.blif") << ".model m\n.inputs a\n.gate and2 a=a\n.end\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string names;  // what the message must name
+  };
+  const std::vector<Case> cases = {
+      {{"-c", "nosuch_command", in, out}, "nosuch_command"},
+      {{"-c", "alias x y", "-c", "x", in, out}, "'x'"},
+      {{scratch + "/missing.blif", out}, "missing.blif"},
+      {{scratch, out}, scratch},
+      {{scratch + "/bad.blif", out}, "bad.blif"},
+      {{in, scratch + "/no/such/folder/out.blif"}, "out.blif"},
+      {{in, "/dev/full"}, "/dev/full"},
+      {{in}, "usage"},
+      {{"-c"}, "usage"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = blifopt(c.args, scratch);
+    std::string what = c.args[c.args.size() > 1 ? c.args.size() - 2 : 0];
+    EXPECT_EQ(run.exit_code, 1) << what;
+    EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "") << what;
+    EXPECT_FALSE(exists(out)) << what;
+  }
+}
+
+}  // namespace

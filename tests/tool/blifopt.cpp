@@ -1,0 +1,158 @@
+// blifopt [-c LINE]... IN.blif OUT.blif
+//
+// Reads IN, runs each LINE through the optimiser shell in order, writes the
+// network as BLIF to OUT ("-" for standard output) and prints as its last
+// line "nodes N literals L cubes C latches K". Exit 0 on success; on any
+// failure 1 with a one-line message naming the command or the file, and no
+// output written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/MemManage.h"
+#include "frame/sySynthesizer.h"
+#include "netlist/RD_blif_c.h"
+#include "netlist/RD_util_c.h"
+#include "network/syLogicNetwork.h"
+#include "network/Node_func_c.h"
+#include "network_kit.h"
+#include "optimise/Addcom_c.h"
+#include "optimise/Com_line_c.h"
+
+namespace {
+
+struct Arguments {
+  std::vector<std::string> lines;
+  std::string in, out;
+};
+
+struct Failure {
+  std::string message;
+};
+
+const char* usage = "usage: blifopt [-c LINE]... IN.blif OUT.blif";
+
+Arguments parse_arguments(int argc, char** argv) {
+  Arguments args;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-c") == 0) {
+      if (i + 1 == argc) throw Failure{usage};
+      args.lines.push_back(argv[++i]);
+    } else {
+      files.push_back(argv[i]);
+    }
+  }
+  if (files.size() != 2) throw Failure{usage};
+  args.in = files[0];
+  args.out = files[1];
+  return args;
+}
+
+// The first line of the reader's messages.
+std::string first_reader_message() {
+  std::string text = error_buffer_text();
+  error_buffer_free();
+  std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+network_record* read_network(const std::string& name) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw Failure{"blifopt: cannot read " + name};
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) throw Failure{"blifopt: cannot read " + name};
+  error_buffer_free();
+  read_set_source_name(name.c_str());
+  TLogicNetwork* network = nullptr;
+  int32_t status = read_blif_network(file, &network);
+  std::fclose(file);
+  read_set_source_name(nullptr);
+  if (status == READ_BLIF_NOTHING) throw Failure{"blifopt: cannot read " + name + ": no model"};
+  if (status != READ_BLIF_OK) throw Failure{"blifopt: cannot read " + name + ": " + first_reader_message()};
+  error_buffer_free();
+  network_record* record = network->GetNetwork();
+  network->SetNetwork(nullptr);
+  network->Release();
+  return record;
+}
+
+void run_line(network_record** network, const std::string& line) {
+  int32_t status = 0;
+  try {
+    status = com_run_line(network, line.c_str());
+  } catch (const ELongJmpException& e) {
+    throw Failure{"blifopt: command '" + line + "' ended the run"};
+  }
+  if (status != 0) throw Failure{"blifopt: command '" + line + "' failed with status " + std::to_string(status)};
+}
+
+void write_output(const std::string& name, const std::string& text) {
+  if (name == "-") {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      throw Failure{"blifopt: cannot write standard output"};
+    return;
+  }
+  struct stat info {};
+  bool existed = stat(name.c_str(), &info) == 0;
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (!file) throw Failure{"blifopt: cannot write " + name};
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  written = std::fclose(file) == 0 && written;
+  if (written) return;
+  // Leave no partial file behind; a device or a file that was there stays.
+  if (!existed) std::remove(name.c_str());
+  throw Failure{"blifopt: cannot write " + name};
+}
+
+std::string statistics(network_record* network) {
+  long nodes = 0, literals = 0, cubes = 0;
+  for (node_record* node : kit::nodes_of(network->nodes)) {
+    if (node->type != NODE_INTERNAL) continue;
+    ++nodes;
+    literals += node_num_literal(node);
+    cubes += node_num_cube(node);
+  }
+  return "nodes " + std::to_string(nodes) + " literals " + std::to_string(literals) + " cubes " +
+         std::to_string(cubes) + " latches " + std::to_string(network_count_latches(network)) + "\n";
+}
+
+// Owns the shell's packages and the network for one run of the tool.
+struct Session {
+  network_record* network = nullptr;
+  Session() { command_packages_init(); }
+  ~Session() {
+    network_free(network);
+    command_packages_end();
+  }
+};
+
+int run(int argc, char** argv) {
+  Arguments args = parse_arguments(argc, argv);
+  Session session;
+  session.network = read_network(args.in);
+  for (const std::string& line : args.lines) run_line(&session.network, line);
+  std::string text = kit::write_blif(session.network);
+  std::string stats = statistics(session.network);
+  write_output(args.out, text);
+  if (std::fputs(stats.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    throw Failure{"blifopt: cannot write standard output"};
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "%s\n", failure.message.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "blifopt: %s\n", e.what());
+  }
+  return 1;
+}
