@@ -349,6 +349,7 @@ TEST(CommandTable, HoldsTheRegisteredCommandsWithTheirFlags) {
       {"_bdd_size", 0},     {"_bdd_smooth", 0},  {"_bdd_stats", 0},  {"_bdd_test", 0},    {"_cof", 0},
       {"_conv", 0},         {"_div", 0},         {"_pft", 0},        {"_ripup", 1},       {"_scc", 1},
       {"_sim", 0},          {"alias", 0},        {"decomp", 1},      {"eliminate", 1},    {"factor", 1},
+      {"fx", 1},
       {"invert", 1},        {"print_factor", 0}, {"print_value", 0}, {"resub", 1},        {"sweep", 1},
       {"tech_decomp", 1},   {"verify", 0},       {"wd", 1},
   };
