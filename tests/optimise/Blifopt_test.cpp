@@ -137,6 +137,27 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   }
 }
 
+// Fast extraction as the scripts send it, alone and after an elimination.
+TEST_F(Blifopt, FastExtractionKeepsEveryBenchCircuit) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  const std::vector<std::vector<std::string>> scripts = {{"-c", "fx  "}, {"-c", "eliminate -1; ", "-c", "fx  "}};
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(slurp(file));
+    for (std::vector<std::string> args : scripts) {
+      std::string out = scratch + "/out.blif";
+      args.insert(args.end(), {file, out});
+      ToolRun run = blifopt(args, scratch);
+      ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << file;
+      expect_same_function(before, after, file + " " + args[1]);
+      network_free(after);
+    }
+    network_free(before);
+  }
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
