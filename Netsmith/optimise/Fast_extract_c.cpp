@@ -130,6 +130,10 @@ struct fx_work {
   int zero_level = 0;
   int32_t f_limit = 5;
   int32_t s_limit = 5;
+  // Pairs whose cubes no longer make a divisor, freed once the absorbing
+  // walk that found them is over.
+  std::vector<divisor_cube_pair*> doomed;
+  std::vector<int32_t> column_counts;  // by column, all 0 between uses
 };
 fx_work g_fx;
 
@@ -448,13 +452,18 @@ bool shape_from_pair(const divisor_cube_pair* p, std::vector<int32_t>& d1, std::
   return true;
 }
 
+void doom_pair(divisor_cube_pair* p) {
+  unlink_pair(p);
+  g_fx.doomed.push_back(p);
+}
+
 // Moves the pairs to a divisor rebuilt from the first of them, phases 0.
 void move_to_rebuilt(const std::vector<divisor_cube_pair*>& moved, unsigned char mark) {
   if (moved.empty()) return;
   std::vector<int32_t> d1, d2;
   unsigned char type = 0;
   if (!shape_from_pair(moved[0], d1, d2, type)) {
-    for (divisor_cube_pair* p : moved) free_pair(p);
+    for (divisor_cube_pair* p : moved) doom_pair(p);
     return;
   }
   double_cube_divisor* rebuilt = new_divisor(std::move(d1), std::move(d2), type);
@@ -513,6 +522,7 @@ void absorb_rebuilt(double_cube_divisor* d) {
   std::vector<int32_t> d1, d2;
   unsigned char type = 0;
   if (!shape_from_pair(first, d1, d2, type)) {
+    for (divisor_cube_pair* p : items<divisor_cube_pair>(d->pairs)) doom_pair(p);
     free_divisor(d);
     return;
   }
@@ -528,7 +538,7 @@ void absorb_literal(const std::vector<sm_row*>& rows, int32_t literal) {
   for (sm_row* row : rows) {
     for (divisor_cube_pair* p : items<divisor_cube_pair>(record_of(row)->pairs)) {
       double_cube_divisor* d = p->divisor;
-      if (d->update_mark != MARK_NONE) continue;
+      if (!d || d->update_mark != MARK_NONE) continue;
       bool in1 = row_has(p->cube1, literal), in2 = row_has(p->cube2, literal);
       int32_t base = common_count(p->cube1, p->cube2);
       if (in1 && in2) {
@@ -542,6 +552,8 @@ void absorb_literal(const std::vector<sm_row*>& rows, int32_t literal) {
       }
     }
   }
+  for (divisor_cube_pair* p : g_fx.doomed) free_pair(p);
+  g_fx.doomed.clear();
   // New and rebuilt divisors keep their marks until the next selection clears them.
 }
 
@@ -762,11 +774,11 @@ void score_group(single_divisor_set& set, int32_t length) {
     set.pending.pop_back();
   }
   std::reverse(group.begin(), group.end());
-  std::vector<int32_t> count;
+  std::vector<int32_t>& count = g_fx.column_counts;
+  if (count.size() <= std::size_t(g_fx.matrix->last_col->col_num)) count.resize(std::size_t(g_fx.matrix->last_col->col_num) + 1, 0);
   std::vector<int32_t> touched;
   for (int32_t g : group) {
     const sparse_col* col = sm_matrix_col(g_fx.matrix, g);
-    count.assign(std::size_t(g_fx.matrix->last_col->col_num) + 1, 0);
     touched.clear();
     for (const sparse_element* e = col->first_row; e; e = e->next_row) {
       const sm_row* row = sm_matrix_row(g_fx.matrix, e->row_num);
@@ -776,9 +788,10 @@ void score_group(single_divisor_set& set, int32_t length) {
       }
     }
     for (int32_t other : touched) {
-      if (count[other] < 3) continue;
-      single_cube_divisor divisor{std::min(g, other), std::max(g, other), count[other]};
-      heap_push(set.heap, {count[other], divisor});
+      int32_t c = count[other];
+      count[other] = 0;
+      if (c < 3) continue;
+      heap_push(set.heap, {c, {std::min(g, other), std::max(g, other), c}});
     }
     if (int32_t(set.done.size()) <= g) set.done.resize(std::size_t(g) + 1, 0);
     set.done[g] = 1;
