@@ -66,6 +66,11 @@ struct double_cube_divisor {
   unsigned char weight_status;
   unsigned char update_mark;
   unsigned char spare;
+  // Type 0: the rows holding both complements, valid while the stamps of
+  // those two columns are the ones it was counted at.
+  int32_t complement_rows;
+  uint32_t complement_stamps[2];
+  bool complement_known;
 };
 
 // Divisors that may be equal: the type and the key fields of the type.
@@ -134,6 +139,7 @@ struct fx_work {
   // walk that found them is over.
   std::vector<divisor_cube_pair*> doomed;
   std::vector<int32_t> column_counts;  // by column, all 0 between uses
+  std::vector<uint32_t> column_stamps;  // by column: changes whenever the column does
 };
 fx_work g_fx;
 
@@ -145,6 +151,24 @@ std::vector<T*> items(linked_list* list) {
 }
 
 fx_cube_record* record_of(const sm_row* row) { return static_cast<fx_cube_record*>(row->user_word); }
+
+uint32_t& column_stamp(int32_t column) {
+  std::vector<uint32_t>& stamps = g_fx.column_stamps;
+  if (stamps.size() <= std::size_t(column)) stamps.resize(std::size_t(column) + 1, 0);
+  return stamps[std::size_t(column)];
+}
+
+void touch_column(int32_t column) { ++column_stamp(column); }
+
+void insert_element(int32_t row, int32_t column) {
+  touch_column(column);
+  sm_matrix_insert(g_fx.matrix, row, column);
+}
+
+void remove_element(int32_t row, int32_t column) {
+  touch_column(column);
+  sm_matrix_remove_element(g_fx.matrix, sm_matrix_find(g_fx.matrix, row, column));
+}
 
 bool row_has(const sm_row* row, int32_t column) { return sm_row_lookup(row, column) != nullptr; }
 
@@ -218,7 +242,7 @@ int32_t index_new_node(node_record* node) {
 
 sm_row* add_row(const std::vector<int32_t>& columns, int32_t node_index) {
   int32_t number = g_fx.next_row++;
-  for (int32_t column : columns) sm_matrix_insert(g_fx.matrix, number, column);
+  for (int32_t column : columns) insert_element(number, column);
   sm_row* row = sm_matrix_row(g_fx.matrix, number);
   Assert(row != nullptr, "Fast_extract_c", __LINE__);  // a cube without literals has no row
   auto* record = new fx_cube_record{list_create(), nullptr, node_index};
@@ -247,9 +271,21 @@ int32_t divisor_weight(double_cube_divisor* d) {
 }
 
 // A type-0 divisor a + b also saves in the rows holding a'b'.
+int32_t complement_rows(double_cube_divisor* d) {
+  int32_t a = d->cube1[0] ^ 1, b = d->cube2[0] ^ 1;
+  uint32_t stamps[2] = {column_stamp(a), column_stamp(b)};
+  if (!d->complement_known || d->complement_stamps[0] != stamps[0] || d->complement_stamps[1] != stamps[1]) {
+    d->complement_rows = coincidence(a, b);
+    d->complement_stamps[0] = stamps[0];
+    d->complement_stamps[1] = stamps[1];
+    d->complement_known = true;
+  }
+  return d->complement_rows;
+}
+
 int32_t divisor_score(double_cube_divisor* d) {
   int64_t score = divisor_weight(d);
-  if (d->type == 0) score += coincidence(d->cube1[0] ^ 1, d->cube2[0] ^ 1);
+  if (d->type == 0) score += complement_rows(d);
   return int32_t(std::min<int64_t>(score, INT32_MAX));
 }
 
@@ -359,8 +395,12 @@ void file_divisor(double_cube_divisor* d) {
 }
 
 double_cube_divisor* new_divisor(std::vector<int32_t> d1, std::vector<int32_t> d2, unsigned char type) {
-  auto* d = new double_cube_divisor{std::move(d1), std::move(d2), nullptr, nullptr, list_create(), 0, type,
-                                    WEIGHT_NEW,        MARK_NONE,        0};
+  auto* d = new double_cube_divisor{};
+  d->cube1 = std::move(d1);
+  d->cube2 = std::move(d2);
+  d->pairs = list_create();
+  d->type = type;
+  d->weight_status = WEIGHT_NEW;
   list_append(g_fx.tables->divisors, d, &d->list_handle);
   file_divisor(d);
   return d;
@@ -432,6 +472,7 @@ void remove_row(sm_row* row) {
   list_free(record->pairs);
   delete record;
   row->user_word = nullptr;
+  for (const sparse_element* e = row->first_col; e; e = e->next_col) touch_column(e->col_num);
   sm_matrix_delete_row(g_fx.matrix, row->row_num);
 }
 
@@ -530,6 +571,7 @@ void absorb_rebuilt(double_cube_divisor* d) {
   d->cube1 = std::move(d1);
   d->cube2 = std::move(d2);
   d->type = type;
+  d->complement_known = false;
   d->weight_status = WEIGHT_STALE;
   file_divisor(d);
 }
@@ -612,8 +654,8 @@ int sd_reexpress(sparse_matrix* matrix, const matrix_rectangle* rect, int use_ex
       continue;
     }
     // The new literal goes in first: a row must never run empty.
-    sm_matrix_insert(matrix, row->row_num, *literal_column);
-    for (int32_t column : pair) sm_matrix_remove_element(matrix, sm_matrix_find(matrix, row->row_num, column));
+    insert_element(row->row_num, *literal_column);
+    for (int32_t column : pair) remove_element(row->row_num, column);
     changed.push_back(row);
   }
   absorb_literal(changed, *literal_column);
@@ -835,8 +877,15 @@ bool best_single_divisor(single_divisor_set& set, int32_t t, single_cube_divisor
 
 // ---- the extraction loop ----
 
+int32_t column_length(int32_t column) {
+  const sparse_col* col = sm_matrix_col(g_fx.matrix, column);
+  return col ? col->length : 0;
+}
+
 // The divisor with the strictly highest score, walking the list; divisors
-// without pairs or without a saving go for good.
+// without pairs or without a saving go for good. The rows holding a type-0
+// divisor's complements are counted only where the count can change a
+// decision: the shorter column bounds it.
 double_cube_divisor* best_double_divisor(int32_t* threshold) {
   double_cube_divisor* best = nullptr;
   *threshold = -1;
@@ -845,7 +894,14 @@ double_cube_divisor* best_double_divisor(int32_t* threshold) {
       free_divisor(d);
       continue;
     }
-    int32_t score = divisor_score(d);
+    int64_t weight = divisor_weight(d), bound = 0;
+    if (d->type == 0) bound = std::min(column_length(d->cube1[0] ^ 1), column_length(d->cube2[0] ^ 1));
+    if (weight + bound <= 0) {
+      free_divisor(d);
+      continue;
+    }
+    bool may_matter = weight <= 0 || weight + bound > *threshold;
+    int64_t score = bound > 0 && may_matter ? divisor_score(d) : weight;
     if (score <= 0) {
       free_divisor(d);
       continue;
@@ -853,7 +909,7 @@ double_cube_divisor* best_double_divisor(int32_t* threshold) {
     d->update_mark = MARK_NONE;
     if (score > *threshold) {
       best = d;
-      *threshold = score;
+      *threshold = int32_t(score);
     }
   }
   return best;
