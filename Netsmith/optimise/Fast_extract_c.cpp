@@ -20,12 +20,12 @@
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_getopt_c.h"
 #include "optimise/Conv_c.h"
+#include "optimise/Cube_set_c.h"
 #include "optimise/Divide_c.h"
 #include "optimise/Eliminate_c.h"
 #include "optimise/Node_value_c.h"
 #include "optimise/Nodeindex_c.h"
 #include "optimise/Rectangle_c.h"
-#include "optimise/Ref_value_c.h"
 #include "optimise/sweep_c.h"
 
 // ---- records ----
@@ -985,18 +985,25 @@ bool extractable(const node_record* node) {
 
 std::vector<node_record*> network_nodes(network_record* network) { return list_to_vector<node_record*>(network->nodes); }
 
-// Appends the node's cubes as rows. While the matrix is built nothing is
-// deleted, so row numbers run on from the row count; the value cells the
-// conversion gives every element are not used here.
+// Appends one row per cube of the node with literals, in cover order.
 void append_node_cubes(node_record* node) {
-  Assert(g_fx.next_row == g_fx.matrix->nrows, "Fast_extract_c", __LINE__);
-  node_to_cube_matrix(node, g_fx.matrix);
-  for (int32_t r = g_fx.next_row; r < g_fx.matrix->nrows; ++r)
-    for (sparse_element* e = sm_matrix_row(g_fx.matrix, r)->first_col; e; e = e->next_col) {
-      ref_value_cell_release(element_value_cell(e));
-      sm_element_set_data(e, nullptr);
+  std::vector<int32_t> column(std::size_t(node->fanin_count));
+  for (int32_t i = 0; i < node->fanin_count; ++i) {
+    int32_t index = nodeindex_lookup(conv_nodeindex(), node->fanin[i]);
+    Assert(index >= 0, "Fast_extract_c", __LINE__);  // every fanin is indexed
+    column[std::size_t(i)] = 2 * index;
+  }
+  for (int32_t c = 0; c < node_num_cube(node); ++c) {
+    const unsigned* cube = sf_set_at(node->function, c);
+    bool any = false;
+    for (int32_t i = 0; i < node->fanin_count; ++i) {
+      int value = cube_input_value(cube, i);
+      if (value != 1 && value != 2) continue;
+      insert_element(g_fx.next_row, column[std::size_t(i)] + (value == 1 ? 1 : 0));
+      any = true;
     }
-  g_fx.next_row = g_fx.matrix->nrows;
+    if (any) ++g_fx.next_row;
+  }
 }
 
 }  // namespace
