@@ -12,6 +12,7 @@
 
 #include "SweepTestKit.h"
 #include "network/Node_func_c.h"
+#include "network/nodemisc_c.h"
 #include "network_kit.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_line_c.h"
@@ -130,6 +131,49 @@ TEST_F(FastExtract, DivisorsShareAcrossNodesAndComplementsAreUsed) {
   node_record* h = driver(network, "h");
   EXPECT_EQ(node_num_literal(h), 2);
   EXPECT_LT(literals(network), 4 + 4 + 3);
+}
+
+TEST_F(FastExtract, AMuxAndItsComplementAreOneDivisor) {
+  // h = (ab + a'c)d + (ab' + a'c')e: the second pair holds the complement
+  // of the first one's divisor, so x = ab + a'c serves both: h = dx + ex'.
+  load(".model m\n.inputs a b c d e\n.outputs h\n.names a b c d e h\n11-1- 1\n0-11- 1\n10--1 1\n0-0-1 1\n.end\n");
+  ASSERT_EQ(run("fx"), 0);
+  expect_function_kept();
+  EXPECT_EQ(fx_last_statistics().double_extracted, 1);
+  EXPECT_EQ(node_num_literal(driver(network, "h")), 4);
+  EXPECT_EQ(literals(network), 8);
+}
+
+// Gives the node these cubes (values per fanin: 1 complemented, 2
+// positive, 3 absent) over its own fanins, repeated cubes kept.
+void put_cubes(node_record* node, const std::vector<std::vector<int>>& cubes) {
+  int n = node->fanin_count;
+  sf_family* cover = sf_alloc(int(cubes.size()), 2 * n);
+  word_set cube = set_alloc_empty(2 * n);
+  for (const auto& values : cubes) {
+    set_make_empty(cube, 2 * n);
+    for (int v = 0; v < n; ++v) cube_set_input_value(cube, v, values[std::size_t(v)]);
+    sf_push_set(cover, cube);
+  }
+  set_release(cube);
+  node_replace(node, node_from_cover(cover, fanin_array_copy(node->fanin, n), n));
+}
+
+TEST_F(FastExtract, ASubstitutionNoNodeTakesLeavesNoLiteralBehind) {
+  // Repeated cubes: the matrix sees b + c four times over in f, but the
+  // division of f by b + c takes nothing (each quotient cube comes four
+  // times for a divisor of two cubes), so no node is made and f's cubes
+  // leave the candidates without a literal of a node that does not exist.
+  load(".model m\n.inputs a b c\n.outputs f\n.names a b c f\n11- 1\n1-1 1\n.end\n");
+  node_record* f = driver(network, "f");
+  ASSERT_EQ(f->fanin_count, 3);
+  put_cubes(f, {{2, 2, 3}, {2, 2, 3}, {2, 3, 2}, {2, 3, 2}});
+  std::string f_before = kit::cover_rows(f);
+  ASSERT_EQ(run("fx"), 0);
+  expect_function_kept();
+  EXPECT_EQ(kit::cover_rows(driver(network, "f")), f_before);
+  EXPECT_EQ(fx_last_statistics().double_extracted, 0);
+  EXPECT_EQ(network_count_internal(network), 1);
 }
 
 TEST_F(FastExtract, NodeOfOneCubeOnlyTakesSingleCubeDivisors) {
