@@ -88,12 +88,12 @@ void BM_FastExtractBench(benchmark::State& state, const std::string& file) {
   command_packages_end();
 }
 
-// Nodes over a few shared inputs with several cubes each.
-network_record* random_network(int nodes, unsigned seed) {
+// Nodes over shared inputs with several cubes each.
+network_record* random_network(int nodes, int input_count, unsigned seed) {
   std::mt19937 rng(seed);
   network_record* network = network_create();
   std::vector<node_record*> inputs;
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < input_count; ++i) {
     node_record* input = node_new();
     network_make_primary_input(network, input);
     inputs.push_back(input);
@@ -123,10 +123,21 @@ network_record* random_network(int nodes, unsigned seed) {
   return network;
 }
 
+// 24 inputs: the literal columns grow with the network.
 void BM_FastExtractScaling(benchmark::State& state) {
   cover_work_state_reset();
   command_packages_init();
-  network_record* network = random_network(int(state.range(0)), 7);
+  network_record* network = random_network(int(state.range(0)), 24, 7);
+  run_fx(state, network);
+  network_free(network);
+  command_packages_end();
+}
+
+// One input per eight nodes: the literal columns keep their length.
+void BM_FastExtractScalingWide(benchmark::State& state) {
+  cover_work_state_reset();
+  command_packages_init();
+  network_record* network = random_network(int(state.range(0)), int(state.range(0)) / 8, 7);
   run_fx(state, network);
   network_free(network);
   command_packages_end();
@@ -140,3 +151,4 @@ BENCHMARK_CAPTURE(BM_FastExtractBench, epfl_ctrl, std::string("blif-comb/epfl_ct
 BENCHMARK_CAPTURE(BM_FastExtractBench, s820, std::string("blif-seq/s820.blif"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastExtractBench, s298, std::string("blif-seq/s298.blif"))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastExtractScaling)->RangeMultiplier(2)->Range(250, 4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastExtractScalingWide)->RangeMultiplier(2)->Range(256, 4096)->Unit(benchmark::kMillisecond);

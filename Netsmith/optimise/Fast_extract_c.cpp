@@ -66,11 +66,6 @@ struct double_cube_divisor {
   unsigned char weight_status;
   unsigned char update_mark;
   unsigned char spare;
-  // Type 0: the rows holding both complements, valid while the stamps of
-  // those two columns are the ones it was counted at.
-  int32_t complement_rows;
-  uint32_t complement_stamps[2];
-  bool complement_known;
 };
 
 // Divisors that may be equal: the type and the key fields of the type.
@@ -139,7 +134,9 @@ struct fx_work {
   // walk that found them is over.
   std::vector<divisor_cube_pair*> doomed;
   std::vector<int32_t> column_counts;  // by column, all 0 between uses
-  std::vector<uint32_t> column_stamps;  // by column: changes whenever the column does
+  // Rows holding both columns of a pair, kept up to date for the pairs that
+  // type-0 divisors' complements need: (low, high column) -> {rows, watchers}.
+  std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> watched;
 };
 fx_work g_fx;
 
@@ -152,22 +149,30 @@ std::vector<T*> items(linked_list* list) {
 
 fx_cube_record* record_of(const sm_row* row) { return static_cast<fx_cube_record*>(row->user_word); }
 
-uint32_t& column_stamp(int32_t column) {
-  std::vector<uint32_t>& stamps = g_fx.column_stamps;
-  if (stamps.size() <= std::size_t(column)) stamps.resize(std::size_t(column) + 1, 0);
-  return stamps[std::size_t(column)];
+uint64_t pair_key(int32_t a, int32_t b) {
+  if (a > b) std::swap(a, b);
+  return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
 }
 
-void touch_column(int32_t column) { ++column_stamp(column); }
+// Counts the row in or out of the watched pairs of column with its other columns.
+void count_watched(int32_t row, int32_t column, int32_t delta) {
+  if (g_fx.watched.empty()) return;
+  const sm_row* r = sm_matrix_row(g_fx.matrix, row);
+  for (const sparse_element* e = r ? r->first_col : nullptr; e; e = e->next_col) {
+    if (e->col_num == column) continue;
+    auto it = g_fx.watched.find(pair_key(column, e->col_num));
+    if (it != g_fx.watched.end()) it->second.first += delta;
+  }
+}
 
 void insert_element(int32_t row, int32_t column) {
-  touch_column(column);
+  count_watched(row, column, +1);
   sm_matrix_insert(g_fx.matrix, row, column);
 }
 
 void remove_element(int32_t row, int32_t column) {
-  touch_column(column);
   sm_matrix_remove_element(g_fx.matrix, sm_matrix_find(g_fx.matrix, row, column));
+  count_watched(row, column, -1);
 }
 
 bool row_has(const sm_row* row, int32_t column) { return sm_row_lookup(row, column) != nullptr; }
@@ -216,7 +221,25 @@ std::vector<sm_row*> rows_holding(int32_t column1, int32_t column2) {
   return rows;
 }
 
-int32_t coincidence(int32_t column1, int32_t column2) { return int32_t(rows_holding(column1, column2).size()); }
+// The number of rows holding both columns.
+int32_t coincidence(int32_t column1, int32_t column2) {
+  const sparse_col* a = sm_matrix_col(g_fx.matrix, column1);
+  const sparse_col* b = sm_matrix_col(g_fx.matrix, column2);
+  if (!a || !b) return 0;
+  int32_t n = 0;
+  for (const sparse_element *x = a->first_row, *y = b->first_row; x && y;) {
+    if (x->row_num == y->row_num) {
+      ++n;
+      x = x->next_row;
+      y = y->next_row;
+    } else if (x->row_num < y->row_num) {
+      x = x->next_row;
+    } else {
+      y = y->next_row;
+    }
+  }
+  return n;
+}
 
 node_record* indexed_node(int32_t i) { return nodeindex_node(conv_nodeindex(), i); }
 
@@ -271,17 +294,24 @@ int32_t divisor_weight(double_cube_divisor* d) {
 }
 
 // A type-0 divisor a + b also saves in the rows holding a'b'.
-int32_t complement_rows(double_cube_divisor* d) {
-  int32_t a = d->cube1[0] ^ 1, b = d->cube2[0] ^ 1;
-  uint32_t stamps[2] = {column_stamp(a), column_stamp(b)};
-  if (!d->complement_known || d->complement_stamps[0] != stamps[0] || d->complement_stamps[1] != stamps[1]) {
-    d->complement_rows = coincidence(a, b);
-    d->complement_stamps[0] = stamps[0];
-    d->complement_stamps[1] = stamps[1];
-    d->complement_known = true;
-  }
-  return d->complement_rows;
+uint64_t complement_key(const double_cube_divisor* d) { return pair_key(d->cube1[0] ^ 1, d->cube2[0] ^ 1); }
+
+// A type-0 divisor's complement pair is counted from now on.
+void watch_complement(const double_cube_divisor* d) {
+  if (d->type != 0) return;
+  auto [it, fresh] = g_fx.watched.try_emplace(complement_key(d), 0, 0);
+  if (fresh) it->second.first = coincidence(d->cube1[0] ^ 1, d->cube2[0] ^ 1);
+  ++it->second.second;
 }
+
+void unwatch_complement(const double_cube_divisor* d) {
+  if (d->type != 0) return;
+  auto it = g_fx.watched.find(complement_key(d));
+  Assert(it != g_fx.watched.end(), "Fast_extract_c", __LINE__);  // every type-0 divisor watches
+  if (--it->second.second == 0) g_fx.watched.erase(it);
+}
+
+int32_t complement_rows(const double_cube_divisor* d) { return g_fx.watched.at(complement_key(d)).first; }
 
 int32_t divisor_score(double_cube_divisor* d) {
   int64_t score = divisor_weight(d);
@@ -319,6 +349,7 @@ void unfile_divisor(double_cube_divisor* d) {
 void free_divisor(double_cube_divisor* d) {
   for (divisor_cube_pair* p : items<divisor_cube_pair>(d->pairs)) free_pair(p);
   unfile_divisor(d);
+  unwatch_complement(d);
   void* unused = nullptr;
   list_remove_item(d->list_handle, &unused);
   list_free(d->pairs);
@@ -401,6 +432,7 @@ double_cube_divisor* new_divisor(std::vector<int32_t> d1, std::vector<int32_t> d
   d->pairs = list_create();
   d->type = type;
   d->weight_status = WEIGHT_NEW;
+  watch_complement(d);
   list_append(g_fx.tables->divisors, d, &d->list_handle);
   file_divisor(d);
   return d;
@@ -472,7 +504,11 @@ void remove_row(sm_row* row) {
   list_free(record->pairs);
   delete record;
   row->user_word = nullptr;
-  for (const sparse_element* e = row->first_col; e; e = e->next_col) touch_column(e->col_num);
+  for (const sparse_element* e = row->first_col; e; e = e->next_col)
+    for (const sparse_element* x = e->next_col; x && !g_fx.watched.empty(); x = x->next_col) {
+      auto it = g_fx.watched.find(pair_key(e->col_num, x->col_num));
+      if (it != g_fx.watched.end()) --it->second.first;
+    }
   sm_matrix_delete_row(g_fx.matrix, row->row_num);
 }
 
@@ -568,10 +604,11 @@ void absorb_rebuilt(double_cube_divisor* d) {
     return;
   }
   unfile_divisor(d);
+  unwatch_complement(d);
   d->cube1 = std::move(d1);
   d->cube2 = std::move(d2);
   d->type = type;
-  d->complement_known = false;
+  watch_complement(d);
   d->weight_status = WEIGHT_STALE;
   file_divisor(d);
 }
@@ -877,15 +914,8 @@ bool best_single_divisor(single_divisor_set& set, int32_t t, single_cube_divisor
 
 // ---- the extraction loop ----
 
-int32_t column_length(int32_t column) {
-  const sparse_col* col = sm_matrix_col(g_fx.matrix, column);
-  return col ? col->length : 0;
-}
-
 // The divisor with the strictly highest score, walking the list; divisors
-// without pairs or without a saving go for good. The rows holding a type-0
-// divisor's complements are counted only where the count can change a
-// decision: the shorter column bounds it.
+// without pairs or without a saving go for good.
 double_cube_divisor* best_double_divisor(int32_t* threshold) {
   double_cube_divisor* best = nullptr;
   *threshold = -1;
@@ -894,14 +924,7 @@ double_cube_divisor* best_double_divisor(int32_t* threshold) {
       free_divisor(d);
       continue;
     }
-    int64_t weight = divisor_weight(d), bound = 0;
-    if (d->type == 0) bound = std::min(column_length(d->cube1[0] ^ 1), column_length(d->cube2[0] ^ 1));
-    if (weight + bound <= 0) {
-      free_divisor(d);
-      continue;
-    }
-    bool may_matter = weight <= 0 || weight + bound > *threshold;
-    int64_t score = bound > 0 && may_matter ? divisor_score(d) : weight;
+    int32_t score = divisor_score(d);
     if (score <= 0) {
       free_divisor(d);
       continue;
@@ -909,7 +932,7 @@ double_cube_divisor* best_double_divisor(int32_t* threshold) {
     d->update_mark = MARK_NONE;
     if (score > *threshold) {
       best = d;
-      *threshold = int32_t(score);
+      *threshold = score;
     }
   }
   return best;
