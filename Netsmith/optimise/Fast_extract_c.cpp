@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +67,12 @@ struct double_cube_divisor {
   unsigned char weight_status;
   unsigned char update_mark;
   unsigned char spare;
+  // Selection: the order of creation, the score it is ranked by, and its
+  // slot among the divisors whose score may have changed (-1 none).
+  int64_t sequence;
+  int32_t ranked_score;
+  bool ranked;
+  int32_t dirty_slot;
 };
 
 // Divisors that may be equal: the type and the key fields of the type.
@@ -119,6 +126,11 @@ namespace {
 fx_settings g_settings;
 fx_statistics g_stats;
 
+struct watched_pair {
+  int32_t rows;
+  std::vector<double_cube_divisor*> watchers;
+};
+
 // The work of one pass.
 struct fx_work {
   network_record* network = nullptr;
@@ -136,9 +148,51 @@ struct fx_work {
   std::vector<int32_t> column_counts;  // by column, all 0 between uses
   // Rows holding both columns of a pair, kept up to date for the pairs that
   // type-0 divisors' complements need: (low, high column) -> {rows, watchers}.
-  std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> watched;
+  std::unordered_map<uint64_t, watched_pair> watched;
+  // Divisors by (-score, sequence): the first is the best. Only divisors
+  // whose score may have changed since the last selection are looked at.
+  std::set<std::pair<int32_t, int64_t>> ranking;
+  std::unordered_map<int64_t, double_cube_divisor*> by_sequence;
+  std::vector<double_cube_divisor*> dirty;
+  int64_t next_sequence = 0;
 };
 fx_work g_fx;
+
+// ---- selection bookkeeping ----
+
+void mark_dirty(double_cube_divisor* d) {
+  if (d->dirty_slot >= 0) return;
+  d->dirty_slot = int32_t(g_fx.dirty.size());
+  g_fx.dirty.push_back(d);
+}
+
+void unmark_dirty(double_cube_divisor* d) {
+  if (d->dirty_slot < 0) return;
+  double_cube_divisor* last = g_fx.dirty.back();
+  g_fx.dirty[std::size_t(d->dirty_slot)] = last;
+  last->dirty_slot = d->dirty_slot;
+  g_fx.dirty.pop_back();
+  d->dirty_slot = -1;
+}
+
+void unrank(double_cube_divisor* d) {
+  if (!d->ranked) return;
+  g_fx.ranking.erase({-d->ranked_score, d->sequence});
+  d->ranked = false;
+}
+
+void rank(double_cube_divisor* d, int32_t score) {
+  unrank(d);
+  d->ranked_score = score;
+  d->ranked = true;
+  g_fx.ranking.insert({-score, d->sequence});
+}
+
+// The weight must be computed again and the score looked at.
+void stale(double_cube_divisor* d) {
+  d->weight_status = WEIGHT_STALE;
+  mark_dirty(d);
+}
 
 // ---- small helpers ----
 
@@ -161,7 +215,9 @@ void count_watched(int32_t row, int32_t column, int32_t delta) {
   for (const sparse_element* e = r ? r->first_col : nullptr; e; e = e->next_col) {
     if (e->col_num == column) continue;
     auto it = g_fx.watched.find(pair_key(column, e->col_num));
-    if (it != g_fx.watched.end()) it->second.first += delta;
+    if (it == g_fx.watched.end()) continue;
+    it->second.rows += delta;
+    for (double_cube_divisor* d : it->second.watchers) mark_dirty(d);
   }
 }
 
@@ -297,21 +353,22 @@ int32_t divisor_weight(double_cube_divisor* d) {
 uint64_t complement_key(const double_cube_divisor* d) { return pair_key(d->cube1[0] ^ 1, d->cube2[0] ^ 1); }
 
 // A type-0 divisor's complement pair is counted from now on.
-void watch_complement(const double_cube_divisor* d) {
+void watch_complement(double_cube_divisor* d) {
   if (d->type != 0) return;
-  auto [it, fresh] = g_fx.watched.try_emplace(complement_key(d), 0, 0);
-  if (fresh) it->second.first = coincidence(d->cube1[0] ^ 1, d->cube2[0] ^ 1);
-  ++it->second.second;
+  auto [it, fresh] = g_fx.watched.try_emplace(complement_key(d));
+  if (fresh) it->second.rows = coincidence(d->cube1[0] ^ 1, d->cube2[0] ^ 1);
+  it->second.watchers.push_back(d);
 }
 
-void unwatch_complement(const double_cube_divisor* d) {
+void unwatch_complement(double_cube_divisor* d) {
   if (d->type != 0) return;
   auto it = g_fx.watched.find(complement_key(d));
   Assert(it != g_fx.watched.end(), "Fast_extract_c", __LINE__);  // every type-0 divisor watches
-  if (--it->second.second == 0) g_fx.watched.erase(it);
+  std::erase(it->second.watchers, d);
+  if (it->second.watchers.empty()) g_fx.watched.erase(it);
 }
 
-int32_t complement_rows(const double_cube_divisor* d) { return g_fx.watched.at(complement_key(d)).first; }
+int32_t complement_rows(const double_cube_divisor* d) { return g_fx.watched.at(complement_key(d)).rows; }
 
 int32_t divisor_score(double_cube_divisor* d) {
   int64_t score = divisor_weight(d);
@@ -322,14 +379,14 @@ int32_t divisor_score(double_cube_divisor* d) {
 void unlink_pair(divisor_cube_pair* p) {
   void* unused = nullptr;
   list_remove_item(p->divisor_handle, &unused);
-  p->divisor->weight_status = WEIGHT_STALE;
+  stale(p->divisor);
   p->divisor = nullptr;
 }
 
 void link_pair(divisor_cube_pair* p, double_cube_divisor* d) {
   p->divisor = d;
   list_append(d->pairs, p, &p->divisor_handle);
-  d->weight_status = WEIGHT_STALE;
+  stale(d);
 }
 
 void free_pair(divisor_cube_pair* p) {
@@ -350,6 +407,9 @@ void free_divisor(double_cube_divisor* d) {
   for (divisor_cube_pair* p : items<divisor_cube_pair>(d->pairs)) free_pair(p);
   unfile_divisor(d);
   unwatch_complement(d);
+  unmark_dirty(d);
+  unrank(d);
+  g_fx.by_sequence.erase(d->sequence);
   void* unused = nullptr;
   list_remove_item(d->list_handle, &unused);
   list_free(d->pairs);
@@ -432,6 +492,10 @@ double_cube_divisor* new_divisor(std::vector<int32_t> d1, std::vector<int32_t> d
   d->pairs = list_create();
   d->type = type;
   d->weight_status = WEIGHT_NEW;
+  d->dirty_slot = -1;
+  d->sequence = g_fx.next_sequence++;
+  g_fx.by_sequence.emplace(d->sequence, d);
+  mark_dirty(d);
   watch_complement(d);
   list_append(g_fx.tables->divisors, d, &d->list_handle);
   file_divisor(d);
@@ -507,7 +571,9 @@ void remove_row(sm_row* row) {
   for (const sparse_element* e = row->first_col; e; e = e->next_col)
     for (const sparse_element* x = e->next_col; x && !g_fx.watched.empty(); x = x->next_col) {
       auto it = g_fx.watched.find(pair_key(e->col_num, x->col_num));
-      if (it != g_fx.watched.end()) --it->second.first;
+      if (it == g_fx.watched.end()) continue;
+      --it->second.rows;
+      for (double_cube_divisor* d : it->second.watchers) mark_dirty(d);
     }
   sm_matrix_delete_row(g_fx.matrix, row->row_num);
 }
@@ -570,7 +636,7 @@ void absorb_kept(double_cube_divisor* d, int32_t literal) {
   d->update_mark = MARK_KEPT;
   for (divisor_cube_pair* p : items<divisor_cube_pair>(d->pairs))
     if (row_has(p->cube1, literal) && row_has(p->cube2, literal)) p->base_size = common_count(p->cube1, p->cube2);
-  d->weight_status = WEIGHT_STALE;
+  stale(d);
 }
 
 // One cube of some pairs gave a shared literal away: those pairs form another divisor.
@@ -609,7 +675,7 @@ void absorb_rebuilt(double_cube_divisor* d) {
   d->cube2 = std::move(d2);
   d->type = type;
   watch_complement(d);
-  d->weight_status = WEIGHT_STALE;
+  stale(d);
   file_divisor(d);
 }
 
@@ -914,12 +980,17 @@ bool best_single_divisor(single_divisor_set& set, int32_t t, single_cube_divisor
 
 // ---- the extraction loop ----
 
-// The divisor with the strictly highest score, walking the list; divisors
-// without pairs or without a saving go for good.
+// The divisor with the strictly highest score, the first created among
+// equals; divisors without pairs or without a saving go for good. Only the
+// divisors whose score may have changed since the last selection are
+// weighed again: the others keep their place in the ranking.
 double_cube_divisor* best_double_divisor(int32_t* threshold) {
-  double_cube_divisor* best = nullptr;
-  *threshold = -1;
-  for (double_cube_divisor* d : items<double_cube_divisor>(g_fx.tables->divisors)) {
+  std::vector<double_cube_divisor*> changed;
+  changed.swap(g_fx.dirty);
+  for (double_cube_divisor* d : changed) d->dirty_slot = -1;
+  for (double_cube_divisor* d : changed) {
+    d->update_mark = MARK_NONE;
+    unrank(d);
     if (list_length(d->pairs) == 0) {
       free_divisor(d);
       continue;
@@ -929,13 +1000,13 @@ double_cube_divisor* best_double_divisor(int32_t* threshold) {
       free_divisor(d);
       continue;
     }
-    d->update_mark = MARK_NONE;
-    if (score > *threshold) {
-      best = d;
-      *threshold = score;
-    }
+    rank(d, score);
   }
-  return best;
+  *threshold = -1;
+  if (g_fx.ranking.empty()) return nullptr;
+  auto [negated, sequence] = *g_fx.ranking.begin();
+  *threshold = -negated;
+  return g_fx.by_sequence.at(sequence);
 }
 
 void extract_single(const single_cube_divisor& s) {
