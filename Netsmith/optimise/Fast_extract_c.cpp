@@ -239,12 +239,12 @@ std::vector<int32_t> columns_of(const sm_row* row) {
   return columns;
 }
 
-int32_t common_count(const sm_row* a, const sm_row* b) {
-  int32_t n = 0;
-  const sparse_element *x = a->first_col, *y = b->first_col;
-  while (x && y) {
+// Calls fn(column) for every column both rows hold, ascending.
+template <class Fn>
+void each_common_column(const sm_row* a, const sm_row* b, Fn fn) {
+  for (const sparse_element *x = a->first_col, *y = b->first_col; x && y;) {
     if (x->col_num == y->col_num) {
-      ++n;
+      fn(x->col_num);
       x = x->next_col;
       y = y->next_col;
     } else if (x->col_num < y->col_num) {
@@ -253,19 +253,29 @@ int32_t common_count(const sm_row* a, const sm_row* b) {
       y = y->next_col;
     }
   }
+}
+
+int32_t common_count(const sm_row* a, const sm_row* b) {
+  int32_t n = 0;
+  each_common_column(a, b, [&](int32_t) { ++n; });
   return n;
 }
 
-// Rows holding both columns, ascending.
-std::vector<sm_row*> rows_holding(int32_t column1, int32_t column2) {
-  std::vector<sm_row*> rows;
+std::vector<int32_t> common_columns(const sm_row* a, const sm_row* b) {
+  std::vector<int32_t> both;
+  each_common_column(a, b, [&](int32_t column) { both.push_back(column); });
+  return both;
+}
+
+// Calls fn(row number) for every row holding both columns, ascending.
+template <class Fn>
+void each_row_holding(int32_t column1, int32_t column2, Fn fn) {
   const sparse_col* a = sm_matrix_col(g_fx.matrix, column1);
   const sparse_col* b = sm_matrix_col(g_fx.matrix, column2);
-  if (!a || !b) return rows;
-  const sparse_element *x = a->first_row, *y = b->first_row;
-  while (x && y) {
+  if (!a || !b) return;
+  for (const sparse_element *x = a->first_row, *y = b->first_row; x && y;) {
     if (x->row_num == y->row_num) {
-      rows.push_back(sm_matrix_row(g_fx.matrix, x->row_num));
+      fn(x->row_num);
       x = x->next_row;
       y = y->next_row;
     } else if (x->row_num < y->row_num) {
@@ -274,26 +284,17 @@ std::vector<sm_row*> rows_holding(int32_t column1, int32_t column2) {
       y = y->next_row;
     }
   }
+}
+
+std::vector<sm_row*> rows_holding(int32_t column1, int32_t column2) {
+  std::vector<sm_row*> rows;
+  each_row_holding(column1, column2, [&](int32_t r) { rows.push_back(sm_matrix_row(g_fx.matrix, r)); });
   return rows;
 }
 
-// The number of rows holding both columns.
 int32_t coincidence(int32_t column1, int32_t column2) {
-  const sparse_col* a = sm_matrix_col(g_fx.matrix, column1);
-  const sparse_col* b = sm_matrix_col(g_fx.matrix, column2);
-  if (!a || !b) return 0;
   int32_t n = 0;
-  for (const sparse_element *x = a->first_row, *y = b->first_row; x && y;) {
-    if (x->row_num == y->row_num) {
-      ++n;
-      x = x->next_row;
-      y = y->next_row;
-    } else if (x->row_num < y->row_num) {
-      x = x->next_row;
-    } else {
-      y = y->next_row;
-    }
-  }
+  each_row_holding(column1, column2, [&](int32_t) { ++n; });
   return n;
 }
 
@@ -773,11 +774,6 @@ struct pair_snapshot {
   int phase;
 };
 
-std::vector<int32_t> common_columns(const sm_row* a, const sm_row* b) {
-  std::vector<int32_t> ca = columns_of(a), cb = columns_of(b), both;
-  std::set_intersection(ca.begin(), ca.end(), cb.begin(), cb.end(), std::back_inserter(both));
-  return both;
-}
 
 // New cube rows join their nodes' pairs.
 void pair_new_rows(const std::vector<sm_row*>& rows) {
