@@ -1282,16 +1282,6 @@ bool fx_pass(network_record* network, bool keep_levels) {
 
 }  // namespace
 
-void fast_extract_network(network_record* network, int restrict_sizes, int zero_level, int32_t f_size_limit,
-                          int32_t s_size_limit) {
-  {
-    fx_pass_scope scope(network);
-    start_work(restrict_sizes, zero_level, f_size_limit, s_size_limit);
-    build_and_extract(extractable_nodes(network));
-  }
-  network_sweep(network);
-}
-
 int32_t com_fast_extract(network_record** network, int32_t argc, char** argv) {
   com_getopt_reset();
   bool keep_levels = false;

@@ -9,6 +9,7 @@
 // their buckets, the single-cube candidates) are one module-level instance
 // that a pass starts and ends.
 #include <cstdint>
+#include <vector>
 
 struct network_record;
 
@@ -35,11 +36,25 @@ struct fx_statistics {
 const fx_settings& fx_current_settings();
 const fx_statistics& fx_last_statistics();
 
-// One fast extraction over the network with these flags (no option
-// parsing, no settings changed): cube pairs from every node, extraction
-// until nothing saves a literal, then the sweep.
-void fast_extract_network(network_record* network, int restrict_sizes, int zero_level, int32_t f_size_limit,
-                          int32_t s_size_limit);
+// The steps of one pass; they work on the pass's tables (M is its matrix)
+// and are not re-entrant.
+struct double_cube_divisor;
+struct fx_tables;
+struct matrix_rectangle;
+struct sm_row;
+struct sparse_matrix;
+// The cube pairs of node v, whose rows run from first_row to the last row.
+void extract_ddivisor(sparse_matrix* M, int32_t v, int32_t first_row, fx_tables* tables);
+// Extracts the best divisor until none saves a literal.
+void fast_extract(sparse_matrix* M, fx_tables* tables);
+// Substitutes the cube of the rectangle's two columns, or with use_existing
+// the complement of node node_index; the literal column the rows took goes
+// to *literal_column (-1 when no node took it). 1 when some node took it.
+int sd_reexpress(sparse_matrix* M, const matrix_rectangle* rect, int use_existing, int32_t* literal_column,
+                 int32_t node_index);
+// Substitutes d1 + d2; the new node's index goes to *node_index (-1 when no
+// node took it). The new cube rows of the divisor's pairs.
+std::vector<sm_row*> dd_reexpress(sparse_matrix* M, double_cube_divisor* divisor, int32_t* node_index);
 
 // The fx command: 0 success, 1 usage.
 int32_t com_fast_extract(network_record** network, int32_t argc, char** argv);
