@@ -1251,8 +1251,9 @@ bool parse_limit(const char* text, int64_t max, int64_t* value) {
   int64_t n = 0;
   for (const char* c = text; *c; ++c) {
     if (*c < '0' || *c > '9') return false;
-    n = n * 10 + (*c - '0');
-    if (n > max) return false;
+    int64_t digit = *c - '0';
+    if (n > (max - digit) / 10) return false;
+    n = n * 10 + digit;
   }
   *value = n;
   return true;
@@ -1293,14 +1294,14 @@ int32_t com_fast_extract(network_record** network, int32_t argc, char** argv) {
         g_settings.zero_level = 1;
         break;
       case 'b':
-        if (!parse_limit(com_optarg, INT64_MAX / 10, &n)) return fx_print_usage();
+        if (!parse_limit(com_optarg, INT64_MAX, &n)) return fx_print_usage();
         g_settings.restrict_sizes = 1;
         g_settings.zero_level = 1;
         g_settings.pair_limit = n;
         break;
       case 'f':
       case 's':
-        if (!parse_limit(com_optarg, INT32_MAX / 10, &n)) return fx_print_usage();
+        if (!parse_limit(com_optarg, INT32_MAX, &n)) return fx_print_usage();
         if (g_settings.restrict_sizes) (c == 'f' ? g_settings.f_size_limit : g_settings.s_size_limit) = int32_t(n);
         break;
       case 'l':

@@ -189,7 +189,7 @@ TEST_F(FastExtract, NodeOfOneCubeOnlyTakesSingleCubeDivisors) {
 TEST_F(FastExtract, UsageAndBadValues) {
   load(".model m\n.inputs a b\n.outputs f\n.names a b f\n11 1\n.end\n");
   for (const char* line : {"fx x", "fx -o extra", "fx -q", "fx -b", "fx -b ten", "fx -b -3", "fx -f 1x",
-                           "fx -b 99999999999999999999999"}) {
+                           "fx -b 99999999999999999999999", "fx -b 9223372036854775808", "fx -b 10 -s 2147483648"}) {
     sink.lines.clear();
     EXPECT_EQ(run(line), 1) << line;
     ASSERT_FALSE(sink.lines.empty()) << line;
@@ -198,6 +198,9 @@ TEST_F(FastExtract, UsageAndBadValues) {
   }
   EXPECT_EQ(sink.lines.size(), 5u);
   EXPECT_EQ(sink.lines.front(), "usage: fx [-o] [-b limit] [-l] \\n");
+  EXPECT_EQ(run("fx -b 9223372036854775807 -s 2147483647"), 0);
+  EXPECT_EQ(fx_current_settings().pair_limit, INT64_MAX);
+  EXPECT_EQ(fx_current_settings().s_size_limit, INT32_MAX);
   EXPECT_EQ(run("fx  "), 0);
   expect_function_kept();
 }
