@@ -1016,6 +1016,7 @@ void extract_single(const single_cube_divisor& s) {
 }
 
 void free_tables() {
+  for (divisor_cube_pair* p : g_fx.doomed) free_pair(p);  // left when the run ended inside an absorb
   for (double_cube_divisor* d : items<double_cube_divisor>(g_fx.tables->divisors)) free_divisor(d);
   for (sm_row* row = g_fx.matrix->first_row; row; row = row->next_row) {
     fx_cube_record* record = record_of(row);
