@@ -1,16 +1,18 @@
 #include "network/Com_network_c.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "netlist/RD_blif_c.h"
 #include "network/Cofactor_c.h"
+#include "network/Collapse_c.h"
 #include "network/Names_c.h"
 #include "network/NetChk_c.h"
 #include "network/Net_verify_c.h"
@@ -21,12 +23,17 @@
 #include "network/fan_c.h"
 #include "network/invert_c.h"
 #include "network/nodemisc_c.h"
+#include "network/syLogicNetwork.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_getopt_c.h"
 #include "optimise/Com_util_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Cut_cycles_c.h"
 #include "optimise/Divide_c.h"
 #include "optimise/Minimize_c.h"
+#include "optimise/Net_collapse_c.h"
+#include "optimise/Pla_c.h"
+#include "optimise/Unate_c.h"
 #include "optimise/sweep_c.h"
 
 namespace {
@@ -42,11 +49,7 @@ int usage(std::initializer_list<const char*> lines) {
 
 // The nodes named by the words after the options.
 std::vector<node_record*> listed_nodes(network_record* network, int32_t argc, char** argv) {
-  dyn_array* array = com_nodes_from_args(network, argc - com_optind + 1, argv + com_optind - 1);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
-  array_destroy(array);
-  return nodes;
+  return com_node_vector(network, argc - com_optind + 1, argv + com_optind - 1);
 }
 
 // Scans options that none of the commands without options take; false
@@ -67,6 +70,91 @@ std::string function_text(node_record* node) {
   std::string text(buffer, size);
   std::free(buffer);
   return text;
+}
+
+// A new node over the fanins with one cube of the given values (1
+// complemented, 2 positive, 3 absent).
+node_record* single_cube_node(const std::vector<node_record*>& fanins, const std::vector<int>& values) {
+  const int32_t k = int32_t(fanins.size());
+  node_record** array = fanin_array_copy(fanins.data(), k);
+  sf_family* cover = sf_alloc(1, 2 * k);
+  word_set cube = set_alloc_empty(2 * k);
+  for (int32_t i = 0; i < k; ++i) cube_set_input_value(cube, i, values[i]);
+  sf_push_set(cover, cube);
+  set_release(cube);
+  node_record* node = node_new();
+  node_put_function(node, array, k, cover);
+  return node;
+}
+
+// A cover holds at most this many fanins (two bits each in one set).
+constexpr std::size_t max_node_fanins = 16000;
+
+// The NOR of the terms, added to the network. More terms than a cover can
+// hold are split: the AND of the NORs of the pieces.
+node_record* nor_node(network_record* network, const std::vector<node_record*>& terms) {
+  if (terms.size() <= max_node_fanins) {
+    node_record* nor = single_cube_node(terms, std::vector<int>(terms.size(), 1));
+    network_add_node(network, nor);
+    return nor;
+  }
+  std::vector<node_record*> pieces;
+  for (std::size_t at = 0; at < terms.size(); at += max_node_fanins) {
+    std::size_t end = std::min(terms.size(), at + max_node_fanins);
+    std::vector<node_record*> piece(terms.begin() + at, terms.begin() + end);
+    pieces.push_back(nor_node(network, piece));
+  }
+  node_record* all = single_cube_node(pieces, std::vector<int>(pieces.size(), 2));
+  network_add_node(network, all);
+  return all;
+}
+
+// One product node per cube and, per output, the complement of the NOR of
+// the products that assert it; inputs, then outputs, named by the labels.
+network_record* network_of_products(const std::vector<std::vector<int>>& literals,
+                                    const std::vector<std::vector<bool>>& asserts,
+                                    const std::vector<std::string>& labels, int32_t inputs) {
+  network_record* network = network_create();
+  std::vector<node_record*> input_nodes;
+  for (int32_t i = 0; i < inputs; ++i) {
+    node_record* input = node_new();
+    if (!labels[i].empty()) input->name = save_string(labels[i].c_str());
+    network_make_primary_input(network, input);
+    input_nodes.push_back(input);
+  }
+  std::vector<node_record*> products;
+  for (const std::vector<int>& values : literals) {
+    node_record* product = single_cube_node(input_nodes, values);
+    network_add_node(network, product);
+    node_cover_changed(product);
+    products.push_back(product);
+  }
+  for (std::size_t k = inputs; k < labels.size(); ++k) {
+    std::vector<node_record*> terms;
+    for (std::size_t c = 0; c < products.size(); ++c)
+      if (asserts[c][k - inputs]) terms.push_back(products[c]);
+    node_record* nor = nor_node(network, terms);
+    node_record* output = node_make_literal(nor, 0);
+    if (!labels[k].empty()) output->name = save_string(labels[k].c_str());
+    network_add_node(network, output);
+    network_add_primary_output(network, output);
+    node_cover_changed(nor);
+  }
+  return network;
+}
+
+// A network read from a BLIF file; nil, with the file name or the reader's
+// messages reported, when it does not open or read.
+network_record* read_network_file(const char* name) {
+  std::FILE* file = com_open_file(name, "r", nullptr, false);
+  if (!file) return nullptr;
+  network_record* network = read_blif_file(file);
+  if (file != stdin) std::fclose(file);
+  if (!network) {
+    say((std::string(name) + ": error reading network\\n").c_str());
+    if (*error_buffer_text()) say(error_buffer_text());
+  }
+  return network;
 }
 
 // ---- node commands ----
@@ -176,6 +264,63 @@ int32_t com_ripup(network_record** network, int32_t argc, char** argv) {
   return 0;
 }
 
+int32_t com_check(network_record** network, int32_t argc, char** argv) {
+  const char* check_usage = "usage: _check [-v]\\n";
+  bool verbose = false;
+  com_getopt_reset();
+  for (int c; (c = com_getopt(argc, argv, "v")) != -1;) {
+    if (c != 'v') return usage({check_usage});
+    verbose = true;
+  }
+  if (com_optind < argc) return usage({check_usage});
+  error_buffer_free();
+  // Cycles are looked for on a copy: the check leaves the network as it is.
+  bool sound = network_check(*network) == 1;
+  if (sound) {
+    network_record* copy = network_clone(*network);
+    sound = network_find_cycle_and_cut(copy) == 1;
+    if (!sound) error_buffer_append("network contains a combinational cycle\\n");
+    network_free(copy);
+  }
+  if (!sound) {
+    say("check: problem detected with network\\n");
+    say(error_buffer_text());
+    return 1;
+  }
+  if (verbose) say("check: network passes consistency check\\n");
+  return 0;
+}
+
+int32_t com_collapse(network_record** network, int32_t argc, char** argv) {
+  const char* collapse_usage = "usage: clp [n1] [n2]\\n";
+  if (!no_options(argc, argv)) return usage({collapse_usage});
+  if (com_optind >= argc) {
+    network_collapse_all(*network);
+    return 0;
+  }
+  std::vector<node_record*> nodes = listed_nodes(*network, argc, argv);
+  if (nodes.size() == 1) {
+    node_collapse_fanins(nodes[0]);
+    return 0;
+  }
+  if (nodes.size() != 2) return usage({collapse_usage});
+  node_collapse(nodes[0], nodes[1]);
+  return 0;
+}
+
+int32_t com_minimize(network_record** network, int32_t argc, char** argv) {
+  const char* minimize_usage = "usage: minimize\\n";
+  if (argc != 1) return usage({minimize_usage});
+  (void)argv;
+  // The PLA covers the combinational part only; its registers would be lost.
+  if (network_count_latches(*network) > 0) {
+    say("minimize: the network has registers\\n");
+    return usage({minimize_usage});
+  }
+  network_minimize(network);
+  return 0;
+}
+
 int32_t com_sweep(network_record** network, int32_t argc, char** argv) {
   if (argc != 1) return usage({"usage: sweep\\n"});
   (void)argv;
@@ -210,21 +355,28 @@ int32_t com_verify(network_record** network, int32_t argc, char** argv) {
     method = found->method;
   }
   int32_t files = argc - com_optind;
-  if (files > 0) return verify_usage();  // reading networks from files comes with the BLIF reader
-  if (!(*network)->reference) {
-    say("error -- no original network\\n");
+  if (files > 2) return verify_usage();
+  if (files == 0) {
+    if (!(*network)->reference) {
+      say("error -- no original network\\n");
+      return 1;
+    }
+    return net_verify_with_dc((*network)->reference, *network, method, verbose);
+  }
+  network_record* first = read_network_file(argv[com_optind]);
+  if (!first) return 1;
+  network_record* second = files == 2 ? read_network_file(argv[com_optind + 1]) : *network;
+  if (!second) {
+    network_free(first);
     return 1;
   }
-  return net_verify_with_dc((*network)->reference, *network, method, verbose);
+  int32_t result = net_verify_with_dc(first, second, method, verbose);
+  network_free(first);
+  if (second != *network) network_free(second);
+  return result;
 }
 
 // ---- registration ----
-
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
 
 constexpr command_row node_command_rows[] = {
     {"wd", com_wd, 1},    {"invert", com_invert, 1}, {"_scc", com_scc, 1},
@@ -232,15 +384,9 @@ constexpr command_row node_command_rows[] = {
 };
 
 constexpr command_row network_command_rows[] = {
-    {"_ripup", com_ripup, 1},
-    {"sweep", com_sweep, 1},
-    {"verify", com_verify, 0},
+    {"_check", com_check, 0},   {"_ripup", com_ripup, 1}, {"collapse", com_collapse, 1},
+    {"minimize", com_minimize, 1}, {"sweep", com_sweep, 1},  {"verify", com_verify, 0},
 };
-
-template <std::size_t N>
-void register_rows(const command_row (&rows)[N]) {
-  for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
-}
 
 }  // namespace
 
@@ -281,8 +427,63 @@ network_record* network_from_nodes(dyn_array* nodes) {
   return network;
 }
 
+network_record* read_blif_file(std::FILE* file) {
+  error_buffer_free();
+  TLogicNetwork* read = nullptr;
+  if (read_blif_network(file, &read) != READ_BLIF_OK || !read) return nullptr;
+  network_record* network = read->GetNetwork();
+  read->SetNetwork(nullptr);
+  read->Release();
+  return network;
+}
+
+network_record* pla_to_network(pla_record* pla) {
+  const cube_layout_record& layout = cube_layout;
+  const int32_t n = layout.num_binary_vars;
+  if (!pla || layout.num_vars != n + 1) return nullptr;
+  const int32_t m = layout.part_size[n];
+  // The cubes as plain values first: building nodes may switch the format.
+  std::vector<std::vector<int>> literals;
+  std::vector<std::vector<bool>> asserts;
+  for (int32_t c = 0; pla->on_set && c < pla->on_set->count; ++c) {
+    const unsigned* cube = sf_set_at(pla->on_set, c);
+    std::vector<int> values(n);
+    for (int32_t v = 0; v < n; ++v) values[v] = cube_input_value(cube, v);
+    std::vector<bool> outputs(m);
+    for (int32_t k = 0; k < m; ++k) outputs[k] = set_has_bit(cube, layout.first_part[n] + k);
+    literals.push_back(values);
+    asserts.push_back(outputs);
+  }
+  std::vector<std::string> labels;
+  for (int32_t part = 0; part < n; ++part) {
+    const char* label = pla->labels && 2 * part + 1 < pla->label_count ? pla->labels[2 * part + 1] : nullptr;
+    labels.push_back(label ? label : "");
+  }
+  for (int32_t k = 0; k < m; ++k) {
+    int32_t at = layout.first_part[n] + k;
+    const char* label = pla->labels && at < pla->label_count ? pla->labels[at] : nullptr;
+    labels.push_back(label ? label : "");
+  }
+  return network_of_products(literals, asserts, labels, n);
+}
+
+void network_minimize(network_record** network) {
+  pla_record* pla = pla_from_network(*network);
+  if (!pla) return;
+  if (pla->off_set) sf_release(pla->off_set);
+  if (!pla->dont_care) pla->dont_care = cover_alloc(0);
+  pla->off_set = complement(cubelist_from_two_covers(pla->on_set, pla->dont_care));
+  pla->on_set = minimize(pla->on_set, pla->dont_care, pla->off_set);
+  network_record* minimised = pla_to_network(pla);
+  pla_discard(pla);
+  if (!minimised) return;
+  network_set_name(minimised, network_get_name(*network));
+  network_free(*network);
+  *network = minimised;
+}
+
 void node_commands_init() {
-  register_rows(node_command_rows);
+  com_register_table(node_command_rows);
   cube_size_for_inputs(20);
   minimiser_options_default();
   node_set_short_name_mode(false);
@@ -293,6 +494,6 @@ void node_commands_end() {
   cube_size_release();
 }
 
-void network_commands_init() { register_rows(network_command_rows); }
+void network_commands_init() { com_register_table(network_command_rows); }
 
 void network_commands_end() {}

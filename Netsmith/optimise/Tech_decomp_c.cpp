@@ -8,6 +8,7 @@
 #include "network/Node_func_c.h"
 #include "network/invert_c.h"
 #include "network/nodemisc_c.h"
+#include "optimise/Cube_set_c.h"
 #include "optimise/Decomp_c.h"
 #include "optimise/sweep_c.h"
 
@@ -70,7 +71,8 @@ void tree_build(int32_t n, int32_t limit, gate_op op, std::vector<node_record*>&
     nodes.push_back(*root);
     return;
   }
-  int32_t group = (n + limit - 1) / limit;
+  // Wide: a huge limit must not wrap.
+  auto group = int32_t((int64_t(n) + limit - 1) / limit);
   std::size_t root_slot = nodes.size();
   nodes.push_back(nullptr);  // the root goes first
   for (int32_t first = 0; first < n; first += group) {
@@ -97,20 +99,30 @@ const gate_kind and_gate{NODE_FUNC_AND, node_and, "Error: wrong fanin limit for 
 const gate_kind or_gate{NODE_FUNC_OR, node_or, "Error: wrong fanin limit for OR gate",
                         "Error: function type is not OR in decomp_or", "Error: wrong phase of a input in decomp_or"};
 
-// Gives every leaf the literal of its fanin; false, after reporting each
-// fanin that is neither positive nor negative unate, when one is not.
-bool give_leaves_literals(node_record* node, const std::vector<node_record*>& leaves, const gate_kind& kind) {
-  bool all_unate = true;
+// What the gate reads at one fanin position: the literal of its phase there,
+// both phases in an OR (constant 1), or none (the gate's identity constant).
+node_record* position_function(const node_record* node, int32_t position, const gate_kind& kind) {
+  bool positive = false, negative = false;
+  for (int32_t c = 0; c < node->function->count; ++c) {
+    int value = cube_input_value(sf_set_at(node->function, c), position);
+    positive = positive || value == 2;
+    negative = negative || value == 1;
+  }
+  bool is_and = kind.function == NODE_FUNC_AND;
+  if (positive != negative) return node_make_literal(node->fanin[position], positive ? 1 : 0);
+  return node_constant(positive ? (is_and ? 0 : 1) : (is_and ? 1 : 0));
+}
+
+// Gives every leaf the literal of its fanin. A fanin that is not unate in the
+// node (it stands at two positions, or at one the cover does not use) is
+// reported; its leaf takes what the cover reads at that position, so the
+// tree keeps the function.
+void give_leaves_literals(node_record* node, const std::vector<node_record*>& leaves, const gate_kind& kind) {
   for (int32_t i = node->fanin_count - 1; i >= 0; --i) {
     int phase = node_input_phase(node, node->fanin[i]);
-    if (phase != PHASE_POSITIVE && phase != PHASE_NEGATIVE) {
-      sink_fail(kind.phase_error);
-      all_unate = false;
-      continue;
-    }
-    node_replace(leaves[i], node_make_literal(node->fanin[i], phase == PHASE_POSITIVE ? 1 : 0));
+    if (phase != PHASE_POSITIVE && phase != PHASE_NEGATIVE) sink_fail(kind.phase_error);
+    node_replace(leaves[i], position_function(node, i, kind));
   }
-  return all_unate;
 }
 
 void decomp_gate(network_record* network, node_record* node, int32_t limit, const gate_kind& kind) {
@@ -125,11 +137,7 @@ void decomp_gate(network_record* network, node_record* node, int32_t limit, cons
   std::vector<node_record*> leaves, nodes;
   node_record* root = nullptr;
   if (!gate_tree_build(node->fanin_count, limit, kind.op, &leaves, &nodes, &root)) return;
-  if (!give_leaves_literals(node, leaves, kind)) {
-    // An empty leaf would leave the network without a function there.
-    for (node_record* made : nodes) node_free(made);
-    return;
-  }
+  give_leaves_literals(node, leaves, kind);
   for (std::size_t i = nodes.size(); i-- > 1;) network_add_node(network, nodes[i]);
   node_replace(node, root);
 }

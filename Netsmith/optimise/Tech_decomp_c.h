@@ -32,9 +32,10 @@ int network_tech_decomp_keep_xor_xnor_mux(network_record* network, int32_t and_l
 void node_to_sum_of_cube_nodes(network_record* network, node_record* node);
 
 // Splits an AND (OR) node of the network into a tree of gates with at most
-// limit fanins each; the new gates join the network. A limit below 2, a
-// node of another kind or a fanin that is not unate is reported and the
-// node is left as it was.
+// limit fanins each; the new gates join the network. A limit below 2 or a
+// node of another kind is reported and the node is left as it was; a fanin
+// that is not unate is reported and its leaf reads what the cover reads at
+// its position.
 void decomp_and(network_record* network, node_record* node, int32_t limit);
 void decomp_or(network_record* network, node_record* node, int32_t limit);
 

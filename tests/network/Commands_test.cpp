@@ -2,6 +2,9 @@
 // functions kept by the rewriting commands, the test printouts, and BDD
 // answers against truth tables.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <map>
 #include <random>
 #include <string>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "NtbddTestKit.h"
+#include "frame/LIST.h"
 #include "network/Com_network_c.h"
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"
@@ -82,6 +86,12 @@ TEST_F(Commands, EveryCommandPrintsItsUsageOnBadArguments) {
       {"_cof n f g", {"usage: _cof n1 n2 -- test cofactor\\n"}},
       {"_ripup -x", {"usage: _ripup n1 n2 ...\\n"}},
       {"sweep -a", {"usage: sweep\\n"}},
+      {"collapse n f g", {"usage: clp [n1] [n2]\\n"}},
+      {"collapse -x", {"usage: clp [n1] [n2]\\n"}},
+      {"minimize -x", {"usage: minimize\\n"}},
+      {"_check -v n", {"usage: _check [-v]\\n"}},
+      {"_bdd_implies n f 01 x", implies},
+      {"_bdd_verify a", {"usage: _bdd_verify blif_file1 blif_file2"}},
       {"verify -m xyz", verify},
       {"verify -q", verify},
       {"verify", {"error -- no original network\\n"}},
@@ -162,6 +172,163 @@ TEST_F(Commands, VerifyComparesWithTheReferenceNetwork) {
   network->reference = kit::read_blif(std::string(small_blif).replace(std::string(small_blif).find("10 1"), 4, "11 1"));
   EXPECT_EQ(run("verify"), 1);
   EXPECT_EQ(run("verify -m bdd"), 1);
+}
+
+// Every internal node reads primary inputs only.
+bool two_level(network_record* network) {
+  for (node_record* node : kit::nodes_of(network->nodes)) {
+    if (node->type != NODE_INTERNAL) continue;
+    for (int32_t i = 0; i < node->fanin_count; ++i)
+      if (node->fanin[i]->type != NODE_PRIMARY_INPUT) return false;
+  }
+  return true;
+}
+
+TEST_F(Commands, CollapseAndMinimizeKeepEveryOutputsFunction) {
+  std::mt19937 rng(23);
+  for (int round = 0; round < 30; ++round) {
+    load(ntkit::random_blif(rng, {3 + round % 6, 9, 3, 3, 3}));
+    remember_inputs();
+    const auto before = functions();
+    std::vector<node_record*> internal;
+    for (node_record* node : kit::nodes_of(network->nodes))
+      if (node->type == NODE_INTERNAL) internal.push_back(node);
+    node_record* last = internal.back();
+    std::string one = last->name, two = last->fanin_count ? std::string(" ") + last->fanin[0]->name : "";
+    for (const std::string& line : {"collapse " + one + two, "collapse " + one, std::string("collapse")}) {
+      ASSERT_EQ(run(line), 0) << line;
+      EXPECT_EQ(functions(), before) << line << " round " << round;
+    }
+    EXPECT_TRUE(two_level(network)) << round;
+    load(ntkit::random_blif(rng, {3 + round % 6, 9, 3, 3, 3}));
+    remember_inputs();
+    const auto unminimised = functions();
+    std::string name = network_get_name(network);
+    ASSERT_EQ(run("minimize"), 0);
+    EXPECT_EQ(functions(), unminimised) << round;
+    EXPECT_EQ(network_get_name(network), name);
+    EXPECT_EQ(kit::check_invariants(network), "") << round;
+  }
+}
+
+TEST_F(Commands, MinimizeGivesEachOutputTheNorOfItsOwnProducts) {
+  load(".model two\n.inputs a b c d\n.outputs f g\n.names a b f\n11 1\n.names c d g\n01 1\n10 1\n.end\n");
+  ASSERT_EQ(run("minimize"), 0);
+  std::set<node_record*> seen;
+  for (const char* output : {"f", "g"}) {
+    node_record* driver = network_node_by_name(network, output)->fanin[0];
+    ASSERT_EQ(node_function(driver), NODE_FUNC_INVERTER) << output;
+    node_record* nor = driver->fanin[0];
+    for (int32_t i = 0; i < nor->fanin_count; ++i) {
+      node_record* product = nor->fanin[i];
+      EXPECT_TRUE(seen.insert(product).second) << "products are not shared";
+      EXPECT_EQ(node_num_cube(product), 1);
+      for (int32_t j = 0; j < product->fanin_count; ++j) EXPECT_EQ(product->fanin[j]->type, NODE_PRIMARY_INPUT);
+    }
+    EXPECT_EQ(node_num_cube(nor), 1);
+  }
+  EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(Commands, MinimizeRefusesANetworkWithRegisters) {
+  load(".model seq\n.inputs a b\n.outputs f\n.names a q f\n11 1\n.latch b q 0\n.end\n");
+  int32_t status = 0;
+  EXPECT_EQ(said("minimize", &status), (Lines{"minimize: the network has registers\\n", "usage: minimize\\n"}));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(network_count_latches(network), 1);
+  EXPECT_EQ(said("minimize x"), (Lines{"usage: minimize\\n"}));
+}
+
+TEST_F(Commands, CheckReportsProblemsAndLeavesCyclesAlone) {
+  load(small_blif);
+  int32_t status = 1;
+  EXPECT_EQ(said("_check", &status), Lines{});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(said("_check -v"), (Lines{"check: network passes consistency check\\n"}));
+  EXPECT_EQ(said("_check -x").back(), "usage: _check [-v]\\n");
+  EXPECT_EQ(said("_check n").back(), "usage: _check [-v]\\n");
+
+  node_record* input = network_node_by_name(network, "a");
+  input->type = NODE_INTERNAL;  // still on the input list
+  Lines lines = said("_check", &status);
+  input->type = NODE_PRIMARY_INPUT;
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "check: problem detected with network\\n");
+  EXPECT_NE(lines[1].find("inconsistency detected at a"), std::string::npos) << lines[1];
+
+  load(".model loop\n.inputs a\n.outputs f\n.names a y x\n11 1\n.names x y\n0 1\n.names x f\n1 1\n.end\n");
+  int32_t nodes = list_length(network->nodes);
+  lines = said("_check", &status);
+  EXPECT_EQ(status, 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "check: problem detected with network\\n");
+  EXPECT_EQ(network_count_latches(network), 0) << "the cycle is not cut";
+  EXPECT_EQ(list_length(network->nodes), nodes);
+}
+
+// ---- files ----
+
+class CommandFiles : public Commands {
+ protected:
+  std::string file(const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  shellkit::ScratchDir scratch;
+  const std::string dir = scratch.path;
+};
+
+const char* small_changed =
+    ".model small\n.inputs a b c d\n.outputs f g\n"
+    ".names a b n\n11 1\n.names n c d f\n1-- 1\n-1- 1\n--0 1\n.names a c g\n11 1\n.end\n";
+
+TEST_F(CommandFiles, VerifyReadsBlifFilesDirectly) {
+  load(small_blif);
+  std::string same = file("same.blif", small_blif), other = file("other.blif", small_changed);
+  std::string odd = file("it's \"odd\"; echo.blif", small_blif);
+  EXPECT_EQ(run("verify " + same), 0);
+  EXPECT_EQ(run("verify -m bdd " + same), 0);
+  EXPECT_EQ(run("verify " + same + " " + same), 0);
+  EXPECT_EQ(run("verify " + other), 1);
+  EXPECT_EQ(run("verify -m bdd " + same + " " + other), 1);
+  EXPECT_EQ(run("verify -m par " + same + " " + same), 1) << "an unknown method counts as different";
+  // A name that a command line would split or run stays one file name.
+  std::vector<std::string> words{"verify", odd};
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  EXPECT_EQ(com_find_command("verify")->handler(&network, 2, argv.data()), 0);
+
+  int32_t status = 0;
+  Lines lines = said("verify " + dir + "/none.blif", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lines, (Lines{dir + "/none.blif"}));
+  std::string bad = file("bad.blif", ".model m\n.inputs a\n.names a\n");
+  lines = said("verify " + bad + " " + same, &status);
+  EXPECT_EQ(status, 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], bad + ": error reading network\\n");
+  EXPECT_EQ(said("verify a b c").front(), "usage: verify [-m] [[net1.blif] [net2.blif]]\\n");
+}
+
+TEST_F(CommandFiles, BddVerifyComparesTwoFiles) {
+  load(small_blif);
+  std::string same = file("same.blif", small_blif), other = file("other.blif", small_changed);
+  std::string copy = file("copy.blif", kit::write_blif(network));
+  EXPECT_EQ(said("_bdd_verify " + same + " " + copy), (Lines{"verification succeeds"}));
+  EXPECT_EQ(said("_bdd_verify " + same + " " + other), (Lines{"verification fails"}));
+  int32_t status = 0;
+  EXPECT_EQ(said("_bdd_verify " + same + " " + dir + "/none", &status), (Lines{"usage: _bdd_verify blif_file1 blif_file2"}));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said("_bdd_verify " + same, &status), (Lines{"usage: _bdd_verify blif_file1 blif_file2"}));
+  std::string bad = file("bad.blif", ".model m\n.inputs a\n.outputs a b\n.names a\n");
+  Lines lines = said("_bdd_verify " + bad + " " + same, &status);
+  EXPECT_EQ(status, 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "_bdd_verify: error reading network");
+  EXPECT_EQ(said("_bdd_verify " + dir + " " + same), (Lines{"usage: _bdd_verify blif_file1 blif_file2"}))
+      << "a folder is no file";
 }
 
 // ---- BDD commands ----

@@ -17,10 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "network_kit.h"
+#include "random_network.h"
+#include "shell_kit.h"
 
 extern char** environ;
 
 namespace {
+
+using randomnet::expect_same_function;
 
 struct ToolRun {
   int exit_code = -1;
@@ -69,13 +73,8 @@ bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 class Blifopt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/blifopt_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(scratch); }
-  std::string scratch;
+  shellkit::ScratchDir folder;
+  const std::string scratch = folder.path;
 };
 
 // Bench circuits of the kit's subset.
@@ -94,23 +93,6 @@ std::vector<std::string> bench_circuits() {
   }
   std::sort(files.begin(), files.end());
   return files;
-}
-
-// Equal outputs over equal inputs: truth tables up to 16 inputs, else the
-// SAT miter.
-void expect_same_function(network_record* a, network_record* b, const std::string& what) {
-  if (network_count_pi(a) <= 16) {
-    std::vector<std::string> order;
-    for (node_record* input : kit::nodes_of(a->inputs)) order.push_back(input->name);
-    kit::TruthTables ta = kit::truth_tables(a, order), tb = kit::truth_tables(b, order);
-    std::map<std::string, std::string> fa, fb;
-    for (std::size_t o = 0; o < ta.outputs.size(); ++o) fa[ta.outputs[o]] = kit::table_text(ta, o);
-    for (std::size_t o = 0; o < tb.outputs.size(); ++o) fb[tb.outputs[o]] = kit::table_text(tb, o);
-    EXPECT_EQ(fa, fb) << what;
-    return;
-  }
-  if (!oracle::cadical_available()) GTEST_SKIP() << "cadical is not installed";
-  EXPECT_EQ(kit::prove(a, b), kit::Verdict::Equal) << what;
 }
 
 TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
@@ -137,25 +119,61 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   }
 }
 
-// Fast extraction as the scripts send it, alone and after an elimination.
-TEST_F(Blifopt, FastExtractionKeepsEveryBenchCircuit) {
+// The algebraic commands as the optimiser scripts send them; the
+// decompositions end with a sweep, which may remove registers, so they run on
+// combinational circuits only (fast extraction keeps them).
+TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
-  const std::vector<std::vector<std::string>> scripts = {{"-c", "fx  "}, {"-c", "eliminate -1; ", "-c", "fx  "}};
   for (const std::string& file : files) {
     network_record* before = kit::read_blif(slurp(file));
-    for (std::vector<std::string> args : scripts) {
-      std::string out = scratch + "/out.blif";
+    std::vector<std::vector<std::string>> runs{
+        {"-c", "eliminate -1; ", "-c", "resub -a"}, {"-c", "fx  "}, {"-c", "eliminate -1; ", "-c", "fx  "}};
+    if (network_count_latches(before) == 0) {
+      runs.push_back({"-c", "eliminate 5", "-c", "resub -d", "-c", "decomp -g", "-c", "tech_decomp -a 2 -o 2"});
+      runs.push_back({"-c", "decomp -q; eliminate -l 50 0; tech_decomp -o 3"});
+    }
+    for (std::vector<std::string> args : runs) {
+      std::string out = scratch + "/out.blif", what = file;
+      for (const std::string& word : args) what += " " + word;
       args.insert(args.end(), {file, out});
       ToolRun run = blifopt(args, scratch);
-      ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+      ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
       network_record* after = kit::read_blif(slurp(out));
-      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << file;
-      expect_same_function(before, after, file + " " + args[1]);
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << what;
+      expect_same_function(before, after, what);
       network_free(after);
     }
     network_free(before);
   }
+}
+
+// Two-level minimisation of the collapsed outputs keeps every function of the
+// combinational circuits of up to 16 inputs. The 16-input parity has 2^15
+// products and takes the minimiser half a minute; it runs when BLIFOPT_SLOW
+// is set.
+TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
+  int checked = 0;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(slurp(file));
+    bool fits = network_count_latches(before) == 0 && network_count_pi(before) <= 16;
+    if (!fits || (!slow && std::filesystem::path(file).filename() == "parity.blif")) {
+      network_free(before);
+      continue;
+    }
+    std::string out = scratch + "/out.blif";
+    ToolRun run = blifopt({"-c", "collapse", "-c", "minimize", file, out}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+    network_record* after = kit::read_blif(slurp(out));
+    expect_same_function(before, after, file + " minimised");
+    network_free(after);
+    network_free(before);
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
 }
 
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
@@ -183,6 +201,7 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
   const std::vector<Case> cases = {
       {{"-c", "nosuch_command", in, out}, "nosuch_command"},
       {{"-c", "alias x y", "-c", "x", in, out}, "'x'"},
+      {{"-c", "nosuch\nsecond line " + std::string(5000, 'w'), in, out}, "nosuch"},
       {{scratch + "/missing.blif", out}, "missing.blif"},
       {{scratch, out}, scratch},
       {{scratch + "/bad.blif", out}, "bad.blif"},

@@ -211,18 +211,8 @@ TEST_F(NodeLists, AnOutputStandsForItsDriverAndUnknownNamesAreSkipped) {
 
 class ShellFiles : public Shell {
  protected:
-  void SetUp() override {
-    Shell::SetUp();
-    char pattern[] = "/tmp/shell_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    for (const char* name : {"/kept", "/made", "/new"}) std::remove((dir + name).c_str());
-    rmdir(dir.c_str());
-    Shell::TearDown();
-  }
-  std::string dir;
+  shellkit::ScratchDir scratch;
+  const std::string dir = scratch.path;
 };
 
 TEST_F(ShellFiles, CheckFileNeverEmptiesAFileAndRemovesOnlyWhatItMade) {
@@ -276,16 +266,13 @@ TEST_F(ShellFiles, OpenFileHandsBackStandardStreamsAndReportsFailures) {
 }
 
 TEST(ShellPath, SearchTakesTheFirstDirectoryThatHasTheFile) {
-  char pattern[] = "/tmp/shell_path_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern, file = dir + "/f.blif";
+  shellkit::ScratchDir scratch;
+  std::string dir = scratch.path, file = dir + "/f.blif";
   std::ofstream(file) << "x";
   char* found = util_file_search("f.blif", ("no_default_lib::" + dir).c_str(), "r");
   EXPECT_EQ(found, file);
   mem_release(found);
   EXPECT_EQ(util_file_search("f.blif", "no_default_lib", "r"), nullptr);
-  std::remove(file.c_str());
-  rmdir(dir.c_str());
 }
 
 // ---- shell escape ----
@@ -346,12 +333,13 @@ TEST(CommandTable, HoldsTheRegisteredCommandsWithTheirFlags) {
   cover_work_state_reset();
   const std::vector<std::pair<std::string, int>> expected = {
       {"_bdd_cofactor", 1}, {"_bdd_compose", 0}, {"_bdd_create", 0}, {"_bdd_implies", 0}, {"_bdd_print", 0},
-      {"_bdd_size", 0},     {"_bdd_smooth", 0},  {"_bdd_stats", 0},  {"_bdd_test", 0},    {"_cof", 0},
-      {"_conv", 0},         {"_div", 0},         {"_pft", 0},        {"_ripup", 1},       {"_scc", 1},
-      {"_sim", 0},          {"alias", 0},        {"decomp", 1},      {"eliminate", 1},    {"factor", 1},
-      {"fx", 1},
-      {"invert", 1},        {"print_factor", 0}, {"print_value", 0}, {"resub", 1},        {"sweep", 1},
-      {"tech_decomp", 1},   {"verify", 0},       {"wd", 1},
+      {"_bdd_size", 0},     {"_bdd_smooth", 0},  {"_bdd_stats", 0},  {"_bdd_test", 0},    {"_bdd_verify", 0},
+      {"_check", 0},        {"_cof", 0},         {"_conv", 0},       {"_div", 0},         {"_pft", 0},
+      {"_ripup", 1},        {"_scc", 1},         {"_sim", 0},        {"alias", 0},        {"collapse", 1},
+      {"decomp", 1},        {"eliminate", 1},    {"factor", 1},      {"fx", 1},
+      {"invert", 1},       {"minimize", 1},
+      {"print_factor", 0},  {"print_value", 0},  {"resub", 1},       {"sweep", 1},        {"tech_decomp", 1},
+      {"verify", 0},        {"wd", 1},
   };
   EXPECT_EQ(table, expected);
 }
