@@ -239,20 +239,28 @@ std::vector<int32_t> columns_of(const sm_row* row) {
   return columns;
 }
 
+// Walks two element chains of ascending numbers (a row's columns or a
+// column's rows) together and calls fn(number) for each number both hold.
+template <class Fn>
+void each_shared_number(const sparse_element* x, const sparse_element* y, sparse_element* sparse_element::*next,
+                        int32_t sparse_element::*number, Fn fn) {
+  while (x && y) {
+    if (x->*number == y->*number) {
+      fn(x->*number);
+      x = x->*next;
+      y = y->*next;
+    } else if (x->*number < y->*number) {
+      x = x->*next;
+    } else {
+      y = y->*next;
+    }
+  }
+}
+
 // Calls fn(column) for every column both rows hold, ascending.
 template <class Fn>
 void each_common_column(const sm_row* a, const sm_row* b, Fn fn) {
-  for (const sparse_element *x = a->first_col, *y = b->first_col; x && y;) {
-    if (x->col_num == y->col_num) {
-      fn(x->col_num);
-      x = x->next_col;
-      y = y->next_col;
-    } else if (x->col_num < y->col_num) {
-      x = x->next_col;
-    } else {
-      y = y->next_col;
-    }
-  }
+  each_shared_number(a->first_col, b->first_col, &sparse_element::next_col, &sparse_element::col_num, fn);
 }
 
 int32_t common_count(const sm_row* a, const sm_row* b) {
@@ -273,17 +281,7 @@ void each_row_holding(int32_t column1, int32_t column2, Fn fn) {
   const sparse_col* a = sm_matrix_col(g_fx.matrix, column1);
   const sparse_col* b = sm_matrix_col(g_fx.matrix, column2);
   if (!a || !b) return;
-  for (const sparse_element *x = a->first_row, *y = b->first_row; x && y;) {
-    if (x->row_num == y->row_num) {
-      fn(x->row_num);
-      x = x->next_row;
-      y = y->next_row;
-    } else if (x->row_num < y->row_num) {
-      x = x->next_row;
-    } else {
-      y = y->next_row;
-    }
-  }
+  each_shared_number(a->first_row, b->first_row, &sparse_element::next_row, &sparse_element::row_num, fn);
 }
 
 std::vector<sm_row*> rows_holding(int32_t column1, int32_t column2) {
