@@ -8,6 +8,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/MemManage.h"
+#include "frame/Sparse.h"
 #include "frame/sySynthesizer.h"
 #include "network/Names_c.h"
 #include "network/Network_util_c.h"
@@ -18,13 +19,13 @@
 #include "optimise/Decomp_c.h"
 #include "optimise/Eliminate_c.h"
 #include "optimise/Factor_c.h"
+#include "optimise/Fast_extract_c.h"
 #include "optimise/Node_value_c.h"
 #include "optimise/Resub_c.h"
 #include "optimise/Tech_decomp_c.h"
 
-// The fast-extraction package registers no command yet.
-void fx_commands_init() {}
-void fx_commands_end() {}
+void fx_commands_init() { fast_extract_commands_init(); }
+void fx_commands_end() { sm_package_end(); }
 
 namespace {
 

@@ -130,13 +130,14 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
 
 // The algebraic commands as the optimiser scripts send them; the
 // decompositions end with a sweep, which may remove registers, so they run on
-// combinational circuits only.
+// combinational circuits only (fast extraction keeps them).
 TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
   for (const std::string& file : files) {
     network_record* before = kit::read_blif(kit_text(file));
-    std::vector<std::vector<std::string>> runs{{"-c", "eliminate -1; ", "-c", "resub -a"}};
+    std::vector<std::vector<std::string>> runs{
+        {"-c", "eliminate -1; ", "-c", "resub -a"}, {"-c", "fx  "}, {"-c", "eliminate -1; ", "-c", "fx  "}};
     if (network_count_latches(before) == 0) {
       runs.push_back({"-c", "eliminate 5", "-c", "resub -d", "-c", "decomp -g", "-c", "tech_decomp -a 2 -o 2"});
       runs.push_back({"-c", "decomp -q; eliminate -l 50 0; tech_decomp -o 3"});
