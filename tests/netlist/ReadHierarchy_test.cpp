@@ -216,7 +216,7 @@ TEST(ReadHierarchy, AFailedReadLeavesNothingPendingForTheNext) {
 }
 
 TEST(ReadHierarchy, ASearchFileThatIncludesItselfIsAReadError) {
-  std::string dir = ::testing::TempDir();
+  std::string dir = rk::scratch_dir();
   rk::TempFile a(".search " + dir + "ring_b.blif\n", "ring_a.blif");
   rk::TempFile b(".search " + dir + "ring_a.blif\n", "ring_b.blif");
   rk::TempFile self(".search " + dir + "self.blif\n", "self.blif");

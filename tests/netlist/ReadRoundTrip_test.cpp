@@ -14,7 +14,7 @@ namespace {
 
 // The file form of the network (its names legalised by the writer).
 std::string written(TLogicNetwork* network) {
-  std::string path = std::string(::testing::TempDir()) + "rt_written.blif";
+  std::string path = rk::scratch_dir() + "rt_written.blif";
   std::FILE* file = std::fopen(path.c_str(), "wb");
   Write_Blif(file, network, 0, 0);
   std::fclose(file);

@@ -3,6 +3,7 @@
 // with the reader's messages and results.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -37,10 +38,29 @@ inline std::string file_text(const std::string& path) {
 }
 
 // A temporary file holding the text; removed with the object.
+// A folder of this process's own under the test temp folder, removed at exit.
+inline const std::string& scratch_dir() {
+  struct Dir {
+    std::string path;
+    Dir() {
+      std::string pattern = std::string(::testing::TempDir()) + "rk_XXXXXX";
+      path = mkdtemp(pattern.data()) ? pattern + "/" : std::string(::testing::TempDir());
+    }
+    ~Dir() {
+      std::error_code ignored;
+      if (path != ::testing::TempDir()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static Dir dir;
+  return dir.path;
+}
+
 class TempFile {
  public:
+  // Files live in this process's own folder: test programs of both
+  // configurations may run at once.
   explicit TempFile(const std::string& text, const std::string& name = "") {
-    path_ = std::string(::testing::TempDir()) + (name.empty() ? "rk_" + std::to_string(counter()++) + ".blif" : name);
+    path_ = scratch_dir() + (name.empty() ? "rk_" + std::to_string(counter()++) + ".blif" : name);
     std::ofstream(path_, std::ios::binary) << text;
   }
   ~TempFile() { std::remove(path_.c_str()); }

@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "SweepTestKit.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/syEnvironment.h"
@@ -500,7 +502,7 @@ TEST_F(SweepTest, ReportBuffer) {
 }
 
 TEST_F(SweepTest, NotesReachTheLogThroughTheMessageUnit) {
-  std::string path = testing::TempDir() + "sweep_notes.log";
+  std::string path = testing::TempDir() + "sweep_notes_" + std::to_string(getpid()) + ".log";
   std::FILE* log = std::fopen(path.c_str(), "wb");
   ASSERT_NE(log, nullptr);
   env_->options.log_file = env_->log_file = log;
