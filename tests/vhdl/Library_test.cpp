@@ -123,6 +123,24 @@ TEST(Library, GhdlAcceptedEveryFile) {
   }
 }
 
+// GHDL simulated every pair of 4-bit operands through the arithmetic
+// packages against integer arithmetic (tests/vhdl/library/sim_*.vhd).
+TEST(Library, StoredSimulationsOfTheArithmeticFoundNoError) {
+  int simulations = 0;
+  for (const auto& entry : fs::directory_iterator(std::string(TEST_DIR) + "/library")) {
+    if (entry.path().extension() != ".ghdl") continue;
+    ++simulations;
+    std::istringstream verdict(read_file(entry.path().string()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(verdict, line);)
+      if (!line.empty()) lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u) << entry.path();
+    EXPECT_EQ(lines[lines.size() - 2], "errors 0") << entry.path();
+    EXPECT_EQ(lines.back(), "exit 0") << entry.path();
+  }
+  EXPECT_EQ(simulations, 4);
+}
+
 TEST(Library, EveryNameOfTheTableIsDeclaredInItsPackage) {
   std::vector<required_name> rows = readme_table();
   ASSERT_GE(rows.size(), 100u) << "the README's table went missing";

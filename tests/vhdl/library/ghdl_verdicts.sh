@@ -9,7 +9,8 @@
 # files that use ieee are checked from a copy that names ieee_check. GHDL's
 # own ieee is switched off (--ieee=none), so only these files take part.
 set -eu
-lib="$(cd "$(dirname "$0")/../../../data/library/vhdl_lib" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+lib="$(cd "$here/../../../data/library/vhdl_lib" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -41,3 +42,21 @@ verdict vlbit ghdl -a --std=93 --ieee=none --work=vlbit "$lib/vlbit.vhd"
 checked synopsys synopsys
 checked num_std num_std
 checked dataio dataio
+
+# Simulations of the arithmetic packages: every pair of 4-bit operands
+# against integer arithmetic. Each stores its commands and its last report
+# ("errors 0") in tests/vhdl/library/<name>.ghdl.
+for tb in sim_array_arith sim_numeric_bit sim_numeric_std sim_std_logic_arith; do
+  out="$here/$tb.ghdl"
+  sed 's/\bieee\b/ieee_check/g' "$here/$tb.vhd" > "$work/$tb.vhd"
+  {
+    echo "sed 's/\\\\bieee\\\\b/ieee_check/g' $tb.vhd > copy/$tb.vhd"
+    echo "ghdl -a --std=93 --ieee=none copy/$tb.vhd"
+    echo "ghdl -e --std=93 --ieee=none $tb"
+    echo "ghdl -r --std=93 --ieee=none $tb"
+  } > "$out"
+  if ghdl -a --std=93 --ieee=none "$work/$tb.vhd" && ghdl -e --std=93 --ieee=none "$tb" &&
+     ghdl -r --std=93 --ieee=none "$tb" > "$work/$tb.out" 2>&1; then rc=0; else rc=1; fi
+  sed -n 's/.*(report note): //p' "$work/$tb.out" | tail -n 1 >> "$out"
+  echo "exit $rc" >> "$out"
+done
