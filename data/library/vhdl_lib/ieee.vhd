@@ -91,6 +91,7 @@ package body std_logic_1164 is
   type logic_map is array (std_ulogic) of std_ulogic;
   type bit_map is array (std_ulogic) of bit;
   type flag_map is array (std_ulogic) of boolean;
+  type logic_of_bit is array (bit) of std_ulogic;
 
   constant resolution_table : logic_table := (
     ('U', 'U', 'U', 'U', 'U', 'U', 'U', 'U', 'U'),
@@ -109,7 +110,7 @@ package body std_logic_1164 is
   constant value_bit : bit_map := ('0', '0', '0', '1', '0', '0', '0', '1', '0');
   constant known_bit : bit_map := ('0', '0', '1', '1', '0', '0', '1', '1', '0');
   constant unknown : flag_map := (true, true, false, false, true, true, false, false, true);
-  constant from_bit : logic_map := ('0', '1', others => 'X');
+  constant from_bit : logic_of_bit := ('0', '1');
 
   function resolved (s : std_ulogic_vector) return std_ulogic is
     variable result : std_ulogic := 'Z';
@@ -314,7 +315,7 @@ package body std_logic_1164 is
 
   function To_StdULogic (b : bit) return std_ulogic is
   begin
-    return from_bit(std_ulogic'val(bit'pos(b) + 2));
+    return from_bit(b);
   end To_StdULogic;
 
   function To_StdULogicVector (b : bit_vector) return std_ulogic_vector is

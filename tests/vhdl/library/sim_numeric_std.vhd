@@ -61,6 +61,12 @@ begin
   check(resolved(std_ulogic_vector'(0 => '-')) = '-', "res1");
   check(to_bitvector(std_logic_vector'("1X0H"), '1') = "1101", "tobv");
   check(("1100" and std_logic_vector'("1010")) = "1000", "and");
+  check(To_StdLogicVector(bit_vector'("10")) = "10", "tostdlv");
+  check(To_X01(bit'('1')) = '1' and To_X01(bit'('0')) = '0', "tox01");
+  check(To_X01(std_ulogic'('H')) = '1' and To_X01Z(std_ulogic'('Z')) = 'Z', "tox01z");
+  check(To_UX01(std_ulogic'('U')) = 'U' and Is_X(std_logic_vector'("0X")), "isx");
+  check(To_bit('H') = '1' and To_bit('X', '1') = '1' and To_bit('X') = '0', "tobit");
+  check(("1100" nand std_logic_vector'("1010")) = "0111", "nand");
   report "errors " & integer'image(errs);
   wait;
 end process;
