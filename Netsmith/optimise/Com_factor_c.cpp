@@ -44,13 +44,9 @@ std::vector<node_record*> to_vector(dyn_array* array) {
   return nodes;
 }
 
-std::vector<node_record*> all_listed(network_record* network, int32_t argc, char** argv) {
-  return to_vector(com_nodes_from_args(network, argc, argv));
-}
-
 // The nodes named by the words after the options (every node when none).
 std::vector<node_record*> listed_after_options(network_record* network, int32_t argc, char** argv) {
-  return all_listed(network, argc - com_optind + 1, argv + com_optind - 1);
+  return com_node_vector(network, argc - com_optind + 1, argv + com_optind - 1);
 }
 
 // An optional "-" and digits; values beyond 32 bits saturate.
@@ -256,7 +252,7 @@ int32_t com_print_value(network_record** network, int32_t argc, char** argv) {
 }
 
 int32_t com_print_factor(network_record** network, int32_t argc, char** argv) {
-  for (node_record* node : all_listed(*network, argc, argv)) {
+  for (node_record* node : com_node_vector(*network, argc, argv)) {
     if (node->type == NODE_PRIMARY_INPUT) continue;
     if (node->type != NODE_PRIMARY_OUTPUT) {
       print_factored_line(node);
@@ -264,8 +260,8 @@ int32_t com_print_factor(network_record** network, int32_t argc, char** argv) {
     }
     node_record* driver = node->fanin_count > 0 ? node->fanin[0] : nullptr;
     if (!driver || driver->type != NODE_PRIMARY_INPUT) continue;
-    say("    " + std::string(node_display_name(node)) + " := ");
-    say(std::string(node_display_name(driver)) + "\\n");
+    say("    " + std::string(plain_name(node)) + " := ");
+    say(std::string(plain_name(driver)) + "\\n");
   }
   return 0;
 }
@@ -304,7 +300,7 @@ int32_t com_eliminate(network_record** network, int32_t argc, char** argv) {
 }
 
 int32_t com_pft(network_record** network, int32_t argc, char** argv) {
-  for (node_record* node : all_listed(*network, argc, argv)) {
+  for (node_record* node : com_node_vector(*network, argc, argv)) {
     if (!internal_or_unassigned(node)) continue;
     say("--- " + std::string(node_display_name(node)) + " ---\\n");
     if (!node_factored_form(node)) {
@@ -317,7 +313,7 @@ int32_t com_pft(network_record** network, int32_t argc, char** argv) {
 }
 
 int32_t com_conv(network_record** network, int32_t argc, char** argv) {
-  for (node_record* node : all_listed(*network, argc, argv)) {
+  for (node_record* node : com_node_vector(*network, argc, argv)) {
     if (!is_internal(node)) continue;
     print_factored_line(node);
     std::vector<node_record*> made = to_vector(node_factor_into_nodes(node));
@@ -399,12 +395,6 @@ int32_t com_resub(network_record** network, int32_t argc, char** argv) {
 
 // ---- registration ----
 
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
-
 constexpr command_row factor_command_rows[] = {
     {"print_value", com_print_value, 0}, {"print_factor", com_print_factor, 0}, {"factor", com_factor, 1},
     {"eliminate", com_eliminate, 1},     {"_pft", com_pft, 0},                  {"_conv", com_conv, 0},
@@ -419,20 +409,15 @@ constexpr command_row resub_command_rows[] = {
     {"resub", com_resub, 1},
 };
 
-template <std::size_t N>
-void register_rows(const command_row (&rows)[N]) {
-  for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
-}
-
 }  // namespace
 
 void factor_commands_init() {
   ft_print_width = 60;
   factor_daemons_init();
-  register_rows(factor_command_rows);
+  com_register_table(factor_command_rows);
 }
 void factor_commands_end() {}
-void decomp_commands_init() { register_rows(decomp_command_rows); }
+void decomp_commands_init() { com_register_table(decomp_command_rows); }
 void decomp_commands_end() {}
-void resub_commands_init() { register_rows(resub_command_rows); }
+void resub_commands_init() { com_register_table(resub_command_rows); }
 void resub_commands_end() {}

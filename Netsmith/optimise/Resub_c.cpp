@@ -7,6 +7,7 @@
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "network/DFS_c.h"
+#include "optimise/Cube_set_c.h"
 #include "optimise/Divide_c.h"
 
 namespace {
@@ -25,6 +26,29 @@ std::vector<node_record*> resub_candidates(node_record* node) {
   return candidates;
 }
 
+// A node's fanins and cube words (headers left out): equal snapshots are
+// the same function written the same way.
+struct function_snapshot {
+  std::vector<node_record*> fanins;
+  std::vector<unsigned> words;
+
+  explicit function_snapshot(const node_record* node) : fanins(node->fanin, node->fanin + node->fanin_count) {
+    const sf_family* cover = node->function;
+    for (int32_t c = 0; cover && c < cover->count; ++c) {
+      const unsigned* cube = sf_set_at(cover, c);
+      words.insert(words.end(), cube + 1, cube + cover->words_per_set);
+    }
+  }
+  bool operator==(const function_snapshot&) const = default;
+};
+
+// Dividing by a divisor without literals (a constant over fanins) rewrites
+// the node into itself; that is no change, or the passes would never end.
+bool substitute_changes(node_record* node, node_record* candidate, int use_complement) {
+  function_snapshot before(node);
+  return node_substitute(node, candidate, use_complement) && !(function_snapshot(node) == before);
+}
+
 void warn_boolean() {
   sink_fail("WarningNot : Boolean resub has not been ");
   sink_fail("implemented, algebraic resub is used.\\n");
@@ -36,7 +60,7 @@ int resub_node_alg(node_record* node, int use_complement) {
   if (node->type == NODE_PRIMARY_INPUT || node->type == NODE_PRIMARY_OUTPUT) return 0;
   int changed = 0;
   for (node_record* candidate : resub_candidates(node))
-    if (node_substitute(node, candidate, use_complement)) changed = 1;
+    if (substitute_changes(node, candidate, use_complement)) changed = 1;
   return changed;
 }
 

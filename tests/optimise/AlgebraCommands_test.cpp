@@ -12,6 +12,7 @@
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_line_c.h"
 #include "optimise/Factor_c.h"
+#include "frame/sySynthesizer.h"
 #include "random_network.h"
 
 namespace {
@@ -181,6 +182,16 @@ TEST_F(AlgebraCommands, FactoredFormsPrintAsGoldens) {
   EXPECT_EQ(sink.lines, none);
 }
 
+TEST_F(AlgebraCommands, AFormOfUnknownShapeEndsTheRun) {
+  read(small_network);
+  node_record* f = node("f");
+  ASSERT_EQ(run("factor f"), 0);
+  ASSERT_NE(node_factored_form(f)->first_child, nullptr);
+  node_factored_form(f)->first_child->type = 9;  // a child of no known kind
+  EXPECT_THROW(run("print_factor f"), ELongJmpException);
+  EXPECT_EQ(sink.lines.back(), "ft internal error, wrong type\\n");
+}
+
 TEST_F(AlgebraCommands, OutputsPrintTheirInputOrNothing) {
   read(".model o\n.inputs a b\n.outputs f\n.names a b f\n11 1\n.end\n");
   node_record* input = network_node_by_name(net, "a");
@@ -192,7 +203,7 @@ TEST_F(AlgebraCommands, OutputsPrintTheirInputOrNothing) {
   std::vector<std::string> lines = sink.lines;
   ASSERT_EQ(lines.size(), 5u) << printed();
   EXPECT_EQ(lines[1], "ain b");
-  EXPECT_EQ(lines[3], "    {a} := ");
+  EXPECT_EQ(lines[3], "    a := ");
   EXPECT_EQ(lines[4], "ain\\n");
 }
 

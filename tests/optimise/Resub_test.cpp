@@ -79,6 +79,18 @@ TEST_F(ResubTest, NetworkPassesRunUntilNothingChanges) {
   EXPECT_EQ(resub_node_alg(node("y"), 1) + resub_node_alg(node("w"), 1), 0) << "settled";
 }
 
+// A constant 1 over fanins divides everything: the first substitution adds
+// it, a second one would rewrite the node into itself and is no change.
+TEST_F(ResubTest, ADivisorWithoutLiteralsChangesANodeOnce) {
+  read(".names a b one\n-- 1\n.names a b c n\n11- 1\n--1 1\n", "n");
+  auto before = kit::truth_tables(net);
+  node_record* n = node("n");
+  EXPECT_EQ(resub_node_alg(n, 0), 1);
+  EXPECT_EQ(resub_node_alg(n, 0), 0);
+  resub_network_alg(net, 1);  // ends
+  EXPECT_EQ(kit::truth_tables(net).tables, before.tables);
+}
+
 TEST_F(ResubTest, BooleanFormSaysItIsAlgebraic) {
   const std::vector<std::string> warning = {"WarningNot : Boolean resub has not been ",
                                             "implemented, algebraic resub is used.\\n"};
@@ -93,9 +105,9 @@ TEST_F(ResubTest, BooleanFormSaysItIsAlgebraic) {
 }
 
 TEST_F(ResubTest, RandomNetworksKeepTheirOutputs) {
-  std::mt19937 rng(41);
+  std::mt19937 rng(1);
   int changed = 0;
-  for (int trial = 0; trial < 25; ++trial) {
+  for (int trial = 0; trial < 30; ++trial) {
     std::string text = randomnet::random_blif(rng, 8, 16);
     for (int use_complement : {0, 1}) {
       SCOPED_TRACE(trial);

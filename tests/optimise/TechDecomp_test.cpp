@@ -193,12 +193,14 @@ std::string off_structure(node_record* n, int and_limit, int or_limit, Variant v
   if (kind == NODE_FUNC_BUFFER || kind == NODE_FUNC_INVERTER) return "";
   if (kind == NODE_FUNC_CONSTANT_0 || kind == NODE_FUNC_CONSTANT_1) return "";  // a constant output
   if (variant == kKeepXorXnor && (node_is_exor(n) || node_is_exnor(n))) return "";
-  if (variant == kKeepXor && node_is_exor(n)) return "";
+  // A kept XOR whose fanin is complemented in step 3 reads it inverted: an XNOR.
+  bool inverted = and_limit <= 0 || or_limit <= 0;
+  if (variant == kKeepXor && (node_is_exor(n) || (inverted && node_is_exnor(n)))) return "";
   if (variant == kKeepMux && (node_is_exor(n) || node_is_exnor(n) || node_is_mux_any_phase(n))) return "";
   if (kind == NODE_FUNC_AND && and_limit > 0 && n->fanin_count <= and_limit) return "";
   if (kind == NODE_FUNC_OR && or_limit > 0 && n->fanin_count <= or_limit) return "";
   return std::string(n->name) + " is kind " + std::to_string(kind) + " with " + std::to_string(n->fanin_count) +
-         " fanins";
+         " fanins:\n" + kit::cover_rows(n);
 }
 
 TEST_F(TechDecompTest, RandomNetworksKeepTheirOutputsAndTakeGateShape) {
