@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/DynArray.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
-#include "network/DFS_c.h"
-#include "network/Input_phase_c.h"
 #include "network/Node_func_c.h"
 #include "network/invert_c.h"
 #include "network/nodemisc_c.h"
@@ -21,33 +18,8 @@ bool over_limits(const node_record* node, int32_t product_terms, int32_t sum_ter
   return node_num_cube(node) > product_terms || node->fanin_count > sum_terms;
 }
 
-// The internal nodes of a fresh depth-first order, last first.
-template <class Visit>
-void for_each_internal_backwards(network_record* network, Visit visit) {
-  dyn_array* order = network_dfs(network);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(order); ++i) nodes.push_back(dfs_node_at(order, i));
-  array_free(order);
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    if ((*it)->type == NODE_INTERNAL) visit(*it);
-}
-
-struct pal_gate {
-  int function;
-  gate_op op;
-  const char* limit_error;
-  const char* kind_error;
-  const char* phase_error;
-};
-
-const pal_gate and_gate{NODE_FUNC_AND, node_and, "Error: wrong fanin limit for AND gate",
-                        "Error: function type is not AND in decomp_and",
-                        "Error: wrong phase of a input in decomp_and"};
-const pal_gate or_gate{NODE_FUNC_OR, node_or, "Error: wrong fanin limit for OR gate",
-                       "Error: function type is not OR in decomp_or", "Error: wrong phase of a input in decomp_or"};
-
 // What the gate counts against its limit.
-int32_t gate_size(const node_record* node, const pal_gate& gate) {
+int32_t gate_size(const node_record* node, const gate_kind& gate) {
   return gate.function == NODE_FUNC_AND ? node->fanin_count : node_num_cube(node);
 }
 
@@ -80,34 +52,15 @@ node_record* build_tree(int32_t n, int32_t limit, gate_op op, pal_tree& tree) {
   return root;
 }
 
-// What the gate reads at one fanin position, from the cover itself: the
-// literal there, or the gate's own constant when the position holds both
-// phases (OR) or none.
-node_record* position_literal(const node_record* node, int32_t position, const pal_gate& gate) {
-  bool positive = false, negative = false;
-  for (int32_t c = 0; c < node->function->count; ++c) {
-    int value = cube_input_value(sf_set_at(node->function, c), position);
-    positive = positive || value == 2;
-    negative = negative || value == 1;
-  }
-  if (positive != negative) return node_make_literal(node->fanin[position], positive ? 1 : 0);
-  bool is_and = gate.function == NODE_FUNC_AND;
-  return node_constant(positive ? (is_and ? 0 : 1) : (is_and ? 1 : 0));
-}
-
-void split_once(network_record* network, node_record* node, int32_t limit, const pal_gate& gate) {
+void split_once(network_record* network, node_record* node, int32_t limit, const gate_kind& gate) {
   pal_tree tree;
   node_record* root = build_tree(node->fanin_count, limit, gate.op, tree);
-  for (int32_t i = 0; i < node->fanin_count; ++i) {
-    int phase = node_input_phase(node, node->fanin[i]);
-    if (phase != PHASE_POSITIVE && phase != PHASE_NEGATIVE) sink_fail(gate.phase_error);
-    node_replace(tree.leaves[std::size_t(i)], position_literal(node, i, gate));
-  }
+  gate_give_leaves_literals(node, tree.leaves, gate);
   for (std::size_t i = tree.nodes.size(); i-- > 1;) network_add_node(network, tree.nodes[i]);
   node_replace(node, root);
 }
 
-int32_t pal_decomp_gate(network_record* network, node_record* node, int32_t limit, const pal_gate& gate) {
+int32_t pal_decomp_gate(network_record* network, node_record* node, int32_t limit, const gate_kind& gate) {
   for (;;) {
     // A limit of 1 makes a root of as many inputs as before: no end.
     if (limit < 2) {
@@ -126,30 +79,29 @@ int32_t pal_decomp_gate(network_record* network, node_record* node, int32_t limi
 }  // namespace
 
 int32_t pal_decomp_and(network_record* network, node_record* node, int32_t limit) {
-  return pal_decomp_gate(network, node, limit, and_gate);
+  return pal_decomp_gate(network, node, limit, and_gate_kind);
 }
 
 int32_t pal_decomp_or(network_record* network, node_record* node, int32_t limit) {
-  return pal_decomp_gate(network, node, limit, or_gate);
+  return pal_decomp_gate(network, node, limit, or_gate_kind);
 }
 
 void pal_decompose_network(network_record* network, int32_t product_terms, int32_t sum_terms) {
   for (node_record* node : list_to_vector<node_record*>(network->nodes))
     if (node->type == NODE_INTERNAL) node_simplify_if_better(node, nullptr, 1);
   // Only wide devices gain from the complement.
-  for_each_internal_backwards(network, [&](node_record* node) {
+  for (node_record* node : internal_nodes_backwards(network)) {
     if (!over_limits(node, product_terms, sum_terms) || node->fanin_count > product_terms || product_terms <= 15)
-      return;
+      continue;
     node_complement(node);
     if (node->off_set && node->off_set->count < node_num_cube(node)) node_invert(node);
-  });
-  for_each_internal_backwards(network, [&](node_record* node) {
+  }
+  for (node_record* node : internal_nodes_backwards(network))
     if (over_limits(node, product_terms, sum_terms)) node_to_sum_of_cube_nodes(network, node);
-  });
-  for_each_internal_backwards(network, [&](node_record* node) {
-    if (!over_limits(node, product_terms, sum_terms)) return;
+  for (node_record* node : internal_nodes_backwards(network)) {
+    if (!over_limits(node, product_terms, sum_terms)) continue;
     int kind = node_function(node);
     if (kind == NODE_FUNC_AND) pal_decomp_and(network, node, sum_terms);
     if (kind == NODE_FUNC_OR) pal_decomp_or(network, node, product_terms);
-  });
+  }
 }

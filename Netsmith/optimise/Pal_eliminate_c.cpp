@@ -16,6 +16,7 @@
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Eliminate_c.h"
 #include "optimise/Node_order_c.h"
 #include "optimise/sweep_c.h"
 
@@ -63,17 +64,14 @@ bool refused(node_record* node, int32_t product_terms, int32_t sum_terms) {
 }
 
 // Collapses node into every fanout; true when one took it. A fanout that
-// grew past the product terms is simplified.
+// grew past the product terms is simplified (collapsing into one fanout
+// reads no other fanout, so afterwards is the same as in between).
 bool collapse_into_fanouts(node_record* node, int32_t product_terms, std::unordered_set<int32_t>& kept) {
-  bool changed = false;
-  for (node_record* fanout : fanouts_of(node)) {
-    if (!node_collapse(fanout, node)) continue;
-    kept.erase(fanout->id);
-    for (int32_t i = 0; i < fanout->fanin_count; ++i) kept.erase(fanout->fanin[i]->id);
-    changed = true;
+  std::vector<node_record*> fanouts = fanouts_of(node);
+  if (!elim_collapse_into_fanouts(node, kept)) return false;
+  for (node_record* fanout : fanouts)
     if (node_num_cube(fanout) > product_terms) node_simplify_if_better(fanout, nullptr, pal_simplify_mode);
-  }
-  return changed;
+  return true;
 }
 
 bool eliminate_pass(network_record* network, int32_t product_terms, int32_t sum_terms,

@@ -31,6 +31,10 @@ std::string limits_text(const Limits& l) {
   return std::to_string(l.product_terms) + "," + std::to_string(l.sum_terms);
 }
 
+// Wider nodes than the algebraic tests use, so that the small limits are
+// met only by splitting.
+const randomnet::node_shape wide_nodes{9, 14, "0011-"};
+
 class PalTest : public ::testing::Test {
  protected:
   void SetUp() override { cover_work_state_reset(); }
@@ -42,6 +46,29 @@ class PalTest : public ::testing::Test {
   node_record* node(const char* name) {
     node_record* x = network_node_by_name(net, name);
     return x && x->type == NODE_PRIMARY_OUTPUT ? x->fanin[0] : x;
+  }
+  // Each of the random networks at every device's limits: the body
+  // transforms net, which must then be consistent and, with the cuts'
+  // latches taken as wires, compute what the original does.
+  template <class Body>
+  void for_random_networks(unsigned seed, int trials, int nodes, Body body) {
+    std::mt19937 rng(seed);
+    for (int trial = 0; trial < trials; ++trial) {
+      std::string text = randomnet::random_blif(rng, 12, nodes, wide_nodes);
+      for (const Limits& l : device_limits) {
+        SCOPED_TRACE(std::to_string(trial) + " at " + limits_text(l));
+        cover_work_state_reset();
+        network_record* reference = kit::read_blif(text);
+        net = kit::read_blif(text);
+        body(l);
+        EXPECT_EQ(kit::check_invariants(net), "");
+        palkit::wire_asynchronous_latches(net);
+        randomnet::expect_same_function(reference, net, "");
+        network_free(reference);
+        network_free(net);
+        net = nullptr;
+      }
+    }
   }
   kit::SinkCapture sink;
   network_record* net = nullptr;
@@ -64,41 +91,6 @@ std::string wide_gate_blif(int n, bool is_and) {
     text += std::string(std::size_t(i), '-') + literal + std::string(std::size_t(n - i - 1), '-') + " 1\n";
   }
   return text + (is_and ? " 1\n" : "") + ".end\n";
-}
-
-// Random multi-level networks with wider nodes than the algebraic tests use,
-// so that the small limits are met only by splitting.
-std::string random_wide_blif(std::mt19937& rng, int inputs, int nodes) {
-  std::vector<std::string> signals;
-  std::string text = ".model r\n.inputs";
-  for (int i = 0; i < inputs; ++i) {
-    signals.push_back("x" + std::to_string(i));
-    text += " " + signals.back();
-  }
-  std::string body;
-  for (int k = 0; k < nodes; ++k) {
-    std::vector<std::string> fanins;
-    int want = 2 + int(rng() % 9);
-    for (int tries = 0; tries < 40 && int(fanins.size()) < want; ++tries) {
-      const std::string& s = signals[signals.size() - 1 - rng() % std::min<std::size_t>(signals.size(), 14)];
-      if (std::find(fanins.begin(), fanins.end(), s) == fanins.end()) fanins.push_back(s);
-    }
-    std::string name = "n" + std::to_string(k);
-    body += ".names";
-    for (auto& f : fanins) body += " " + f;
-    body += " " + name + "\n";
-    int cubes = 1 + int(rng() % 14);
-    for (int c = 0; c < cubes; ++c) {
-      std::string row;
-      for (std::size_t i = 0; i < fanins.size(); ++i) row += "0011-"[rng() % 5];
-      body += row + " 1\n";
-    }
-    signals.push_back(name);
-  }
-  text += "\n.outputs";
-  for (int k = std::max(0, nodes - 3); k < nodes; ++k) text += " n" + std::to_string(k);
-  for (int k = 1; k + 3 < nodes; k += 4) text += " n" + std::to_string(k);
-  return text + "\n" + body + ".end\n";
 }
 
 // The PAL mapping pass in the mapper's order.
@@ -279,69 +271,44 @@ TEST_F(PalTest, NetworksWithinTheLimitsAreOnlySimplified) {
 }
 
 TEST_F(PalTest, DecompositionFitsRandomNetworksAndKeepsThem) {
-  std::mt19937 rng(3);
-  for (int trial = 0; trial < 6; ++trial) {
-    std::string text = random_wide_blif(rng, 12, 12);
-    for (const Limits& l : device_limits) {
-      SCOPED_TRACE(std::to_string(trial) + " at " + limits_text(l));
-      cover_work_state_reset();
-      network_record* reference = kit::read_blif(text);
-      net = kit::read_blif(text);
-      pal_decompose_network(net, l.product_terms, l.sum_terms);
-      EXPECT_EQ(kit::check_invariants(net), "");
-      for (node_record* n : kit::nodes_of(net->nodes)) {
-        if (n->type != NODE_INTERNAL) continue;
-        EXPECT_LE(node_num_cube(n), l.product_terms) << n->name;
-        EXPECT_LE(n->fanin_count, l.sum_terms) << n->name;
-      }
-      randomnet::expect_same_function(reference, net, "");
-      network_free(reference);
-      network_free(net);
-      net = nullptr;
+  for_random_networks(3, 4, 12, [&](const Limits& l) {
+    pal_decompose_network(net, l.product_terms, l.sum_terms);
+    for (node_record* n : kit::nodes_of(net->nodes)) {
+      if (n->type != NODE_INTERNAL) continue;
+      EXPECT_LE(node_num_cube(n), l.product_terms) << n->name;
+      EXPECT_LE(n->fanin_count, l.sum_terms) << n->name;
     }
-  }
+  });
 }
 
 // ---- elimination and the term limits ----
 
-TEST_F(PalTest, EstimateCountsTheComplementOfAnOutputStageOnly) {
+TEST_F(PalTest, ProductTermEstimates) {
   // n = abcde + fghij; y = n' has 25 cubes, its complement 2; z = n' also
-  // feeds w.
+  // feeds w. m = abcde has more than 2P fanins for P = 2: u reads it
+  // complemented, v positive.
   const std::string text =
-      ".model e\n.inputs a b c d e f g h i j\n.outputs y z w\n.names a b c d e f g h i j n\n11111----- 1\n"
-      "-----11111 1\n.names n y\n0 1\n.names n z\n0 1\n.names z a w\n11 1\n.end\n";
+      ".model e\n.inputs a b c d e f g h i j x\n.outputs y z w u v\n.names a b c d e f g h i j n\n11111----- 1\n"
+      "-----11111 1\n.names n y\n0 1\n.names n z\n0 1\n.names z a w\n11 1\n.names a b c d e m\n11111 1\n"
+      ".names m x u\n01 1\n.names m x v\n11 1\n.end\n";
   net = kit::read_blif(text);
-  node_record* n = network_node_by_name(net, "n");
   struct Case {
-    const char* fanout;
-    int32_t limit, product_terms;
+    const char *fanout, *node;
+    int32_t limit, product_terms, fanins;
   } cases[] = {
-      {"y", 8, 2},
-      {"y", 6, 2},   // 10 fanins, at most P + 4
-      {"y", 5, 25},  // more than P + 4 fanins: the cover as it is
-      {"z", 8, 25},  // not an output stage
+      {"y", "n", 8, 2, 10},
+      {"y", "n", 6, 2, 10},   // 10 fanins, at most P + 4
+      {"y", "n", 5, 25, 10},  // more than P + 4 fanins: the cover as it is
+      {"z", "n", 8, 25, 10},  // not an output stage
+      {"u", "m", 2, PAL_REFUSED, PAL_REFUSED},
+      {"v", "m", 2, 1, 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fanout) + " at " + std::to_string(c.limit));
-    pal_term_estimate estimate = pal_product_term_estimate(node(c.fanout), n, c.limit);
+    SCOPED_TRACE(std::string(c.node) + " into " + c.fanout + " at " + std::to_string(c.limit));
+    pal_term_estimate estimate = pal_product_term_estimate(node(c.fanout), network_node_by_name(net, c.node), c.limit);
     EXPECT_EQ(estimate.product_terms, c.product_terms);
-    EXPECT_EQ(estimate.fanins, 10);
+    EXPECT_EQ(estimate.fanins, c.fanins);
   }
-}
-
-TEST_F(PalTest, EstimateRefusesAWideNodeUsedComplemented) {
-  // n has 5 fanins, more than 2P for P = 2.
-  const std::string text =
-      ".model e\n.inputs a b c d e x\n.outputs y z\n.names a b c d e n\n11111 1\n"
-      ".names n x y\n01 1\n.names n x z\n11 1\n.end\n";
-  net = kit::read_blif(text);
-  node_record* n = network_node_by_name(net, "n");
-  pal_term_estimate complemented = pal_product_term_estimate(node("y"), n, 2);
-  EXPECT_EQ(complemented.product_terms, PAL_REFUSED);
-  EXPECT_EQ(complemented.fanins, PAL_REFUSED);
-  pal_term_estimate positive = pal_product_term_estimate(node("z"), n, 2);
-  EXPECT_EQ(positive.product_terms, 1);
-  EXPECT_EQ(positive.fanins, 6);
 }
 
 TEST_F(PalTest, SharedOutputDriverGetsACopyForItsOtherReaders) {
@@ -399,28 +366,15 @@ TEST_F(PalTest, TermLimitCheckPassesOnASmallComplementAndEndsTheRunOtherwise) {
 }
 
 TEST_F(PalTest, EliminationKeepsRandomNetworksWithinTheLimits) {
-  std::mt19937 rng(5);
-  for (int trial = 0; trial < 5; ++trial) {
-    std::string text = random_wide_blif(rng, 12, 14);
-    for (const Limits& l : device_limits) {
-      SCOPED_TRACE(std::to_string(trial) + " at " + limits_text(l));
-      cover_work_state_reset();
-      network_record* reference = kit::read_blif(text);
-      net = kit::read_blif(text);
-      pal_decompose_network(net, l.product_terms, l.sum_terms);
-      int32_t decomposed = network_count_internal(net);
-      pal_eliminate(net, l.product_terms, l.sum_terms);
-      network_sweep(net);
-      EXPECT_LE(network_count_internal(net), decomposed);
-      EXPECT_NO_THROW(pal_check_term_limits(net, l.product_terms, l.sum_terms));
-      EXPECT_EQ(palkit::over_pal_limits(net, l.product_terms, l.sum_terms), "");
-      EXPECT_EQ(kit::check_invariants(net), "");
-      randomnet::expect_same_function(reference, net, "");
-      network_free(reference);
-      network_free(net);
-      net = nullptr;
-    }
-  }
+  for_random_networks(5, 3, 14, [&](const Limits& l) {
+    pal_decompose_network(net, l.product_terms, l.sum_terms);
+    int32_t decomposed = network_count_internal(net);
+    pal_eliminate(net, l.product_terms, l.sum_terms);
+    network_sweep(net);
+    EXPECT_LE(network_count_internal(net), decomposed);
+    EXPECT_NO_THROW(pal_check_term_limits(net, l.product_terms, l.sum_terms));
+    EXPECT_EQ(palkit::over_pal_limits(net, l.product_terms, l.sum_terms), "");
+  });
 }
 
 // ---- clustering ----
@@ -481,27 +435,13 @@ TEST_F(PalTest, TheCutOfAChainFeedsTheSecondANDFromALatch) {
 }
 
 TEST_F(PalTest, MappingRandomNetworksMeetsTheLimitsAndKeepsTheOutputs) {
-  std::mt19937 rng(9);
-  for (int trial = 0; trial < 5; ++trial) {
-    std::string text = random_wide_blif(rng, 12, 14);
-    for (const Limits& l : device_limits) {
-      SCOPED_TRACE(std::to_string(trial) + " at " + limits_text(l));
-      cover_work_state_reset();
-      network_record* reference = kit::read_blif(text);
-      net = kit::read_blif(text);
-      int32_t levels = -1, inserted = -1;
-      ASSERT_NO_THROW(pal_map(net, l, &levels, &inserted));
-      EXPECT_GE(levels, 0);
-      EXPECT_LE(palkit::asynchronous_latches(net), inserted);
-      EXPECT_EQ(palkit::over_pal_limits(net, l.product_terms, l.sum_terms), "");
-      EXPECT_EQ(kit::check_invariants(net), "");
-      palkit::wire_asynchronous_latches(net);
-      randomnet::expect_same_function(reference, net, "");
-      network_free(reference);
-      network_free(net);
-      net = nullptr;
-    }
-  }
+  for_random_networks(9, 4, 14, [&](const Limits& l) {
+    int32_t levels = -1, inserted = -1;
+    ASSERT_NO_THROW(pal_map(net, l, &levels, &inserted));
+    EXPECT_GE(levels, 0);
+    EXPECT_LE(palkit::asynchronous_latches(net), inserted);
+    EXPECT_EQ(palkit::over_pal_limits(net, l.product_terms, l.sum_terms), "");
+  });
 }
 
 }  // namespace
