@@ -210,6 +210,26 @@ TEST_F(PalTest, LimitsBelowTwoAndWrongGatesAreRefusedUnchanged) {
   }
 }
 
+TEST_F(PalTest, DecompositionWithLimitsBelowTwoEndsAndKeepsTheFunction) {
+  std::mt19937 rng(4);
+  const std::string text = randomnet::random_blif(rng, 8, 10, wide_nodes);
+  for (Limits l : {Limits{1, 1}, Limits{0, 16}, Limits{8, 0}, Limits{-1, -1}}) {
+    SCOPED_TRACE(limits_text(l));
+    network_record* reference = kit::read_blif(text);
+    net = kit::read_blif(text);
+    sink.lines.clear();
+    pal_decompose_network(net, l.product_terms, l.sum_terms);
+    EXPECT_NE(std::find_if(sink.lines.begin(), sink.lines.end(),
+                           [](const std::string& line) { return line.find("wrong fanin limit") != std::string::npos; }),
+              sink.lines.end());
+    EXPECT_EQ(kit::check_invariants(net), "");
+    randomnet::expect_same_function(reference, net, "");
+    network_free(reference);
+    network_free(net);
+    net = nullptr;
+  }
+}
+
 // f = (a'+b'+c')(d'+e'+f'), 9 cubes whose complement has 2, and
 // g = the complement of abc + def + ghi, 27 cubes whose complement has 3.
 const char* complement_blif =
