@@ -386,7 +386,7 @@ TEST_F(PalTest, TermLimitCheckPassesOnASmallComplementAndEndsTheRunOtherwise) {
 }
 
 TEST_F(PalTest, EliminationKeepsRandomNetworksWithinTheLimits) {
-  for_random_networks(5, 3, 14, [&](const Limits& l) {
+  for_random_networks(5, 2, 14, [&](const Limits& l) {
     pal_decompose_network(net, l.product_terms, l.sum_terms);
     int32_t decomposed = network_count_internal(net);
     pal_eliminate(net, l.product_terms, l.sum_terms);
