@@ -101,8 +101,15 @@ bool rejects(node_record* fanout, node_record* node, int32_t cube_limit) {
   return elim_cube_estimate(fanout, node) > cube_limit;
 }
 
-// Collapses node into every fanout; true when one took it.
-bool collapse_into_fanouts(node_record* node, std::unordered_set<int32_t>& kept) {
+int32_t largest_cube_count(dyn_array* order) {
+  int32_t largest = 0;
+  for (int32_t i = 0; i < array_count(order); ++i) largest = std::max(largest, node_num_cube(dfs_node_at(order, i)));
+  return largest;
+}
+
+}  // namespace
+
+bool elim_collapse_into_fanouts(node_record* node, std::unordered_set<int32_t>& kept) {
   bool changed = false;
   for (node_record* fanout : fanouts_of(node)) {
     if (!node_collapse(fanout, node)) continue;
@@ -112,14 +119,6 @@ bool collapse_into_fanouts(node_record* node, std::unordered_set<int32_t>& kept)
   }
   return changed;
 }
-
-int32_t largest_cube_count(dyn_array* order) {
-  int32_t largest = 0;
-  for (int32_t i = 0; i < array_count(order); ++i) largest = std::max(largest, node_num_cube(dfs_node_at(order, i)));
-  return largest;
-}
-
-}  // namespace
 
 int32_t ft_complement_estimate(const ft_node* ft) {
   switch (ft->type) {
@@ -172,7 +171,7 @@ void order_nodes_elim(network_record* network, int32_t threshold, int32_t cube_l
         kept.insert(node->id);
         continue;
       }
-      if (collapse_into_fanouts(node, kept)) changed = true;
+      if (elim_collapse_into_fanouts(node, kept)) changed = true;
     }
     array_free(order);
   }

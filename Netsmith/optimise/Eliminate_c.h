@@ -3,12 +3,18 @@
 // factored forms) is at most a threshold is collapsed into all of its
 // fanouts, as long as the fanouts stay within size limits.
 #include <cstdint>
+#include <unordered_set>
 
 #include "network/Network_util_c.h"
 
 // Eliminates until a pass changes nothing. The cube limit only falls: to
 // twice the largest cube count of the network when that is smaller.
 void order_nodes_elim(network_record* network, int32_t threshold, int32_t cube_limit);
+
+// Collapses node into every fanout; true when one took it. Each fanout that
+// took it leaves the kept set (node ids), and so do its fanins. Shared with
+// the PAL elimination.
+bool elim_collapse_into_fanouts(node_record* node, std::unordered_set<int32_t>& kept);
 
 // The estimated cube count of fanout after collapsing node into it: from
 // both factored forms when both have one, else by collapsing a copy.

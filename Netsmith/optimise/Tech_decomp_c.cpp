@@ -14,20 +14,9 @@
 
 namespace {
 
-std::vector<node_record*> dfs_order(network_record* network) {
-  dyn_array* order = network_dfs(network);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(order); ++i) nodes.push_back(dfs_node_at(order, i));
-  array_free(order);
-  return nodes;
-}
-
-// The internal nodes of a fresh depth-first order, last first.
 template <class Visit>
 void for_each_internal_backwards(network_record* network, Visit visit) {
-  std::vector<node_record*> order = dfs_order(network);
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if ((*it)->type == NODE_INTERNAL) visit(*it);
+  for (node_record* node : internal_nodes_backwards(network)) visit(node);
 }
 
 using keep_fn = bool (*)(const node_record* node);
@@ -86,19 +75,6 @@ void tree_build(int32_t n, int32_t limit, gate_op op, std::vector<node_record*>&
   nodes[root_slot] = *root;
 }
 
-struct gate_kind {
-  int function;
-  gate_op op;
-  const char* limit_error;
-  const char* kind_error;
-  const char* phase_error;
-};
-
-const gate_kind and_gate{NODE_FUNC_AND, node_and, "Error: wrong fanin limit for AND gate",
-                         "Error: function type is not AND in decomp_and", "Error: wrong phase of a input in decomp_and"};
-const gate_kind or_gate{NODE_FUNC_OR, node_or, "Error: wrong fanin limit for OR gate",
-                        "Error: function type is not OR in decomp_or", "Error: wrong phase of a input in decomp_or"};
-
 // What the gate reads at one fanin position: the literal of its phase there,
 // both phases in an OR (constant 1), or none (the gate's identity constant).
 node_record* position_function(const node_record* node, int32_t position, const gate_kind& kind) {
@@ -113,18 +89,6 @@ node_record* position_function(const node_record* node, int32_t position, const 
   return node_constant(positive ? (is_and ? 0 : 1) : (is_and ? 1 : 0));
 }
 
-// Gives every leaf the literal of its fanin. A fanin that is not unate in the
-// node (it stands at two positions, or at one the cover does not use) is
-// reported; its leaf takes what the cover reads at that position, so the
-// tree keeps the function.
-void give_leaves_literals(node_record* node, const std::vector<node_record*>& leaves, const gate_kind& kind) {
-  for (int32_t i = node->fanin_count - 1; i >= 0; --i) {
-    int phase = node_input_phase(node, node->fanin[i]);
-    if (phase != PHASE_POSITIVE && phase != PHASE_NEGATIVE) sink_fail(kind.phase_error);
-    node_replace(leaves[i], position_function(node, i, kind));
-  }
-}
-
 void decomp_gate(network_record* network, node_record* node, int32_t limit, const gate_kind& kind) {
   if (limit < 2) {
     sink_fail(kind.limit_error);
@@ -137,12 +101,39 @@ void decomp_gate(network_record* network, node_record* node, int32_t limit, cons
   std::vector<node_record*> leaves, nodes;
   node_record* root = nullptr;
   if (!gate_tree_build(node->fanin_count, limit, kind.op, &leaves, &nodes, &root)) return;
-  give_leaves_literals(node, leaves, kind);
+  gate_give_leaves_literals(node, leaves, kind);
   for (std::size_t i = nodes.size(); i-- > 1;) network_add_node(network, nodes[i]);
   node_replace(node, root);
 }
 
 }  // namespace
+
+const gate_kind and_gate_kind{NODE_FUNC_AND, node_and, "Error: wrong fanin limit for AND gate",
+                              "Error: function type is not AND in decomp_and",
+                              "Error: wrong phase of a input in decomp_and"};
+const gate_kind or_gate_kind{NODE_FUNC_OR, node_or, "Error: wrong fanin limit for OR gate",
+                             "Error: function type is not OR in decomp_or",
+                             "Error: wrong phase of a input in decomp_or"};
+
+std::vector<node_record*> internal_nodes_backwards(network_record* network) {
+  dyn_array* order = network_dfs(network);
+  std::vector<node_record*> nodes;
+  for (int32_t i = array_count(order) - 1; i >= 0; --i)
+    if (dfs_node_at(order, i)->type == NODE_INTERNAL) nodes.push_back(dfs_node_at(order, i));
+  array_free(order);
+  return nodes;
+}
+
+// A fanin that is not unate in the node (it stands at two positions, or at
+// one the cover does not use) is reported; its leaf takes what the cover
+// reads at that position, so the tree keeps the function.
+void gate_give_leaves_literals(node_record* node, const std::vector<node_record*>& leaves, const gate_kind& kind) {
+  for (int32_t i = node->fanin_count - 1; i >= 0; --i) {
+    int phase = node_input_phase(node, node->fanin[i]);
+    if (phase != PHASE_POSITIVE && phase != PHASE_NEGATIVE) sink_fail(kind.phase_error);
+    node_replace(leaves[std::size_t(i)], position_function(node, i, kind));
+  }
+}
 
 void network_simplify_twice(network_record* network) {
   for (int pass = 0; pass < 2; ++pass) {
@@ -190,11 +181,11 @@ void node_to_sum_of_cube_nodes(network_record* network, node_record* node) {
 }
 
 void decomp_and(network_record* network, node_record* node, int32_t limit) {
-  decomp_gate(network, node, limit, and_gate);
+  decomp_gate(network, node, limit, and_gate_kind);
 }
 
 void decomp_or(network_record* network, node_record* node, int32_t limit) {
-  decomp_gate(network, node, limit, or_gate);
+  decomp_gate(network, node, limit, or_gate_kind);
 }
 
 bool gate_tree_build(int32_t n, int32_t limit, gate_op op, std::vector<node_record*>* leaves,

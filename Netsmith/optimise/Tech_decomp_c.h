@@ -46,3 +46,22 @@ using gate_op = node_record* (*)(node_record*, node_record*);
 // below 2.
 bool gate_tree_build(int32_t n, int32_t limit, gate_op op, std::vector<node_record*>* leaves,
                      std::vector<node_record*>* nodes, node_record** root);
+
+// ---- Shared with the PAL decomposition ----
+
+// The internal nodes of a fresh depth-first order (fanins first), last first.
+std::vector<node_record*> internal_nodes_backwards(network_record* network);
+
+// One gate kind of the splitters: its function, operation and messages.
+struct gate_kind {
+  int function;
+  gate_op op;
+  const char* limit_error;
+  const char* kind_error;
+  const char* phase_error;
+};
+extern const gate_kind and_gate_kind;
+extern const gate_kind or_gate_kind;
+
+// Gives leaf i the literal of the node's fanin i in its phase.
+void gate_give_leaves_literals(node_record* node, const std::vector<node_record*>& leaves, const gate_kind& kind);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "network_kit.h"
+#include "pal_kit.h"
 #include "random_network.h"
 #include "shell_kit.h"
 
@@ -212,6 +213,78 @@ TEST_F(Blifopt, SimplifyLinesKeepEveryBenchFunction) {
   }
 }
 
+// PAL mapping of every combinational circuit for three devices: every node
+// within the device's limits, every output's function kept when the cuts'
+// asynchronous latches are taken as wires.
+TEST_F(Blifopt, PalMappingFitsEveryCombinationalBenchCircuit) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  const std::pair<int, int> devices[] = {{8, 16}, {7, 22}, {16, 40}};
+  int mapped = 0;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(kit_text(file));
+    if (network_count_latches(before) > 0) {
+      network_free(before);
+      continue;
+    }
+    for (auto [product_terms, sum_terms] : devices) {
+      std::string limits = std::to_string(product_terms) + "," + std::to_string(sum_terms);
+      std::string out = scratch + "/out.blif", what = file + " -p " + limits;
+      ToolRun run = blifopt({"-p", limits, file, out}, scratch);
+      ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(palkit::over_pal_limits(after, product_terms, sum_terms), "") << what;
+      EXPECT_EQ(palkit::asynchronous_latches(after), network_count_latches(after)) << what;
+      palkit::wire_asynchronous_latches(after);
+      expect_same_function(before, after, what);
+      network_free(after);
+      ++mapped;
+    }
+    network_free(before);
+  }
+  EXPECT_GE(mapped, 3 * 8);
+}
+
+// The steps run in the order given; a term-limit failure ends the run with
+// exit code 1, names the node and writes nothing.
+TEST_F(Blifopt, PalMappingTakesItsPlaceAmongTheLinesAndFailsCleanly) {
+  std::string in = scratch + "/in.blif", out = scratch + "/out.blif", wide = scratch + "/wide.blif";
+  std::ofstream(in) << ".model m\n.inputs a b c d\n.outputs f g\n.names a b c f\n1-- 1\n-1- 1\n--1 1\n"
+                       ".names f d g\n11 1\n.end\n";
+  // n = abc + def fits y = n + g + h only with 4 product terms: with 3 it
+  // stays apart and is cut.
+  std::ofstream(wide) << ".model m\n.inputs a b c d e f g h\n.outputs y\n.names a b c d e f n\n111--- 1\n"
+                         "---111 1\n.names n g h y\n1-- 1\n-1- 1\n--1 1\n.end\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string file, statistics;
+  } cases[] = {
+      {{"-c", "sweep", "-p", "8,16", "-c", "sweep"}, in, "nodes 2 literals 9 cubes 6 latches 0"},
+      {{"-p", "4,8"}, wide, "nodes 1 literals 8 cubes 4 latches 0"},
+      {{"-c", "sweep", "-p", "3,8", "-c", "sweep"}, wide, "nodes 2 literals 9 cubes 5 latches 1"},
+  };
+  for (Case& c : cases) {
+    c.args.insert(c.args.end(), {c.file, out});
+    ToolRun run = blifopt(c.args, scratch);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(last_line(run.out), c.statistics);
+    network_record* before = kit::read_blif(slurp(c.file));
+    network_record* after = kit::read_blif(slurp(out));
+    palkit::wire_asynchronous_latches(after);
+    expect_same_function(before, after, c.statistics);
+    network_free(after);
+    network_free(before);
+    std::remove(out.c_str());
+  }
+  // An OR of three inputs cannot get down to two sum terms.
+  ToolRun failed = blifopt({"-p", "8,2", in, out}, scratch);
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_NE(failed.err.find("Internal factoring error too many sterm"), std::string::npos) << failed.err;
+  EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
+  EXPECT_EQ(failed.out, "");
+  EXPECT_FALSE(exists(out));
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
@@ -245,6 +318,16 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
       {{in, "/dev/full"}, "/dev/full"},
       {{in}, "usage"},
       {{"-c"}, "usage"},
+      {{"-p"}, "usage"},
+      {{"-p", "1,16", in, out}, "1,16"},
+      {{"-p", "8,1", in, out}, "8,1"},
+      {{"-p", "0,0", in, out}, "0,0"},
+      {{"-p", "-8,16", in, out}, "-8,16"},
+      {{"-p", "8", in, out}, "'8'"},
+      {{"-p", "8,16,4", in, out}, "8,16,4"},
+      {{"-p", "8,x", in, out}, "8,x"},
+      {{"-p", " 8,16", in, out}, " 8,16"},
+      {{"-p", "99999999999,16", in, out}, "99999999999"},
   };
   for (const Case& c : cases) {
     ToolRun run = blifopt(c.args, scratch);

@@ -13,8 +13,15 @@
 
 namespace randomnet {
 
+// How wide the random nodes are; the defaults are the algebraic tests'.
+struct node_shape {
+  int fanin_choices = 4;           // 2 to 1 + fanin_choices fanins
+  int cube_choices = 5;            // 1 to cube_choices cubes
+  std::string literals = "01--";  // one drawn per cube position
+};
+
 // Internal nodes over earlier signals, several outputs.
-inline std::string random_blif(std::mt19937& rng, int inputs, int nodes) {
+inline std::string random_blif(std::mt19937& rng, int inputs, int nodes, const node_shape& shape = {}) {
   std::vector<std::string> signals;
   std::string text = ".model r\n.inputs";
   for (int i = 0; i < inputs; ++i) {
@@ -24,7 +31,7 @@ inline std::string random_blif(std::mt19937& rng, int inputs, int nodes) {
   std::string body;
   for (int k = 0; k < nodes; ++k) {
     std::vector<std::string> fanins;
-    int want = 2 + int(rng() % 4);
+    int want = 2 + int(rng() % unsigned(shape.fanin_choices));
     for (int tries = 0; tries < 20 && int(fanins.size()) < want; ++tries) {
       // Mostly recent signals, so the network gets deep.
       std::size_t back = rng() % std::min<std::size_t>(signals.size(), 8 + rng() % 2 * signals.size());
@@ -35,10 +42,10 @@ inline std::string random_blif(std::mt19937& rng, int inputs, int nodes) {
     body += ".names";
     for (auto& f : fanins) body += " " + f;
     body += " " + name + "\n";
-    int cubes = 1 + int(rng() % 5);
+    int cubes = 1 + int(rng() % unsigned(shape.cube_choices));
     for (int c = 0; c < cubes; ++c) {
       std::string row;
-      for (std::size_t i = 0; i < fanins.size(); ++i) row += "01--"[rng() % 4];
+      for (std::size_t i = 0; i < fanins.size(); ++i) row += shape.literals[rng() % shape.literals.size()];
       body += row + " 1\n";
     }
     signals.push_back(name);

@@ -1,14 +1,18 @@
-// blifopt [-c LINE]... IN.blif OUT.blif
+// blifopt [-c LINE | -p P,S]... IN.blif OUT.blif
 //
 // Reads IN, runs each LINE through the optimiser shell in order, writes the
 // network with the BLIF writer's file form (names kept) to OUT ("-" for
 // standard output) and prints as its last line "nodes N literals L cubes C
-// latches K". Exit 0 on success; on any
+// latches K". "-p P,S" runs, in its place among the lines, the PAL mapping
+// pass for P product terms and S sum terms per output (both at least 2):
+// PAL decomposition, PAL elimination, "sweep", the term-limit check and
+// clustering, whose cuts are asynchronous latches. Exit 0 on success; on any
 // failure 1 with a one-line message naming the command or the file, and no
 // output written.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +29,22 @@
 #include "network/Node_func_c.h"
 #include "network_kit.h"
 #include "optimise/Addcom_c.h"
+#include "optimise/Cluster_c.h"
 #include "optimise/Com_line_c.h"
+#include "optimise/Pal_decomp_c.h"
+#include "optimise/Pal_eliminate_c.h"
 
 namespace {
 
+// A command line, or the PAL mapping pass with its limits.
+struct Step {
+  std::string line;
+  bool pal = false;
+  int32_t product_terms = 0, sum_terms = 0;
+};
+
 struct Arguments {
-  std::vector<std::string> lines;
+  std::vector<Step> steps;
   std::string in, out;
 };
 
@@ -38,7 +52,25 @@ struct Failure {
   std::string message;
 };
 
-const char* usage = "usage: blifopt [-c LINE]... IN.blif OUT.blif";
+const char* usage = "usage: blifopt [-c LINE | -p P,S]... IN.blif OUT.blif";
+
+int32_t pal_limit(const char* first, const char* last, const std::string& text) {
+  int32_t value = 0;
+  auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last || value < 2)
+    throw Failure{"blifopt: bad PAL limits '" + text + "' (P,S: whole numbers of at least 2)"};
+  return value;
+}
+
+Step pal_step(const std::string& text) {
+  std::size_t comma = text.find(',');
+  if (comma == std::string::npos)
+    throw Failure{"blifopt: bad PAL limits '" + text + "' (P,S: whole numbers of at least 2)"};
+  const char* data = text.data();
+  Step step{"-p " + text, true, pal_limit(data, data + comma, text),
+            pal_limit(data + comma + 1, data + text.size(), text)};
+  return step;
+}
 
 Arguments parse_arguments(int argc, char** argv) {
   Arguments args;
@@ -46,7 +78,10 @@ Arguments parse_arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-c") == 0) {
       if (i + 1 == argc) throw Failure{usage};
-      args.lines.push_back(argv[++i]);
+      args.steps.push_back({argv[++i]});
+    } else if (std::strcmp(argv[i], "-p") == 0) {
+      if (i + 1 == argc) throw Failure{usage};
+      args.steps.push_back(pal_step(argv[++i]));
     } else {
       files.push_back(argv[i]);
     }
@@ -100,6 +135,41 @@ void run_line(network_record** network, const std::string& line) {
   }
   if (status != 0)
     throw Failure{"blifopt: command '" + shown(line) + "' failed with status " + std::to_string(status)};
+}
+
+// The last text the optimiser gave its message sink, for a failure message.
+class LastMessage : public TMessageSink {
+ public:
+  LastMessage() : previous_(message_sink) { message_sink = this; }
+  ~LastMessage() override { message_sink = previous_; }
+  void AddLine(const char* text) override {
+    last = text ? text : "";
+    if (last.size() >= 2 && last.compare(last.size() - 2, 2, "\\n") == 0) last.resize(last.size() - 2);
+  }
+  std::string last;
+
+ private:
+  TMessageSink* previous_;
+};
+
+// The PAL mapping pass in the mapper's order.
+void pal_map(network_record** network, const Step& step) {
+  LastMessage message;
+  int32_t status = 0;
+  try {
+    pal_decompose_network(*network, step.product_terms, step.sum_terms);
+    pal_eliminate(*network, step.product_terms, step.sum_terms);
+    status = com_run_line(network, "sweep");
+    if (status == 0) {
+      pal_check_term_limits(*network, step.product_terms, step.sum_terms);
+      int32_t levels = 0, inserted = 0;
+      *network = pal_cluster_network(*network, &levels, &inserted, 1);
+    }
+  } catch (const ELongJmpException&) {
+    throw Failure{"blifopt: PAL mapping '" + step.line + "' ended the run" +
+                  (message.last.empty() ? "" : ": " + shown(message.last))};
+  }
+  if (status != 0) throw Failure{"blifopt: PAL mapping '" + step.line + "': sweep failed"};
 }
 
 void write_output(const std::string& name, const std::string& text) {
@@ -166,7 +236,12 @@ int run(int argc, char** argv) {
   Arguments args = parse_arguments(argc, argv);
   Session session;
   session.network = read_network(args.in);
-  for (const std::string& line : args.lines) run_line(&session.network, line);
+  for (const Step& step : args.steps) {
+    if (step.pal)
+      pal_map(&session.network, step);
+    else
+      run_line(&session.network, step.line);
+  }
   std::string text = blif_text(session.network);
   std::string stats = statistics(session.network);
   write_output(args.out, text);
