@@ -518,6 +518,7 @@ void end_run(full_simplify_run& run) {
 // into it.
 constexpr int32_t max_condition_cubes = 300;
 constexpr int64_t max_condition_work = 1500;
+constexpr int32_t max_substituted_fanins = 15;
 
 // The node's transitive fanin and the direct fanouts of each, once each.
 std::vector<node_record*> fanin_cone_table(node_record* node) {
@@ -533,9 +534,16 @@ std::vector<node_record*> fanin_cone_table(node_record* node) {
   return table;
 }
 
+// Substituting a wide fanin needs its complement, which can be exponential
+// in its fanins; a long cover times the fanin's multiplies out.
+bool costly_substitution(const node_record* condition, const node_record* fanin) {
+  return fanin->fanin_count > max_substituted_fanins ||
+         int64_t(node_num_cube(condition)) * std::max(1, node_num_cube(fanin)) > max_condition_work;
+}
+
 // Substitutes into the condition every fanin of the fanout that the node
-// does not read (primary inputs stay). False when the condition outgrew
-// max_condition_cubes on the way: substitution can multiply covers.
+// does not read (primary inputs stay). False when that would cost too much
+// or the condition outgrew max_condition_cubes on the way.
 bool collapse_outside(node_record* condition, node_record* node, node_record* fanout) {
   std::unordered_set<const node_record*> refused;
   for (bool collapsed = true; collapsed;) {
@@ -545,7 +553,7 @@ bool collapse_outside(node_record* condition, node_record* node, node_record* fa
       if (is_input(fanin) || refused.count(fanin) || node_find_fanin(node, fanin) >= 0 ||
           node_find_fanin(fanout, fanin) < 0)
         continue;
-      if (int64_t(node_num_cube(condition)) * std::max(1, node_num_cube(fanin)) > max_condition_work) return false;
+      if (costly_substitution(condition, fanin)) return false;
       collapsed = node_collapse(condition, fanin) != 0;
       if (!collapsed) refused.insert(fanin);
     }

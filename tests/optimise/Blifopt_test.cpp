@@ -184,6 +184,26 @@ TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
   }
 }
 
+// Full simplification as the optimiser scripts send it, on every bench
+// circuit; it changes covers only, so registers stay.
+TEST_F(Blifopt, FullSimplifyKeepsEveryBenchFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(kit_text(file));
+    for (const char* line : {"full_simplify -m nocomp", "full_simplify "}) {
+      std::string out = scratch + "/out.blif", what = file + " " + line;
+      ToolRun run = blifopt({"-c", line, file, out}, scratch);
+      ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << what;
+      expect_same_function(before, after, what);
+      network_free(after);
+    }
+    network_free(before);
+  }
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
