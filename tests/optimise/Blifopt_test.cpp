@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,11 +186,18 @@ TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
 }
 
 // Full simplification as the optimiser scripts send it, on every bench
-// circuit; it changes covers only, so registers stay.
+// circuit; it changes covers only, so registers stay. Under the sanitizers
+// the four circuits that take seconds there are left to the normal build.
 TEST_F(Blifopt, FullSimplifyKeepsEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+#if defined(__SANITIZE_ADDRESS__)
+  const std::set<std::string> slow = {"C499.blif", "alu2.blif", "9symml.blif", "s820.blif"};
+#else
+  const std::set<std::string> slow;
+#endif
   for (const std::string& file : files) {
+    if (slow.count(std::filesystem::path(file).filename())) continue;
     network_record* before = kit::read_blif(kit_text(file));
     for (const char* line : {"full_simplify -m nocomp", "full_simplify "}) {
       std::string out = scratch + "/out.blif", what = file + " " + line;

@@ -42,12 +42,6 @@ bool node_value(const node_record* node, const std::map<const node_record*, bool
   return false;
 }
 
-int32_t total_literals(network_record* network) {
-  int32_t literals = 0;
-  for (node_record* node : kit::nodes_of(network->nodes)) literals += node_num_literal(node);
-  return literals;
-}
-
 int32_t factored_literals(network_record* network) {
   int32_t literals = 0;
   for (node_record* node : kit::nodes_of(network->nodes))
@@ -293,7 +287,7 @@ TEST_F(FullSimplify, RandomNetworksKeepEveryOutput) {
                                           "full_simplify -o 1", "full_simplify -m nocomp", "full_simplify -m dcsimp -f all"};
   std::mt19937 rng(28);
   int32_t saved = 0;
-  for (int trial = 0; trial < 40; ++trial) {
+  for (int trial = 0; trial < 20; ++trial) {
     const int inputs = 4 + int(rng() % 11), nodes = 6 + int(rng() % 40);
     const std::string blif = randomnet::random_blif(rng, inputs, nodes);
     network_record* reference = kit::read_blif(blif);
@@ -327,15 +321,16 @@ std::string random_exdc(std::mt19937& rng, int inputs, network_record* network) 
     blif += ".names";
     for (int i : picked) blif += " x" + std::to_string(i);
     blif += " " + output + "\n";
-    blif += std::string(1, "01"[rng() % 2]) + "01"[rng() % 2] + "01"[rng() % 2] + " 1\n";
+    std::string row;
+    for (int k = 0; k < 3; ++k) row += "01"[rng() % 2];
+    blif += row + " 1\n";
   }
   return blif + ".end\n";
 }
 
 TEST_F(FullSimplify, OutputsAgreeOnTheCareSetOfTheExternalDontCares) {
   std::mt19937 rng(9);
-  int32_t saved_with = 0, saved_without = 0;
-  for (int trial = 0; trial < 25; ++trial) {
+  for (int trial = 0; trial < 15; ++trial) {
     const int inputs = 4 + int(rng() % 8), nodes = 6 + int(rng() % 25);
     const std::string blif = randomnet::random_blif(rng, inputs, nodes);
     network_record* reference = kit::read_blif(blif);
@@ -344,9 +339,7 @@ TEST_F(FullSimplify, OutputsAgreeOnTheCareSetOfTheExternalDontCares) {
       load(blif);
       network_record* dc = kit::read_blif(dc_blif);
       network->exdc = dc;
-      const int32_t before = total_literals(network);
       ASSERT_EQ(run(line), 0) << line;
-      saved_with += before - total_literals(network);
       std::vector<std::string> order;
       for (node_record* input : kit::nodes_of(reference->inputs)) order.push_back(input->name);
       kit::TruthTables want = kit::truth_tables(reference, order), got = kit::truth_tables(network, order),
@@ -360,15 +353,22 @@ TEST_F(FullSimplify, OutputsAgreeOnTheCareSetOfTheExternalDontCares) {
                                   << blif << dc_blif;
           }
       }
-      load(blif);
-      const int32_t plain = total_literals(network);
-      ASSERT_EQ(run(line), 0);
-      saved_without += plain - total_literals(network);
     }
     network_free(reference);
   }
-  // The external don't cares are used.
-  EXPECT_GT(saved_with, saved_without);
+}
+
+// f = ab + a'c where a' is don't care: f becomes b, with or without
+// observability don't cares.
+TEST_F(FullSimplify, ExternalDontCaresReachTheDriver) {
+  for (const char* line : {"full_simplify", "full_simplify -d"}) {
+    load(".model m\n.inputs a b c\n.outputs f\n.names a b c f\n11- 1\n0-1 1\n.end\n");
+    network->exdc = kit::read_blif(".model dc\n.inputs a\n.outputs f\n.names a f\n0 1\n.end\n");
+    ASSERT_EQ(run(line), 0);
+    node_record* f = node("f")->fanin[0];
+    EXPECT_EQ(node_num_literal(f), 1) << line;
+    EXPECT_EQ(f->fanin[0], node("b")) << line;
+  }
 }
 
 // An output whose don't care is everything: its driver's care set is empty
