@@ -35,6 +35,7 @@
 #include "optimise/Simplify_c.h"
 
 int32_t full_simplify_bdd_budget = 480000;
+int32_t full_simplify_peak_bdd_nodes = 0;
 
 namespace {
 
@@ -92,7 +93,11 @@ int32_t manager_nodes(const bdd_manager_record* m) {
   return stats.nodes_used;
 }
 
-bool over_budget(const bdd_manager_record* m) { return manager_nodes(m) > full_simplify_bdd_budget; }
+bool over_budget(const bdd_manager_record* m) {
+  const int32_t nodes = manager_nodes(m);
+  full_simplify_peak_bdd_nodes = std::max(full_simplify_peak_bdd_nodes, nodes);
+  return nodes > full_simplify_bdd_budget;
+}
 
 // The node's BDD in this manager; a node no output reached during the
 // set-up gets its own (and its fanins') on demand.
@@ -327,6 +332,7 @@ void simplify_cspf_node(node_record* node, int method, int record_byte, hash_tab
   dc.reset();
   if (result) simplify_accept(node, result, acceptance);
   simplify_record_put(node, {static_cast<unsigned char>(method), 0, static_cast<unsigned char>(record_byte)});
+  over_budget(m);  // notes the peak
   if (verbose) report(".");
 }
 
@@ -726,6 +732,7 @@ int read_options(int32_t argc, char** argv, full_simplify_options& options) {
 
 int32_t com_full_simplify(network_record** network, int32_t argc, char** argv) {
   verbose = false;
+  full_simplify_peak_bdd_nodes = 0;
   simp_trace = false;
   simp_dc_dump = false;
   full_simplify_options options;

@@ -15,6 +15,8 @@ struct var_set;
 // Manager size above which the command gives up, leaving the network as it
 // is; tests lower it.
 extern int32_t full_simplify_bdd_budget;  // 480000
+// The most BDD nodes the manager held during the last command.
+extern int32_t full_simplify_peak_bdd_nodes;
 
 // Don't-care selectors.
 enum : int {
