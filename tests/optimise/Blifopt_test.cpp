@@ -212,6 +212,33 @@ TEST_F(Blifopt, FullSimplifyKeepsEveryBenchFunction) {
   }
 }
 
+// The simplify lines of the optimiser scripts, in one line; simp_share ends
+// with a sweep, which may remove registers, so it runs on combinational
+// circuits only. The don't cares of alu2 keep the minimiser busy for a
+// second (half a minute under the sanitizers): it gets the lines without
+// don't cares unless BLIFOPT_SLOW is set.
+TEST_F(Blifopt, SimplifyLinesKeepEveryBenchFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(kit_text(file));
+    bool combinational = network_count_latches(before) == 0;
+    std::string line = "simplify  -l -m nocomp; simplify  -m nocomp; simplify -d; ";
+    if (combinational) line += "simp_share; ";
+    line += "simplify";
+    if (!slow && std::filesystem::path(file).filename() == "alu2.blif") line = "simplify -d; simp_share";
+    std::string out = scratch + "/out.blif", what = file + " " + line;
+    ToolRun run = blifopt({"-c", line, file, out}, scratch);
+    ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+    network_record* after = kit::read_blif(slurp(out));
+    EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << what;
+    expect_same_function(before, after, what);
+    network_free(after);
+    network_free(before);
+  }
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
