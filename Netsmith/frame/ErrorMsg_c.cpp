@@ -757,4 +757,3 @@ int msg_line_width() { return g.width; }
 int msg_note_count() { return g.notes; }
 int msg_warning_count() { return g.warnings; }
 int msg_report_count() { return report_counter(); }
-

@@ -15,6 +15,7 @@
 #include "optimise/Com_getopt_c.h"
 #include "optimise/Com_util_c.h"
 #include "optimise/Dont_care_c.h"
+#include "optimise/Full_simplify_c.h"
 #include "optimise/Node_order_c.h"
 #include "optimise/Simplify_c.h"
 #include "optimise/sweep_c.h"
@@ -234,6 +235,7 @@ int32_t com_simp_share(network_record** network, int32_t, char**) {
 constexpr command_row simplify_command_rows[] = {
     {"simplify", com_simplify, 1},
     {"_simp", com_simp, 1},
+    {"full_simplify", com_full_simplify, 0},
     {"simp_share", com_simp_share, 0},
 };
 

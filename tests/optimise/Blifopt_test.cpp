@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +185,33 @@ TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
     ++checked;
   }
   EXPECT_GE(checked, 8);
+}
+
+// Full simplification as the optimiser scripts send it, on every bench
+// circuit; it changes covers only, so registers stay. Under the sanitizers
+// the four circuits that take seconds there are left to the normal build.
+TEST_F(Blifopt, FullSimplifyKeepsEveryBenchFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+#if defined(__SANITIZE_ADDRESS__)
+  const std::set<std::string> slow = {"C499.blif", "alu2.blif", "9symml.blif", "s820.blif"};
+#else
+  const std::set<std::string> slow;
+#endif
+  for (const std::string& file : files) {
+    if (slow.count(std::filesystem::path(file).filename())) continue;
+    network_record* before = kit::read_blif(kit_text(file));
+    for (const char* line : {"full_simplify -m nocomp", "full_simplify "}) {
+      std::string out = scratch + "/out.blif", what = file + " " + line;
+      ToolRun run = blifopt({"-c", line, file, out}, scratch);
+      ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << what;
+      expect_same_function(before, after, what);
+      network_free(after);
+    }
+    network_free(before);
+  }
 }
 
 // The simplify lines of the optimiser scripts, in one line; simp_share ends

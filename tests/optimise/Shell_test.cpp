@@ -336,10 +336,10 @@ TEST(CommandTable, HoldsTheRegisteredCommandsWithTheirFlags) {
       {"_bdd_size", 0},     {"_bdd_smooth", 0},   {"_bdd_stats", 0},    {"_bdd_test", 0},     {"_bdd_verify", 0},
       {"_check", 0},        {"_cof", 0},          {"_conv", 0},         {"_div", 0},          {"_pft", 0},
       {"_ripup", 1},        {"_scc", 1},          {"_sim", 0},          {"_simp", 1},         {"alias", 0},
-      {"collapse", 1},      {"decomp", 1},        {"eliminate", 1},     {"factor", 1},        {"fx", 1},
-      {"invert", 1},        {"minimize", 1},      {"print_factor", 0},  {"print_value", 0},   {"resub", 1},
-      {"simp_share", 0},    {"simplify", 1},      {"sweep", 1},         {"tech_decomp", 1},   {"verify", 0},
-      {"wd", 1},
+      {"collapse", 1},      {"decomp", 1},        {"eliminate", 1},     {"factor", 1},        {"full_simplify", 0},
+      {"fx", 1},            {"invert", 1},        {"minimize", 1},      {"print_factor", 0},  {"print_value", 0},
+      {"resub", 1},         {"simp_share", 0},    {"simplify", 1},      {"sweep", 1},         {"tech_decomp", 1},
+      {"verify", 0},        {"wd", 1},
   };
   EXPECT_EQ(table, expected);
 }
