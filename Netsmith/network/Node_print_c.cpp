@@ -10,6 +10,7 @@
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Full_simplify_c.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ bool node_print_special(std::FILE* file, node_record* node, bool positive) {
 }
 
 void node_print_function(std::FILE* file, node_record* node, bool positive) {
+  // While full simplification runs, a node's don't-care record may hold a
+  // BDD; its free flag shows whether it was released too early.
+  const auto* record = static_cast<const full_simplify_slot*>(node->full_simplify_slot);
+  if (record && record->dont_care) std::fprintf(file, "bdd_free=%d", record->dont_care->free ? 1 : 0);
   if (node_print_special(file, node, positive)) return;
   const sf_family* cover = node->function;
   if (!cover) return;

@@ -18,6 +18,7 @@
 #include "network/BOOL_OPS_c.h"
 #include "network/Cofactor_c.h"
 #include "network/Node_func_c.h"
+#include "network/Node_print_c.h"
 #include "network/Node_to_bdd_c.h"
 #include "network/Ntbdd_c.h"
 #include "optimise/Factor_c.h"
@@ -379,6 +380,41 @@ TEST_F(FullSimplify, AnEmptyCareSetMakesAConstant) {
   ASSERT_EQ(run("full_simplify"), 0);
   EXPECT_EQ(node_num_literal(node("f")->fanin[0]), 0);
   EXPECT_EQ(node_num_literal(node("g")->fanin[0]), 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string printed(node_record* node) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&buffer, &size);
+  node_print_function(stream, node, true);
+  std::fclose(stream);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+// A node's function print leads with the free flag of the don't-care BDD its
+// full-simplification record holds, and with nothing when it holds none.
+TEST_F(FullSimplify, FunctionPrintShowsTheDontCareBddFreeFlag) {
+  load(".model m\n.inputs a b\n.outputs y\n.names a b y\n11 1\n.end\n");
+  node_record* y = node("y")->fanin[0];
+  EXPECT_EQ(printed(y), "a b");
+  full_simplify_slot record{};
+  y->full_simplify_slot = &record;
+  EXPECT_EQ(printed(y), "a b");
+  bdd_manager_record* manager = ntbdd_manager_create(2);
+  record.dont_care = bdd_one(manager);
+  EXPECT_EQ(printed(y), "bdd_free=0a b");
+  record.dont_care->free = 1;
+  EXPECT_EQ(printed(y), "bdd_free=1a b");
+  record.dont_care->free = 0;
+  bdd_release(record.dont_care);
+  y->full_simplify_slot = nullptr;
+  ntbdd_manager_free(manager);
 }
 
 }  // namespace
