@@ -34,7 +34,9 @@ inline std::string random_blif(std::mt19937& rng, int inputs, int nodes, const n
     int want = 2 + int(rng() % unsigned(shape.fanin_choices));
     for (int tries = 0; tries < 20 && int(fanins.size()) < want; ++tries) {
       // Mostly recent signals, so the network gets deep.
-      std::size_t back = rng() % std::min<std::size_t>(signals.size(), 8 + rng() % 2 * signals.size());
+      // Two draws in sequence: both builds then make the same networks.
+      std::size_t reach = std::min<std::size_t>(signals.size(), 8 + rng() % 2 * signals.size());
+      std::size_t back = rng() % reach;
       const std::string& s = signals[signals.size() - 1 - back];
       if (std::find(fanins.begin(), fanins.end(), s) == fanins.end()) fanins.push_back(s);
     }
