@@ -422,18 +422,6 @@ void error(int collect, int n, const char* const* args, int count, const source_
   if (collect == 0) msg_stop_on_errors();
 }
 
-std::string vformat(const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? std::size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, ap);
-  va_end(ap);
-  return out;
-}
 
 // Splits at any of the separators; empty pieces are dropped.
 std::vector<std::string> split_lines(const char* text, const char* separators) {
@@ -756,3 +744,16 @@ int msg_line_width() { return g.width; }
 int msg_note_count() { return g.notes; }
 int msg_warning_count() { return g.warnings; }
 int msg_report_count() { return report_counter(); }
+
+std::string vformat(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? std::size_t(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, ap);
+  va_end(ap);
+  return out;
+}

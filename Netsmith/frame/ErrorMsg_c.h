@@ -95,6 +95,8 @@ int msg_warning_count();
 // The report counter of the current run.
 int msg_report_count();
 
+// printf into a string of any length.
+std::string vformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats a message text: each %s takes the next argument, %% is a percent
 // sign, anything else stands as it is.
 std::string msg_format(const char* format, const char* const* args, int count);

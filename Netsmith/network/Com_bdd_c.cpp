@@ -1,13 +1,14 @@
 #include "network/Com_bdd_c.h"
 
-#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frame/DynArray.h"
+#include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
@@ -38,20 +39,6 @@ namespace {
 
 // ---- output ----
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-  va_list args;
-  va_start(args, pattern);
-  va_list again;
-  va_copy(again, args);
-  int size = std::vsnprintf(nullptr, 0, pattern, args);
-  va_end(args);
-  std::string text(size > 0 ? std::size_t(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, pattern, again);
-  va_end(again);
-  return text;
-}
-
 void out(const std::string& text) { sink_write_stream(1, text.c_str()); }
 void err(const std::string& text) { sink_write_stream(2, text.c_str()); }
 
@@ -67,7 +54,7 @@ void print_network(network_record* network) {
   while (list_gen_next(gen, &node) == 0) {
     if (node->type == NODE_PRIMARY_INPUT) continue;
     if (node->type == NODE_PRIMARY_OUTPUT) {
-      out(format("%s = %s\\n", node->name, node->fanin[0]->name));
+      out(vformat("%s = %s\\n", node->name, node->fanin[0]->name));
       continue;
     }
     char* buffer = nullptr;
@@ -76,7 +63,7 @@ void print_network(network_record* network) {
     if (!stream) continue;
     node_print_function(stream, node, true);
     std::fclose(stream);
-    out(format("%s = %s\\n", node->name, buffer));
+    out(vformat("%s = %s\\n", node->name, buffer));
     std::free(buffer);
   }
   list_gen_free(gen);
@@ -132,11 +119,7 @@ void release_bdd_slot(node_record* node, node_record*) { bdd_at_node_free(node);
 // ---- helpers ----
 
 std::vector<node_record*> nodes_named(network_record* network, int32_t argc, char** argv) {
-  dyn_array* array = com_nodes_from_args(network, argc, argv);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
-  array_destroy(array);
-  return nodes;
+  return com_node_vector(network, argc, argv);
 }
 
 // The nodes named after the options (the words from com_optind on).
@@ -174,14 +157,14 @@ std::vector<std::string> input_names_by_variable(network_record* network) {
 
 int32_t com_bdd_stats(network_record** network, int32_t, char**) {
   end_idle_managers();
-  out(format("bdd's for network %s", network_get_name(*network) ? network_get_name(*network) : ""));
+  out(vformat("bdd's for network %s", network_get_name(*network) ? network_get_name(*network) : ""));
   std::set<bdd_manager_record*> seen;
   list_generator* gen = list_gen_start((*network)->nodes);
   node_record* node = nullptr;
   while (list_gen_next(gen, &node) == 0) {
     bdd_t* f = bdd_at_node_get(node);
     if (!f || !seen.insert(f->manager).second) continue;
-    out(format("bdd manager #%d ----------", int(seen.size()) - 1));
+    out(vformat("bdd manager #%d ----------", int(seen.size()) - 1));
     bdd_stats stats{};
     bdd_copy_stats(f->manager, &stats);
     for (const std::string& line : bdd_stats_lines(stats)) out(line);
@@ -209,7 +192,7 @@ int32_t com_bdd_create(network_record** network, int32_t argc, char** argv) {
     } else if (c == 'o' && std::strcmp(com_optarg, "random") == 0) {
       random_order = true;
     } else {
-      if (c == 'o') out(format("unknown ordering method: %s\\n", com_optarg));
+      if (c == 'o') out(vformat("unknown ordering method: %s\\n", com_optarg));
       return create_usage();
     }
   }
@@ -245,7 +228,7 @@ int32_t com_bdd_create(network_record** network, int32_t argc, char** argv) {
     else
       node_to_bdd(node, m, leaves);
   }
-  out(format("CPU time used: %g sec\\n", (tick_time_ms() - start) / 1000.0));
+  out(vformat("CPU time used: %g sec\\n", (tick_time_ms() - start) / 1000.0));
   created_managers.push_back(m);
   array_destroy(roots);
   hash_table_free(leaves);
@@ -267,20 +250,23 @@ int32_t show_node_bdds(network_record* network, int32_t argc, char** argv, const
 
 int32_t com_bdd_print(network_record** network, int32_t argc, char** argv) {
   return show_node_bdds(*network, argc, argv, "usage: bdd_print n1 n2 ...", [](node_record* node, bdd_t* f) {
-    out(format("node: %s\\n", node_display_name(node)));
+    out(vformat("node: %s\\n", node_display_name(node)));
     bdd_print(f);
   });
 }
 
 int32_t com_bdd_size(network_record** network, int32_t argc, char** argv) {
   return show_node_bdds(*network, argc, argv, "usage: bdd_size n1 n1 ...", [](node_record* node, bdd_t* f) {
-    out(format("node: %s, size %d\\n", node_display_name(node), bdd_size(f)));
+    out(vformat("node: %s, size %d\\n", node_display_name(node), bdd_size(f)));
   });
 }
 
+// A phase given as an integer; only 0 and 1 are phases.
 bool read_phase(const char* word, int* phase) {
-  if (std::strcmp(word, "0") != 0 && std::strcmp(word, "1") != 0) return false;
-  *phase = word[0] - '0';
+  char* end = nullptr;
+  long value = std::strtol(word, &end, 10);
+  if (end == word || *end != '\0' || (value != 0 && value != 1)) return false;
+  *phase = int(value);
   return true;
 }
 
@@ -295,8 +281,8 @@ int32_t com_bdd_implies(network_record** network, int32_t argc, char** argv) {
   if (nodes.size() != 2 || !all_have_bdds(nodes)) return implies_usage();
   bool forces = bdd_leq(bdd_at_node_get(nodes[0]), bdd_at_node_get(nodes[1]), phase1, phase2);
   std::string first = node_display_name(nodes[0]);
-  out(format("%s set to %d %s ", first.c_str(), phase1, forces ? "forces" : "does not force"));
-  out(format("%s to %d", node_display_name(nodes[1]), phase2));
+  out(vformat("%s set to %d %s ", first.c_str(), phase1, forces ? "forces" : "does not force"));
+  out(vformat("%s to %d", node_display_name(nodes[1]), phase2));
   return 0;
 }
 
@@ -345,20 +331,20 @@ int32_t com_bdd_smooth(network_record** network, int32_t argc, char** argv) {
 network_record* verify_input(const char* command, const char* name) {
   std::FILE* file = com_open_file(name, "r", nullptr, true);
   if (!file) {
-    out(format("usage: %s blif_file1 blif_file2", command));
+    out(vformat("usage: %s blif_file1 blif_file2", command));
     return nullptr;
   }
   network_record* network = read_blif_file(file);
   if (file != stdin) std::fclose(file);
   if (!network) {
-    out(format("%s: error reading network", command));
+    out(vformat("%s: error reading network", command));
     if (*error_buffer_text()) out(error_buffer_text());
   }
   return network;
 }
 
 int32_t com_bdd_verify(network_record**, int32_t argc, char** argv) {
-  if (argc != 3) return usage({format("usage: %s blif_file1 blif_file2", argv[0]).c_str()});
+  if (argc != 3) return usage({vformat("usage: %s blif_file1 blif_file2", argv[0]).c_str()});
   network_record* first = verify_input(argv[0], argv[1]);
   if (!first) return 1;
   network_record* second = verify_input(argv[0], argv[2]);
@@ -367,7 +353,7 @@ int32_t com_bdd_verify(network_record**, int32_t argc, char** argv) {
     return 1;
   }
   bool same = ntbdd_verify_network(first, second, 0, 1) == 1;
-  out(format("verification %s", same ? "succeeds" : "fails"));
+  out(vformat("verification %s", same ? "succeeds" : "fails"));
   network_free(first);
   network_free(second);
   return 0;
@@ -394,14 +380,14 @@ struct self_test {
     int ordinal = 0;
     bdd_gen* gen = bdd_first_node(f, &node);
     for (bool more = gen != nullptr; more; more = bdd_next_node(gen, &node))
-      out(format(" ID  :=  %#x,\\tindex = %d\\n", ordinal++, node->id));
+      out(vformat(" ID  :=  %#x,\\tindex = %d\\n", ordinal++, node->id));
     bdd_gen_free(gen);
     out("\\nforeach_bdd_cube:\\n");
     dyn_array* cube = nullptr;
     gen = bdd_first_cube(f, &cube);
     for (bool more = gen != nullptr && gen->status; more; more = bdd_next_cube(gen, &cube)) {
       std::string line;
-      for (int32_t v = 0; v < array_count(cube); ++v) line += format("%d", array_get<int32_t>(cube, v));
+      for (int32_t v = 0; v < array_count(cube); ++v) line += vformat("%d", array_get<int32_t>(cube, v));
       out(line + "\\n");
     }
     bdd_gen_free(gen);
@@ -421,7 +407,7 @@ struct self_test {
     if (!bdd_is_tautology(F[7], 1)) err("ERROR: fn should have been a tautology");
     if (!bdd_leq(F[4], F[0], 1, 1)) err("ERROR: first fn should have implied the second one");
     for (int i = 0; i < 8; ++i) {
-      out(format("function %d:\\n", i));
+      out(vformat("function %d:\\n", i));
       print_as_network(F[i], names);
       bdd_release(F[i]);
     }
@@ -451,17 +437,17 @@ struct self_test {
     bdd_release(one);
     bdd_release(zero);
     out("Nodes in leaves table, with variable index: ");
-    for (std::size_t i = 0; i < names.size(); ++i) out(format(" index  :=  %d, name = %s", int(i), names[i].c_str()));
-    out(format("\\nPrimary input: %s\\n", input->name));
-    out(format("Primary output: %s\\n", output->name));
-    out(format("An internal node: %s\\n", internal->name));
+    for (std::size_t i = 0; i < names.size(); ++i) out(vformat(" index  :=  %d, name = %s", int(i), names[i].c_str()));
+    out(vformat("\\nPrimary input: %s\\n", input->name));
+    out(vformat("Primary output: %s\\n", output->name));
+    out(vformat("An internal node: %s\\n", internal->name));
 
     bdd_t* f = node_to_bdd(driver, manager, leaves);
-    out(format("heuristic ordering: %s\\n", driver->name));
+    out(vformat("heuristic ordering: %s\\n", driver->name));
     show(f);
     list_nodes_and_cubes(f);
     bdd_t* h = node_to_bdd(internal, manager, leaves);
-    out(format("\\nheuristic ordering: %s\\n", internal->name));
+    out(vformat("\\nheuristic ordering: %s\\n", internal->name));
     show(h);
 
     out("make a new variable");
@@ -470,15 +456,15 @@ struct self_test {
     bdd_release(fresh);
 
     bdd_t* t = node_to_bdd(input, manager, leaves);
-    out(format("cofactor(%s, %s)\\n", driver->name, input->name));
+    out(vformat("cofactor(%s, %s)\\n", driver->name, input->name));
     bdd_t* result = bdd_cofactor(f, t);
     show(result);
     bdd_release(result);
-    out(format("compose(%s, %s, %s)\\n", driver->name, input->name, internal->name));
+    out(vformat("compose(%s, %s, %s)\\n", driver->name, input->name, internal->name));
     result = bdd_compose(f, t, h);
     show(result);
     bdd_release(result);
-    out(format("smooth(%s, %s)\\n", driver->name, input->name));
+    out(vformat("smooth(%s, %s)\\n", driver->name, input->name));
     dyn_array* variables = array_create(sizeof(bdd_t*), 1);
     array_push(variables, t);
     result = bdd_smooth(f, variables);
@@ -540,12 +526,6 @@ int32_t com_bdd_test(network_record** network, int32_t, char**) {
 
 // ---- registration ----
 
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
-
 constexpr command_row bdd_command_rows[] = {
     {"_bdd_stats", com_bdd_stats, 0},       {"_bdd_test", com_bdd_test, 0},     {"_bdd_create", com_bdd_create, 0},
     {"_bdd_print", com_bdd_print, 0},       {"_bdd_size", com_bdd_size, 0},     {"_bdd_implies", com_bdd_implies, 0},
@@ -556,7 +536,7 @@ constexpr command_row bdd_command_rows[] = {
 }  // namespace
 
 void bdd_commands_init() {
-  for (const command_row& row : bdd_command_rows) com_register(row.name, row.handler, row.flag);
+  com_register_table(bdd_command_rows);
   node_register_daemon(NODE_DAEMON_ALLOC, clear_bdd_slot);
   node_register_daemon(NODE_DAEMON_FREE, release_bdd_slot);
 }

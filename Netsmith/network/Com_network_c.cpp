@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "netlist/RD_blif_c.h"
 #include "network/Cofactor_c.h"
 #include "network/Collapse_c.h"
 #include "network/Names_c.h"
@@ -23,19 +23,18 @@
 #include "network/fan_c.h"
 #include "network/invert_c.h"
 #include "network/nodemisc_c.h"
+#include "network/syLogicNetwork.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_getopt_c.h"
 #include "optimise/Com_util_c.h"
 #include "optimise/Cube_set_c.h"
+#include "optimise/Cut_cycles_c.h"
 #include "optimise/Divide_c.h"
 #include "optimise/Minimize_c.h"
-#include "optimise/Cut_cycles_c.h"
 #include "optimise/Net_collapse_c.h"
 #include "optimise/Pla_c.h"
 #include "optimise/Unate_c.h"
 #include "optimise/sweep_c.h"
-#include "netlist/RD_blif_c.h"
-#include "network/syLogicNetwork.h"
 
 namespace {
 
@@ -50,11 +49,7 @@ int usage(std::initializer_list<const char*> lines) {
 
 // The nodes named by the words after the options.
 std::vector<node_record*> listed_nodes(network_record* network, int32_t argc, char** argv) {
-  dyn_array* array = com_nodes_from_args(network, argc - com_optind + 1, argv + com_optind - 1);
-  std::vector<node_record*> nodes;
-  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
-  array_destroy(array);
-  return nodes;
+  return com_node_vector(network, argc - com_optind + 1, argv + com_optind - 1);
 }
 
 // Scans options that none of the commands without options take; false
@@ -383,12 +378,6 @@ int32_t com_verify(network_record** network, int32_t argc, char** argv) {
 
 // ---- registration ----
 
-struct command_row {
-  const char* name;
-  command_handler handler;
-  int flag;
-};
-
 constexpr command_row node_command_rows[] = {
     {"wd", com_wd, 1},    {"invert", com_invert, 1}, {"_scc", com_scc, 1},
     {"_sim", com_sim, 0}, {"_div", com_div, 0},       {"_cof", com_cof, 0},
@@ -398,11 +387,6 @@ constexpr command_row network_command_rows[] = {
     {"_check", com_check, 0},   {"_ripup", com_ripup, 1}, {"collapse", com_collapse, 1},
     {"minimize", com_minimize, 1}, {"sweep", com_sweep, 1},  {"verify", com_verify, 0},
 };
-
-template <std::size_t N>
-void register_rows(const command_row (&rows)[N]) {
-  for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
-}
 
 }  // namespace
 
@@ -499,7 +483,7 @@ void network_minimize(network_record** network) {
 }
 
 void node_commands_init() {
-  register_rows(node_command_rows);
+  com_register_table(node_command_rows);
   cube_size_for_inputs(20);
   minimiser_options_default();
   node_set_short_name_mode(false);
@@ -510,6 +494,6 @@ void node_commands_end() {
   cube_size_release();
 }
 
-void network_commands_init() { register_rows(network_command_rows); }
+void network_commands_init() { com_register_table(network_command_rows); }
 
 void network_commands_end() {}

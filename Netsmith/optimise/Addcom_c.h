@@ -1,6 +1,7 @@
 #pragma once
 // The optimiser command shell's tables: commands, aliases and flags, and the
 // start and end of every command package.
+#include <cstddef>
 #include <cstdint>
 
 struct avl_tree;
@@ -24,6 +25,18 @@ extern avl_tree* flag_table;
 
 // Registers a command, replacing (with a warning) one of the same name.
 void com_register(const char* name, command_handler handler, int flag);
+// One row of a command package's table.
+struct command_row {
+  const char* name;
+  command_handler handler;
+  int flag;
+};
+
+template <std::size_t N>
+void com_register_table(const command_row (&rows)[N]) {
+  for (const command_row& row : rows) com_register(row.name, row.handler, row.flag);
+}
+
 // The registered entry, nil when none.
 command_entry* com_find_command(const char* name);
 // The value of a flag, nil when unset.

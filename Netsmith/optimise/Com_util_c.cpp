@@ -78,9 +78,11 @@ void push_word(dyn_array* nodes, network_record* network, const char* word) {
   return name.empty() ? push_output_drivers(nodes, network) : push_fanouts(nodes, network, name);
 }
 
+// Only regular files: a folder fails on its first read and a pipe or a
+// device could block the run.
 bool readable(const char* name) {
   struct stat info {};
-  if (stat(name, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   return access(name, R_OK) == 0;
 }
 
@@ -105,6 +107,14 @@ dyn_array* com_nodes_from_args(network_record* network, int32_t argc, char** arg
     return nodes;
   }
   for (int32_t i = 1; i < argc; ++i) push_word(nodes, network, argv[i]);
+  return nodes;
+}
+
+std::vector<node_record*> com_node_vector(network_record* network, int32_t argc, char** argv) {
+  dyn_array* array = com_nodes_from_args(network, argc, argv);
+  std::vector<node_record*> nodes;
+  for (int32_t i = 0; i < array_count(array); ++i) nodes.push_back(array_get<node_record*>(array, i));
+  array_destroy(array);
   return nodes;
 }
 
@@ -148,7 +158,6 @@ std::FILE* com_open_file(const char* name, const char* mode, char** used_name, b
       real_name = util_file_search(name, path.c_str(), "r");
     }
     if (!real_name) real_name = util_tilde_expand(name);
-    // A folder would open for reading and fail on the first read.
     if (writing || readable(real_name)) file = std::fopen(real_name, writing ? "w" : "r");
   }
   if (!file && !silent) sink_fail(real_name);

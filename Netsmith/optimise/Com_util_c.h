@@ -3,9 +3,11 @@
 // files along the shell's search path.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct dyn_array;
 struct network_record;
+struct node_record;
 
 // The nodes named by argv[1..argc-1] (every node when there is none): "*"
 // all nodes, "i()" all inputs, "o()" the drivers of all outputs, "i(n)" the
@@ -13,6 +15,8 @@ struct network_record;
 // stands for its driver. Unknown names are reported and skipped. A new
 // array of node_record* the caller destroys.
 dyn_array* com_nodes_from_args(network_record* network, int32_t argc, char** argv);
+// The same list as a vector.
+std::vector<node_record*> com_node_vector(network_record* network, int32_t argc, char** argv);
 
 // Whether the file opens in the mode ("x" counts as "r"; any other mode
 // writes). Tests writing without emptying an existing file, and removes

@@ -86,6 +86,12 @@ TEST_F(Commands, EveryCommandPrintsItsUsageOnBadArguments) {
       {"_cof n f g", {"usage: _cof n1 n2 -- test cofactor\\n"}},
       {"_ripup -x", {"usage: _ripup n1 n2 ...\\n"}},
       {"sweep -a", {"usage: sweep\\n"}},
+      {"collapse n f g", {"usage: clp [n1] [n2]\\n"}},
+      {"collapse -x", {"usage: clp [n1] [n2]\\n"}},
+      {"minimize -x", {"usage: minimize\\n"}},
+      {"_check -v n", {"usage: _check [-v]\\n"}},
+      {"_bdd_implies n f 01 x", implies},
+      {"_bdd_verify a", {"usage: _bdd_verify blif_file1 blif_file2"}},
       {"verify -m xyz", verify},
       {"verify -q", verify},
       {"verify", {"error -- no original network\\n"}},
@@ -265,22 +271,13 @@ TEST_F(Commands, CheckReportsProblemsAndLeavesCyclesAlone) {
 
 class CommandFiles : public Commands {
  protected:
-  void SetUp() override {
-    Commands::SetUp();
-    char pattern[] = "/tmp/commands_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    Commands::TearDown();
-  }
   std::string file(const std::string& name, const std::string& text) {
     std::string path = dir + "/" + name;
     std::ofstream(path) << text;
     return path;
   }
-  std::string dir;
+  shellkit::ScratchDir scratch;
+  const std::string dir = scratch.path;
 };
 
 const char* small_changed =

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "network_kit.h"
+#include "shell_kit.h"
 
 extern char** environ;
 
@@ -69,13 +70,8 @@ bool exists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
 
 class Blifopt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/blifopt_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(scratch); }
-  std::string scratch;
+  shellkit::ScratchDir folder;
+  const std::string scratch = folder.path;
 };
 
 // A bench file in the kit's subset: its ".wire_load_slope" lines go.
@@ -199,6 +195,7 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
   const std::vector<Case> cases = {
       {{"-c", "nosuch_command", in, out}, "nosuch_command"},
       {{"-c", "alias x y", "-c", "x", in, out}, "'x'"},
+      {{"-c", "nosuch\nsecond line " + std::string(5000, 'w'), in, out}, "nosuch"},
       {{scratch + "/missing.blif", out}, "missing.blif"},
       {{scratch, out}, scratch},
       {{scratch + "/bad.blif", out}, "bad.blif"},

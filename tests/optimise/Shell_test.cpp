@@ -211,18 +211,8 @@ TEST_F(NodeLists, AnOutputStandsForItsDriverAndUnknownNamesAreSkipped) {
 
 class ShellFiles : public Shell {
  protected:
-  void SetUp() override {
-    Shell::SetUp();
-    char pattern[] = "/tmp/shell_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    for (const char* name : {"/kept", "/made", "/new"}) std::remove((dir + name).c_str());
-    rmdir(dir.c_str());
-    Shell::TearDown();
-  }
-  std::string dir;
+  shellkit::ScratchDir scratch;
+  const std::string dir = scratch.path;
 };
 
 TEST_F(ShellFiles, CheckFileNeverEmptiesAFileAndRemovesOnlyWhatItMade) {
@@ -276,16 +266,13 @@ TEST_F(ShellFiles, OpenFileHandsBackStandardStreamsAndReportsFailures) {
 }
 
 TEST(ShellPath, SearchTakesTheFirstDirectoryThatHasTheFile) {
-  char pattern[] = "/tmp/shell_path_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern, file = dir + "/f.blif";
+  shellkit::ScratchDir scratch;
+  std::string dir = scratch.path, file = dir + "/f.blif";
   std::ofstream(file) << "x";
   char* found = util_file_search("f.blif", ("no_default_lib::" + dir).c_str(), "r");
   EXPECT_EQ(found, file);
   mem_release(found);
   EXPECT_EQ(util_file_search("f.blif", "no_default_lib", "r"), nullptr);
-  std::remove(file.c_str());
-  rmdir(dir.c_str());
 }
 
 // ---- shell escape ----

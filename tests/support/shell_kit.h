@@ -2,6 +2,8 @@
 // Fixture of the optimiser shell tests: the command packages started and
 // ended around every test, the sink captured, and commands that record the
 // words they receive.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,21 @@ inline int32_t record_and_fail(network_record** network, int32_t argc, char** ar
   record(network, argc, argv);
   return 1;
 }
+
+// A fresh folder under /tmp, removed with what it holds.
+struct ScratchDir {
+  std::string path;
+  ScratchDir() {
+    char pattern[] = "/tmp/shell_scratch_XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code error;
+    if (!path.empty()) std::filesystem::remove_all(path, error);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};
 
 class ShellFixture : public ::testing::Test {
  protected:

@@ -85,14 +85,21 @@ network_record* read_network(const std::string& name) {
   return record;
 }
 
+// The command line as a message shows it: one line, not too long.
+std::string shown(const std::string& line) {
+  std::string text = line.substr(0, line.find_first_of("\r\n"));
+  return text.size() <= 160 ? text : text.substr(0, 160) + "...";
+}
+
 void run_line(network_record** network, const std::string& line) {
   int32_t status = 0;
   try {
     status = com_run_line(network, line.c_str());
   } catch (const ELongJmpException& e) {
-    throw Failure{"blifopt: command '" + line + "' ended the run"};
+    throw Failure{"blifopt: command '" + shown(line) + "' ended the run"};
   }
-  if (status != 0) throw Failure{"blifopt: command '" + line + "' failed with status " + std::to_string(status)};
+  if (status != 0)
+    throw Failure{"blifopt: command '" + shown(line) + "' failed with status " + std::to_string(status)};
 }
 
 void write_output(const std::string& name, const std::string& text) {
