@@ -6,6 +6,8 @@
 #include "network/Clock_c.h"
 #include "network/Net_seq_c.h"
 #include "network/STG_c.h"
+#include "optimise/Decomp_c.h"
+#include "optimise/Tech_decomp_c.h"
 
 TLogicNetworkIterator::TLogicNetworkIterator(linked_list* list) : gen_(list_gen_start(list)) {}
 
@@ -131,3 +133,14 @@ void TLogicNetwork::CreateLatch(latch_record** latch, node_record* a, node_recor
   network_create_latch(network_, latch, a, b);
 }
 void TLogicNetwork::SetCycleTime(double value) { network_set_cycle_time(network_, value); }
+
+int TLogicNetwork::DecomposeAndOr(int32_t and_limit, int32_t or_limit) {
+  return network_tech_decomp_keep_xor_xnor(network_, and_limit, or_limit);
+}
+int TLogicNetwork::DecomposeAndOrKeepMux(int32_t and_limit, int32_t or_limit) {
+  return network_tech_decomp_keep_xor_xnor_mux(network_, and_limit, or_limit);
+}
+int TLogicNetwork::DecomposeAndOrKeepExor(int32_t and_limit, int32_t or_limit) {
+  return network_tech_decomp_keep_xor(network_, and_limit, or_limit);
+}
+void TLogicNetwork::DecomposeAllNodes() { network_decompose_quick(network_); }

@@ -112,6 +112,15 @@ class TLogicNetwork {
   void CreateLatch(latch_record** latch, node_record* a, node_record* b);
   void SetCycleTime(double value);
 
+  // Technology decomposition of AND and OR nodes to the fanin limits,
+  // keeping two-input XOR and XNOR nodes whole (also 2:1 multiplexers / only
+  // XOR nodes); the result of the final sweep.
+  int DecomposeAndOr(int32_t and_limit, int32_t or_limit);
+  int DecomposeAndOrKeepMux(int32_t and_limit, int32_t or_limit);
+  int DecomposeAndOrKeepExor(int32_t and_limit, int32_t or_limit);
+  // Quick algebraic decomposition of every internal node.
+  void DecomposeAllNodes();
+
  private:
   ~TLogicNetwork() = default;
   network_record* network_;

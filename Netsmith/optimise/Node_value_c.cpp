@@ -39,13 +39,8 @@ int count_leaves_of(node_record* owner, ft_node* ft, void* data) {
 
 }  // namespace
 
-int32_t node_value(node_record* node) {
-  if (is_terminal(node)) return INFINITY_VALUE;
+int32_t node_factored_uses(node_record* node) {
   std::vector<node_record*> fanouts = fanouts_of(node);
-  bool any_internal = false;
-  for (node_record* fanout : fanouts) any_internal = any_internal || fanout->type == NODE_INTERNAL;
-  if (!any_internal) return INFINITY_VALUE;
-  if (fanouts.size() == 1) return -1;
   // Factoring again merges the repeated fanin; each pass removes one.
   for (std::size_t pass = 0; pass < fanouts.size(); ++pass) {
     node_record* repeated = repeated_fanout(node);
@@ -53,16 +48,26 @@ int32_t node_value(node_record* node) {
     factor_quick(repeated);
   }
   int32_t uses = 0;
-  bool drives_output = false;
   for (node_record* fanout : fanouts_of(node)) {
-    if (fanout->type == NODE_PRIMARY_OUTPUT) {
-      drives_output = true;
-      continue;
-    }
+    if (fanout->type == NODE_PRIMARY_OUTPUT) continue;
     leaf_count leaves{node, 0};
     ft_foreach(fanout, count_leaves_of, &leaves, 0);
     uses += leaves.count;
   }
+  return uses;
+}
+
+int32_t node_value(node_record* node) {
+  if (is_terminal(node)) return INFINITY_VALUE;
+  std::vector<node_record*> fanouts = fanouts_of(node);
+  bool any_internal = false, drives_output = false;
+  for (node_record* fanout : fanouts) {
+    any_internal = any_internal || fanout->type == NODE_INTERNAL;
+    drives_output = drives_output || fanout->type == NODE_PRIMARY_OUTPUT;
+  }
+  if (!any_internal) return INFINITY_VALUE;
+  if (fanouts.size() == 1) return -1;
+  int32_t uses = node_factored_uses(node);
   int32_t literals = ft_leaf_count(node);
   if (drives_output) return uses * literals - uses;
   return uses * literals - uses - literals;

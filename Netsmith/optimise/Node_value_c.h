@@ -8,3 +8,6 @@
 constexpr int32_t INFINITY_VALUE = 1 << 30;
 
 int32_t node_value(node_record* node);
+// How often the node occurs in the factored forms of its non-output fanouts,
+// after fanouts that read it twice were factored again to merge the two.
+int32_t node_factored_uses(node_record* node);

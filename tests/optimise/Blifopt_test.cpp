@@ -18,10 +18,13 @@
 
 #include "network_kit.h"
 #include "shell_kit.h"
+#include "random_network.h"
 
 extern char** environ;
 
 namespace {
+
+using randomnet::expect_same_function;
 
 struct ToolRun {
   int exit_code = -1;
@@ -101,23 +104,6 @@ std::vector<std::string> bench_circuits() {
   return files;
 }
 
-// Equal outputs over equal inputs: truth tables up to 16 inputs, else the
-// SAT miter.
-void expect_same_function(network_record* a, network_record* b, const std::string& what) {
-  if (network_count_pi(a) <= 16) {
-    std::vector<std::string> order;
-    for (node_record* input : kit::nodes_of(a->inputs)) order.push_back(input->name);
-    kit::TruthTables ta = kit::truth_tables(a, order), tb = kit::truth_tables(b, order);
-    std::map<std::string, std::string> fa, fb;
-    for (std::size_t o = 0; o < ta.outputs.size(); ++o) fa[ta.outputs[o]] = kit::table_text(ta, o);
-    for (std::size_t o = 0; o < tb.outputs.size(); ++o) fb[tb.outputs[o]] = kit::table_text(tb, o);
-    EXPECT_EQ(fa, fb) << what;
-    return;
-  }
-  if (!oracle::cadical_available()) GTEST_SKIP() << "cadical is not installed";
-  EXPECT_EQ(kit::prove(a, b), kit::Verdict::Equal) << what;
-}
-
 TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   std::vector<std::string> files = bench_circuits();
   if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
@@ -168,6 +154,34 @@ TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
     ++checked;
   }
   EXPECT_GE(checked, 8);
+}
+
+// The algebraic commands as the optimiser scripts send them; the
+// decompositions end with a sweep, which may remove registers, so they run on
+// combinational circuits only.
+TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(kit_text(file));
+    std::vector<std::vector<std::string>> runs{{"-c", "eliminate -1; ", "-c", "resub -a"}};
+    if (network_count_latches(before) == 0) {
+      runs.push_back({"-c", "eliminate 5", "-c", "resub -d", "-c", "decomp -g", "-c", "tech_decomp -a 2 -o 2"});
+      runs.push_back({"-c", "decomp -q; eliminate -l 50 0; tech_decomp -o 3"});
+    }
+    for (std::vector<std::string> args : runs) {
+      std::string out = scratch + "/out.blif", what = file;
+      for (const std::string& word : args) what += " " + word;
+      args.insert(args.end(), {file, out});
+      ToolRun run = blifopt(args, scratch);
+      ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << what;
+      expect_same_function(before, after, what);
+      network_free(after);
+    }
+    network_free(before);
+  }
 }
 
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {

@@ -10,10 +10,12 @@
 #include "optimise/Decomp_c.h"
 #include "optimise/Divisor_c.h"
 #include "optimise/Factor_c.h"
+#include "random_network.h"
 
 namespace {
 
 using algebra::sop_text;
+using randomnet::random_blif;
 
 std::vector<node_record*> array_nodes(dyn_array* nodes) {
   std::vector<node_record*> out;
@@ -188,42 +190,6 @@ TEST(DecompNetwork, NodesThatDoNotSplitStayAsTheyAre) {
   EXPECT_EQ(sop_text(h), "ab");
   network_free(net);
   cover_work_state_reset();
-}
-
-// A random network: internal nodes over earlier signals, several outputs.
-std::string random_blif(std::mt19937& rng, int inputs, int nodes) {
-  std::vector<std::string> signals;
-  std::string text = ".model r\n.inputs";
-  for (int i = 0; i < inputs; ++i) {
-    signals.push_back("x" + std::to_string(i));
-    text += " " + signals.back();
-  }
-  std::string body;
-  for (int k = 0; k < nodes; ++k) {
-    std::vector<std::string> fanins;
-    int want = 2 + int(rng() % 4);
-    for (int tries = 0; tries < 20 && int(fanins.size()) < want; ++tries) {
-      // Mostly recent signals, so the network gets deep.
-      std::size_t back = rng() % std::min<std::size_t>(signals.size(), 8 + rng() % 2 * signals.size());
-      const std::string& s = signals[signals.size() - 1 - back];
-      if (std::find(fanins.begin(), fanins.end(), s) == fanins.end()) fanins.push_back(s);
-    }
-    std::string name = "n" + std::to_string(k);
-    body += ".names";
-    for (auto& f : fanins) body += " " + f;
-    body += " " + name + "\n";
-    int cubes = 1 + int(rng() % 5);
-    for (int c = 0; c < cubes; ++c) {
-      std::string row;
-      for (std::size_t i = 0; i < fanins.size(); ++i) row += "01--"[rng() % 4];
-      body += row + " 1\n";
-    }
-    signals.push_back(name);
-  }
-  text += "\n.outputs";
-  for (int k = std::max(0, nodes - 4); k < nodes; ++k) text += " n" + std::to_string(k);
-  for (int k = 0; k + 4 < nodes; k += 3) text += " n" + std::to_string(k);
-  return text + "\n" + body + ".end\n";
 }
 
 enum Variant { kQuick, kGood, kDisjoint, kNetworkQuick, kFactorNodes };

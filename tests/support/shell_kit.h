@@ -55,7 +55,8 @@ class ShellFixture : public ::testing::Test {
     command_packages_init();
     com_register("echo", record, 0);
     com_register("fail", record_and_fail, 1);
-    com_register("eliminate", record, 1);
+    com_register("eliminate", record, 1);  // stands in for the real one
+    sink.lines.clear();                       // its redefinition warning
   }
   void TearDown() override {
     network_free(network);
