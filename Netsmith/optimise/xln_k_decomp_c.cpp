@@ -231,6 +231,9 @@ std::vector<int32_t> surviving_positions(const node_record* before, const int32_
 std::vector<node_record*> k_decomp(node_record* node, const int32_t* positions, int32_t d, int32_t g) {
   node_record* minimised = node_simplify(node, nullptr, simplify_with_off_set);
   if (!minimised) return {};
+  // A constant keeps its fanins through the minimiser; without them its
+  // bound set is empty instead of one class, which would end the run.
+  node_minimum_base(minimised);
   if (minimised->fanin_count != node->fanin_count) {
     sink_fail("warning---- node was not expressed on minimal support");
     sink_fail((std::string("warning---- changing node ") + name_of(node)).c_str());
