@@ -441,6 +441,19 @@ std::vector<std::string> split_lines(const char* text, const char* separators) {
 
 }  // namespace
 
+std::string vformat(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? std::size_t(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, ap);
+  va_end(ap);
+  return out;
+}
+
 std::string msg_format(const char* format, const char* const* args, int count) {
   std::string out;
   int next = 0;
@@ -745,15 +758,3 @@ int msg_note_count() { return g.notes; }
 int msg_warning_count() { return g.warnings; }
 int msg_report_count() { return report_counter(); }
 
-std::string vformat(const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? std::size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, ap);
-  va_end(ap);
-  return out;
-}

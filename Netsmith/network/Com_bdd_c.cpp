@@ -57,14 +57,7 @@ void print_network(network_record* network) {
       out(vformat("%s = %s\\n", node->name, node->fanin[0]->name));
       continue;
     }
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&buffer, &size);
-    if (!stream) continue;
-    node_print_function(stream, node, true);
-    std::fclose(stream);
-    out(vformat("%s = %s\\n", node->name, buffer));
-    std::free(buffer);
+    out(vformat("%s = %s\\n", node->name, node_function_text(node, true).c_str()));
   }
   list_gen_free(gen);
 }

@@ -417,31 +417,6 @@ node_record* as_function(node_record* node, node_record*& temporary) {
   return temporary;
 }
 
-// Sum over the cubes of the node's cover of the product of its fanins'
-// literals; literal(fanin, phase) gives a new node for each literal.
-template <class Literal>
-node_record* sum_of_products(const node_record* node, Literal literal) {
-  node_record* sum = node_constant(0);
-  for (int32_t c = 0; node->function && c < node->function->count; ++c) {
-    const unsigned* cube = sf_set_at(node->function, c);
-    node_record* product = node_constant(1);
-    for (int32_t i = 0; i < node->fanin_count; ++i) {
-      int value = cube_input_value(cube, i);
-      if (value != 1 && value != 2) continue;
-      node_record* factor = literal(node->fanin[i], value == 2 ? 1 : 0);
-      node_record* next = node_and(product, factor);
-      node_free(factor);
-      node_free(product);
-      product = next;
-    }
-    node_record* next = node_or(sum, product);
-    node_free(product);
-    node_free(sum);
-    sum = next;
-  }
-  return sum;
-}
-
 }  // namespace
 
 hash_table* network_exdc_io_map(network_record* network) {
@@ -471,7 +446,7 @@ node_record* network_exdc_output_function(node_record* output, hash_table* io_ma
       node_record* input = mapped(io_map, dc_node);
       return input ? node_make_literal(input, 1) : node_constant(0);
     }
-    return sum_of_products(dc_node, [&](node_record* fanin, int phase) {
+    return node_sum_of_products(dc_node, [&](node_record* fanin, int phase) {
       node_record* function = value.at(fanin);
       if (!phase) return node_not(function);
       node_record* copy = node_from_cover(sf_clone(function->function), fanin_array_copy(function->fanin, function->fanin_count),
@@ -511,7 +486,7 @@ network_record* network_merge_exdc(network_record* network) {
     } else if (dc_node->type == NODE_PRIMARY_OUTPUT) {
       dc_node->scratch = dc_node->fanin[0]->scratch;
     } else {
-      node_record* built = sum_of_products(dc_node, [](node_record* fanin, int phase) {
+      node_record* built = node_sum_of_products(dc_node, [](node_record* fanin, int phase) {
         return node_make_literal(static_cast<node_record*>(fanin->scratch), phase);
       });
       network_add_node(copy, built);

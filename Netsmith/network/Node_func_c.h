@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "network/Nodeutil_c.h"
+#include "optimise/Cube_set_c.h"
 
 // Function kinds of node_function.
 enum : int {
@@ -65,3 +66,28 @@ int32_t* node_literal_count(const node_record* node);
 void node_complement(node_record* node);
 void node_merge_adjacent_cubes(node_record* node);
 unsigned* node_get_off_cube(const node_record* node, int32_t index);
+
+// Sum over the cubes of the node's cover of the product of its fanins'
+// literals; literal(fanin, phase) gives a new node for each literal.
+template <class Literal>
+inline node_record* node_sum_of_products(const node_record* node, Literal literal) {
+  node_record* sum = node_constant(0);
+  for (int32_t c = 0; node->function && c < node->function->count; ++c) {
+    const unsigned* cube = sf_set_at(node->function, c);
+    node_record* product = node_constant(1);
+    for (int32_t i = 0; i < node->fanin_count; ++i) {
+      int value = cube_input_value(cube, i);
+      if (value != 1 && value != 2) continue;
+      node_record* factor = literal(node->fanin[i], value == 2 ? 1 : 0);
+      node_record* next = node_and(product, factor);
+      node_free(factor);
+      node_free(product);
+      product = next;
+    }
+    node_record* next = node_or(sum, product);
+    node_free(product);
+    node_free(sum);
+    sum = next;
+  }
+  return sum;
+}

@@ -70,6 +70,18 @@ void node_print_function(std::FILE* file, node_record* node, bool positive) {
   std::fputs(text.c_str(), file);
 }
 
+std::string node_function_text(node_record* node, bool positive) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&buffer, &size);
+  if (!stream) return "";
+  node_print_function(stream, node, positive);
+  std::fclose(stream);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
 node_record* node_sort_for_print(const node_record* node) {
   node_record* copy = node_clone(node);
   sf_family* cover = copy->function;

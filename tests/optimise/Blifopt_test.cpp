@@ -184,6 +184,35 @@ TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
   }
 }
 
+// The simplify lines of the optimiser scripts, one by one and all in one
+// line; simp_share ends with a sweep, which may remove registers, so it runs
+// on combinational circuits only.
+TEST_F(Blifopt, SimplifyLinesKeepEveryBenchFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  const std::vector<std::string> lines = {"simplify  -l -m nocomp", "simplify  -m nocomp", "simplify -d", "simplify"};
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(kit_text(file));
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& line : lines) runs.push_back({"-c", line});
+    if (network_count_latches(before) == 0) {
+      runs.push_back({"-c", "simp_share"});
+      runs.push_back({"-c", "simplify  -l -m nocomp; simplify  -m nocomp; simplify -d; simp_share; simplify"});
+    }
+    for (std::vector<std::string> args : runs) {
+      std::string out = scratch + "/out.blif", what = file + " " + args[1];
+      args.insert(args.end(), {file, out});
+      ToolRun run = blifopt(args, scratch);
+      ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(network_count_latches(after), network_count_latches(before)) << what;
+      expect_same_function(before, after, what);
+      network_free(after);
+    }
+    network_free(before);
+  }
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"

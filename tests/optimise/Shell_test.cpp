@@ -45,7 +45,7 @@ TEST_F(Shell, LinesSplitIntoCommandsAndWords) {
       {"eliminate -1; ", {{"eliminate", "-1"}}, 0, {}},
       {"echo a # echo b", {{"echo", "a"}}, 0, {}},
       {"echo a#b; echo c", {{"echo", "a"}}, 0, {}},
-      {"simplify  -m nocomp", {}, 1, {"unknown command 'simplify'\\n"}},
+      {"nosuch  -m nocomp", {}, 1, {"unknown command 'nosuch'\\n"}},
       {"echo \"-m nocomp\" x", {{"echo", "-m nocomp", "x"}}, 0, {}},
       {"echo \"-m\tnocomp\"", {{"echo", "-m nocomp"}}, 0, {}},
       {"echo 'a;b' c\"d#e\"f", {{"echo", "a;b", "cd#ef"}}, 0, {}},
@@ -332,13 +332,14 @@ TEST(CommandTable, HoldsTheRegisteredCommandsWithTheirFlags) {
   command_packages_end();
   cover_work_state_reset();
   const std::vector<std::pair<std::string, int>> expected = {
-      {"_bdd_cofactor", 1}, {"_bdd_compose", 0}, {"_bdd_create", 0}, {"_bdd_implies", 0}, {"_bdd_print", 0},
-      {"_bdd_size", 0},     {"_bdd_smooth", 0},  {"_bdd_stats", 0},  {"_bdd_test", 0},    {"_bdd_verify", 0},
-      {"_check", 0},        {"_cof", 0},         {"_conv", 0},       {"_div", 0},         {"_pft", 0},
-      {"_ripup", 1},        {"_scc", 1},         {"_sim", 0},        {"alias", 0},        {"collapse", 1},
-      {"decomp", 1},        {"eliminate", 1},    {"factor", 1},      {"invert", 1},       {"minimize", 1},
-      {"print_factor", 0},  {"print_value", 0},  {"resub", 1},       {"sweep", 1},        {"tech_decomp", 1},
-      {"verify", 0},        {"wd", 1},           {"xl_partition", 1}, {"xl_split", 1},
+      {"_bdd_cofactor", 1}, {"_bdd_compose", 0},  {"_bdd_create", 0},   {"_bdd_implies", 0},  {"_bdd_print", 0},
+      {"_bdd_size", 0},     {"_bdd_smooth", 0},   {"_bdd_stats", 0},    {"_bdd_test", 0},     {"_bdd_verify", 0},
+      {"_check", 0},        {"_cof", 0},          {"_conv", 0},         {"_div", 0},          {"_pft", 0},
+      {"_ripup", 1},        {"_scc", 1},          {"_sim", 0},          {"_simp", 1},         {"alias", 0},
+      {"collapse", 1},      {"decomp", 1},        {"eliminate", 1},     {"factor", 1},        {"invert", 1},
+      {"minimize", 1},      {"print_factor", 0},  {"print_value", 0},   {"resub", 1},         {"simp_share", 0},
+      {"simplify", 1},      {"sweep", 1},         {"tech_decomp", 1},   {"verify", 0},        {"wd", 1},
+      {"xl_partition", 1},  {"xl_split", 1},
   };
   EXPECT_EQ(table, expected);
 }
