@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "algebra_kit.h"
+#include "lut_kit.h"
 #include "network_kit.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
@@ -338,6 +339,22 @@ TEST_F(XlnFixture, SplitThenPartitionKeepsTheFunctionWithAndWithoutMoves) {
         network_free(reference);
         network = reference = nullptr;
       }
+    }
+  }
+}
+
+TEST_F(XlnFixture, LutScriptsOnRandomNetworks) {
+  std::mt19937 rng(800801);
+  for (int round = 0; round < 6; ++round) {
+    for (int style : {800, 801}) {
+      load(round % 2 ? wide_blif(rng, 11, 8) : randomnet::random_blif(rng, 10, 16));
+      for (const std::string& line : lutkit::lut_script(style)) ASSERT_EQ(run(line), 0) << line;
+      lutkit::LutFigures figures = lutkit::lut_figures(network, lutkit::lut_size(style));
+      EXPECT_EQ(figures.over_limit, 0);
+      expect_function_kept("style " + std::to_string(style) + " round " + std::to_string(round));
+      network_free(network);
+      network_free(reference);
+      network = reference = nullptr;
     }
   }
 }
