@@ -5,29 +5,16 @@
 // reference count of a depth-optimal mapper of the unoptimised file.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "../tests/support/lut_kit.h"
+#include "bench_circuits.h"
 #include "frame/MemManage.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_line_c.h"
 
 namespace {
-
-std::string bench_dir() {
-  if (const char* dir = std::getenv("NETSMITH_BENCH_DIR")) return dir;
-  return std::string(BENCH_DIR) + "/../../shared/bench";
-}
-
-std::string circuit_text(const std::string& file) {
-  std::ifstream in(bench_dir() + "/" + file);
-  std::string text, line;
-  while (std::getline(in, line)) text += line + "\n";
-  return text;
-}
 
 // LUT4 and LUT5 counts of the bench README.
 const std::map<std::string, std::pair<int, int>> reference_luts = {

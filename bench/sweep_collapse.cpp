@@ -4,30 +4,15 @@
 // collapse). parity has 16 inputs; its two-level form has 32768 cubes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "../tests/support/network_kit.h"
+#include "bench_circuits.h"
 #include "frame/MemManage.h"
 #include "optimise/Net_collapse_c.h"
 #include "optimise/sweep_c.h"
 
 namespace {
-
-std::string bench_dir() {
-  if (const char* dir = std::getenv("NETSMITH_BENCH_DIR")) return dir;
-  return std::string(BENCH_DIR) + "/../../shared/bench";
-}
-
-// The file in the kit's subset (without the wire-load directive).
-std::string circuit_text(const std::string& file) {
-  std::ifstream in(bench_dir() + "/" + file);
-  std::string text, line;
-  while (std::getline(in, line))
-    if (line.rfind(".wire_load_slope", 0) != 0) text += line + "\n";
-  return text;
-}
 
 int32_t cubes_of(network_record* network) {
   int32_t cubes = 0;

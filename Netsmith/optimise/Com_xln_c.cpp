@@ -1,12 +1,12 @@
 #include "optimise/Com_xln_c.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
 #include "frame/MemManage.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_getopt_c.h"
+#include "optimise/Com_util_c.h"
 #include "optimise/xln_k_decomp_c.h"
 #include "optimise/xln_partition_c.h"
 #include "optimise/xln_split_c.h"
@@ -19,20 +19,6 @@ void report(std::initializer_list<const char*> lines) {
 
 void print(std::initializer_list<const char*> lines) {
   for (const char* line : lines) sink_write_stream(1, line);
-}
-
-// An optional sign and decimal digits; values beyond 32 bits saturate.
-bool read_integer(const char* text, int32_t* value) {
-  bool negative = *text == '-';
-  const char* digits = text + (negative || *text == '+' ? 1 : 0);
-  if (!*digits) return false;
-  int64_t magnitude = 0;
-  for (const char* c = digits; *c; ++c) {
-    if (*c < '0' || *c > '9') return false;
-    magnitude = std::min<int64_t>(magnitude * 10 + (*c - '0'), int64_t(INT32_MAX) + 1);
-  }
-  *value = int32_t(std::clamp<int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX));
-  return true;
 }
 
 // ---- xl_split ----
@@ -49,7 +35,7 @@ int32_t com_xl_split(network_record** network, int32_t argc, char** argv) {
   xln_split_debug = false;
   com_getopt_reset();
   for (int c; (c = com_getopt(argc, argv, "n:d")) != -1;) {
-    if (c == 'n' && read_integer(com_optarg, &limit)) continue;
+    if (c == 'n' && com_parse_integer(com_optarg, &limit)) continue;
     if (c == 'd') {
       xln_split_debug = true;
       continue;
@@ -87,7 +73,7 @@ int32_t com_xl_partition(network_record** network, int32_t argc, char** argv) {
   for (int c; (c = com_getopt(argc, argv, "M:n:v:mt")) != -1;) {
     switch (c) {
       case 'M':
-        if (!read_integer(com_optarg, &max_fanins)) return xl_partition_usage();
+        if (!com_parse_integer(com_optarg, &max_fanins)) return xl_partition_usage();
         if (max_fanins > max_fanins_ceiling) {
           sink_write_stream(1, "**warning, MAX_FANINS > 31, making it 31");
           max_fanins = max_fanins_ceiling;
@@ -95,11 +81,11 @@ int32_t com_xl_partition(network_record** network, int32_t argc, char** argv) {
         break;
       case 'm': move = true; break;
       case 'n':
-        if (!read_integer(com_optarg, &support)) return xl_partition_usage();
+        if (!com_parse_integer(com_optarg, &support)) return xl_partition_usage();
         break;
       case 't': trivial_only = true; break;
       case 'v':
-        if (!read_integer(com_optarg, &verbosity)) return xl_partition_usage();
+        if (!com_parse_integer(com_optarg, &verbosity)) return xl_partition_usage();
         break;
       default: return xl_partition_usage();
     }
