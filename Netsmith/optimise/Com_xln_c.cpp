@@ -48,7 +48,7 @@ int32_t com_xl_split(network_record** network, int32_t argc, char** argv) {
             "\\t-n upper limit on number of fanins (Default  :=  5)\\n", "\\t-d turns debug on\\n"});
     return 0;
   }
-  split_network(*network, limit);
+  if (*network) split_network(*network, limit);
   return 0;
 }
 
@@ -95,6 +95,7 @@ int32_t com_xl_partition(network_record** network, int32_t argc, char** argv) {
     return xl_partition_usage();
   }
   xln_verbosity = verbosity;
+  if (!*network) return 0;
   if (trivial_only)
     xln_do_trivial_collapse_network(*network, support, move, max_fanins);
   else

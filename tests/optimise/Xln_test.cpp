@@ -219,6 +219,11 @@ TEST_F(XlnFixture, SplitParametersBelowTwoAreRefusedAndChangeNothing) {
   }
 }
 
+TEST_F(XlnFixture, WithoutANetworkBothCommandsDoNothing) {
+  EXPECT_EQ(run("xl_split -n 4; xl_partition -n 4; xl_partition -t -m"), 0);
+  EXPECT_EQ(network, nullptr);
+}
+
 TEST_F(XlnFixture, SplitTakesHugeLimitsAndTheDefault) {
   load(".model m\n.inputs a b c d e f\n.outputs o\n.names a b c d e f o\n111111 1\n.end\n");
   EXPECT_EQ(run("xl_split -n 99999999999999999999"), 0);
