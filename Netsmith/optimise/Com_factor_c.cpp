@@ -50,21 +50,7 @@ std::vector<node_record*> listed_after_options(network_record* network, int32_t 
   return com_node_vector(network, argc - com_optind + 1, argv + com_optind - 1);
 }
 
-// An optional "-" and digits; values beyond 32 bits saturate.
-bool parse_number(const char* text, int32_t* value) {
-  bool negative = *text == '-';
-  const char* digits = text + (negative ? 1 : 0);
-  if (!*digits) return false;
-  int64_t magnitude = 0;
-  for (const char* c = digits; *c; ++c) {
-    if (*c < '0' || *c > '9') return false;
-    magnitude = std::min<int64_t>(magnitude * 10 + (*c - '0'), int64_t(INT32_MAX) + 1);
-  }
-  *value = int32_t(std::clamp<int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX));
-  return true;
-}
-
-bool parse_count(const char* text, int32_t* value) { return *text != '-' && parse_number(text, value); }
+bool parse_count(const char* text, int32_t* value) { return *text != '-' && com_parse_integer(text, value); }
 
 bool is_internal(const node_record* node) { return node->type == NODE_INTERNAL; }
 
@@ -292,9 +278,9 @@ int32_t com_factor(network_record** network, int32_t argc, char** argv) {
 
 int32_t com_eliminate(network_record** network, int32_t argc, char** argv) {
   int32_t limit = 1000, value = 0;
-  bool plain = argc == 2 && parse_number(argv[1], &value);
-  bool limited = argc == 4 && std::strcmp(argv[1], "-l") == 0 && parse_number(argv[2], &limit) &&
-                 parse_number(argv[3], &value);
+  bool plain = argc == 2 && com_parse_integer(argv[1], &value);
+  bool limited = argc == 4 && std::strcmp(argv[1], "-l") == 0 && com_parse_integer(argv[2], &limit) &&
+                 com_parse_integer(argv[3], &value);
   if (!plain && !limited) return usage({"usage: eliminate [-l limit] value\\n"});
   order_nodes_elim(*network, value, limit);
   return 0;

@@ -169,3 +169,16 @@ std::FILE* com_open_file(const char* name, const char* mode, char** used_name, b
   }
   return file;
 }
+
+bool com_parse_integer(const char* text, int32_t* value) {
+  bool negative = *text == '-';
+  const char* digits = text + (negative ? 1 : 0);
+  if (!*digits) return false;
+  int64_t magnitude = 0;
+  for (const char* c = digits; *c; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    magnitude = std::min<int64_t>(magnitude * 10 + (*c - '0'), int64_t(INT32_MAX) + 1);
+  }
+  *value = int32_t(std::clamp<int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX));
+  return true;
+}

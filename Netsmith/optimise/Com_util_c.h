@@ -18,6 +18,10 @@ dyn_array* com_nodes_from_args(network_record* network, int32_t argc, char** arg
 // The same list as a vector.
 std::vector<node_record*> com_node_vector(network_record* network, int32_t argc, char** argv);
 
+// A number word of a command: an optional "-" and decimal digits; values
+// beyond 32 bits saturate. False (value untouched) for anything else.
+bool com_parse_integer(const char* text, int32_t* value);
+
 // Whether the file opens in the mode ("x" counts as "r"; any other mode
 // writes). Tests writing without emptying an existing file, and removes
 // only a file it created itself.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lut_kit.h"
 #include "network_kit.h"
 #include "pal_kit.h"
 #include "random_network.h"
@@ -313,6 +314,35 @@ TEST_F(Blifopt, PalMappingTakesItsPlaceAmongTheLinesAndFailsCleanly) {
   EXPECT_FALSE(exists(out));
 }
 
+// The LUT scripts of styles 800 and 801, line by line as the optimiser sends
+// them: no node above the LUT size, and every output keeps its function
+// (sequential circuits whose sweeps keep every register too).
+TEST_F(Blifopt, LutScriptsHoldTheFaninBoundAndKeepEveryBenchFunction) {
+  std::vector<std::string> files = bench_circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  int checked = 0;
+  for (const std::string& file : files) {
+    network_record* before = kit::read_blif(kit_text(file));
+    for (int style : {800, 801}) {
+      std::vector<std::string> args;
+      for (const std::string& line : lutkit::lut_script(style)) args.insert(args.end(), {"-c", line});
+      std::string out = scratch + "/out.blif", what = file + " style " + std::to_string(style);
+      args.insert(args.end(), {file, out});
+      ToolRun run = blifopt(args, scratch);
+      ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      network_record* after = kit::read_blif(slurp(out));
+      EXPECT_EQ(lutkit::lut_figures(after, lutkit::lut_size(style)).over_limit, 0) << what;
+      if (network_count_latches(after) == network_count_latches(before)) {
+        expect_same_function(before, after, what);
+        ++checked;
+      }
+      network_free(after);
+    }
+    network_free(before);
+  }
+  EXPECT_GE(checked, 22);  // every combinational circuit, both styles
+}
+
 TEST_F(Blifopt, CountsTheNetworkAndWritesToStandardOutput) {
   std::string in = scratch + "/in.blif";
   std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b n\n11 1\n.names n a f\n1- 1\n-0 1\n"
@@ -337,6 +367,7 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
   };
   const std::vector<Case> cases = {
       {{"-c", "nosuch_command", in, out}, "nosuch_command"},
+      {{"-c", "nosuch\nsecond line " + std::string(5000, 'w'), in, out}, "nosuch"},
       {{"-c", "alias x y", "-c", "x", in, out}, "'x'"},
       {{"-c", "nosuch\nsecond line " + std::string(5000, 'w'), in, out}, "nosuch"},
       {{scratch + "/missing.blif", out}, "missing.blif"},

@@ -339,7 +339,7 @@ TEST(CommandTable, HoldsTheRegisteredCommandsWithTheirFlags) {
       {"collapse", 1},      {"decomp", 1},        {"eliminate", 1},     {"factor", 1},        {"full_simplify", 0},
       {"fx", 1},            {"invert", 1},        {"minimize", 1},      {"print_factor", 0},  {"print_value", 0},
       {"resub", 1},         {"simp_share", 0},    {"simplify", 1},      {"sweep", 1},         {"tech_decomp", 1},
-      {"verify", 0},        {"wd", 1},
+      {"verify", 0},        {"wd", 1},            {"xl_partition", 1},  {"xl_split", 1},
   };
   EXPECT_EQ(table, expected);
 }
