@@ -89,6 +89,8 @@ class XlnFixture : public ::testing::Test {
     cover_work_state_reset();
   }
   void load(const std::string& blif) {
+    network_free(network);
+    network_free(reference);
     network = kit::read_blif(blif);
     reference = kit::read_blif(blif);
   }
