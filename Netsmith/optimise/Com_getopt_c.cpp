@@ -41,12 +41,12 @@ int com_getopt(int32_t argc, char** argv, const char* letters) {
     return -1;
   }
   char letter = *scan_position++;
-  const char* spec = letter == ':' ? nullptr : std::strchr(letters, letter);
-  if (!spec) {
+  const char* entry = letter == ':' ? nullptr : std::strchr(letters, letter);
+  if (!entry) {
     report(argv[0], "unknown option ", letter);
     return '?';
   }
-  if (spec[1] != ':') return letter;
+  if (entry[1] != ':') return letter;
   if (*scan_position != '\0') {
     com_optarg = scan_position;
     scan_position = nullptr;

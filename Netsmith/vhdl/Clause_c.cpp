@@ -164,7 +164,7 @@ int literal_count(const vhdl_symbol* type) {
   return n;
 }
 
-// The encoding of one type; false when the specification stops here.
+// The encoding of one type; false when the attribute statement stops here.
 bool encode_type(vhdl_symbol* type, const encoding_plan& plan) {
   int n = literal_count(type);
   int given = plan.form == encoding_plan::bits ? int(plan.strings.size()) : n;
@@ -238,7 +238,7 @@ void give_attribute(vhdl_symbol* s, vhdl_symbol* attribute, const syntax_node* v
   (*tail)->value = node_dup(value);
 }
 
-// The symbol an entity name of a specification denotes; inside a
+// The symbol an entity name of an attribute statement denotes; inside a
 // subprogram its own name means the subprogram being defined.
 vhdl_symbol* specified_symbol(const syntax_node* name) {
   std::string text = node_name(name);

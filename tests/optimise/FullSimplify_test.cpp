@@ -203,7 +203,7 @@ TEST_F(FullSimplify, OptionsUsageAndTimeout) {
       {"full_simplify -o one", 1, usage, false},
       {"full_simplify -t 2x", 1, usage, false},
       {"full_simplify f", 1, usage, false},
-      {"full_simplify -m espresso", 1, {"none"}, false},
+      {"full_simplify -m fastest", 1, {"none"}, false},
       {"full_simplify -t 5", 1, timeout, false},
       {"full_simplify -d -t 1 -m nocomp", 1, timeout, false},
       {"full_simplify -t 0", 0, {}, true},
