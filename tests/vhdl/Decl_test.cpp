@@ -104,7 +104,7 @@ TEST_F(Decl, ParameterModesAndOperatorArities) {
 
 TEST_F(Decl, EndRoutineChecksTheBody) {
   vhdl_symbol* outer = object("outer_v", SK_VARIABLE, bit_);
-  syntax_node* spec = build_declaration(declaration("f", nullptr, bit_), nullptr, 0);
+  syntax_node* header = build_declaration(declaration("f", nullptr, bit_), nullptr, 0);
   syntax_node* body = define_routine("f", nullptr, mark(bit_), 0, 1);
   node_dispose(body);
   vhdl_symbol* local = declare_symbol("v", SK_VARIABLE);
@@ -112,13 +112,13 @@ TEST_F(Decl, EndRoutineChecksTheBody) {
   syntax_node* decls = build_declaration(local, nullptr, 0);
   syntax_node* statements = node_list_append(build_assignment(name(local), name(outer)),
                                              node_create(NK_WAIT, "t.vhd", 9));
-  syntax_node* result = end_routine(spec, owned("g"), decls, KW_PROCEDURE, statements);
-  EXPECT_EQ(result, spec);
+  syntax_node* result = end_routine(header, owned("g"), decls, KW_PROCEDURE, statements);
+  EXPECT_EQ(result, header);
   std::vector<int> n = numbers();
   EXPECT_EQ(n, (std::vector<int>{170, 163, 116, 171, 172}));
   EXPECT_TRUE(printed("'outer_v' was declared outside of the function in which it is used."));
   EXPECT_TRUE(printed("'f' is a Function and not a Procedure."));
-  vhdl_symbol* f = spec->declaration.symbol;
+  vhdl_symbol* f = header->declaration.symbol;
   ASSERT_NE(f->subprogram.body, nullptr);
   // Declarations, then the variable's initial assignment, then the statements.
   syntax_node* items = f->subprogram.body->label.statement;
@@ -129,7 +129,7 @@ TEST_F(Decl, EndRoutineChecksTheBody) {
   ASSERT_NE(init, nullptr);
   EXPECT_EQ(init->kind, TK_ASSIGN);
   EXPECT_EQ(text(init->assign.value), "bit ' _init");
-  node_dispose(spec);
+  node_dispose(header);
   EXPECT_EQ(vhdl_state().scope_level, 2);
 }
 
