@@ -201,10 +201,14 @@ TEST_F(Run, AVeryLongWordGoesThroughTheWholeRun) {
   for (const std::string& line : {"@" + (dir_ / "args.txt"), "-f xilinx " + option + " top.vhd"}) {
     sink_.text.clear();
     EXPECT_EQ(WinMain(line.c_str()), 0);
-    const std::string head = "# 029: '" + module_file_name() + "': unknown command option\n     'Q";
-    const std::string tail = std::string(400000 - 1, 'x') + "'.\nVENNICK VHDL Logic Compiler";
+    // Where the text before the word breaks depends on the length of the
+    // library's path; the word itself always gets a line of its own.
+    const std::string head = "# 029: '" + module_file_name() + "':";
+    const std::string word = "\n     'Q" + std::string(400000, 'x') + "'.\nVENNICK VHDL Logic Compiler";
     EXPECT_EQ(sink_.text.compare(0, head.size(), head), 0) << sink_.text.substr(0, 200);
-    EXPECT_NE(sink_.text.find(tail, head.size()), std::string::npos);
+    const std::size_t at = sink_.text.find(word, head.size());
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(sink_.text.substr(head.size(), at - head.size()).find("unknown command option"), std::string::npos);
   }
 }
 
