@@ -203,12 +203,12 @@ TEST_F(Run, AVeryLongWordGoesThroughTheWholeRun) {
     EXPECT_EQ(WinMain(line.c_str()), 0);
     // Where the text before the word breaks depends on the length of the
     // library's path; the word itself always gets a line of its own.
-    const std::string head = "# 029: '" + module_file_name() + "':";
     const std::string word = "\n     'Q" + std::string(400000, 'x') + "'.\nVENNICK VHDL Logic Compiler";
-    EXPECT_EQ(sink_.text.compare(0, head.size(), head), 0) << sink_.text.substr(0, 200);
-    const std::size_t at = sink_.text.find(word, head.size());
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_NE(sink_.text.substr(head.size(), at - head.size()).find("unknown command option"), std::string::npos);
+    const std::size_t at = sink_.text.find(word);
+    ASSERT_NE(at, std::string::npos) << sink_.text.substr(0, 200);
+    std::string head = sink_.text.substr(0, at);
+    for (std::size_t b; (b = head.find("\n     ")) != std::string::npos;) head.replace(b, 6, " ");
+    EXPECT_EQ(head, "# 029: '" + module_file_name() + "': unknown command option");
   }
 }
 
