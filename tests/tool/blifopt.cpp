@@ -1,4 +1,4 @@
-// blifopt [-c LINE | -p P,S]... IN.blif OUT.blif
+// blifopt [-c LINE | -p P,S | -s LEVEL]... IN.blif OUT.blif
 //
 // Reads IN, runs each LINE through the optimiser shell in order, writes the
 // network with the BLIF writer's file form (names kept) to OUT ("-" for
@@ -6,7 +6,10 @@
 // latches K". "-p P,S" runs, in its place among the lines, the PAL mapping
 // pass for P product terms and S sum terms per output (both at least 2):
 // PAL decomposition, PAL elimination, "sweep", the term-limit check and
-// clustering, whose cuts are asynchronous latches. Exit 0 on success; on any
+// clustering, whose cuts are asynchronous latches. "-s LEVEL" runs, in its
+// place, the optimiser phase's script of a design unit at optimise level
+// LEVEL (0-4, no LUT style), or with "lut4" or "lut5" the LUT mapping script
+// of the 4-input or 5-input style. Exit 0 on success; on any
 // failure 1 with a one-line message naming the command or the file, and no
 // output written.
 #include <sys/stat.h>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "frame/MemManage.h"
+#include "frame/syOptimizer.h"
 #include "frame/sySynthesizer.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"
@@ -36,11 +40,14 @@
 
 namespace {
 
-// A command line, or the PAL mapping pass with its limits.
+enum class StepKind { line, pal, level_script, lut_script };
+
+// A command line, the PAL mapping pass with its limits, or a script.
 struct Step {
   std::string line;
-  bool pal = false;
+  StepKind kind = StepKind::line;
   int32_t product_terms = 0, sum_terms = 0;
+  int32_t level = 0, lut_style = 0;
 };
 
 struct Arguments {
@@ -52,7 +59,7 @@ struct Failure {
   std::string message;
 };
 
-const char* usage = "usage: blifopt [-c LINE | -p P,S]... IN.blif OUT.blif";
+const char* usage = "usage: blifopt [-c LINE | -p P,S | -s LEVEL]... IN.blif OUT.blif";
 
 int32_t pal_limit(const char* first, const char* last, const std::string& text) {
   int32_t value = 0;
@@ -67,8 +74,22 @@ Step pal_step(const std::string& text) {
   if (comma == std::string::npos)
     throw Failure{"blifopt: bad PAL limits '" + text + "' (P,S: whole numbers of at least 2)"};
   const char* data = text.data();
-  Step step{"-p " + text, true, pal_limit(data, data + comma, text),
+  Step step{"-p " + text, StepKind::pal, pal_limit(data, data + comma, text),
             pal_limit(data + comma + 1, data + text.size(), text)};
+  return step;
+}
+
+Step script_step(const std::string& text) {
+  Step step{"-s " + text};
+  if (text == "lut4" || text == "lut5") {
+    step.kind = StepKind::lut_script;
+    step.lut_style = text == "lut4" ? LUT_STYLE_4 : LUT_STYLE_5;
+    return step;
+  }
+  if (text.size() != 1 || text[0] < '0' || text[0] > '4')
+    throw Failure{"blifopt: bad script level '" + text + "' (0-4, lut4 or lut5)"};
+  step.kind = StepKind::level_script;
+  step.level = text[0] - '0';
   return step;
 }
 
@@ -82,6 +103,9 @@ Arguments parse_arguments(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "-p") == 0) {
       if (i + 1 == argc) throw Failure{usage};
       args.steps.push_back(pal_step(argv[++i]));
+    } else if (std::strcmp(argv[i], "-s") == 0) {
+      if (i + 1 == argc) throw Failure{usage};
+      args.steps.push_back(script_step(argv[++i]));
     } else {
       files.push_back(argv[i]);
     }
@@ -172,6 +196,30 @@ void pal_map(network_record** network, const Step& step) {
   if (status != 0) throw Failure{"blifopt: PAL mapping '" + step.line + "': sweep failed"};
 }
 
+// A script of the optimiser phase on the network, as the phase runs it on a
+// design; a failure names the command that ended the run.
+void run_script_step(network_record** network, const Step& step) {
+  Ph_network_t* design = ph_network_create();
+  design->top = new TLogicNetwork(*network);
+  *network = nullptr;
+  std::string last;
+  script_hooks hooks;
+  hooks.before_command = [&last](const char* line) { last = line; };
+  try {
+    if (step.kind == StepKind::level_script)
+      design = optimize_design_unit_script(design, step.level, 0, 0, hooks);
+    else
+      run_script(design, lut_map_script(step.lut_style), 0, hooks);
+  } catch (const ELongJmpException&) {
+    // The level script has freed the design; a LUT script leaves it here.
+    if (step.kind == StepKind::lut_script) ph_network_free(design);
+    throw Failure{"blifopt: script '" + step.line + "' ended the run at command '" + shown(last) + "'"};
+  }
+  *network = design->top->GetNetwork();
+  design->top->SetNetwork(nullptr);
+  ph_network_free(design);
+}
+
 void write_output(const std::string& name, const std::string& text) {
   if (name == "-") {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
@@ -237,10 +285,12 @@ int run(int argc, char** argv) {
   Session session;
   session.network = read_network(args.in);
   for (const Step& step : args.steps) {
-    if (step.pal)
+    if (step.kind == StepKind::pal)
       pal_map(&session.network, step);
-    else
+    else if (step.kind == StepKind::line)
       run_line(&session.network, step.line);
+    else
+      run_script_step(&session.network, step);
   }
   std::string text = blif_text(session.network);
   std::string stats = statistics(session.network);
