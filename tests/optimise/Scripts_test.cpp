@@ -1,0 +1,188 @@
+// The optimiser phase's scripts through blifopt -s on every bench circuit
+// (BLIF and PLA) and on random networks: every command succeeds, every
+// output keeps its function, LUT-mapped networks have no node above the LUT
+// size and PAL-mapped ones stay within the device's term limits.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blifopt_kit.h"
+#include "lut_kit.h"
+#include "network_kit.h"
+#include "pal_kit.h"
+#include "pla_blif.h"
+#include "random_network.h"
+#include "shell_kit.h"
+
+namespace {
+
+using namespace blifoptkit;
+using randomnet::expect_same_function;
+
+// A script as blifopt's arguments, with the bound its result is held to.
+struct Script {
+  std::string name;
+  std::vector<std::string> args;
+  int lut_size = 0;  // 0: no LUT bound
+  bool pal = false;  // PAL mapping for 8 product and 16 sum terms last
+};
+
+const std::vector<Script>& scripts() {
+  static const std::vector<Script> all = {
+      {"level 0", {"-s", "0"}},
+      {"level 1", {"-s", "1"}},
+      {"level 2", {"-s", "2"}},
+      {"level 3", {"-s", "3"}},
+      {"level 4", {"-s", "4"}},
+      {"lut4", {"-s", "lut4"}, 4},
+      {"lut5", {"-s", "lut5"}, 5},
+      {"level 3 lut4", {"-s", "3", "-s", "lut4"}, 4},
+      {"level 4 lut5", {"-s", "4", "-s", "lut5"}, 5},
+      {"level 3 pal", {"-s", "3", "-p", "8,16"}, 0, true},
+  };
+  return all;
+}
+
+bool slow_runs() { return std::getenv("BLIFOPT_SLOW") != nullptr; }
+
+bool uses_two_passes(const Script& script) {
+  return script.name.rfind("level 3", 0) == 0 || script.name.rfind("level 4", 0) == 0;
+}
+
+// Circuits whose two-pass scripts take long (9symml and alu2 spend seconds
+// to minutes in the don't-care simplify lines of pass 2) are left out unless
+// BLIFOPT_SLOW is set. The sanitizer build runs a representative subset of
+// small circuits (combinational, sequential and PLA) unless it is set.
+bool left_out(const std::string& file, const Script& script) {
+  if (slow_runs()) return false;
+  std::string name = std::filesystem::path(file).stem();
+#if defined(__SANITIZE_ADDRESS__)
+  static const std::set<std::string> subset = {"C17",  "cm82a", "majority", "decod", "z4ml", "s27",
+                                               "lion", "s208.1", "con1",   "rd53",  "xor5", "misex1"};
+  if (!subset.count(name)) return true;
+#endif
+  return uses_two_passes(script) && (name == "9symml" || name == "alu2");
+}
+
+class Scripts : public ::testing::Test {
+ protected:
+  // The bench BLIF circuits and the PLA circuits written as BLIF.
+  std::vector<std::string> circuits() {
+    std::vector<std::string> files = bench_circuits();
+    std::error_code error;
+    for (auto& entry : std::filesystem::directory_iterator(std::string(SHARED_BENCH_DIR) + "/pla", error)) {
+      if (entry.path().extension() != ".pla") continue;
+      std::string text = plablif::pla_blif_text(entry.path());
+      EXPECT_NE(text, "") << entry.path();
+      if (text.empty()) continue;
+      std::string file = scratch + "/" + entry.path().stem().string() + ".blif";
+      std::ofstream(file) << text;
+      files.push_back(file);
+    }
+    return files;
+  }
+
+  // Runs the script on the file; checks success, the bounds and the function.
+  // False when the function could not be compared (registers removed).
+  bool check(const std::string& file, const Script& script) {
+    std::string out = scratch + "/out.blif", what = file + " " + script.name;
+    std::vector<std::string> args = script.args;
+    args.insert(args.end(), {file, out});
+    ToolRun run = blifopt(args, scratch);
+    EXPECT_EQ(run.exit_code, 0) << what << ": " << run.err;
+    if (run.exit_code != 0) return true;
+    network_record* before = kit::read_blif(kit_text(file));
+    network_record* after = kit::read_blif(slurp(out));
+    if (script.lut_size) {
+      EXPECT_EQ(lutkit::lut_figures(after, script.lut_size).over_limit, 0) << what;
+    }
+    if (script.pal) {
+      EXPECT_EQ(palkit::over_pal_limits(after, 8, 16), "") << what;
+      palkit::wire_asynchronous_latches(after);
+    }
+    bool compared = network_count_latches(after) == network_count_latches(before);
+    if (compared) expect_same_function(before, after, what);
+    if (network_count_latches(before) == 0) {
+      EXPECT_TRUE(compared) << what;
+    }
+    network_free(after);
+    network_free(before);
+    std::remove(out.c_str());
+    return compared;
+  }
+
+  shellkit::ScratchDir folder;
+  const std::string scratch = folder.path;
+};
+
+TEST_F(Scripts, EveryScriptKeepsEveryBenchFunctionWithinItsBounds) {
+  std::vector<std::string> files = circuits();
+  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  int compared = 0;
+  for (const std::string& file : files) {
+    network_record* read = kit::read_blif(kit_text(file));
+    bool sequential = network_count_latches(read) > 0;
+    network_free(read);
+    for (const Script& script : scripts()) {
+      if (left_out(file, script)) continue;
+      // PAL mapping checks its bounds on combinational circuits only.
+      if (script.pal && sequential) continue;
+      auto start = std::chrono::steady_clock::now();
+      compared += check(file, script) ? 1 : 0;
+      if (std::getenv("SCRIPTS_TIMES"))
+        std::fprintf(stderr, "%s %s %.2f\n", file.c_str(), script.name.c_str(),
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  EXPECT_GE(compared, 90);
+}
+
+// Random networks of 8 to 14 inputs, whose many reconvergent nodes give the
+// passes work: every script keeps every output.
+TEST_F(Scripts, EveryScriptKeepsTheFunctionOfRandomNetworks) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 6; ++round) {
+    int inputs = 8 + int(rng() % 7), nodes = 12 + int(rng() % 20);
+    std::string file = scratch + "/random" + std::to_string(round) + ".blif";
+    std::ofstream(file) << randomnet::random_blif(rng, inputs, nodes);
+    for (const Script& script : scripts()) EXPECT_TRUE(check(file, script)) << file << " " << script.name;
+  }
+}
+
+TEST_F(Scripts, BadLevelsExitOneWithOneLine) {
+  std::string in = scratch + "/in.blif", out = scratch + "/out.blif";
+  std::ofstream(in) << ".model m\n.inputs a b\n.outputs f\n.names a b f\n11 1\n.end\n";
+  for (const std::string& level : std::vector<std::string>{"5", "-1", "x", "", "03", "lut6", "LUT4",
+                                                           std::string(5000, '3')}) {
+    ToolRun run = blifopt({"-s", level, in, out}, scratch);
+    EXPECT_EQ(run.exit_code, 1) << level;
+    EXPECT_NE(run.err.find("bad script level"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(exists(out));
+  }
+  ToolRun missing = blifopt({in, out, "-s"}, scratch);
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("usage"), std::string::npos) << missing.err;
+}
+
+// A command that fails inside a script is named, and nothing is written.
+TEST_F(Scripts, AFailingCommandInAScriptIsNamed) {
+  std::string in = scratch + "/in.blif", out = scratch + "/out.blif";
+  std::ofstream(in) << ".model m\n.inputs a b c\n.outputs f\n.names a b c f\n11- 1\n1-1 1\n.end\n";
+  // An alias makes "sweep" a command that is not there.
+  ToolRun run = blifopt({"-c", "alias sweep nosuch", "-s", "0", in, out}, scratch);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("'-s 0' ended the run at command 'sweep'"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(exists(out));
+}
+
+}  // namespace
