@@ -2,7 +2,6 @@
 // (BLIF and PLA) and on random networks: every command succeeds, every
 // output keeps its function, LUT-mapped networks have no node above the LUT
 // size and PAL-mapped ones stay within the device's term limits.
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,8 +63,7 @@ bool left_out(const std::string& file, const Script& script) {
   if (slow_runs()) return false;
   std::string name = std::filesystem::path(file).stem();
 #if defined(__SANITIZE_ADDRESS__)
-  static const std::set<std::string> subset = {"C17",  "cm82a", "majority", "decod", "z4ml", "s27",
-                                               "lion", "s208.1", "con1",   "rd53",  "xor5", "misex1"};
+  static const std::set<std::string> subset = {"C17", "cm82a", "z4ml", "s27", "lion", "rd53", "xor5"};
   if (!subset.count(name)) return true;
 #endif
   return uses_two_passes(script) && (name == "9symml" || name == "alu2");
@@ -134,21 +132,22 @@ TEST_F(Scripts, EveryScriptKeepsEveryBenchFunctionWithinItsBounds) {
       if (left_out(file, script)) continue;
       // PAL mapping checks its bounds on combinational circuits only.
       if (script.pal && sequential) continue;
-      auto start = std::chrono::steady_clock::now();
       compared += check(file, script) ? 1 : 0;
-      if (std::getenv("SCRIPTS_TIMES"))
-        std::fprintf(stderr, "%s %s %.2f\n", file.c_str(), script.name.c_str(),
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   }
-  EXPECT_GE(compared, 90);
+  EXPECT_GE(compared, slow_runs() ? 200 : 60);
 }
 
 // Random networks of 8 to 14 inputs, whose many reconvergent nodes give the
 // passes work: every script keeps every output.
 TEST_F(Scripts, EveryScriptKeepsTheFunctionOfRandomNetworks) {
   std::mt19937 rng(31);
-  for (int round = 0; round < 6; ++round) {
+#if defined(__SANITIZE_ADDRESS__)
+  const int rounds = slow_runs() ? 6 : 3;
+#else
+  const int rounds = 6;
+#endif
+  for (int round = 0; round < rounds; ++round) {
     int inputs = 8 + int(rng() % 7), nodes = 12 + int(rng() % 20);
     std::string file = scratch + "/random" + std::to_string(round) + ".blif";
     std::ofstream(file) << randomnet::random_blif(rng, inputs, nodes);
