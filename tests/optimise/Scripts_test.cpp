@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "blifopt_kit.h"
+#include "frame/syOptimizer.h"
+#include "frame/sySynthesizer.h"
+#include "netlist/RD_blif_c.h"
+#include "network/syLogicNetwork.h"
 #include "lut_kit.h"
 #include "network_kit.h"
 #include "pal_kit.h"
@@ -153,6 +157,51 @@ TEST_F(Scripts, EveryScriptKeepsTheFunctionOfRandomNetworks) {
     std::ofstream(file) << randomnet::random_blif(rng, inputs, nodes);
     for (const Script& script : scripts()) EXPECT_TRUE(check(file, script)) << file << " " << script.name;
   }
+}
+
+// The scripts of ".optimize" blocks and of ROM models, run in the process
+// on the bench circuits and on random networks: every command succeeds,
+// every output keeps its function, the LUT styles hold their fanin bound.
+TEST_F(Scripts, BlockAndRomScriptsKeepEveryFunction) {
+  struct Alone {
+    std::string name;
+    optimiser_script script;
+    int lut_size;
+  } alone[] = {{"local 0", hblif_simplify_local_script(0), 0},
+               {"local 1", hblif_simplify_local_script(1), 0},
+               {"rom 800", rom_map_script(LUT_STYLE_4), 4},
+               {"rom 801", rom_map_script(LUT_STYLE_5), 5},
+               {"rom other", rom_map_script(0), 0}};
+  std::vector<std::string> texts;
+  for (const std::string& file : circuits()) {
+    Script any{"", {}};
+    if (!left_out(file, any)) texts.push_back(kit_text(file));
+  }
+  std::mt19937 rng(1105);
+  for (int round = 0; round < 4; ++round) texts.push_back(randomnet::random_blif(rng, 8 + round * 2, 20 + round * 4));
+  int compared = 0;
+  for (const std::string& text : texts) {
+    network_record* before = kit::read_blif(text);
+    for (const Alone& a : alone) {
+      std::string what = std::string(before->name ? before->name : "?") + " " + a.name;
+      command_packages_init();
+      Ph_network_t* design = ph_network_create();
+      design->top = new TLogicNetwork(kit::read_blif(text));
+      EXPECT_NO_THROW(run_script(design, a.script, 1000, {})) << what;
+      network_record* after = design->top->GetNetwork();
+      if (a.lut_size) {
+        EXPECT_EQ(lutkit::lut_figures(after, a.lut_size).over_limit, 0) << what;
+      }
+      if (network_count_latches(after) == network_count_latches(before)) {
+        expect_same_function(before, after, what);
+        ++compared;
+      }
+      ph_network_free(design);
+      command_packages_end();
+    }
+    network_free(before);
+  }
+  EXPECT_GE(compared, 40);
 }
 
 TEST_F(Scripts, BadLevelsExitOneWithOneLine) {
