@@ -1,5 +1,5 @@
 // Quality of the optimiser phase's scripts: every script on every bench
-// circuit (BLIF as it is, PLA as its on-set), with the nodes, literals, LUTs
+// circuit (BLIF as it is, PLA as its on-set; read by the BLIF reader), with the nodes, literals, LUTs
 // and depth it ends with, the time it takes and the peak of the frame
 // allocator's bytes while it runs. Besides the benchmark's own report the
 // figures go to a CSV file (OPT_QUALITY_CSV, else opt_quality.csv in the
@@ -21,6 +21,7 @@
 #include "frame/syOptimizer.h"
 #include "frame/sySynthesizer.h"
 #include "netlist/RD_blif_c.h"
+#include "netlist/RD_util_c.h"
 #include "network/Latch_c.h"
 #include "network/Node_func_c.h"
 #include "network/syLogicNetwork.h"
@@ -109,11 +110,31 @@ Figures figures_of(network_record* network, const Script& script) {
   return f;
 }
 
+// The circuit through the system's BLIF reader, as the phase reads a
+// design unit's text; nil when it does not read.
+TLogicNetwork* read_circuit(const Circuit& circuit) {
+  std::FILE* file = fmemopen(const_cast<char*>(circuit.text.data()), circuit.text.size(), "r");
+  if (!file) return nullptr;
+  TLogicNetwork* network = nullptr;
+  read_set_source_name(circuit.name.c_str());
+  int32_t status = read_blif_network(file, &network);
+  read_set_source_name(nullptr);
+  std::fclose(file);
+  error_buffer_free();
+  return status == READ_BLIF_OK ? network : nullptr;
+}
+
 // One run of the script; the figures of its result.
 Figures run_once(const Circuit& circuit, const Script& script) {
+  Figures f;
+  TLogicNetwork* network = read_circuit(circuit);
+  if (!network) {
+    f.failed = true;
+    return f;
+  }
   command_packages_init();
   Ph_network_t* design = ph_network_create();
-  design->top = new TLogicNetwork(kit::read_blif(circuit.text));
+  design->top = network;
   std::size_t base = mem_bytes_in_use();
   mem_reset_peak();
   auto start = std::chrono::steady_clock::now();
@@ -127,7 +148,6 @@ Figures run_once(const Circuit& circuit, const Script& script) {
     failed = true;
   }
   double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  Figures f;
   if (!failed || script.level < 0) {
     f = figures_of(design->top->GetNetwork(), script);
     ph_network_free(design);  // a failed design unit's script has freed it
@@ -148,7 +168,7 @@ void BM_Script(benchmark::State& state, const Circuit& circuit, const Script& sc
     total += f.milliseconds;
   }
   f.milliseconds = total / double(state.iterations());
-  if (f.failed) state.SkipWithError("a command of the script failed");
+  if (f.failed) state.SkipWithError("the circuit did not read or a command of the script failed");
   state.counters["nodes"] = f.nodes;
   state.counters["literals"] = f.literals;
   if (f.luts >= 0) {
