@@ -72,6 +72,7 @@ struct vhdl_front_state {
   const char* architecture_name;
   vhdl_symbol* string_type;
   vhdl_symbol* std_ulogic_type;
+  int32_t elaboration_level;       // given to objects as they are sized
 };
 
 vhdl_front_state& vhdl_state();
