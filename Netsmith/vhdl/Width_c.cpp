@@ -338,13 +338,42 @@ void give_type(syntax_node* value, vhdl_symbol* type) {
   else if (value->kind == NK_AGGREGATE) value->unary.w7.symbol = type;
 }
 
+// Evaluates a value word by word: a default of a composite type is a chain
+// of element values through the bit lists.
+syntax_node* evaluate_words(syntax_node* value, int32_t mode) {
+  if (!value || !value->bits) return main_eval(value, mode);
+  syntax_node* result = nullptr;
+  syntax_node** tail = &result;
+  try {
+    for (syntax_node* word = value; word; word = word->bits) {
+      syntax_node* rest = word->bits;
+      word->bits = nullptr;
+      syntax_node* evaluated = nullptr;
+      try {
+        evaluated = main_eval(word, mode == EVAL_IN_PLACE ? 0 : mode);
+      } catch (...) {
+        word->bits = rest;
+        throw;
+      }
+      word->bits = rest;
+      *tail = evaluated;
+      while (*tail) tail = &(*tail)->bits;
+    }
+  } catch (...) {
+    node_release(result);
+    throw;
+  }
+  if (mode == EVAL_IN_PLACE) node_dispose(value);
+  return result;
+}
+
 // Constants and generics of scalar types keep positions, not codes.
 syntax_node* evaluate_init(syntax_node* value, int32_t mode, bool positions) {
   vhdl_front_state& s = vhdl_state();
   int32_t saved = s.attribute_encoding_off;
   if (positions) s.attribute_encoding_off = 1;
   try {
-    syntax_node* result = main_eval(value, mode);
+    syntax_node* result = evaluate_words(value, mode);
     s.attribute_encoding_off = saved;
     return result;
   } catch (...) {
@@ -394,7 +423,7 @@ void width_symbol(syntax_node* declaration, int32_t mode) {
   syntax_node* result = nullptr;
   if ((s->kind == SK_VARIABLE && versioned) || s->kind == SK_CONSTANT_PARAMETER) {
     s->object.w11.value = st.elaboration_level;
-    result = main_eval(value, mode);
+    result = evaluate_words(value, mode);
     if (!st.variable_retention) s->kind = SK_CONSTANT;
   } else if (is_constant_object(s)) {
     bool from_index = value->kind == NK_ARRAY_INDEX;
@@ -402,7 +431,7 @@ void width_symbol(syntax_node* declaration, int32_t mode) {
     if (from_index && st.std_ulogic_type && type_root(type) == st.std_ulogic_type && result->kind == NK_CONSTANT)
       result->constant.value += 2;
   } else {
-    result = main_eval(value, mode);
+    result = evaluate_words(value, mode);
     result->file_name = declaration->file_name;
     result->line = declaration->line;
     if (scalar && result->kind == NK_CONSTANT) result->constant.high_bit = std::max(width_type(type), 1) - 1;
