@@ -511,7 +511,7 @@ bool is_skipped(vhdl_kind k) {
   switch (k) {
     case NK_CONSTANT: case NK_UNAFFECTED: case NK_ALIAS: case NK_OTHERS: case NK_STRING_NODE: case NK_UNDEFINED:
     case NK_SPECIFICATION: case NK_OPEN: case NK_ALL: case NK_TRISTATE: case SK_TYPE: case NK_EMPTY_VALUE:
-    case NK_ENTITY_ASPECT: case NK_INTERFACE:
+    case NK_ENTITY_ASPECT: case NK_INTERFACE: case NK_INDEX_RECORD:
       return true;
     default:
       return false;
@@ -673,8 +673,11 @@ struct walker {
     evaluate_in_place(&n->index.left);
     evaluate_in_place(&n->index.right);
     if (n->index.right) {
+      // A slice of one element is one index.
+      bool same = is_single_constant(n->index.left) && is_single_constant(n->index.right) &&
+                  n->index.left->constant.value == n->index.right->constant.value;
       check_index_bounds(n, n->index.left);
-      check_index_bounds(n, n->index.right);
+      if (!same) check_index_bounds(n, n->index.right);
       vhdl_symbol* t = n->index.result_type;
       if (type_is_array(t) && t->array.index && !t->array.index->scalar.range_saved) {
         syntax_node* range = node_new_at(NK_RANGE, n);
