@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
@@ -371,26 +372,13 @@ void case_choices(syntax_node* n) {
 
 bool is_positional(const syntax_node* a) { return a->kind != TK_ARROW || !a->op.left; }
 
-std::vector<vhdl_symbol*> record_elements(const vhdl_symbol* type) {
-  std::vector<vhdl_symbol*> elements;
-  symtab_foreach(
-      type->record.elements,
-      [](const char*, vhdl_symbol* e, void* arg) {
-        static_cast<std::vector<vhdl_symbol*>*>(arg)->push_back(e);
-        return 0;
-      },
-      &elements);
-  std::sort(elements.begin(), elements.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
-  return elements;
-}
-
 void value_range(syntax_node* a, vhdl_symbol* type) {
   if (a->kind != TK_ARROW || !a->op.right) return;
   a->op.right = check_constant_range(a->op.right, type, 1);
 }
 
 void name_record_choices(syntax_node* aggregate, vhdl_symbol* type) {
-  std::vector<vhdl_symbol*> elements = record_elements(type);
+  std::vector<vhdl_symbol*> elements = record_elements_in_order(type);
   std::size_t position = 0;
   syntax_node* a = aggregate->unary.operand;
   for (; a && is_positional(a); a = a->next, ++position) {
@@ -424,17 +412,23 @@ void name_record_choices(syntax_node* aggregate, vhdl_symbol* type) {
   }
 }
 
-void name_array_choices(syntax_node* aggregate, vhdl_symbol* type) {
+// The choices given to the leading positional associations.
+using choice_set = std::unordered_set<const syntax_node*>;
+
+choice_set name_array_choices(syntax_node* aggregate, vhdl_symbol* type) {
+  choice_set given;
   vhdl_symbol* index = type->array.index;
   bool descending = type_direction(index) == KW_DOWNTO;
   int64_t next = descending ? type_high(index) : type_low(index);
   for (syntax_node* a = aggregate->unary.operand; a && is_positional(a); a = a->next) {
     if (a->kind != TK_ARROW) continue;
-    a->op.left = int_constant(int32_t(next), a);
+    a->op.left = int_constant(int32_t(std::clamp<int64_t>(next, -2147483647, 2147483647)), a);
     a->op.left->constant.type = index;
+    given.insert(a->op.left);
     next += descending ? -1 : 1;
   }
   for (syntax_node* a = aggregate->unary.operand; a; a = a->next) value_range(a, type->array.element);
+  return given;
 }
 
 int flavour_of(const syntax_node* aggregate) {
@@ -443,11 +437,11 @@ int flavour_of(const syntax_node* aggregate) {
 }
 
 // Element counts against the index subtype.
-void count_elements(const syntax_node* aggregate, vhdl_symbol* type, int64_t positional) {
+void count_elements(const syntax_node* aggregate, vhdl_symbol* type, const choice_set& given) {
   vhdl_symbol* index = type->array.index;
   if (!index || type->array.base == type || !comparable(index)) return;
   int64_t low = type_low(index), high = type_high(index);
-  int64_t count = positional;
+  int64_t count = int64_t(given.size());
   bool others = false;
   for (const syntax_node* a = aggregate->unary.operand; a; a = a->next) {
     if (a->kind != TK_ARROW || !a->op.left) continue;
@@ -456,7 +450,7 @@ void count_elements(const syntax_node* aggregate, vhdl_symbol* type, int64_t pos
         others = true;
         continue;
       }
-      if (c->constant.w8.value == -1) continue;  // a named choice of a positional association
+      if (given.count(c)) continue;  // counted as positional
       if (is_single_constant(c)) {
         if (c->constant.value < low || c->constant.value > high) msg_warning(0, 263, c);
         ++count;
@@ -915,18 +909,10 @@ void check_array_aggregate(syntax_node* aggregate) {
   for (syntax_node* a = aggregate->unary.operand; a; a = a->next)
     if (a->kind == TK_ARROW)
       for (syntax_node** c = &a->op.left; *c; c = &(*c)->next) evaluate_in_place(c);
-  aggregate_name_choices(aggregate);
-  // Choices given to positional elements are counted as positional.
-  for (syntax_node* a = aggregate->unary.operand; a && positional; a = a->next) {
-    if (a->kind == TK_ARROW && a->op.left && is_single_constant(a->op.left) && a->op.left->constant.type == type->array.index)
-      a->op.left->constant.w8.value = -1;
-  }
+  choice_set given = name_array_choices(aggregate, type);
   std::vector<choice_ref> choices = choices_of(aggregate->unary.operand, true);
   find_duplicates(choices, 256, true);
-  count_elements(aggregate, type, positional);
-  for (syntax_node* a = aggregate->unary.operand; a; a = a->next)
-    if (a->kind == TK_ARROW && a->op.left && is_single_constant(a->op.left) && a->op.left->constant.w8.value == -1)
-      a->op.left->constant.w8.value = 0;
+  count_elements(aggregate, type, given);
 }
 
 void aggregate_name_choices(syntax_node* aggregate) {

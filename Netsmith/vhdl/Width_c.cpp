@@ -132,19 +132,16 @@ syntax_node* width_var_init(vhdl_symbol* type) {
     if (count > kMaxDefaultElements) msg_internal_error("Array too large for a default value", nullptr);
     syntax_node* element = width_var_init(type->array.element);
     syntax_node* value = nullptr;
-    for (int64_t i = 1; i < count; ++i) value = chain_bits(value, node_dup(element));
-    return chain_bits(value, element);
+    syntax_node** tail = &value;
+    for (int64_t i = 1; i < count; ++i) {
+      *tail = node_dup(element);
+      while (*tail) tail = &(*tail)->bits;
+    }
+    *tail = element;
+    return value;
   }
   if (type_is_record(type)) {
-    std::vector<vhdl_symbol*> elements;
-    symtab_foreach(
-        type->record.elements,
-        [](const char*, vhdl_symbol* e, void* arg) {
-          static_cast<std::vector<vhdl_symbol*>*>(arg)->push_back(e);
-          return 0;
-        },
-        &elements);
-    std::sort(elements.begin(), elements.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+    std::vector<vhdl_symbol*> elements = record_elements_in_order(type);
     syntax_node* value = nullptr;
     for (vhdl_symbol* e : elements) value = chain_bits(value, width_var_init(e->object.type));
     return value ? value : empty_value(type);
@@ -823,19 +820,6 @@ bool is_others(const syntax_node* c) { return c && c->kind == NK_OTHERS; }
 const syntax_node* choices_of(const syntax_node* a) { return a && a->kind == TK_ARROW ? a->op.left : nullptr; }
 const syntax_node* value_of(const syntax_node* a) { return a && a->kind == TK_ARROW ? a->op.right : a; }
 
-std::vector<vhdl_symbol*> record_elements(const vhdl_symbol* type) {
-  std::vector<vhdl_symbol*> elements;
-  symtab_foreach(
-      type->record.elements,
-      [](const char*, vhdl_symbol* e, void* arg) {
-        static_cast<std::vector<vhdl_symbol*>*>(arg)->push_back(e);
-        return 0;
-      },
-      const_cast<std::vector<vhdl_symbol*>*>(&elements));
-  std::sort(elements.begin(), elements.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
-  return elements;
-}
-
 bool names_element(const syntax_node* choice, const vhdl_symbol* element) {
   if (choice->kind == NK_STATE && choice->name.symbol == element) return true;
   return vhdl_name_compare(node_name(choice), element->name ? element->name : "") == 0;
@@ -934,7 +918,7 @@ syntax_node* expand_record(syntax_node* aggregate, vhdl_symbol* type) {
   syntax_node* values = nullptr;
   syntax_node** tail = &values;
   try {
-    for (vhdl_symbol* element : record_elements(type)) {
+    for (vhdl_symbol* element : record_elements_in_order(type)) {
       const syntax_node* found = nullptr;
       const syntax_node* others = nullptr;
       for (const syntax_node* a = aggregate->unary.operand; a && !found; a = a->next)
@@ -1032,4 +1016,18 @@ syntax_node* aggregate_expand(syntax_node* aggregate) {
   if (type_is_array(type)) return expand_array(aggregate, type);
   msg_error(0, 224, aggregate);
   return nullptr;
+}
+
+std::vector<vhdl_symbol*> record_elements_in_order(const vhdl_symbol* type) {
+  std::vector<vhdl_symbol*> elements;
+  if (!type_is_record(type)) return elements;
+  symtab_foreach(
+      type->record.elements,
+      [](const char*, vhdl_symbol* e, void* arg) {
+        static_cast<std::vector<vhdl_symbol*>*>(arg)->push_back(e);
+        return 0;
+      },
+      &elements);
+  std::sort(elements.begin(), elements.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+  return elements;
 }

@@ -4,6 +4,7 @@
 // assignment, what the predefined attributes evaluate to, and the element
 // values of an aggregate.
 #include <cstdint>
+#include <vector>
 
 #include "vhdl/Schema_c.h"
 
@@ -54,6 +55,9 @@ syntax_node* aggregate_expand(syntax_node* aggregate);
 // A copy of the value of the user attribute of that name (and of that
 // attribute type unless nil); nil when absent.
 syntax_node* attr_list_lookup(const attr_cell* list, const char* name, const vhdl_symbol* type);
+
+// The elements of a record type in declaration order.
+std::vector<vhdl_symbol*> record_elements_in_order(const vhdl_symbol* type);
 
 // Marks of an aggregate (its word 10).
 enum : int32_t { AGGREGATE_CHECKED = 1, AGGREGATE_EXPANDED = 2 };

@@ -260,12 +260,14 @@ TEST_F(StaticCheck, HelperTexts) {
   walk(assign(name(s4), name(v3)));
   EXPECT_TRUE(printed("Operands of <= have incompatible lengths."));
   forget_reports();
-  check_operand_lengths(vec(0, KW_TO, -1), vec(3, KW_TO, 1), s4->object.type ? name(s4) : nullptr);
+  syntax_node* at = name(s4);
+  check_operand_lengths(vec(0, KW_TO, -1), vec(3, KW_TO, 1), at);
   EXPECT_TRUE(numbers().empty());  // two null ranges are equal
-  check_subtype_range(scalar(user_, "wide", TC_INTEGER, -1, 9, small_), integer_, nullptr);
+  check_subtype_range(scalar(user_, "wide", TC_INTEGER, -1, 9, small_), integer_, at);
   EXPECT_TRUE(numbers().empty());
-  check_subtype_range(scalar(user_, "wider", TC_INTEGER, -1, 9, natural_), small_, name(v3));
+  check_subtype_range(scalar(user_, "wider", TC_INTEGER, -1, 9, natural_), small_, at);
   EXPECT_EQ(numbers(), std::vector<int>{281});
+  node_dispose(at);
 }
 
 TEST_F(StaticCheck, UnknownKindsAreInternalErrors) {

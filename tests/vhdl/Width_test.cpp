@@ -133,9 +133,10 @@ TEST_F(Width, EncodingsDecideWidthsAndValueRanges) {
   syntax_node* plain = int_constant(4, nullptr);
   EXPECT_EQ(width_get_enum_enc(state_, plain), plain);
   node_dispose(plain);
-  EXPECT_NE(run_end_text([&] { width_get_enum_enc(two, int_constant(7, nullptr)); })
-                .find("couldnt find encoding in width_get_enum_enc"),
+  syntax_node* seven = int_constant(7, nullptr);
+  EXPECT_NE(run_end_text([&] { width_get_enum_enc(two, seven); }).find("couldnt find encoding in width_get_enum_enc"),
             std::string::npos);
+  node_dispose(seven);
   // Attribute values of an encoded type are codes unless encoding is off.
   EXPECT_EQ(shown(fold(two, "high")), "3");
   vhdl_state().attribute_encoding_off = 1;
@@ -244,19 +245,23 @@ TEST_F(Width, AttributesTheSimulatorCannotJudge) {
   EXPECT_EQ(shown(fold(integer_, "value", build_literal("99999999999", nullptr, "string"))), "2147483647");
   EXPECT_EQ(numbers(), std::vector<int>{420});
   forget_reports();
-  std::string ended = run_end_text([&] { shown(fold(integer_, "value", build_literal("1x2", nullptr, "string"))); });
-  EXPECT_EQ(numbers(), std::vector<int>{450});
-  forget_reports();
-  run_end_text([&] { shown(fold(integer_, "value", build_literal("-", nullptr, "string"))); });
-  EXPECT_EQ(numbers(), std::vector<int>{450});
-  forget_reports();
+  // A call that ends the run leaves the node with its caller.
+  for (const char* text : {"1x2", "-"}) {
+    syntax_node* a = attribute(mark(integer_), "value", build_literal(text, nullptr, "string"));
+    run_end_text([&] { fold_attribute(a); });
+    node_dispose(a);
+    EXPECT_EQ(numbers(), std::vector<int>{450}) << text;
+    forget_reports();
+  }
   // A parameter that is not constant.
   vhdl_symbol* v = object("v", SK_VARIABLE, state_);
   syntax_node* kept = fold(state_, "succ", name(v));
   EXPECT_EQ(kept->kind, NK_ATTRIBUTE);
   node_dispose(kept);
   EXPECT_EQ(numbers(), std::vector<int>{524});
-  EXPECT_NE(run_end_text([&] { fold(word_, "left", num(2)); }).find("Param value too large"), std::string::npos);
+  syntax_node* a = attribute(mark(word_), "left", num(2));
+  EXPECT_NE(run_end_text([&] { fold_attribute(a); }).find("Param value too large"), std::string::npos);
+  node_dispose(a);
 }
 
 TEST_F(Width, ObjectsAreSizedAndGetTheirDefaults) {
@@ -397,8 +402,9 @@ TEST_F(Width, UserAttributesAreFoundByNameAndType) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->constant.value, 7);
   node_dispose(v);
-  EXPECT_NE(attr_list_lookup(&cell, "pin", integer_), nullptr);
-  node_dispose(attr_list_lookup(&cell, "pin", integer_));
+  v = attr_list_lookup(&cell, "pin", integer_);
+  EXPECT_NE(v, nullptr);
+  node_dispose(v);
   EXPECT_EQ(attr_list_lookup(&cell, "pin", bit_), nullptr);
   EXPECT_EQ(attr_list_lookup(&cell, "other", nullptr), nullptr);
   node_dispose(cell.value);
