@@ -37,38 +37,54 @@ vhdl_symbol* result_of(vhdl_symbol* s) {
   return s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) ? s : nullptr;
 }
 
-// The type an expression carries in the tree.
+// The type an expression carries in the tree. Prefixes and operands are
+// followed in a loop, so a long chain costs no stack.
 vhdl_symbol* expr_type(const syntax_node* n) {
-  if (!n) return nullptr;
-  switch (n->kind) {
-    case NK_CONSTANT: case NK_TRISTATE: case NK_UNAFFECTED: return n->constant.type;
-    case NK_STATE: {
-      vhdl_symbol* s = n->name.symbol;
-      if (!s) return nullptr;
-      if (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) return s;
-      return is_object_kind(s->kind) || s->kind == SK_ENUM_LITERAL || s->kind == SK_RECORD_ELEMENT ||
-                     s->kind == SK_PHYSICAL_UNIT
-                 ? s->object.type
-                 : nullptr;
+  int32_t element_steps = 0;  // indexes of a prefix whose type is not held
+  vhdl_symbol* t = nullptr;
+  while (n && !t) {
+    switch (n->kind) {
+      case NK_CONSTANT: case NK_TRISTATE: case NK_UNAFFECTED: t = n->constant.type; break;
+      case NK_STATE: {
+        vhdl_symbol* s = n->name.symbol;
+        if (s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE)) t = s;
+        else if (s && (is_object_kind(s->kind) || s->kind == SK_ENUM_LITERAL || s->kind == SK_RECORD_ELEMENT ||
+                       s->kind == SK_PHYSICAL_UNIT))
+          t = s->object.type;
+        if (!t) return nullptr;
+        break;
+      }
+      case NK_AGGREGATE: case NK_NOT: case NK_ABS: case NK_PLUS: case NK_MINUS: t = n->unary.w7.symbol; break;
+      case NK_EMPTY_VALUE: t = n->empty_value.w7.symbol; break;
+      case NK_ARRAY_INDEX:
+        if (n->index.result_type) {
+          t = n->index.result_type;
+          break;
+        }
+        if (!n->index.right) ++element_steps;
+        n = n->index.prefix;
+        continue;
+      case NK_FCALL:
+        t = n->call.w8.symbol ? n->call.w8.symbol : n->call.callee ? n->call.callee->subprogram.result_type : nullptr;
+        break;
+      case NK_QUALIFIED: case NK_CONVERSION:
+        if (n->op.left && n->op.left->kind == SK_TYPE) {
+          t = n->op.left->type_mark.type;
+          break;
+        }
+        n = n->op.right;
+        continue;
+      case SK_TYPE: t = n->type_mark.type; break;
+      default: {
+        const node_layout* layout = node_layout_of(n->kind);
+        if (layout && layout->record && std::string(layout->record) == "op") t = result_of(n->op.resolved);
+        if (!t) return nullptr;
+      }
     }
-    case NK_AGGREGATE: case NK_NOT: case NK_ABS: case NK_PLUS: case NK_MINUS: return n->unary.w7.symbol;
-    case NK_EMPTY_VALUE: return n->empty_value.w7.symbol;
-    case NK_ARRAY_INDEX: {
-      if (n->index.result_type) return n->index.result_type;
-      vhdl_symbol* prefix = expr_type(n->index.prefix);
-      return type_is_array(prefix) && !n->index.right ? prefix->array.element : prefix;
-    }
-    case NK_FCALL:
-      if (n->call.w8.symbol) return n->call.w8.symbol;
-      return n->call.callee ? n->call.callee->subprogram.result_type : nullptr;
-    case NK_QUALIFIED: case NK_CONVERSION:
-      return n->op.left && n->op.left->kind == SK_TYPE ? n->op.left->type_mark.type : expr_type(n->op.right);
-    case SK_TYPE: return n->type_mark.type;
-    default: break;
+    if (!t) return nullptr;
   }
-  const node_layout* layout = node_layout_of(n->kind);
-  if (layout && layout->record && std::string(layout->record) == "op") return result_of(n->op.resolved);
-  return nullptr;
+  for (; t && element_steps > 0 && type_is_array(t); --element_steps) t = t->array.element;
+  return t;
 }
 
 int16_t special_code(const syntax_node* c) { return c->kind == NK_CONSTANT ? c->constant.flag.low : 0; }

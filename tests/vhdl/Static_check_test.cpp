@@ -285,6 +285,12 @@ TEST_F(StaticCheck, DeepTreesAndLongLists) {
   vhdl_symbol* o = object("o", SK_SIGNAL, bit_, nullptr, MODE_OUT);
   deep = binary(TK_PLUS, deep, name(o));
   EXPECT_EQ(walk(deep), std::vector<int>{188});
+  // The type of a value under many qualifications is found without recursion.
+  vhdl_symbol* v4 = object("v4", SK_VARIABLE, vec(0, KW_TO, 3));
+  vhdl_symbol* v3 = object("v3", SK_VARIABLE, vec(0, KW_TO, 2));
+  syntax_node* wrapped = name(v3);
+  for (int i = 0; i < 100000; ++i) wrapped = binary(NK_QUALIFIED, nullptr, wrapped);
+  EXPECT_EQ(walk(assign(name(v4), wrapped)), std::vector<int>{254});
   syntax_node* list = nullptr;
   syntax_node** tail = &list;
   for (int i = 0; i < 100000; ++i) {
