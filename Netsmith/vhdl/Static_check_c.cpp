@@ -499,7 +499,7 @@ bool is_binary(vhdl_kind k) {
   switch (k) {
     case TK_AMPERSAND: case TK_POWER: case TK_STAR: case TK_PLUS: case TK_MINUS: case TK_SLASH: case TK_LE:
     case TK_LT: case TK_EQ: case TK_GE: case TK_GT: case TK_NE: case NK_MOD: case NK_REM: case NK_QUALIFIED:
-    case NK_CONVERSION: case NK_SELECTED_NAME: case NK_ZXT: case NK_SXT:
+    case NK_CONVERSION: case NK_SELECTED_NAME: case NK_ZXT: case NK_SXT: case NK_STD_MATCH:
       return true;
     default:
       return false;
