@@ -258,6 +258,7 @@ bool choice_has_metalogic(const syntax_node* c) { return expr_has_metalogic(c, f
 void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
   int64_t low = type_low(type), high = type_high(type);
   std::vector<choice_ref> all = choices_of(alternatives, false);
+  bool encoded = enum_encoding_of(type_root(type)) != nullptr;
   std::vector<bool> covered(std::size_t(std::max<int64_t>(high - low + 1, 0)), false);
   for (const choice_ref& r : all) {
     const syntax_node* c = *r.slot;
@@ -267,8 +268,6 @@ void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
     else continue;
     for (int64_t v = std::max(a, low); v <= std::min(b, high); ++v) covered[std::size_t(v - low)] = true;
   }
-  bool encoded = enum_encoding_of(type_root(type)) != nullptr;
-  std::vector<std::vector<int32_t>> seen_codes;
   std::vector<int32_t> held;
   for (syntax_node* alt = alternatives; alt; alt = alt->next) {
     syntax_node* rebuilt = nullptr;
@@ -283,7 +282,7 @@ void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
           if (!covered[std::size_t(v - low)]) add(typed_constant(int32_t(v), type, c));
         continue;
       }
-      if (is_constant_range(c) && !is_null_range(c)) {
+      if (encoded && is_constant_range(c) && !is_null_range(c)) {
         for (int32_t v = range_low(c); v <= range_high(c); ++v) add(typed_constant(v, type, c));
         continue;
       }

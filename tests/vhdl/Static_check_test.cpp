@@ -247,6 +247,24 @@ TEST_F(StaticCheck, CaseChoices) {
   for (syntax_node* x = c->case_statement.w6->next->when.choices; x; x = x->next) rest.push_back(x->constant.value);
   EXPECT_EQ(rest, (std::vector<int32_t>{0, 2, 3, 4}));
   node_dispose(c);
+  // Choices of an encoded type become codes; metalogic choices go, and a
+  // value an earlier alternative holds leaves the later ones.
+  vhdl_symbol* u = object("u", SK_SIGNAL, ulogic_);
+  forget_reports();
+  auto codes = [](const syntax_node* alt) {
+    std::vector<int32_t> v;
+    for (const syntax_node* x = alt->when.choices; x; x = x->next) v.push_back(x->constant.value);
+    return v;
+  };
+  c = static_check_walk(case_of(name(u), {when(3, {name(literal("'L1'")), name(literal("'X'"))}),
+                                          when(4, {name(literal("'H'")), name(literal("'L0'"))}), when(5, {others()})}),
+                        false);
+  syntax_node* alt = c->case_statement.w6;
+  EXPECT_EQ(codes(alt), std::vector<int32_t>{1});     // '1'; 'X' dropped
+  EXPECT_EQ(codes(alt->next), std::vector<int32_t>{0});  // 'H' is 1 again, 'L0' is 0
+  EXPECT_EQ(codes(alt->next->next), std::vector<int32_t>{0});  // the don't care; U, Z, W go, L is held
+  node_dispose(c);
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
 }
 
 TEST_F(StaticCheck, HelperTexts) {
