@@ -25,18 +25,11 @@ class StaticCheck : public ministd::Standard {
     forget_reports();
   }
   vhdl_symbol* vec(int32_t left, int32_t dir, int32_t right, vhdl_symbol* element = nullptr) {
-    source_position p{"t.vhd", 1};
-    return make_constrained_array(left, dir, right, &p, bit_vector_, element ? element : bit_, nullptr);
+    return constrained(left, dir, right, element);
   }
   syntax_node* assign(syntax_node* target, syntax_node* value) { return build_assignment(target, value); }
   syntax_node* bit(int32_t v) { return typed_constant(v, bit_, nullptr); }
-  syntax_node* assoc(syntax_node* choice, syntax_node* value) {
-    syntax_node* a = node_create(TK_ARROW, "t.vhd", 5);
-    a->op.left = choice;
-    a->op.right = value;
-    return a;
-  }
-  syntax_node* others() { return node_create(NK_OTHERS, "t.vhd", 5); }
+  syntax_node* assoc(syntax_node* choice, syntax_node* value) { return association(choice, value); }
   // An aggregate of the elements (positional values or associations) typed as given.
   syntax_node* aggregate(vhdl_symbol* type, std::vector<syntax_node*> elements, int flavour = 0) {
     syntax_node* a = node_create(NK_AGGREGATE, "t.vhd", 5);

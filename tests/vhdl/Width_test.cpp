@@ -26,10 +26,6 @@ class Width : public ministd::Standard {
     word_ = constrained(3, KW_DOWNTO, 0);
     row_ = constrained(2, KW_TO, 9);
   }
-  vhdl_symbol* constrained(int32_t left, int32_t dir, int32_t right, vhdl_symbol* element = nullptr) {
-    source_position p{"t.vhd", 1};
-    return make_constrained_array(left, dir, right, &p, bit_vector_, element ? element : bit_, nullptr);
-  }
   void encode(const char* type, const char* text) {
     syntax_node* names = build_undefined(type);
     enum_encoding_define(names, text);
@@ -326,19 +322,14 @@ TEST_F(Width, AggregatesExpandInIndexOrder) {
   // (2 => '1', others => '0') over 0 to 3, and a positional one over 3 downto 0.
   vhdl_symbol* one = symtab_lookup(bits_, "'1'", false);
   vhdl_symbol* zero = symtab_lookup(bits_, "'0'", false);
-  auto assoc = [&](syntax_node* choice, syntax_node* value) {
-    syntax_node* a = node_create(TK_ARROW, "t.vhd", 5);
-    a->op.left = choice;
-    a->op.right = value;
-    return a;
-  };
+  auto assoc = [&](syntax_node* choice, syntax_node* value) { return association(choice, value); };
   auto values = [&](syntax_node* list) {
     std::vector<int32_t> v;
     for (syntax_node* b = list; b; b = b->bits) v.push_back(b->kind == NK_CONSTANT ? b->constant.value : -1);
     return v;
   };
   syntax_node* agg = build_aggregate(assoc(num(2), typed_constant(1, bit_, nullptr)),
-                                     assoc(node_create(NK_OTHERS, "t.vhd", 5), typed_constant(0, bit_, nullptr)));
+                                     assoc(others(), typed_constant(0, bit_, nullptr)));
   agg->unary.w7.symbol = constrained(0, KW_TO, 3);
   EXPECT_EQ(values(aggregate_expand(agg)), (std::vector<int32_t>{0, 0, 1, 0}));
   EXPECT_EQ(aggregate_expand(agg), agg->unary.operand);  // expanded once
@@ -374,7 +365,7 @@ TEST_F(Width, AggregatesExpandInIndexOrder) {
   run_end_text([&] { aggregate_expand(agg); });
   EXPECT_EQ(numbers(), std::vector<int>{451});
   node_dispose(agg);
-  agg = build_aggregate(assoc(build_undefined("c"), num(3)), assoc(node_create(NK_OTHERS, "t.vhd", 5), num(-2)));
+  agg = build_aggregate(assoc(build_undefined("c"), num(3)), assoc(others(), num(-2)));
   agg->unary.w7.symbol = rec;
   syntax_node* list = aggregate_expand(agg);
   EXPECT_EQ(values(list), (std::vector<int32_t>{-2, -2, 3}));
