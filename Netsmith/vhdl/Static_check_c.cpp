@@ -296,8 +296,11 @@ void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
     for (syntax_node* c = rebuilt; c;) {
       syntax_node* next = c->next;
       c->next = nullptr;
-      if (encoded && is_single_constant(c) && c->constant.type && type_is_enum(c->constant.type))
-        c = encoded_choice(type, c->constant.value, c);
+      if (encoded && is_single_constant(c) && c->constant.type && type_is_enum(c->constant.type)) {
+        syntax_node* code = encoded_choice(type, c->constant.value, c);
+        node_dispose(c);
+        c = code;
+      }
       bool drop = choice_has_metalogic(c);
       if (!drop && is_single_constant(c)) {
         drop = std::find(held.begin(), held.end(), c->constant.value) != held.end();
