@@ -63,6 +63,16 @@ struct vhdl_front_state {
   vhdl_symbol* universal_real;
   vhdl_symbol* character_type;
   vhdl_symbol* array_agg;  // pseudo array type of string and bit-string literals
+
+  // Static values: widths, attribute values and the static checks.
+  int32_t attribute_encoding_off;  // attribute values of encoded enumerations stay positions
+  int32_t elaborating;             // operand types are static from here on
+  int32_t variable_retention;      // versioned variables stay variables
+  const char* design_name;         // current design and architecture ('path_name)
+  const char* architecture_name;
+  vhdl_symbol* string_type;
+  vhdl_symbol* std_ulogic_type;
+  int32_t elaboration_level;       // given to objects as they are sized
 };
 
 vhdl_front_state& vhdl_state();

@@ -121,6 +121,19 @@ class Standard : public fronttest::FrontState {
     n->attribute.argument = arg;
     return n;
   }
+  // An association of an aggregate or a call (nil choices: positional).
+  syntax_node* association(syntax_node* choices, syntax_node* value) {
+    syntax_node* a = node_create(TK_ARROW, "t.vhd", 5);
+    a->op.left = choices;
+    a->op.right = value;
+    return a;
+  }
+  syntax_node* others() { return node_create(NK_OTHERS, "t.vhd", 5); }
+  // A constrained subtype of bit_vector (of another element type when given).
+  vhdl_symbol* constrained(int32_t left, int32_t dir, int32_t right, vhdl_symbol* element = nullptr) {
+    source_position p{"t.vhd", 1};
+    return make_constrained_array(left, dir, right, &p, bit_vector_, element ? element : bit_, nullptr);
+  }
   static std::string text(const syntax_node* n) {
     char* t = expr_text(n);
     std::string s = t;

@@ -21,13 +21,7 @@ class Build : public ministd::Standard {
     if (!s) s = object(n, SK_SIGNAL, bit_, nullptr, mode);
     return name(s);
   }
-  syntax_node* named(syntax_node* choices, syntax_node* value) {
-    syntax_node* a = node_create(TK_ARROW, "t.vhd", 5);
-    a->op.left = choices;
-    a->op.right = value;
-    return a;
-  }
-  syntax_node* others() { return node_create(NK_OTHERS, "t.vhd", 5); }
+  syntax_node* named(syntax_node* choices, syntax_node* value) { return association(choices, value); }
   // Elements chained through next.
   static syntax_node* chain(std::initializer_list<syntax_node*> items) {
     syntax_node* head = nullptr;
