@@ -3,14 +3,16 @@
 #include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
 #include "optimise/Addcom_c.h"
-
-TEnvironment* TParser::Analyze() { return run_environment; }
-TSymbolTable* TParser::SymbolTable() { return new TSymbolTable(run_environment ? run_environment->design_units : nullptr); }
+#include "vhdl/syParser.h"
 
 TElaborator::TElaborator(TSymbolTable* table) {
   if (run_environment && table) run_environment->design_units = table->DesignUnits();
 }
-void TElaborator::Elaborate() { command_packages_init(); }
+// What analysis made is freed once elaboration is done with it.
+void TElaborator::Elaborate() {
+  command_packages_init();
+  free_design_library();
+}
 TBlifNetlist* TElaborator::GetNetlist() { return new TBlifNetlist(0, nullptr, nullptr, nullptr); }
 
 TOptimizer::TOptimizer(TBlifNetlist*) {

@@ -63,6 +63,8 @@ struct vhdl_front_state {
   vhdl_symbol* universal_real;
   vhdl_symbol* character_type;
   vhdl_symbol* array_agg;  // pseudo array type of string and bit-string literals
+
+  scope_table* elaboration_names;  // the run's name table that elaboration fills and reads
 };
 
 vhdl_front_state& vhdl_state();
