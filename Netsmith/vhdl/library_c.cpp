@@ -195,6 +195,8 @@ bool is_standard_library_source(const char* path) {
   std::string file = slashes(path), folder = slashes(run_environment->library_dir);
   if (folder.empty() || file.size() <= folder.size()) return false;
   if (nocase_compare(file.substr(0, folder.size()).c_str(), folder.c_str()) != 0) return false;
+  // Inside the folder, not in a sibling whose name begins with the folder's.
+  if (folder.back() != '/' && file[folder.size()] != '/') return false;
   const char* leaf = last_component(file.c_str());
   for (const char* source : kStandardSources)
     if (vhdl_name_compare(leaf, source) == 0) return true;

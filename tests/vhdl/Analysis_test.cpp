@@ -1,0 +1,485 @@
+// The analysis phase of a run and the design-library manager: the checks of
+// the input and output files, the library folder and the lookup of library
+// files, the choice of the top design, and what a whole run prints.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FrontEndHarness.h"
+#include "FrontTestSupport.h"
+#include "mini_standard.h"
+#include "tool/LibraryDump.h"
+#include "vhdl/Build_c.h"
+#include "vhdl/Lex_c.h"
+#include "vhdl/Scope_c.h"
+#include "vhdl/library_c.h"
+#include "vhdl/syParser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+const std::string kLibraryFolder = fs::path(NETSMITH_SO).parent_path().string() + "/library/vhdl_lib";
+
+// A scratch folder that is the current folder while it lives.
+struct Scratch {
+  std::string path;
+  fs::path before = fs::current_path();
+  Scratch() {
+    char name[] = "/tmp/analysisXXXXXX";
+    path = mkdtemp(name);
+    fs::current_path(path);
+  }
+  ~Scratch() {
+    fs::current_path(before);
+    fs::remove_all(path);
+  }
+  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
+};
+
+// VENNICK_LIB for the life of the object.
+struct LibraryVariable {
+  std::string saved;
+  bool had;
+  explicit LibraryVariable(const std::string& folder) {
+    const char* v = std::getenv("VENNICK_LIB");
+    had = v != nullptr;
+    if (had) saved = v;
+    setenv("VENNICK_LIB", folder.c_str(), 1);
+  }
+  ~LibraryVariable() {
+    if (had) setenv("VENNICK_LIB", saved.c_str(), 1);
+    else unsetenv("VENNICK_LIB");
+  }
+};
+
+// A whole run with the real analysis phase; `printed` is what the run
+// printed (banner, progress, reports, totals).
+struct RunResult {
+  frontend::analysis_result result;
+  std::string printed;
+};
+
+RunResult run(const std::vector<std::string>& files, const std::string& options) {
+  fronttest::Sink sink;
+  PhaseStandIn before = frontend::analysis_driver();
+  frontend::analysis_driver() = nullptr;
+  RunResult r{frontend::analyse(files, options), ""};
+  frontend::analysis_driver() = before;
+  r.printed = sink.text;
+  return r;
+}
+
+bool printed_line(const RunResult& r, const std::string& line) {
+  return ("\n" + r.printed).find("\n" + line + "\n") != std::string::npos;
+}
+
+// ---- Files of a run --------------------------------------------------------
+
+TEST(AnalysisFiles, AMissingInputIsMessage7) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  RunResult r = run({"missing.vhd"}, "-a");
+  EXPECT_EQ(r.result.exit_code, 1);
+  EXPECT_EQ(r.result.numbers(), std::vector<int>{7});
+  EXPECT_EQ(r.printed.find("analyze...."), std::string::npos) << "the files are checked before the analysis";
+}
+
+// The output named as an input, in another spelling of the same file or in
+// other letter case: message 85, and the file is left as it was.
+TEST(AnalysisFiles, AnInputThatIsTheOutputIsMessage85AndStaysUntouched) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  const std::string text = "entity x is\nend;\n";
+  write_file(dir / "x.vhd", text);
+  fs::create_directory(dir / "sub");
+  fs::create_symlink(dir / "x.vhd", dir / "link.vhd");
+  for (const char* output : {"./x.vhd", "sub/../x.vhd", "link.vhd", "X.VHD"}) {
+    SCOPED_TRACE(output);
+    RunResult r = run({"x.vhd"}, std::string("-a -o ") + output);
+    EXPECT_EQ(r.result.exit_code, 1);
+    EXPECT_EQ(r.result.numbers(), std::vector<int>{85});
+    EXPECT_EQ(read_file(dir / "x.vhd"), text);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.vhd"));
+}
+
+// Finding out that the output can be written harms no file: an existing
+// one keeps its text, a new one is not left behind, and one that cannot be
+// created ends the run before the analysis.
+TEST(AnalysisFiles, TheOutputTrialLeavesFilesAsTheyWere) {
+  Scratch dir;
+  LibraryVariable lib(dir / "nolib");
+  write_file(dir / "x.vhd", "entity x is\nend;\n");
+  write_file(dir / "kept.edn", "keep me");
+  RunResult kept = run({"x.vhd"}, "-a -o kept.edn");
+  EXPECT_EQ(read_file(dir / "kept.edn"), "keep me");
+  EXPECT_NE(kept.printed.find("analyze...."), std::string::npos);
+
+  RunResult fresh = run({"x.vhd"}, "-a -o fresh.edn");
+  EXPECT_FALSE(fs::exists(dir / "fresh.edn"));
+  EXPECT_NE(fresh.printed.find("analyze...."), std::string::npos);
+
+  RunResult bad = run({"x.vhd"}, "-a -o nofolder/out.edn");
+  EXPECT_EQ(bad.result.exit_code, 1);
+  EXPECT_NE(bad.printed.find("ERROR unable to open output file 'nofolder/out.edn'.\n"), std::string::npos)
+      << bad.printed;
+  EXPECT_EQ(bad.printed.find("analyze...."), std::string::npos);
+
+  // Standard output and edition 10 skip both checks.
+  RunResult to_stdout = run({"x.vhd"}, "-a -o -");
+  EXPECT_NE(to_stdout.printed.find("analyze...."), std::string::npos);
+}
+
+// ---- The library folder ------------------------------------------------------
+
+TEST(AnalysisLibrary, AFolderWithoutStdIsMessage162AndOneWithoutStandardIs82) {
+  Scratch dir;
+  write_file(dir / "x.vhd", "entity x is\nend;\n");
+  fs::create_directory(dir / "lib");
+  {
+    LibraryVariable lib(dir / "lib");
+    RunResult r = run({"x.vhd"}, "-a");
+    EXPECT_EQ(r.result.exit_code, 1);
+    ASSERT_EQ(r.result.numbers(), std::vector<int>{162});
+    EXPECT_EQ(r.result.diagnostics[0].text, "Unable to read library file '" + (dir / "lib/std.vhd") + "'.");
+    EXPECT_TRUE(printed_line(r, "analyze....                           ")) << r.printed;
+  }
+  write_file(dir / "lib/std.vhd", "package not_standard is\nend;\n");
+  {
+    LibraryVariable lib(dir / "lib");
+    RunResult r = run({"x.vhd"}, "-a");
+    EXPECT_EQ(r.result.exit_code, 1);
+    EXPECT_EQ(r.result.numbers(), std::vector<int>{82});
+  }
+}
+
+class LibraryManager : public fronttest::FrontState {
+ protected:
+  void SetUp() override {
+    FrontState::SetUp();
+    saved_ = run_environment;
+    env_ = new_environment();
+    run_environment = env_;
+    env_->library_dir = save_string((dir_ / "lib").c_str());
+    fs::create_directory(dir_ / "lib");
+    yylex_init();
+  }
+  void TearDown() override {
+    yylex_close_all();
+    free_library_aliases(env_->current_aliases);
+    env_->current_aliases = nullptr;
+    free_environment(env_);
+    run_environment = saved_;
+    FrontState::TearDown();
+  }
+  vhdl_symbol* new_library(const char* name) {
+    if (!vhdl_state().scope_slots[1]) {
+      scope_stack_clear();
+      scope_push();
+    }
+    vhdl_symbol* library = scope_declare(name);
+    library->kind = SK_LIBRARY;
+    return library;
+  }
+  void alias(const char* library, const std::vector<std::string>& files) {
+    auto* a = static_cast<library_alias*>(mem_alloc_array(1, sizeof(library_alias)));
+    a->library_name = save_string(library);
+    library_alias_file** tail = &a->files;
+    for (const std::string& f : files) {
+      *tail = static_cast<library_alias_file*>(mem_alloc_array(1, sizeof(library_alias_file)));
+      (*tail)->file_name = save_string(f.c_str());
+      tail = &(*tail)->next;
+    }
+    a->next = env_->current_aliases;
+    env_->current_aliases = a;
+  }
+  Scratch dir_;
+  TEnvironment* saved_ = nullptr;
+  TEnvironment* env_ = nullptr;
+};
+
+TEST_F(LibraryManager, StandardSourcesAreTheNamedFilesInsideTheFolder) {
+  const std::string lib = dir_ / "lib";
+  struct row {
+    std::string path;
+    bool standard, compiled_only;
+  } rows[] = {
+      {lib + "/std.vhd", true, false},
+      {lib + "/IEEE.VHD", true, false},
+      {lib + "/sub/vennick.vhd", true, false},
+      {lib + "\\dataio.vhd", true, false},
+      {lib + "/num_bit.vhd", true, true},
+      {lib + "/Num_Std.vhd", true, true},
+      {lib + "/mine.vhd", false, false},
+      {lib + "x/std.vhd", false, false},
+      {dir_ / "std.vhd", false, false},
+      {"num_bit.vhd", false, false},
+      {lib, false, false},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(is_standard_library_source(r.path.c_str()), r.standard) << r.path;
+    EXPECT_EQ(is_library_compiled_only(r.path.c_str()), r.compiled_only) << r.path;
+  }
+  EXPECT_EQ(library_folder_file("std.vhd"), lib + "/std.vhd");
+}
+
+// "<library>.vhd" in the current folder comes before the library folder's.
+TEST_F(LibraryManager, TheCurrentFolderComesBeforeTheLibraryFolder) {
+  write_file(dir_ / "lib/mylib.vhd", "package in_folder is\nend;\n");
+  vhdl_symbol* first = new_library("mylib");
+  library_load("mylib", first, nullptr, LIBRARY_LOAD_NAMED);
+  EXPECT_EQ(std::string(first->library.source), dir_ / "lib/mylib.vhd");
+  ASSERT_NE(first->library.units, nullptr);
+  EXPECT_EQ(vhdl_state().current_library, nullptr) << "the current library is restored";
+
+  write_file(dir_ / "mylib.vhd", "package in_current is\nend;\n");
+  vhdl_symbol* second = new_library("mylib2");
+  library_load("mylib", second, nullptr, LIBRARY_LOAD_NAMED);
+  EXPECT_EQ(std::string(second->library.source), "mylib.vhd");
+
+  // Mode 2 loads only what -l names.
+  vhdl_symbol* third = new_library("other");
+  library_load("other", third, nullptr, LIBRARY_LOAD_ALIASES);
+  EXPECT_EQ(third->library.units, nullptr);
+  EXPECT_EQ(third->library.source, nullptr);
+}
+
+TEST_F(LibraryManager, AliasFilesAreAnalysedInOrderAndAMissingOneIs162) {
+  write_file(dir_ / "a.vhd", "package a is\nend;\n");
+  write_file(dir_ / "b.vhd", "package b is\nend;\n");
+  alias("mylib", {"a.vhd", "b.vhd"});
+  vhdl_symbol* library = new_library("mylib");
+  library_load("MyLib", library, nullptr, LIBRARY_LOAD_ALIASES);
+  EXPECT_STREQ(library->library.source, "b.vhd");
+  EXPECT_EQ(lex_open_files(), 0);
+
+  alias("broken", {"a.vhd", "gone.vhd"});
+  vhdl_symbol* broken = new_library("broken");
+  std::string text = run_end_text([&] { library_load("broken", broken, nullptr, LIBRARY_LOAD_NAMED); });
+  EXPECT_NE(text.find("# 162: Unable to read library file 'gone.vhd'."), std::string::npos) << text;
+}
+
+TEST_F(LibraryManager, ANamedLibraryWithoutAFileIs162) {
+  vhdl_symbol* library = new_library("nowhere");
+  std::string text = run_end_text([&] { library_load("nowhere", library, nullptr, LIBRARY_LOAD_NAMED); });
+  EXPECT_NE(text.find("# 162: Unable to read library file 'nowhere.vhd'."), std::string::npos) << text;
+  // A folder of that name is no file.
+  fs::create_directory(dir_ / "lib/folder.vhd");
+  vhdl_symbol* folder = new_library("folder");
+  text = run_end_text([&] { library_load("folder", folder, nullptr, LIBRARY_LOAD_NAMED); });
+  EXPECT_NE(text.find("# 162: Unable to read library file 'folder.vhd'."), std::string::npos) << text;
+}
+
+// A library text given in memory reads as the same text from a file does,
+// and nothing is written for it.
+TEST_F(LibraryManager, ATextInMemoryLexesAsTheFileDoes) {
+  const std::string text = "package p is\n  constant k : integer := 16#1F#;\nend p; -- done\r\n";
+  write_file(dir_ / "p.vhd", text);
+  auto tokens = [](bool memory, const std::string& t, const std::string& path) {
+    std::vector<std::pair<vhdl_kind, std::string>> out;
+    if (memory) yylex_push_text("p_in_memory", t.data(), t.size());
+    else yylex_push_file(path.c_str());
+    for (vhdl_kind k; (k = yylex()) > 0;) {
+      bool has_text = k >= TK_IDENTIFIER && k <= TK_OPERATOR_SYMBOL;
+      out.emplace_back(k, (has_text ? lex_token_text() : "") + "@" + std::to_string(lex_current_line()));
+    }
+    yylex_pop_file();
+    return out;
+  };
+  auto from_file = tokens(false, text, dir_ / "p.vhd");
+  auto from_memory = tokens(true, text, "");
+  EXPECT_EQ(from_memory, from_file);
+  EXPECT_GT(from_file.size(), 10u);
+  EXPECT_EQ(sink_.text, "");
+
+  auto before = std::distance(fs::directory_iterator(dir_.path), fs::directory_iterator());
+  vhdl_symbol* library = new_library("mem");
+  library_load_text("p_in_memory", text.data(), text.size(), library, nullptr);
+  EXPECT_STREQ(library->library.source, "p_in_memory");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path), fs::directory_iterator()), before);
+}
+
+// ---- Top-design selection ------------------------------------------------------
+
+class TopDesign : public ministd::Standard {
+ protected:
+  void SetUp() override {
+    Standard::SetUp();
+    lib_ = symtab_lookup(library_, "work", true);
+    lib_->kind = SK_LIBRARY;
+    vhdl_state().current_library = lib_;
+    scope_pop();
+    saved_ = run_environment;
+    run_environment = env_ = new_environment();
+  }
+  void TearDown() override {
+    free_environment(env_);
+    run_environment = saved_;
+    Standard::TearDown();
+  }
+  void entity(const char* name) {
+    design_unit_begin(name, SK_ENTITY, nullptr);
+    design_unit_end(save_string(name), nullptr, nullptr, 0, nullptr, nullptr);
+  }
+  void architecture(const char* name, const char* of) {
+    design_unit_begin(name, SK_ARCHITECTURE, build_undefined(of));
+    design_unit_end(save_string(name), nullptr, node_create(NK_BLOCK, "t.vhd", 1), 1, nullptr, nullptr);
+  }
+  void package(const char* name) {
+    design_unit_begin(name, SK_PACKAGE, nullptr);
+    design_unit_end(save_string(name), nullptr, nullptr, 0, nullptr, nullptr);
+  }
+  // A configuration of the entity for the architecture, with a block
+  // configuration tree.
+  void configuration(const char* name, const char* of, const char* for_architecture) {
+    design_unit_begin(name, SK_CONFIGURATION, build_undefined(of));
+    vhdl_symbol* e = symtab_lookup(lib_->library.units, of, false);
+    syntax_node* spec = node_create(NK_SPECIFICATION, "t.vhd", 9);
+    spec->specification.w6.symbol = symtab_lookup(e->entity.scope, for_architecture, false);
+    spec->specification.w10 = int_constant(77, nullptr);
+    design_unit_end(save_string(name), nullptr, spec, 0, nullptr, nullptr);
+  }
+  struct choice {
+    std::string name, architecture;
+    std::vector<std::string> packages;
+    std::string configuration;
+    std::string report;  // what ended the run, "" when it did not end
+  };
+  choice select(const char* entity = nullptr, const char* architecture = nullptr) {
+    SynthOptions options{};
+    options.entity = const_cast<char*>(entity);
+    options.architecture = const_cast<char*>(architecture);
+    choice c;
+    top_design chosen{};
+    sink_.text.clear();
+    try {
+      char* name = select_top_design(options, chosen);
+      c.name = name;
+      mem_release(name);
+    } catch (const ELongJmpException&) {
+      c.report = sink_.text.substr(0, sink_.text.find('\n'));
+      return c;
+    }
+    if (chosen.architecture) c.architecture = chosen.architecture->aspect.architecture->name;
+    for (syntax_node* p = chosen.packages; p; p = p->next) c.packages.push_back(p->name.symbol->name);
+    if (chosen.configuration) c.configuration = text(chosen.configuration);
+    node_dispose(chosen.packages);
+    node_dispose(chosen.configuration);
+    EXPECT_EQ(vhdl_state().design_units, nullptr) << "the list is taken apart";
+    return c;
+  }
+  vhdl_symbol* lib_ = nullptr;
+  TEnvironment *saved_ = nullptr, *env_ = nullptr;
+};
+
+TEST_F(TopDesign, TheLastEntityAndItsLastArchitecture) {
+  package("p1");
+  entity("first");
+  architecture("a", "first");
+  entity("second");
+  architecture("one", "second");
+  package("p2");
+  architecture("two", "second");
+  choice c = select();
+  EXPECT_EQ(c.report, "");
+  EXPECT_EQ(c.name, "second");
+  EXPECT_EQ(c.architecture, "two");
+  EXPECT_EQ(c.packages, (std::vector<std::string>{"p1", "p2"}));
+  EXPECT_EQ(c.configuration, "");
+}
+
+TEST_F(TopDesign, TheNamedEntityAndArchitecture) {
+  entity("first");
+  architecture("a", "first");
+  architecture("b", "first");
+  entity("second");
+  architecture("c", "second");
+  struct row {
+    const char *entity, *architecture;
+    std::string name, chosen, report;
+  } rows[] = {
+      {"FIRST", nullptr, "first", "b", ""},
+      {"first", "A", "first", "a", ""},
+      {"second", nullptr, "second", "c", ""},
+      {"third", nullptr, "", "", "# 083: Entity 'third' does not exist in the design."},
+      {"first", "c", "", "", "# 084: Architecture 'c' does not exist in the design."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.entity);
+    // Each selection takes the list apart: build it again.
+    node_dispose(vhdl_state().design_units);
+    vhdl_state().design_units = nullptr;
+    for (const char* unit : {"first", "second"})
+      vhdl_state().design_units = node_list_append(
+          vhdl_state().design_units, [&] {
+            syntax_node* n = node_create(NK_STATE, "t.vhd", 1);
+            n->name.symbol = symtab_lookup(lib_->library.units, unit, false);
+            return n;
+          }());
+    choice c = select(r.entity, r.architecture);
+    EXPECT_EQ(c.report, r.report);
+    EXPECT_EQ(c.name, r.name);
+    EXPECT_EQ(c.architecture, r.chosen);
+  }
+}
+
+TEST_F(TopDesign, AConfigurationChoosesItsArchitecture) {
+  entity("e");
+  architecture("named", "e");
+  architecture("later", "e");
+  configuration("cfg", "e", "named");
+  choice c = select();
+  EXPECT_EQ(c.report, "");
+  EXPECT_EQ(c.name, "cfg");
+  EXPECT_EQ(c.architecture, "named");
+  EXPECT_EQ(c.configuration, "77");
+}
+
+TEST_F(TopDesign, WhatEndsTheSelection) {
+  package("p");
+  EXPECT_EQ(select().report, "# 408: Design contains no entity.");
+  EXPECT_NE(vhdl_state().design_units, nullptr) << "a failed selection gives the units back";
+  node_dispose(vhdl_state().design_units);
+  vhdl_state().design_units = nullptr;
+  entity("bare");
+  EXPECT_EQ(select().report, "# 084: Architecture '<default architecture>' does not exist in the design.");
+}
+
+// ---- The dump --------------------------------------------------------------------
+
+TEST_F(TopDesign, TheDumpNamesSymbolsByPathAndHoldsNoAddress) {
+  entity("e");
+  architecture("rtl", "e");
+  package("p");
+  vhdl_symbol* p = symtab_lookup(lib_->library.units, "p", false);
+  vhdl_symbol* k = symtab_lookup(p->package.scope, "k", true);
+  k->kind = SK_CONSTANT;
+  k->object.type = bit_vector_;
+  k->object.init = binary(TK_PLUS, num(1), num(2));
+  std::string dump = librarydump::dump_library(lib_);
+  EXPECT_NE(dump.find("work Library:2089 'work'"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("k Constant:2081 'k'"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"1 + 2\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("rtl Architecture:2088 'rtl'"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("?bit_vector:2084"), std::string::npos) << "a symbol outside the library is named" << dump;
+  EXPECT_EQ(dump.find("0x"), std::string::npos) << dump;
+  EXPECT_EQ(librarydump::dump_library(lib_), dump) << "the dump is stable";
+}
+
+}  // namespace
