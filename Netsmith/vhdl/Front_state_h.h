@@ -63,6 +63,12 @@ struct vhdl_front_state {
   vhdl_symbol* universal_real;
   vhdl_symbol* character_type;
   vhdl_symbol* array_agg;  // pseudo array type of string and bit-string literals
+
+  // Statements: the label of the statement being built, the label of the
+  // open process and how many processes are open.
+  vhdl_symbol* current_label;
+  vhdl_symbol* process_label;
+  int32_t process_open;
 };
 
 vhdl_front_state& vhdl_state();
