@@ -1,0 +1,311 @@
+// Real parses reach the builders: the trees of expressions, declarations as
+// symbols of their scopes, design units entered into the library, library
+// clauses through the installable loader, and designs of the kind the
+// schematic generator writes parsed without a report.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mini_standard.h"
+#include "vhdl/Build_c.h"
+#include "vhdl/Clause_c.h"
+#include "vhdl/Lex_c.h"
+#include "vhdl/Scope_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/y_tab_c.h"
+
+namespace {
+
+// A small IEEE library: std_ulogic and its resolved subtype and vector.
+const char* const kIeee =
+    "package std_logic_1164 is\n"
+    "  type std_ulogic is ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');\n"
+    "  type std_ulogic_vector is array (natural range <>) of std_ulogic;\n"
+    "  function resolved (s : std_ulogic_vector) return std_ulogic;\n"
+    "  subtype std_logic is resolved std_ulogic;\n"
+    "  type std_logic_vector is array (natural range <>) of std_logic;\n"
+    "end std_logic_1164;\n";
+
+class ParseBuild : public ministd::Standard {
+ protected:
+  void SetUp() override {
+    Standard::SetUp();
+    scope_pop();  // the design file starts at the library level
+    work_ = symtab_lookup(library_, "work", true);
+    work_->kind = SK_LIBRARY;
+    work_->library.units = symtab_new_registered();
+    vhdl_state().current_library = work_;
+    char name[] = "/tmp/parsebuildXXXXXX";
+    dir_ = mkdtemp(name);
+    ieee_path() = file("ieee.vhd", kIeee);
+    set_library_loader(load_from_file);
+    loads() = 0;
+  }
+  void TearDown() override {
+    set_library_loader(nullptr);
+    yylex_close_all();
+    std::filesystem::remove_all(dir_);
+    Standard::TearDown();
+  }
+
+  // The loader parses the library's file into the library.
+  static std::string& ieee_path() {
+    static std::string path;
+    return path;
+  }
+  static int& loads() {
+    static int n = 0;
+    return n;
+  }
+  static void load_from_file(vhdl_symbol* library, const char* lower_name, int32_t) {
+    if (std::string(lower_name) != "ieee") return;
+    ++loads();
+    vhdl_front_state& s = vhdl_state();
+    if (!library->library.units) library->library.units = symtab_new_registered();
+    s.current_library = library;
+    yylex_push_file(ieee_path().c_str());
+    EXPECT_EQ(yyparse(), 0);
+    yylex_pop_file();
+  }
+
+  std::string file(const std::string& leaf, const std::string& text) {
+    std::string path = dir_ + "/" + leaf;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // Parses a text in build mode; false when it was refused or the run ended.
+  bool parse(const std::string& text) {
+    forget_reports();
+    bool accepted = false;
+    try {
+      yylex_push_file(file("t.vhd", text).c_str());
+      accepted = yyparse() == 0;
+      yylex_pop_file();
+    } catch (const ELongJmpException&) {
+      yylex_close_all();
+    }
+    return accepted;
+  }
+
+  vhdl_symbol* unit(const char* name) { return symtab_lookup(work_->library.units, name, false); }
+  static vhdl_symbol* in(scope_table* t, const char* name) { return t ? symtab_lookup(t, name, false) : nullptr; }
+  // The initial value of a signal declared in package p.
+  syntax_node* initial_value(const char* signal) {
+    vhdl_symbol* p = unit("p");
+    for (syntax_node* d = p ? p->package.unit : nullptr; d; d = d->next)
+      if (d->kind == NK_DECLARATION && d->declaration.symbol && name_equal(d->declaration.symbol->name, signal))
+        return d->declaration.init ? d->declaration.init->assign.value : nullptr;
+    return nullptr;
+  }
+
+  vhdl_symbol* work_ = nullptr;
+  std::string dir_;
+};
+
+// Operators bind by the language's precedence; names, calls, slices,
+// attributes, aggregates, qualified expressions and literals become the
+// trees the builders give them.
+TEST_F(ParseBuild, ExpressionTexts) {
+  struct expression_case {
+    const char* vhdl;
+    const char* text;
+  } cases[] = {
+      {"1 + 2 * 3", "1 + 2 * 3"},
+      {"(1 + 2) * 3", "1 + 2 * 3"},  // expr_text writes no parentheses
+      {"- 1 + 2", "- 1 + 2"},
+      {"2 ** 3", "2 ** 3"},
+      {"abs i", "ABS i"},
+      {"i mod 4 rem 3", "i MOD 4 REM 3"},
+      {"a and b and c", "a AND b AND c"},
+      {"a or not b", "a OR NOT b"},
+      {"a nand b", "a NAND b"},
+      {"a xnor b", "a XNOR b"},
+      {"i = j", "i = j"},
+      {"i /= j", "i /= j"},
+      {"i >= j", "i >= j"},
+      {"v sll 2", "v SLL 2"},
+      {"v & a", "v & a"},
+      {"v(3)", "v ( 3 )"},
+      {"v(7 downto 4)", "v ( 7 DOWNTO 4 )"},
+      {"f(i)", "f"},
+      {"v'length", "v ' length"},
+      {"integer'high", "integer ' high"},
+      {"bit'pos('1')", "bit ' pos ( '1' )"},
+      {"integer'(3)", "Qualified Expression"},
+      {"16#1F#", "31"},
+      {"k", "k"},  // folded later, by the evaluation
+      {"5 ns", "1000000 * 5"},
+      {"(others => '0')", "Aggregate"},
+  };
+  std::string text = "package p is\n  signal a, b, c : bit;\n  signal v : bit_vector(7 downto 0);\n"
+                     "  signal i, j : integer;\n  constant k : integer := 3;\n"
+                     "  function f (x : integer) return integer;\n";
+  for (std::size_t n = 0; n < std::size(cases); ++n)
+    text += "  signal t" + std::to_string(n) + " : integer := " + cases[n].vhdl + ";\n";
+  text += "end p;\n";
+  ASSERT_TRUE(parse(text)) << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    syntax_node* value = initial_value(("t" + std::to_string(n)).c_str());
+    ASSERT_NE(value, nullptr) << cases[n].vhdl;
+    EXPECT_EQ(ministd::Standard::text(value), cases[n].text) << cases[n].vhdl;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Declarations land as symbols of the scope that holds them; each design
+// unit is entered into the current library as its end is read.
+TEST_F(ParseBuild, DeclarationsAndDesignUnits) {
+  ASSERT_TRUE(parse("package defs is\n"
+                    "  type state is (idle, run, done);\n"
+                    "  type small is range 0 to 15;\n"
+                    "  type word is array (natural range <>) of bit;\n"
+                    "  subtype byte is bit_vector(7 downto 0);\n"
+                    "  constant width : integer := 8;\n"
+                    "  component leaf port (x : in bit; y : out bit); end component;\n"
+                    "end defs;\n"
+                    "use work.defs.all;\n"
+                    "entity top is\n"
+                    "  generic (n : integer := 4);\n"
+                    "  port (clk : in bit; q : out bit_vector(3 downto 0); io : inout bit);\n"
+                    "end top;\n"
+                    "architecture rtl of top is\n"
+                    "  signal s : state;\n"
+                    "  signal b : byte;\n"
+                    "begin\n"
+                    "end rtl;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+
+  vhdl_symbol* defs = unit("defs");
+  ASSERT_NE(defs, nullptr);
+  EXPECT_EQ(defs->kind, SK_PACKAGE);
+  scope_table* d = defs->package.scope;
+  vhdl_symbol* state = in(d, "state");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->scalar.type_class, TC_ENUMERATED);
+  EXPECT_EQ(state->scalar.right, 2);
+  ASSERT_NE(in(d, "run"), nullptr);
+  EXPECT_EQ(in(d, "run")->kind, SK_ENUM_LITERAL);
+  EXPECT_EQ(in(d, "run")->object.type, state);
+  vhdl_symbol* small = in(d, "small");
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->scalar.type_class, TC_INTEGER);
+  EXPECT_EQ(small->scalar.right, 15);
+  ASSERT_NE(in(d, "word"), nullptr);
+  EXPECT_EQ(in(d, "word")->array.type_class, TC_ARRAY);
+  EXPECT_EQ(in(d, "word")->array.element, bit_);
+  vhdl_symbol* byte = in(d, "byte");
+  ASSERT_NE(byte, nullptr);
+  EXPECT_TRUE(type_is_array(byte));
+  EXPECT_EQ(type_high(byte->array.index), 7);
+  ASSERT_NE(in(d, "width"), nullptr);
+  EXPECT_EQ(in(d, "width")->kind, SK_CONSTANT);
+  vhdl_symbol* leaf = in(d, "leaf");
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_EQ(leaf->kind, SK_COMPONENT);
+  ASSERT_NE(leaf->component.ports, nullptr);
+  EXPECT_EQ(leaf->component.ports->declaration.symbol->object.kind_mode.high, MODE_IN);
+  EXPECT_EQ(leaf->component.ports->next->declaration.symbol->object.kind_mode.high, MODE_OUT);
+
+  vhdl_symbol* top = unit("top");
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->kind, SK_ENTITY);
+  vhdl_symbol* clk = in(top->entity.scope, "clk");
+  ASSERT_NE(clk, nullptr);
+  EXPECT_EQ(clk->kind, SK_SIGNAL);
+  EXPECT_EQ(clk->object.kind_mode.high, MODE_IN);
+  EXPECT_EQ(in(top->entity.scope, "io")->object.kind_mode.high, MODE_INOUT);
+  EXPECT_TRUE(type_is_array(in(top->entity.scope, "q")->object.type));
+  ASSERT_NE(in(top->entity.scope, "n"), nullptr);
+  EXPECT_EQ(in(top->entity.scope, "n")->kind, SK_GENERIC);
+  ASSERT_NE(top->entity.ports, nullptr);
+  ASSERT_NE(top->entity.generics, nullptr);
+  EXPECT_EQ(top->entity.generics->declaration.symbol, in(top->entity.scope, "n"));
+
+  // The architecture hangs off its entity and holds its own declarations;
+  // the use clause before the entity reaches it through the entity.
+  ASSERT_NE(top->entity.architectures, nullptr);
+  vhdl_symbol* rtl = top->entity.architectures->aspect.architecture;
+  ASSERT_NE(rtl, nullptr);
+  EXPECT_EQ(rtl->kind, SK_ARCHITECTURE);
+  ASSERT_NE(in(rtl->architecture.scope, "s"), nullptr);
+  EXPECT_EQ(in(rtl->architecture.scope, "s")->object.type, state);
+  EXPECT_EQ(in(rtl->architecture.scope, "b")->object.type, byte);
+  EXPECT_NE(rtl->architecture.declarations, nullptr);
+
+  std::vector<std::string> units;
+  for (syntax_node* n = vhdl_state().design_units; n; n = n->next) units.push_back(n->name.symbol->name);
+  EXPECT_EQ(units, (std::vector<std::string>{"defs", "top"}));
+  EXPECT_EQ(vhdl_state().scope_level, 1);
+}
+
+// Subprogram declarations and bodies go through the declaration analysis:
+// a body finds its declaration, its parameters live in its own scope.
+TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
+  ASSERT_TRUE(parse("package p is\n"
+                    "  function inc (x : integer) return integer;\n"
+                    "  procedure clear (signal s : out bit);\n"
+                    "  constant later : integer;\n"
+                    "end p;\n"
+                    "package body p is\n"
+                    "  constant later : integer := 2;\n"
+                    "  function inc (x : integer) return integer is\n"
+                    "    variable t : integer;\n"
+                    "  begin\n"
+                    "    t := x + 1;\n"
+                    "  end inc;\n"
+                    "  procedure clear (signal s : out bit) is begin s <= '0'; end procedure clear;\n"
+                    "end package body p;\n"))
+      << sink_.text;
+  vhdl_symbol* p = unit("p");
+  ASSERT_NE(p, nullptr);
+  vhdl_symbol* inc = in(p->package.scope, "inc");
+  ASSERT_NE(inc, nullptr);
+  ASSERT_EQ(inc->kind, SK_SUBPROGRAM);
+  EXPECT_NE(inc->subprogram.body, nullptr);
+  EXPECT_EQ(inc->subprogram.result_type, integer_);
+  EXPECT_EQ(inc->subprogram.parameters->declaration.symbol->kind, SK_CONSTANT_PARAMETER);
+  vhdl_symbol* clear = in(p->package.scope, "clear");
+  ASSERT_NE(clear, nullptr);
+  EXPECT_NE(clear->subprogram.body, nullptr);
+  EXPECT_EQ(clear->subprogram.parameters->declaration.symbol->kind, SK_SIGNAL_PARAMETER);
+  EXPECT_NE(p->package.body, nullptr);
+  EXPECT_EQ(in(p->package.scope, "later")->object.kind_mode.high, 0);  // no longer deferred
+  EXPECT_EQ(vhdl_state().scope_level, 1);
+}
+
+// Reports of the declarations reach the log with their numbers, and the
+// parse goes on.
+TEST_F(ParseBuild, DeclarationReports) {
+  struct report_case {
+    const char* declarations;
+    std::vector<int> reports;
+  } cases[] = {
+      {"signal s : nothing;", {203}},
+      {"signal s : bit; signal s : bit;", {115}},
+      {"type e is (a, b, a);", {190}},
+      {"function f (x : out bit) return bit;", {192}},
+      {"subtype r is integer range s;", {120}},
+      {"type ptr is access integer; type f is file of integer; file d : f; shared variable v : integer;",
+       {517, 518, 203, 519, 527}},
+      {"signal x : integer := new integer;", {520}},
+  };
+  for (const report_case& c : cases) {
+    vhdl_state_release();
+    SetUp();
+    EXPECT_TRUE(parse(std::string("package p is ") + c.declarations + " end p;\n")) << c.declarations << sink_.text;
+    EXPECT_EQ(numbers(), c.reports) << c.declarations << "\n" << sink_.text;
+    TearDown();
+  }
+  SetUp();
+}
+
+}  // namespace
