@@ -431,7 +431,7 @@ namespace {
 int64_t unit_multiplier(const syntax_node* multiplier, scope_table* units, int64_t& value) {
   const syntax_node* number = multiplier;
   const syntax_node* unit = number ? number->next : nullptr;
-  if (!number || number->kind != NK_CONSTANT || number->constant.type == state().universal_real) {
+  if (!number || number->kind != NK_CONSTANT || (number->constant.type && number->constant.type == state().universal_real)) {
     warn(174);
     return value = 1;
   }

@@ -35,7 +35,6 @@ TEST(Command, OptionErrorAndSuccess) {
 
   write_file(dir / "top.vhd", kTopDesign);
   Result ok = run_netsmith("-f xilinx -p 4k -g run.log top.vhd");
-  if (analysis_builds_nothing(ok.out)) GTEST_SKIP() << "the parser builds no design units yet";
   EXPECT_EQ(ok.status, 0) << ok.out;
   EXPECT_NE(ok.out.find("Compiling for: Xilinx EDIF family 4k, IO buffer insertion\n"), std::string::npos) << ok.out;
   EXPECT_NE(ok.out.find("no errors.\ncompile time = "), std::string::npos) << ok.out;

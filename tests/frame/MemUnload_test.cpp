@@ -55,7 +55,6 @@ TEST(MemoryAtUnload, ARefusedReservationFallsBackToTheCLibrary) {
   std::string command = "cd " + dir.path + " && ulimit -v 4000000 && exec " + NETSMITH_EXE +
                         " -f xilinx -p 4k -g run.log top.vhd 2>&1";
   CommandResult r = run_shell(command);
-  if (analysis_builds_nothing(r.out)) GTEST_SKIP() << "the parser builds no design units yet";
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("no errors.\n"), std::string::npos) << r.out;
   EXPECT_NE(read_file(dir / "run.log").find("no errors.\r\n"), std::string::npos);

@@ -52,12 +52,6 @@ inline CommandResult run_shell(const std::string& command) {
 // A design that a whole run analyses without a report.
 constexpr const char* kTopDesign = "entity top is\nend;\narchitecture a of top is\nbegin\nend;\n";
 
-// The analysis finds no package standard while the parser builds no design
-// units yet: such a run cannot succeed.
-inline bool analysis_builds_nothing(const std::string& out) {
-  return out.find("Unable find package 'standard'") != std::string::npos;
-}
-
 struct TempDir {
   std::string path;
   TempDir() {
