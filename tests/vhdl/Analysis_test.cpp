@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -313,6 +316,223 @@ TEST_F(LibraryManager, ATextInMemoryLexesAsTheFileDoes) {
   library_load_text("p_in_memory", text.data(), text.size(), library, nullptr);
   EXPECT_STREQ(library->library.source, "p_in_memory");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path), fs::directory_iterator()), before);
+}
+
+// ---- Whole runs ------------------------------------------------------------------
+
+const std::string kBlanks(27, ' ');
+const char* const kEntity = "entity x is\nend;\n";
+
+// What follows the banner: the progress line with the phase time, then
+// the end of the analysis.
+std::string after_banner(const std::string& printed) {
+  std::size_t at = printed.find("analyze....");
+  return at == std::string::npos ? printed : printed.substr(at);
+}
+
+std::string without_time(std::string text) {
+  std::size_t sec = text.find(" sec\n");
+  std::size_t digits = sec;
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(text[digits - 1]))) --digits;
+  if (sec != std::string::npos && digits < sec) text.replace(digits, sec - digits, "N");
+  return text;
+}
+
+TEST(AnalysisRun, AnalyseOnlyEndsWithNoErrors) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  write_file(dir / "x.vhd", kEntity);
+  RunResult r = run({"x.vhd"}, "-a -g run.log");
+  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+  EXPECT_EQ(r.result.numbers(), std::vector<int>{});
+  EXPECT_EQ(without_time(after_banner(r.printed)), "analyze...." + kBlanks + "N sec\nno errors.\n");
+  EXPECT_EQ(r.printed.substr(0, 28), "VENNICK VHDL Logic Compiler ");
+  std::string log = read_file(dir / "run.log");
+  EXPECT_NE(log.find("analyze...." + kBlanks), std::string::npos) << log;
+  EXPECT_NE(log.find("no errors.\r\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir / "x.edn")) << "analysis writes no output";
+}
+
+// The test vendor with -a: no banner, and the first input named.
+TEST(AnalysisRun, TheTestFlagNamesTheFirstInput) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  write_file(dir / "x.vhd", kEntity);
+  write_file(dir / "y.vhd", "entity y is\nend;\n");
+  RunResult r = run({"x.vhd", "y.vhd"}, "-f testa -a");
+  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+  EXPECT_EQ(without_time(r.printed), "analyze...." + kBlanks + "N sec\nx.vhd analyze : no errors.\n");
+}
+
+// Only packages: with -a the analysis still ends well.
+TEST(AnalysisRun, OnlyPackagesAnalyse) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  write_file(dir / "p.vhd", "package p is\n  constant k : integer := 3;\nend;\n");
+  RunResult r = run({"p.vhd"}, "-a");
+  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+  EXPECT_TRUE(printed_line(r, "no errors.")) << r.printed;
+}
+
+TEST(AnalysisRun, AReportEndsTheRunWithExitCode1) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  write_file(dir / "x.vhd", "entity x is\nend;\nentity x is\nend;\n");
+  RunResult r = run({"x.vhd"}, "-a");
+  EXPECT_EQ(r.result.exit_code, 1);
+  ASSERT_FALSE(r.result.numbers().empty()) << r.printed;
+  EXPECT_EQ(r.printed.find("no errors."), std::string::npos);
+  ASSERT_FALSE(r.result.diagnostics.empty());
+  EXPECT_EQ(r.result.diagnostics[0].file, "x.vhd");
+  EXPECT_EQ(r.result.diagnostics[0].line, 3);
+}
+
+// A library folder of the test's own, with the real std.vhd.
+struct FixtureLibrary {
+  std::string folder;
+  explicit FixtureLibrary(const Scratch& dir) : folder(dir / "lib") {
+    fs::create_directory(folder);
+    fs::copy_file(kLibraryFolder + "/std.vhd", folder + "/std.vhd");
+  }
+  void add(const std::string& leaf, const std::string& text) const { write_file(folder + "/" + leaf, text); }
+};
+
+std::string arith_package(const std::vector<std::string>& operators) {
+  std::string text = "package array_arith is\n";
+  for (const std::string& op : operators)
+    text += "  function \"" + op + "\" (l, r : integer) return integer;\n";
+  return text + "end;\n";
+}
+
+TEST(AnalysisRun, TheToolLibraryMustHoldTheArithmeticOperators) {
+  Scratch dir;
+  FixtureLibrary lib(dir);
+  LibraryVariable variable(lib.folder);
+  write_file(dir / "x.vhd", "library vennick;\nentity x is\nend;\n");
+  struct row {
+    std::string text;
+    std::vector<int> numbers;
+  } rows[] = {
+      {"package other is\nend;\n", {87}},
+      {arith_package({"+", "-", "*", "/", "mod"}), {87}},
+      {"entity array_arith is\nend;\n", {87}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    lib.add("vennick.vhd", r.text);
+    RunResult result = run({"x.vhd"}, "-a");
+    EXPECT_EQ(result.result.exit_code, 1);
+    EXPECT_EQ(result.result.numbers(), r.numbers) << result.printed;
+  }
+}
+
+// A run that stops after the analysis, keeping what it analysed for a look.
+std::function<void()>& inspect_analysis() {
+  static std::function<void()> f;
+  return f;
+}
+
+void inspect_then_free() {
+  if (inspect_analysis()) inspect_analysis()();
+  free_design_library();
+}
+
+RunResult run_and_inspect(const std::vector<std::string>& files, const std::string& options,
+                          const std::function<void()>& inspect) {
+  inspect_analysis() = inspect;
+  set_phase_stand_in(RunPhase::Elaborate, inspect_then_free);
+  RunResult r = run(files, options);
+  set_phase_stand_in(RunPhase::Elaborate, nullptr);
+  inspect_analysis() = nullptr;
+  return r;
+}
+
+vhdl_symbol* known_library(const char* name) {
+  scope_table* level = vhdl_state().scope_slots[1];
+  return level ? symtab_lookup(level, name, false) : nullptr;
+}
+
+vhdl_symbol* unit_of(const char* library, const char* unit) {
+  vhdl_symbol* l = known_library(library);
+  return l && l->library.units ? symtab_lookup(l->library.units, unit, false) : nullptr;
+}
+
+TEST(AnalysisRun, TheArithmeticOperatorsGetTheirCodes) {
+  Scratch dir;
+  FixtureLibrary lib(dir);
+  LibraryVariable variable(lib.folder);
+  lib.add("vennick.vhd", arith_package({"+", "-", "*", "/", "mod", "rem"}));
+  write_file(dir / "x.vhd", "library vennick;\nentity x is\nend;\narchitecture a of x is\nbegin\nend;\n");
+  std::vector<std::pair<std::string, int>> codes;
+  RunResult r = run_and_inspect({"x.vhd"}, "", [&] {
+    vhdl_symbol* package = unit_of("vennick", "array_arith");
+    if (!package) return;
+    for (const char* op : {"+", "-", "*", "/", "mod", "rem"})
+      if (vhdl_symbol* f = symtab_lookup(package->package.scope, op, false)) codes.emplace_back(op, f->subprogram.codes.high);
+  });
+  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+  EXPECT_EQ(codes, (std::vector<std::pair<std::string, int>>{
+                       {"+", 264}, {"-", 266}, {"*", 263}, {"/", 281}, {"mod", 1050}, {"rem", 1051}}));
+}
+
+TEST(AnalysisRun, AnEncodingAttributeInStdLogic1164IsAnInstallError) {
+  Scratch dir;
+  FixtureLibrary lib(dir);
+  LibraryVariable variable(lib.folder);
+  lib.add("ieee.vhd", "package std_logic_1164 is\n  attribute enum_encoding : string;\nend;\n");
+  write_file(dir / "x.vhd", "library ieee;\nentity x is\nend;\n");
+  RunResult r = run({"x.vhd"}, "-a");
+  EXPECT_EQ(r.result.exit_code, 1);
+  ASSERT_EQ(r.result.numbers(), std::vector<int>{89}) << r.printed;
+  EXPECT_EQ(r.result.diagnostics[0].text, "Install error, file " + lib.folder + "/ieee.vhd is incorrect version.");
+
+  lib.add("ieee.vhd", "package std_logic_1164 is\n  type std_ulogic is ('U', 'X', '0', '1');\nend;\n");
+  RunResult fine = run({"x.vhd"}, "-a");
+  EXPECT_EQ(fine.result.exit_code, 0) << fine.printed;
+}
+
+// Two files of one -l library fill one table; the units of a library
+// source are not design units of the run.
+TEST(AnalysisRun, TwoAliasFilesMergeIntoOneTable) {
+  Scratch dir;
+  LibraryVariable variable(kLibraryFolder);
+  write_file(dir / "a.vhd", "package pa is\n  constant ka : integer := 1;\nend;\n");
+  write_file(dir / "b.vhd", "package pb is\n  constant kb : integer := 2;\nend;\n");
+  write_file(dir / "top.vhd",
+             "library mylib;\nuse mylib.pa.all;\nuse mylib.pb.all;\nentity top is\nend;\n"
+             "architecture a of top is\n  constant k : integer := ka + kb;\nbegin\nend;\n");
+  std::vector<std::string> units, design;
+  std::string source;
+  RunResult r = run_and_inspect({"top.vhd"}, "-l mylib a.vhd b.vhd -", [&] {
+    vhdl_symbol* mylib = known_library("mylib");
+    if (!mylib) return;
+    source = mylib->library.source ? mylib->library.source : "";
+    symtab_foreach(
+        mylib->library.units,
+        [](const char* key, vhdl_symbol*, void* arg) {
+          static_cast<std::vector<std::string>*>(arg)->push_back(key);
+          return 0;
+        },
+        &units);
+    for (syntax_node* n = vhdl_state().design_units; n; n = n->next) design.push_back(n->name.symbol->name);
+  });
+  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+  std::sort(units.begin(), units.end());
+  EXPECT_EQ(units, (std::vector<std::string>{"pa", "pb"}));
+  EXPECT_EQ(source, "b.vhd");
+  EXPECT_EQ(design, (std::vector<std::string>{"pa", "pb", "top"}));
+}
+
+TEST(AnalysisRun, TheLibrarySourcesAreNotDesignUnits) {
+  Scratch dir;
+  LibraryVariable variable(kLibraryFolder);
+  write_file(dir / "x.vhd", "entity x is\nend;\narchitecture a of x is\nbegin\nend;\n");
+  std::vector<std::string> design;
+  RunResult r = run_and_inspect({"x.vhd"}, "", [&] {
+    for (syntax_node* n = vhdl_state().design_units; n; n = n->next) design.push_back(n->name.symbol->name);
+  });
+  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+  EXPECT_EQ(design, std::vector<std::string>{"x"});
 }
 
 // ---- Top-design selection ------------------------------------------------------
