@@ -45,12 +45,13 @@ const char* last_component(const char* path) {
   return leaf;
 }
 
-// A regular file (or anything but a folder) that opens for reading.
+// A regular file that opens for reading. A pipe or a device is no library
+// file: reading one could wait for ever.
 bool opens_for_reading(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   ::close(fd);
   return ok;
 }

@@ -282,11 +282,16 @@ TEST_F(LibraryManager, ANamedLibraryWithoutAFileIs162) {
   vhdl_symbol* library = new_library("nowhere");
   std::string text = run_end_text([&] { library_load("nowhere", library, nullptr, LIBRARY_LOAD_NAMED); });
   EXPECT_NE(text.find("# 162: Unable to read library file 'nowhere.vhd'."), std::string::npos) << text;
-  // A folder of that name is no file.
+  // A folder or a pipe of that name is no library file (and reading the
+  // pipe would wait for ever).
   fs::create_directory(dir_ / "lib/folder.vhd");
-  vhdl_symbol* folder = new_library("folder");
-  text = run_end_text([&] { library_load("folder", folder, nullptr, LIBRARY_LOAD_NAMED); });
-  EXPECT_NE(text.find("# 162: Unable to read library file 'folder.vhd'."), std::string::npos) << text;
+  ASSERT_EQ(mkfifo((dir_ / "pipe.vhd").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    vhdl_symbol* library = new_library(name);
+    text = run_end_text([&] { library_load(name, library, nullptr, LIBRARY_LOAD_NAMED); });
+    EXPECT_NE(text.find(std::string("# 162: Unable to read library file '") + name + ".vhd'."), std::string::npos)
+        << text;
+  }
 }
 
 // A library text given in memory reads as the same text from a file does,
