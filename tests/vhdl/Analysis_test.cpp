@@ -707,4 +707,29 @@ TEST_F(TopDesign, TheDumpNamesSymbolsByPathAndHoldsNoAddress) {
   EXPECT_EQ(librarydump::dump_library(lib_), dump) << "the dump is stable";
 }
 
+// The dump tool analyses as a run does and prints the same text every time.
+TEST(DumpTool, PrintsTheAnalysedLibrariesTheSameEachTime) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  write_file(dir / "x.vhd", "package p is\n  constant k : integer := 2 + 3;\nend;\n");
+  auto dump = [&](const std::string& file) {
+    std::string out = dir / "dump.txt";
+    std::string command = std::string(VHDL_DUMP_EXE) + " " + file + " > " + out + " 2>/dev/null";
+    int status = std::system(command.c_str());
+    return std::make_pair(status, read_file(out));
+  };
+  auto [status, text] = dump("x.vhd");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(text.rfind("std Library:2089 'std'", 0), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find("standard Package:2091 'standard'"), std::string::npos);
+  EXPECT_NE(text.find("work Library:2089 'work'"), std::string::npos);
+  EXPECT_NE(text.find("k Constant:2081 'k'"), std::string::npos);
+  EXPECT_EQ(dump("x.vhd").second, text);
+
+  write_file(dir / "bad.vhd", "package p is\n  constant : integer;\nend;\n");
+  auto [bad_status, bad_text] = dump("bad.vhd");
+  EXPECT_NE(bad_status, 0);
+  EXPECT_TRUE(bad_text.empty()) << bad_text.substr(0, 200);
+}
+
 }  // namespace
