@@ -263,8 +263,10 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
                     "    t := x + 1;\n"
                     "  end inc;\n"
                     "  procedure clear (signal s : out bit) is begin s <= '0'; end procedure clear;\n"
+                    "  constant from_call : integer := inc(1);\n"  // not folded before inline expansion
                     "end package body p;\n"))
       << sink_.text;
+  EXPECT_FALSE(printed("Internal error")) << sink_.text;
   vhdl_symbol* p = unit("p");
   ASSERT_NE(p, nullptr);
   vhdl_symbol* inc = in(p->package.scope, "inc");
@@ -279,6 +281,10 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
   EXPECT_EQ(clear->subprogram.parameters->declaration.symbol->kind, SK_SIGNAL_PARAMETER);
   EXPECT_NE(p->package.body, nullptr);
   EXPECT_EQ(in(p->package.scope, "later")->object.kind_mode.high, 0);  // no longer deferred
+  vhdl_symbol* from_call = in(p->package.body, "from_call");
+  ASSERT_NE(from_call, nullptr);
+  EXPECT_EQ(from_call->kind, SK_CONSTANT);
+  EXPECT_EQ(from_call->object.init, nullptr);  // its value stays in its declaration
   EXPECT_EQ(vhdl_state().scope_level, 1);
 }
 
@@ -463,6 +469,29 @@ TEST_F(ParseBuild, OneTokenDeletedInBuildMode) {
     EXPECT_LE(syntax, 1) << text << sink_.text;
     EXPECT_TRUE(accepted || syntax == 1 || !numbers().empty()) << text << sink_.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every corpus file in build mode: reports may come (the small standard
+// lacks what some files use), but no internal error and no crash.
+TEST_F(ParseBuild, CorpusInBuildModeEndsWithoutInternalErrors) {
+  int parsed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/corpus")) {
+    if (entry.path().extension() != ".vhd") continue;
+    vhdl_state_release();
+    TearDown();
+    SetUp();
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    parse(text.str());
+    EXPECT_FALSE(printed("Internal error")) << entry.path() << "\n" << sink_.text;
+    ++parsed;
+  }
+  EXPECT_GE(parsed, 100);
 }
 
 }  // namespace
