@@ -211,10 +211,10 @@ bool check_waits(syntax_node* body, syntax_node*& sensitivity) {
 
 // Returns outside subprograms, then nexts and exits outside loops.
 bool check_exits(const syntax_node* body) {
-  int before = msg_warning_count();
+  int before = msg_report_count();
   check_leave_placement(body, LEAVE_OUTSIDE_SUBPROGRAMS, nullptr);
   check_leave_placement(body, LEAVE_OUTSIDE_LOOPS, nullptr);
-  return msg_warning_count() == before;
+  return msg_report_count() == before;
 }
 
 void mark_process_variables(syntax_node* declarations) {
@@ -418,6 +418,7 @@ syntax_node* build_loop_parameter(const char* name, int32_t loop_flag, syntax_no
 }
 
 syntax_node* build_loop(syntax_node* scheme, syntax_node* body, int32_t labelled, const char* end_label) {
+  vhdl_symbol* label = labelled ? scope_label("LOOP default ALabel not found") : nullptr;
   syntax_node* loop = nullptr;
   if (!scheme) {
     loop = node_new_at(NK_PLAIN_LOOP, nullptr);
@@ -437,7 +438,6 @@ syntax_node* build_loop(syntax_node* scheme, syntax_node* body, int32_t labelled
   }
   loop->loop.body = body;
   if (!labelled) return loop;
-  vhdl_symbol* label = scope_label("LOOP default ALabel not found");
   check_end_label(end_label, label_text(label), "Loop");
   scope_pop();
   return label_node(label, loop, loop);
@@ -759,18 +759,21 @@ syntax_node* build_port_map(syntax_node* ports, syntax_node* actuals, const sour
   for (const syntax_node* d = next_object_declaration(ports); d; d = next_object_declaration(d->next)) {
     vhdl_symbol* port = declared_object(d);
     std::string name = plain_symbol_name(port->name);
-    bool associated = false;
+    bool associated = false, entered = false;
     take_each(assoc_for_formal(list, name.c_str()), [&](syntax_node* a) {
       syntax_node* actual = a->op.right;
       if (!is_open(actual)) {
         associated = true;
-        if (check_port_mode(actual, port, position) && bind_formal(a->op.left, ports))
+        if (check_port_mode(actual, port, position) && bind_formal(a->op.left, ports)) {
           result = node_list_append(result, association(NK_MAP, detach(a->op.left), detach(a->op.right), actual));
+          entered = true;
+        }
       }
       node_dispose(a);
     });
-    if (associated) continue;
-    check_unconnected(d, port);
+    if (entered) continue;
+    // A refused actual was reported already; the port stays unconnected.
+    if (!associated) check_unconnected(d, port);
     if (flag) result = node_list_append(result, association(NK_MAP, build_name(port), open_node(nullptr), nullptr));
   }
   report_unmatched(list);
@@ -934,6 +937,7 @@ syntax_node* build_specification(syntax_node* instances, syntax_node* unit, synt
 
 void push_component_scope(syntax_node* name) {
   vhdl_symbol* s = node_symbol(name);
+  node_release(name);
   if (s && s->kind == SK_COMPONENT && s->component.scope) scope_push_table(s->component.scope);
 }
 
