@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frame/MemManage.h"
@@ -257,25 +259,37 @@ syntax_node* association(vhdl_kind kind, syntax_node* formal, syntax_node* actua
 // A whole formal is its name alone; a partial one an element or slice of it.
 bool whole_formal(const syntax_node* formal) { return name_root(formal) == formal; }
 
+std::string owned_key(const char* text) {
+  char* key = vhdl_name_key(text);
+  std::string k = key;
+  mem_release(key);
+  return k;
+}
+
 // 223 when one formal is associated twice: a whole formal with anything
 // else of that name, or two partial formals written the same.
 bool formal_twice(const syntax_node* list) {
-  for (const syntax_node* a = list; a; a = a->next)
-    for (const syntax_node* b = a->next; b; b = b->next) {
-      std::string name = root_text(a->op.left);
-      if (!same_name(name.c_str(), root_text(b->op.left).c_str())) continue;
-      bool clash = whole_formal(a->op.left) || whole_formal(b->op.left);
-      if (!clash) {
-        char* ta = expr_text(a->op.left);
-        char* tb = expr_text(b->op.left);
-        clash = same_name(ta, tb);
-        mem_release(ta);
-        mem_release(tb);
-      }
-      if (!clash) continue;
+  struct uses {
+    bool whole = false, partial = false;
+  };
+  std::unordered_map<std::string, uses> by_formal;
+  std::unordered_set<std::string> partial_texts;
+  for (const syntax_node* a = list; a; a = a->next) {
+    std::string name = root_text(a->op.left);
+    uses& u = by_formal[owned_key(name.c_str())];
+    bool whole = whole_formal(a->op.left);
+    bool clash = u.whole || (whole && u.partial);
+    if (!whole && !clash) {
+      char* written = expr_text(a->op.left);
+      clash = !partial_texts.insert(owned_key(written)).second;
+      mem_release(written);
+    }
+    if (clash) {
       warn_s(223, name.c_str());
       return true;
     }
+    (whole ? u.whole : u.partial) = true;
+  }
   return false;
 }
 
