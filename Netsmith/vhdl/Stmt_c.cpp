@@ -949,9 +949,8 @@ syntax_node* build_specification(syntax_node* instances, syntax_node* unit, synt
   return n;
 }
 
-void push_component_scope(syntax_node* name) {
-  vhdl_symbol* s = node_symbol(name);
-  node_release(name);
+void push_component_scope(const syntax_node* name) {
+  const vhdl_symbol* s = node_symbol(name);
   if (s && s->kind == SK_COMPONENT && s->component.scope) scope_push_table(s->component.scope);
 }
 

@@ -101,8 +101,8 @@ syntax_node* build_entity_aspect(syntax_node* name, const char* architecture, vh
 // push_component_scope opened. Either scope is closed here.
 syntax_node* build_specification(syntax_node* instances, syntax_node* unit, syntax_node* binding,
                                  syntax_node* items);
-// Takes the name; opens a scope only for a component.
-void push_component_scope(syntax_node* name);
+// Opens a scope only for a component; the name stays the caller's.
+void push_component_scope(const syntax_node* name);
 syntax_node* build_procedure_call(syntax_node* name);
 
 // ---- Concurrent signal assignments ----------------------------------------------

@@ -351,9 +351,10 @@ TEST_F(Aspect, Specifications) {
   syntax_node* binding = build_entity_aspect(build_reference(configuration_), nullptr, SK_CONFIGURATION);
   binding->aspect.w8 = chain({positional(sig("x"))});
   int32_t level = vhdl_state().scope_level;
-  push_component_scope(build_reference(c));
+  syntax_node* unit = build_reference(c);
+  push_component_scope(unit);
   EXPECT_EQ(vhdl_state().scope_level, level + 1);
-  syntax_node* spec = build_specification(undefined("u1"), build_reference(c), binding, nullptr);
+  syntax_node* spec = build_specification(undefined("u1"), unit, binding, nullptr);
   EXPECT_EQ(vhdl_state().scope_level, level);
   ASSERT_NE(spec, nullptr);
   EXPECT_EQ(spec->specification.w5.value, SK_COMPONENT);
