@@ -759,6 +759,29 @@ void check_unconnected(const syntax_node* declaration, const vhdl_symbol* port) 
   else if (is_unconstrained_array(port->object.type)) warn_ss(105, name.c_str(), token_name(mode));
 }
 
+// The associations of a list by the key of their formal's name, so that
+// each port finds its own without a walk of the whole list.
+using formal_index = std::unordered_map<std::string, std::vector<syntax_node*>>;
+
+formal_index index_by_formal(syntax_node* list) {
+  formal_index index;
+  for (syntax_node* a = list; a; a = a->next)
+    if (is_association(a)) index[owned_key(root_text(a->op.left).c_str())].push_back(a);
+  return index;
+}
+
+// What assoc_for_formal gives, through the index.
+syntax_node* indexed_associations(const formal_index& index, const std::string& formal) {
+  auto found = index.find(owned_key(formal.c_str()));
+  if (found == index.end()) return nullptr;
+  syntax_node* copies = nullptr;
+  for (syntax_node* a : found->second) {
+    a->op.w10.low = ASSOCIATION_USED;
+    copies = node_list_append(copies, node_dup_one(a));
+  }
+  return copies;
+}
+
 void report_unmatched(const syntax_node* list) {
   for (const syntax_node* a = list; a; a = a->next)
     if (a->op.w10.low != ASSOCIATION_USED) warn_s(197, root_text(a->op.left).c_str());
@@ -770,16 +793,20 @@ syntax_node* build_port_map(syntax_node* ports, syntax_node* actuals, const sour
   syntax_node* list = assoc_to_map(0, actuals, ports);
   if (actuals && !list) return nullptr;
   syntax_node* result = nullptr;
+  syntax_node** tail = &result;
+  formal_index index = index_by_formal(list);
   for (const syntax_node* d = next_object_declaration(ports); d; d = next_object_declaration(d->next)) {
     vhdl_symbol* port = declared_object(d);
     std::string name = plain_symbol_name(port->name);
     bool associated = false, entered = false;
-    take_each(assoc_for_formal(list, name.c_str()), [&](syntax_node* a) {
+    take_each(indexed_associations(index, name), [&](syntax_node* a) {
       syntax_node* actual = a->op.right;
       if (!is_open(actual)) {
         associated = true;
-        if (check_port_mode(actual, port, position) && bind_formal(a->op.left, ports)) {
-          result = node_list_append(result, association(NK_MAP, detach(a->op.left), detach(a->op.right), actual));
+        if (check_port_mode(actual, port, position)) {
+          node_set_name(name_root(a->op.left), port);  // as bind_formal would
+          *tail = association(NK_MAP, detach(a->op.left), detach(a->op.right), actual);
+          tail = &(*tail)->next;
           entered = true;
         }
       }
@@ -788,7 +815,9 @@ syntax_node* build_port_map(syntax_node* ports, syntax_node* actuals, const sour
     if (entered) continue;
     // A refused actual was reported already; the port stays unconnected.
     if (!associated) check_unconnected(d, port);
-    if (flag) result = node_list_append(result, association(NK_MAP, build_name(port), open_node(nullptr), nullptr));
+    if (!flag) continue;
+    *tail = association(NK_MAP, build_name(port), open_node(nullptr), nullptr);
+    tail = &(*tail)->next;
   }
   report_unmatched(list);
   node_release(list);
@@ -803,10 +832,12 @@ syntax_node* build_generic_map(syntax_node* generics, syntax_node* actuals, int3
     if (formal == NK_ARRAY_INDEX || formal == NK_FCALL || formal == NK_SELECTED_NAME) warn(502);
   }
   syntax_node* result = nullptr;
+  formal_index index = index_by_formal(list);
   for (const syntax_node* d = next_object_declaration(generics); d; d = next_object_declaration(d->next)) {
     vhdl_symbol* generic = declared_object(d);
     std::string name = plain_symbol_name(generic->name);
-    syntax_node* actual = assoc_lookup(list, name.c_str());
+    auto found = index.find(owned_key(name.c_str()));
+    syntax_node* actual = found == index.end() ? nullptr : found->second.front()->op.right;
     if (actual && !is_open(actual)) {
       syntax_node* entry = association(NK_MAP, build_name(generic), node_dup(actual), actual);
       entry->next = result;

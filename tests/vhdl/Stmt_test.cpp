@@ -140,6 +140,58 @@ TEST_F(Stmt, PortMapsAreNormalisedAgainstThePorts) {
   }
 }
 
+TEST_F(Stmt, ALargeMapNamedBackwardsComesOutInPortOrder) {
+  scope_table* t = symtab_new_registered();
+  syntax_node* ports = nullptr;
+  syntax_node* actuals = nullptr;
+  const int count = 3000;
+  for (int i = 0; i < count; ++i) {
+    std::string port = "p" + std::to_string(i), actual = "s" + std::to_string(count - 1 - i);
+    ports = node_list_append(ports, formal(t, port.c_str(), SK_SIGNAL, MODE_IN, bit_));
+    signal(actual.c_str());
+  }
+  for (int i = count - 1; i >= 0; --i)
+    actuals = node_list_append(actuals, named(undefined(("P" + std::to_string(i)).c_str()),
+                                              sig(("s" + std::to_string(count - 1 - i)).c_str())));
+  source_position at = pos();
+  syntax_node* map = build_port_map(ports, actuals, &at, 1);
+  int i = 0;
+  for (const syntax_node* m = map; m; m = m->next, ++i) {
+    ASSERT_EQ(m->op.left->kind, NK_STATE);
+    EXPECT_EQ(m->op.left->name.symbol, symtab_lookup(t, ("p" + std::to_string(i)).c_str(), false));
+    EXPECT_EQ(text(m->op.right), "s" + std::to_string(count - 1 - i));
+  }
+  EXPECT_EQ(i, count);
+  EXPECT_TRUE(numbers().empty());
+  node_release(map);
+  node_dispose(ports);
+}
+
+TEST_F(Stmt, AssociationLookups) {
+  scope_table* t = symtab_new_registered();
+  syntax_node* ports = chain({formal(t, "p", SK_SIGNAL, MODE_IN, bit_vector_), formal(t, "q", SK_SIGNAL, MODE_IN, bit_)});
+  syntax_node* list = chain({named(build_indexed(undefined("p"), num(0)), sig("x")), named(undefined("q"), sig("y")),
+                             named(build_indexed(undefined("P"), num(1)), sig("z"))});
+  EXPECT_EQ(text(assoc_lookup(list, "Q")), "y");
+  EXPECT_EQ(assoc_lookup(list, "r"), nullptr);
+  EXPECT_EQ(assoc_lookup(ports, "q"), ports->next);  // a declaration list gives the declaration
+  syntax_node* both = assoc_for_formal(list, "p");
+  ASSERT_NE(both, nullptr);
+  ASSERT_NE(both->next, nullptr);
+  EXPECT_EQ(both->next->next, nullptr);
+  EXPECT_EQ(text(both->op.right), "x");
+  EXPECT_EQ(text(both->next->op.right), "z");
+  EXPECT_NE(both, list);  // copies
+  // Binding rebinds the root of an element formal to the declaration.
+  EXPECT_TRUE(bind_formal(both->op.left, ports));
+  EXPECT_EQ(both->op.left->index.prefix->kind, NK_STATE);
+  EXPECT_EQ(both->op.left->index.prefix->name.symbol, ports->declaration.symbol);
+  syntax_node* stray = undefined("r");
+  EXPECT_FALSE(bind_formal(stray, ports));
+  EXPECT_EQ(numbers(), std::vector<int>{197});
+  for (syntax_node* n : {both, list, ports, stray}) node_dispose(n);
+}
+
 TEST_F(Stmt, PortMapReportsNameThePortAndTheMode) {
   vhdl_symbol* c = component();
   source_position at = pos();
