@@ -226,7 +226,7 @@ void mark_process_variables(syntax_node* declarations) {
   }
 }
 
-// Sets a process's label to the named one (declared when new).
+// Gives a process the named label in place of its own.
 void relabel_process(syntax_node* process, vhdl_symbol* label) {
   node_release(process->process.name);
   process->process.name = label_node(label, nullptr, process);
