@@ -495,3 +495,52 @@ TEST_F(ParseBuild, CorpusInBuildModeEndsWithoutInternalErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Aliases, attributes, groups and configurations reach their builders.
+TEST_F(ParseBuild, AliasesAttributesGroupsAndConfigurations) {
+  ASSERT_TRUE(parse("entity leaf is port (x : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "entity top is end top;\n"
+                    "architecture a of top is\n"
+                    "  component leaf port (x : in bit); end component;\n"
+                    "  signal s : bit_vector(3 downto 0);\n"
+                    "  alias low : bit is s(0);\n"
+                    "  attribute keep : boolean;\n"
+                    "  attribute keep of s : signal is true;\n"
+                    "  group pair is (signal, signal);\n"
+                    "  signal p, q : bit;\n"
+                    "  group g : pair (p, q);\n"
+                    "begin\n"
+                    "  u1 : leaf port map (x => low);\n"
+                    "end a;\n"
+                    "configuration cfg of top is\n"
+                    "  for a\n"
+                    "    for u1 : leaf use entity work.leaf(rtl) port map (x => x); end for;\n"
+                    "  end for;\n"
+                    "end cfg;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  vhdl_symbol* top = unit("top");
+  ASSERT_NE(top, nullptr);
+  vhdl_symbol* a = top->entity.architectures->aspect.architecture;
+  scope_table* t = a->architecture.scope;
+  ASSERT_NE(in(t, "low"), nullptr);
+  EXPECT_EQ(in(t, "low")->kind, NK_ALIAS);
+  vhdl_symbol* s = in(t, "s");
+  ASSERT_NE(s->attributes, nullptr);
+  EXPECT_STREQ(s->attributes->attribute->name, "keep");
+  ASSERT_NE(in(t, "g"), nullptr);
+  EXPECT_EQ(in(t, "g")->kind, SK_GROUP);
+  vhdl_symbol* cfg = unit("cfg");
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_EQ(cfg->kind, SK_CONFIGURATION);
+  EXPECT_EQ(cfg->configuration.entity, top);
+  EXPECT_EQ(cfg->configuration.architecture, a);
+  ASSERT_NE(cfg->configuration.tree, nullptr);
+  EXPECT_EQ(cfg->configuration.tree->kind, NK_SPECIFICATION);
+  EXPECT_EQ(vhdl_state().scope_level, 1);
+}
+
+}  // namespace
