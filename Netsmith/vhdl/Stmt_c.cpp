@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frame/MemManage.h"
@@ -211,10 +213,10 @@ bool check_waits(syntax_node* body, syntax_node*& sensitivity) {
 
 // Returns outside subprograms, then nexts and exits outside loops.
 bool check_exits(const syntax_node* body) {
-  int before = msg_warning_count();
+  int before = msg_report_count();
   check_leave_placement(body, LEAVE_OUTSIDE_SUBPROGRAMS, nullptr);
   check_leave_placement(body, LEAVE_OUTSIDE_LOOPS, nullptr);
-  return msg_warning_count() == before;
+  return msg_report_count() == before;
 }
 
 void mark_process_variables(syntax_node* declarations) {
@@ -224,7 +226,7 @@ void mark_process_variables(syntax_node* declarations) {
   }
 }
 
-// Sets a process's label to the named one (declared when new).
+// Gives a process the named label in place of its own.
 void relabel_process(syntax_node* process, vhdl_symbol* label) {
   node_release(process->process.name);
   process->process.name = label_node(label, nullptr, process);
@@ -257,25 +259,37 @@ syntax_node* association(vhdl_kind kind, syntax_node* formal, syntax_node* actua
 // A whole formal is its name alone; a partial one an element or slice of it.
 bool whole_formal(const syntax_node* formal) { return name_root(formal) == formal; }
 
+std::string owned_key(const char* text) {
+  char* key = vhdl_name_key(text);
+  std::string k = key;
+  mem_release(key);
+  return k;
+}
+
 // 223 when one formal is associated twice: a whole formal with anything
 // else of that name, or two partial formals written the same.
 bool formal_twice(const syntax_node* list) {
-  for (const syntax_node* a = list; a; a = a->next)
-    for (const syntax_node* b = a->next; b; b = b->next) {
-      std::string name = root_text(a->op.left);
-      if (!same_name(name.c_str(), root_text(b->op.left).c_str())) continue;
-      bool clash = whole_formal(a->op.left) || whole_formal(b->op.left);
-      if (!clash) {
-        char* ta = expr_text(a->op.left);
-        char* tb = expr_text(b->op.left);
-        clash = same_name(ta, tb);
-        mem_release(ta);
-        mem_release(tb);
-      }
-      if (!clash) continue;
+  struct uses {
+    bool whole = false, partial = false;
+  };
+  std::unordered_map<std::string, uses> by_formal;
+  std::unordered_set<std::string> partial_texts;
+  for (const syntax_node* a = list; a; a = a->next) {
+    std::string name = root_text(a->op.left);
+    uses& u = by_formal[owned_key(name.c_str())];
+    bool whole = whole_formal(a->op.left);
+    bool clash = u.whole || (whole && u.partial);
+    if (!whole && !clash) {
+      char* written = expr_text(a->op.left);
+      clash = !partial_texts.insert(owned_key(written)).second;
+      mem_release(written);
+    }
+    if (clash) {
       warn_s(223, name.c_str());
       return true;
     }
+    (whole ? u.whole : u.partial) = true;
+  }
   return false;
 }
 
@@ -418,6 +432,7 @@ syntax_node* build_loop_parameter(const char* name, int32_t loop_flag, syntax_no
 }
 
 syntax_node* build_loop(syntax_node* scheme, syntax_node* body, int32_t labelled, const char* end_label) {
+  vhdl_symbol* label = labelled ? scope_label("LOOP default ALabel not found") : nullptr;
   syntax_node* loop = nullptr;
   if (!scheme) {
     loop = node_new_at(NK_PLAIN_LOOP, nullptr);
@@ -437,7 +452,6 @@ syntax_node* build_loop(syntax_node* scheme, syntax_node* body, int32_t labelled
   }
   loop->loop.body = body;
   if (!labelled) return loop;
-  vhdl_symbol* label = scope_label("LOOP default ALabel not found");
   check_end_label(end_label, label_text(label), "Loop");
   scope_pop();
   return label_node(label, loop, loop);
@@ -745,6 +759,29 @@ void check_unconnected(const syntax_node* declaration, const vhdl_symbol* port) 
   else if (is_unconstrained_array(port->object.type)) warn_ss(105, name.c_str(), token_name(mode));
 }
 
+// The associations of a list by the key of their formal's name, so that
+// each port finds its own without a walk of the whole list.
+using formal_index = std::unordered_map<std::string, std::vector<syntax_node*>>;
+
+formal_index index_by_formal(syntax_node* list) {
+  formal_index index;
+  for (syntax_node* a = list; a; a = a->next)
+    if (is_association(a)) index[owned_key(root_text(a->op.left).c_str())].push_back(a);
+  return index;
+}
+
+// What assoc_for_formal gives, through the index.
+syntax_node* indexed_associations(const formal_index& index, const std::string& formal) {
+  auto found = index.find(owned_key(formal.c_str()));
+  if (found == index.end()) return nullptr;
+  syntax_node* copies = nullptr;
+  for (syntax_node* a : found->second) {
+    a->op.w10.low = ASSOCIATION_USED;
+    copies = node_list_append(copies, node_dup_one(a));
+  }
+  return copies;
+}
+
 void report_unmatched(const syntax_node* list) {
   for (const syntax_node* a = list; a; a = a->next)
     if (a->op.w10.low != ASSOCIATION_USED) warn_s(197, root_text(a->op.left).c_str());
@@ -756,22 +793,31 @@ syntax_node* build_port_map(syntax_node* ports, syntax_node* actuals, const sour
   syntax_node* list = assoc_to_map(0, actuals, ports);
   if (actuals && !list) return nullptr;
   syntax_node* result = nullptr;
+  syntax_node** tail = &result;
+  formal_index index = index_by_formal(list);
   for (const syntax_node* d = next_object_declaration(ports); d; d = next_object_declaration(d->next)) {
     vhdl_symbol* port = declared_object(d);
     std::string name = plain_symbol_name(port->name);
-    bool associated = false;
-    take_each(assoc_for_formal(list, name.c_str()), [&](syntax_node* a) {
+    bool associated = false, entered = false;
+    take_each(indexed_associations(index, name), [&](syntax_node* a) {
       syntax_node* actual = a->op.right;
       if (!is_open(actual)) {
         associated = true;
-        if (check_port_mode(actual, port, position) && bind_formal(a->op.left, ports))
-          result = node_list_append(result, association(NK_MAP, detach(a->op.left), detach(a->op.right), actual));
+        if (check_port_mode(actual, port, position)) {
+          node_set_name(name_root(a->op.left), port);  // as bind_formal would
+          *tail = association(NK_MAP, detach(a->op.left), detach(a->op.right), actual);
+          tail = &(*tail)->next;
+          entered = true;
+        }
       }
       node_dispose(a);
     });
-    if (associated) continue;
-    check_unconnected(d, port);
-    if (flag) result = node_list_append(result, association(NK_MAP, build_name(port), open_node(nullptr), nullptr));
+    if (entered) continue;
+    // A refused actual was reported already; the port stays unconnected.
+    if (!associated) check_unconnected(d, port);
+    if (!flag) continue;
+    *tail = association(NK_MAP, build_name(port), open_node(nullptr), nullptr);
+    tail = &(*tail)->next;
   }
   report_unmatched(list);
   node_release(list);
@@ -786,10 +832,12 @@ syntax_node* build_generic_map(syntax_node* generics, syntax_node* actuals, int3
     if (formal == NK_ARRAY_INDEX || formal == NK_FCALL || formal == NK_SELECTED_NAME) warn(502);
   }
   syntax_node* result = nullptr;
+  formal_index index = index_by_formal(list);
   for (const syntax_node* d = next_object_declaration(generics); d; d = next_object_declaration(d->next)) {
     vhdl_symbol* generic = declared_object(d);
     std::string name = plain_symbol_name(generic->name);
-    syntax_node* actual = assoc_lookup(list, name.c_str());
+    auto found = index.find(owned_key(name.c_str()));
+    syntax_node* actual = found == index.end() ? nullptr : found->second.front()->op.right;
     if (actual && !is_open(actual)) {
       syntax_node* entry = association(NK_MAP, build_name(generic), node_dup(actual), actual);
       entry->next = result;
@@ -932,8 +980,8 @@ syntax_node* build_specification(syntax_node* instances, syntax_node* unit, synt
   return n;
 }
 
-void push_component_scope(syntax_node* name) {
-  vhdl_symbol* s = node_symbol(name);
+void push_component_scope(const syntax_node* name) {
+  const vhdl_symbol* s = node_symbol(name);
   if (s && s->kind == SK_COMPONENT && s->component.scope) scope_push_table(s->component.scope);
 }
 

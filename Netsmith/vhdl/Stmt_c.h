@@ -10,6 +10,11 @@
 //
 // A builder that refuses its input frees the subtrees it was given and
 // returns nil. Texts are the caller's unless a builder says otherwise.
+//
+// Labels: a loop's or generate statement's label is declared with
+// build_label before its scope opens (build_loop_parameter or
+// open_label_scope); process_set_label, block_begin, build_instance and
+// wrap_concurrent declare the label text they are given themselves.
 #include <cstdint>
 
 #include "vhdl/Schema_c.h"
@@ -47,7 +52,8 @@ void check_end_name(char* name, char* end_name, vhdl_kind construct);
 // ---- Blocks, generate statements, processes -------------------------------------
 
 void block_begin(const char* label, syntax_node* guard);
-// The header's generic and port lists each with their map aspect (any nil).
+// The header's generic and port lists each with their map aspect (any nil);
+// the lists go into the Block Map.
 syntax_node* build_block(const char* label, const char* end_label, syntax_node* generic_list,
                          syntax_node* generic_map, syntax_node* port_list, syntax_node* port_map,
                          syntax_node* statements, syntax_node* declarations, syntax_node* guard);
@@ -86,19 +92,28 @@ bool bind_formal(syntax_node* formal_name, const syntax_node* interfaces);
 syntax_node* build_port_map(syntax_node* ports, syntax_node* actuals, const source_position* position, int32_t flag);
 syntax_node* build_generic_map(syntax_node* generics, syntax_node* actuals, int32_t flag);
 syntax_node* build_instance(const char* label, syntax_node* unit, syntax_node* generic_map, syntax_node* port_map);
+// expected: SK_ENTITY or SK_CONFIGURATION. An Entity Aspect (1039): entity,
+// architecture, then words 7 and 8 for the generic and port map actuals of
+// a binding and word 9 a configuration's tree.
 syntax_node* build_entity_aspect(syntax_node* name, const char* architecture, vhdl_kind expected);
+// instances nil: a block configuration, whose unit's scope enter_label_scope
+// opened; otherwise a component specification, whose component's scope
+// push_component_scope opened. Either scope is closed here.
 syntax_node* build_specification(syntax_node* instances, syntax_node* unit, syntax_node* binding,
                                  syntax_node* items);
-void push_component_scope(syntax_node* name);
+// Opens a scope only for a component; the name stays the caller's.
+void push_component_scope(const syntax_node* name);
 syntax_node* build_procedure_call(syntax_node* name);
 
 // ---- Concurrent signal assignments ----------------------------------------------
 
-// guarded: KW_GUARDED or 0. Conditions or a final else are refused (199 at
-// the target); an unconditional one becomes a process.
+// guarded: KW_GUARDED or 0. conditional_waveforms: the "waveform WHEN
+// condition ELSE" parts; else_waveform: the last waveform; final_waveform:
+// the condition of a trailing WHEN. Conditions of either kind are refused
+// (199 at the target); an unconditional assignment becomes a process.
 syntax_node* build_conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* conditional_waveforms,
                                           syntax_node* else_waveform, syntax_node* final_waveform);
-// Refused (199 at the selector's position).
+// Refused (199 at the selector's position, the first argument).
 syntax_node* build_selected_assignment(syntax_node* selector, syntax_node* target, int32_t guarded,
                                        syntax_node* selected_waveforms);
 

@@ -45,6 +45,7 @@ struct group_template_entry;
 #include "vhdl/Front_state_h.h"
 #include "vhdl/Lex_c.h"
 #include "vhdl/Scope_c.h"
+#include "vhdl/Stmt_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 #include "vhdl/y_tab_c.h"
@@ -54,11 +55,13 @@ struct group_template_entry;
 
 // What one parse keeps: its mode, fixed at its start, the texts its actions
 // took (freed with the parse, also when a run ends in it), the purity word
-// of the function header being read, and why the parse stopped.
+// of the function header being read, the statement label not yet taken by
+// a header, and why the parse stopped.
 struct parse_context {
   bool building;
   std::deque<std::string> texts;
   int32_t purity;
+  const char* label;
   std::string syntax_error;
   std::exception_ptr failure;
 };
@@ -120,6 +123,20 @@ static void group_of(const char* name, syntax_node* template_call);
 static void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
                                 syntax_node* value);
 static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elements);
+static syntax_node* passive_statements(syntax_node* statements);
+static syntax_node* label_scope_of(const syntax_node* name);
+static syntax_node* block_specification(syntax_node* unit, syntax_node* items);
+static syntax_node* binding_maps(syntax_node* aspect, syntax_node* generic_map, syntax_node* port_map);
+static void process_head_begin(parse_context* ctx);
+static syntax_node* process_end(syntax_node* sensitivity, syntax_node* declarations, syntax_node* statements,
+                                const char* end_label, int32_t postponed);
+static syntax_node* block_header(bool generics, syntax_node* list, syntax_node* map);
+static syntax_node* block_end(const char* label, const char* end_label, syntax_node* generics, syntax_node* ports,
+                              syntax_node* statements, syntax_node* declarations, syntax_node* guard);
+static void statement_label(parse_context* ctx);
+static syntax_node* loop_range(syntax_node* range);
+static syntax_node* label_name(const char* text);
+static syntax_node* conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* waveforms);
 static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry);
 static void entries_free(group_template_entry* list);
 }
@@ -194,20 +211,20 @@ static void entries_free(group_template_entry* list);
 
 
 /* An attribute name followed by "(" takes the parenthesised expression as
-   its argument: the rule ending an attribute name (its last terminal "'")
-   binds less than the "(" that may follow it. */
+   its argument. */
 %precedence "'"
 %precedence "("
 
 %type <text> ident ident_opt end_ident_opt designator end_designator_opt operator_symbol character_literal
 %type <text> string_literal entity_head architecture_head package_head package_body_head configuration_head
 %type <text> subprogram_head function_head component_head alias_designator entity_tag attribute_designator
+%type <text> label_colon block_head architecture_choice_opt
 %type <code> direction mode mode_opt object_class_opt signal_kind_opt relational_operator
 %type <code> shift_operator adding_operator multiplying_operator sign entity_class
 %type <code> subprogram_kind subprogram_kind_opt function_purity_opt guarded_opt
 
 %type <node> ident_list use_name use_name_list suffix generic_clause_opt generic_clause port_clause_opt port_clause
-%type <node> entity_statement_part block_configuration
+%type <node> entity_statement_part
 %type <node> block_declarative_part block_declarative_item entity_declarative_part entity_declarative_item
 %type <node> package_declarative_part package_declarative_item package_body_declarative_part
 %type <node> package_body_declarative_item process_declarative_part process_declarative_item
@@ -229,6 +246,19 @@ static void entries_free(group_template_entry* list);
 %type <node> name association_list association actual choices choice aggregate expression and_expression
 %type <node> or_expression xor_expression xnor_expression relation shift_expression simple_expression term
 %type <node> factor primary literal abstract_literal bit_string_literal
+%type <node> block_configuration label_scope configuration_items configuration_item component_configuration
+%type <node> binding_part_opt block_configuration_opt instantiation_list label_list binding_indication
+%type <node> entity_aspect selected_name generic_map_aspect_opt generic_map_aspect port_map_aspect_opt
+%type <node> port_map_aspect labelled_concurrent_statement plain_concurrent_statement process_statement
+%type <node> postponed_process_statement sensitivity_part_opt block_statement block_guard_opt
+%type <node> block_generics_opt block_ports_opt component_instantiation instantiated_unit
+%type <node> bound_instantiated_unit generate_statement generate_head generate_declarations
+%type <node> conditional_signal_assignment conditional_waveforms selected_signal_assignment
+%type <node> selected_waveforms wait_statement sensitivity_clause_opt condition_clause_opt
+%type <node> timeout_clause_opt procedure_call_statement if_statement elsif_parts else_part_opt
+%type <node> case_statement case_alternatives case_alternative loop_statement loop_head next_statement
+%type <node> exit_statement when_condition_opt return_statement null_statement
+%type <code> signal_options
 %type <entries> entity_class_entries entity_class_entry
 
 %start design_file
@@ -330,7 +360,7 @@ port_clause
 
 entity_statement_part
   : %empty                                    { $$ = nullptr; }
-  | BEGIN_ concurrent_statements              { $$ = $2; }
+  | BEGIN_ concurrent_statements              { ACT($$ = passive_statements($2)); }
   ;
 
 architecture_body
@@ -407,8 +437,15 @@ configuration_declarative_item
   | group_declaration                         { ACT(node_release($1)); }
   ;
 
+/* A block configuration re-enters the scope of the architecture, block or
+   generate statement it names; the specification closes it. */
 block_configuration
-  : FOR name use_clauses configuration_items END FOR ";"   { ACT(node_release($2); $$ = nullptr); }
+  : FOR name label_scope use_clauses configuration_items END FOR ";"
+        { ACT(node_release($2); $$ = block_specification($3, $5)); }
+  ;
+
+label_scope
+  : %empty                                    { ACT($$ = label_scope_of($<node>0)); }
   ;
 
 use_clauses
@@ -417,88 +454,95 @@ use_clauses
   ;
 
 configuration_items
-  : %empty
-  | configuration_items configuration_item
+  : %empty                                    { $$ = nullptr; }
+  | configuration_items configuration_item    { ACT($$ = node_list_append($1, $2)); }
   ;
 
 configuration_item
-  : block_configuration                       { ACT(node_release($1)); }
+  : block_configuration
   | component_configuration
   ;
 
 component_configuration
-  : FOR component_specification binding_part_opt block_configuration_opt END FOR ";"
+  : FOR instantiation_list ":" name component_scope binding_part_opt block_configuration_opt END FOR ";"
+        { ACT($$ = build_specification($2, $4, $6, $7)); }
+  ;
+
+/* The component's scope is open while its binding is read. */
+component_scope
+  : %empty                                    { ACT(push_component_scope($<node>0)); }
   ;
 
 binding_part_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | binding_indication ";"
   ;
 
 block_configuration_opt
-  : %empty
-  | block_configuration                       { ACT(node_release($1)); }
-  ;
-
-component_specification
-  : instantiation_list ":" name               { ACT(node_release($3)); }
+  : %empty                                    { $$ = nullptr; }
+  | block_configuration
   ;
 
 instantiation_list
   : label_list
-  | OTHERS
-  | ALL
+  | OTHERS                                    { ACT($$ = new_node(NK_OTHERS)); }
+  | ALL                                       { ACT($$ = new_node(NK_ALL)); }
   ;
 
 label_list
-  : ident
-  | label_list "," ident
+  : ident                                     { ACT($$ = ident_node($1)); }
+  | label_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
   ;
 
-/* A binding indication with at least one of its three parts. */
+/* A binding indication with at least one of its three parts: the maps of
+   an entity aspect are carried in it, and its entity's scope is open while
+   they are read. Maps without an entity bind nothing. */
 binding_indication
-  : USE entity_aspect generic_map_aspect_opt port_map_aspect_opt
-  | generic_map_aspect port_map_aspect_opt
-  | port_map_aspect
+  : USE entity_aspect { ACT(enter_unit_scope($2)); } generic_map_aspect_opt port_map_aspect_opt
+        { ACT(leave_unit_scope($2); $$ = binding_maps($2, $4, $5)); }
+  | generic_map_aspect port_map_aspect_opt    { ACT(node_release($1); node_release($2); $$ = nullptr); }
+  | port_map_aspect                           { ACT(node_release($1); $$ = nullptr); }
   ;
 
 entity_aspect
-  : ENTITY selected_name architecture_choice_opt
-  | CONFIGURATION selected_name
-  | OPEN
+  : ENTITY selected_name architecture_choice_opt   { ACT($$ = build_entity_aspect($2, $3, SK_ENTITY)); }
+  | CONFIGURATION selected_name               { ACT($$ = build_entity_aspect($2, nullptr, SK_CONFIGURATION)); }
+  | OPEN                                      { $$ = nullptr; }
   ;
 
 architecture_choice_opt
-  : %empty
-  | "(" ident ")"
+  : %empty                                    { $$ = nullptr; }
+  | "(" ident ")"                             { $$ = $2; }
   ;
 
 selected_name
-  : ident
-  | selected_name "." ident
+  : ident                                     { ACT($$ = build_name_from_text($1)); }
+  | selected_name "." ident                   { ACT($$ = selected($1, ident_node($3))); }
   ;
 
 configuration_specification
-  : FOR component_specification binding_indication ";"   { $$ = nullptr; }
-  | FOR component_specification ";"                      { $$ = nullptr; }
+  : FOR instantiation_list ":" name component_scope binding_indication ";"
+        { ACT($$ = build_specification($2, $4, $6, nullptr)); }
+  | FOR instantiation_list ":" name component_scope ";"
+        { ACT($$ = build_specification($2, $4, nullptr, nullptr)); }
   ;
 
 generic_map_aspect_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | generic_map_aspect
   ;
 
 generic_map_aspect
-  : GENERIC MAP "(" association_list ")"      { ACT(node_release($4)); }
+  : GENERIC MAP "(" association_list ")"      { $$ = $4; }
   ;
 
 port_map_aspect_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | port_map_aspect
   ;
 
 port_map_aspect
-  : PORT MAP "(" association_list ")"         { ACT(node_release($4)); }
+  : PORT MAP "(" association_list ")"         { $$ = $4; }
   ;
 
 /* ---- Declarations ------------------------------------------------------ */
@@ -958,38 +1002,41 @@ group_declaration
 
 /* ---- Concurrent statements ------------------------------------------- */
 
+/* A statement label is read before its statement: the statements that open
+   a scope take it at their header; the others find it below them on the
+   stack. */
 concurrent_statements
   : %empty                                    { $$ = nullptr; }
   | concurrent_statements concurrent_statement   { ACT($$ = node_list_append($1, $2)); }
   ;
 
 concurrent_statement
-  : process_statement                         { $$ = nullptr; }
-  | POSTPONED postponed_process_statement     { $$ = nullptr; }
-  | plain_concurrent_statement                { $$ = nullptr; }
-  | POSTPONED plain_concurrent_statement      { $$ = nullptr; }
-  | label_colon labelled_concurrent_statement { $$ = nullptr; }
+  : process_statement
+  | POSTPONED postponed_process_statement     { $$ = $2; }
+  | plain_concurrent_statement                { ACT($$ = wrap_concurrent(nullptr, $1)); }
+  | POSTPONED plain_concurrent_statement      { ACT($$ = wrap_concurrent(nullptr, $2)); }
+  | label_colon labelled_concurrent_statement { ctx->label = nullptr; $$ = $2; }
   ;
 
 labelled_concurrent_statement
-  : process_statement
-  | plain_concurrent_statement
-  | POSTPONED plain_concurrent_statement
+  : process_statement                         { ACT($$ = process_end_label($1, $<text>0)); }
+  | plain_concurrent_statement                { ACT($$ = wrap_concurrent($<text>0, $1)); }
+  | POSTPONED plain_concurrent_statement      { ACT($$ = wrap_concurrent($<text>0, $2)); }
   | block_statement
   | component_instantiation
   | generate_statement
   ;
 
 label_colon
-  : ident ":"
+  : ident ":"                                 { ctx->label = $1; $$ = $1; }
   ;
 
 /* Assertions, procedure calls and signal assignments, with or without a
    label and POSTPONED. A label, a name and ";" may also be a component
    instance without maps. */
 plain_concurrent_statement
-  : assertion ";"                             { ACT(node_release($1)); }
-  | name ";"                                  { ACT(node_release($1)); }
+  : assertion ";"
+  | name ";"                                  { ACT($$ = build_procedure_call($1)); }
   | conditional_signal_assignment
   | selected_signal_assignment
   ;
@@ -997,109 +1044,114 @@ plain_concurrent_statement
 process_statement
   : process_head sensitivity_part_opt is_opt process_declarative_part BEGIN_
     sequential_statements END PROCESS end_ident_opt ";"
-        { ACT(node_release($4); node_release($6); scope_pop()); }
+        { ACT($$ = process_end($2, $4, $6, $9, 0)); }
   ;
 
 postponed_process_statement
   : process_head sensitivity_part_opt is_opt process_declarative_part BEGIN_
     sequential_statements END POSTPONED PROCESS end_ident_opt ";"
-        { ACT(node_release($4); node_release($6); scope_pop()); }
+        { ACT($$ = process_end($2, $4, $6, $10, 1)); }
   ;
 
 process_head
-  : PROCESS                                   { ACT(scope_push()); }
+  : PROCESS                                   { ACT(process_head_begin(ctx)); }
   ;
 
 sensitivity_part_opt
-  : %empty
-  | "(" name_list ")"                         { ACT(node_release($2)); }
+  : %empty                                    { $$ = nullptr; }
+  | "(" name_list ")"                         { $$ = $2; }
   ;
 
+/* The block's scope opens once its guard is read. */
 block_statement
-  : block_head block_guard_opt is_opt block_header block_declarative_part BEGIN_
-    concurrent_statements END BLOCK end_ident_opt ";"
-        { ACT(node_release($5); node_release($7); scope_pop()); }
+  : block_head block_guard_opt { ACT(block_begin($1, $2)); } is_opt block_generics_opt block_ports_opt
+    block_declarative_part BEGIN_ concurrent_statements END BLOCK end_ident_opt ";"
+        { ACT($$ = block_end($1, $12, $5, $6, $9, $7, $2)); }
   ;
 
 block_head
-  : BLOCK                                     { ACT(scope_push()); }
+  : BLOCK                                     { $$ = ctx->label; ctx->label = nullptr; }
   ;
 
 block_guard_opt
-  : %empty
-  | "(" expression ")"                        { ACT(node_release($2)); }
+  : %empty                                    { $$ = nullptr; }
+  | "(" expression ")"                        { $$ = $2; }
   ;
 
-block_header
-  : block_generics_opt block_ports_opt
-  ;
-
+/* A block header's lists and maps, each carried in a block map. */
 block_generics_opt
-  : %empty
-  | generic_clause                            { ACT(node_release($1)); }
-  | generic_clause generic_map_aspect ";"     { ACT(node_release($1)); }
+  : %empty                                    { $$ = nullptr; }
+  | generic_clause                            { ACT($$ = block_header(true, $1, nullptr)); }
+  | generic_clause generic_map_aspect ";"     { ACT($$ = block_header(true, $1, $2)); }
   ;
 
 block_ports_opt
-  : %empty
-  | port_clause                               { ACT(node_release($1)); }
-  | port_clause port_map_aspect ";"           { ACT(node_release($1)); }
+  : %empty                                    { $$ = nullptr; }
+  | port_clause                               { ACT($$ = block_header(false, $1, nullptr)); }
+  | port_clause port_map_aspect ";"           { ACT($$ = block_header(false, $1, $2)); }
   ;
 
 component_instantiation
   : instantiated_unit generic_map_aspect port_map_aspect_opt ";"
-  | instantiated_unit port_map_aspect ";"
+        { ACT($$ = build_instance($<text>0, $1, $2, $3)); }
+  | instantiated_unit port_map_aspect ";"     { ACT($$ = build_instance($<text>0, $1, nullptr, $2)); }
   | bound_instantiated_unit generic_map_aspect_opt port_map_aspect_opt ";"
+        { ACT($$ = build_instance($<text>0, $1, $2, $3)); }
   ;
 
 instantiated_unit
-  : name                                      { ACT(node_release($1)); }
+  : name
   ;
 
 bound_instantiated_unit
-  : COMPONENT name                            { ACT(node_release($2)); }
-  | ENTITY selected_name architecture_choice_opt
-  | CONFIGURATION selected_name
+  : COMPONENT name                            { $$ = $2; }
+  | ENTITY selected_name architecture_choice_opt   { ACT($$ = build_entity_aspect($2, $3, SK_ENTITY)); }
+  | CONFIGURATION selected_name               { ACT($$ = build_entity_aspect($2, nullptr, SK_CONFIGURATION)); }
   ;
 
 generate_statement
-  : generate_head generate_body END GENERATE end_ident_opt ";"  { ACT(scope_pop()); }
+  : generate_head concurrent_statements END GENERATE end_ident_opt ";"
+        { ACT($$ = end_generate($1, nullptr, $2, $5, nullptr)); }
+  | generate_head generate_declarations BEGIN_ concurrent_statements END GENERATE end_ident_opt ";"
+        { ACT($$ = end_generate($1, $2, $4, $7, nullptr)); }
+  | generate_head BEGIN_ concurrent_statements END GENERATE end_ident_opt ";"
+        { ACT($$ = end_generate($1, nullptr, $3, $6, nullptr)); }
   ;
 
+/* An if-generate is refused once its scope is open. */
 generate_head
-  : FOR ident IN discrete_range GENERATE      { ACT(node_release($4); scope_push()); }
-  | IF expression GENERATE                    { ACT(node_release($2); scope_push()); }
-  ;
-
-generate_body
-  : concurrent_statements                     { ACT(node_release($1)); }
-  | generate_declarations BEGIN_ concurrent_statements   { ACT(node_release($3)); }
-  | BEGIN_ concurrent_statements              { ACT(node_release($2)); }
+  : FOR ident IN discrete_range GENERATE
+        { ACT(statement_label(ctx); $$ = build_loop(build_loop_parameter($2, 0, loop_range($4)), nullptr, 0, nullptr)); }
+  | IF expression GENERATE
+        { ACT(statement_label(ctx); open_label_scope(); $$ = build_if($2, nullptr, nullptr, nullptr)); }
   ;
 
 generate_declarations
-  : block_declarative_item                    { ACT(node_release($1)); }
-  | generate_declarations block_declarative_item   { ACT(node_release($2)); }
+  : block_declarative_item
+  | generate_declarations block_declarative_item   { ACT($$ = node_list_append($1, $2)); }
   ;
 
 conditional_signal_assignment
-  : target "<=" signal_options conditional_waveforms ";"   { ACT(node_release($1)); }
+  : target "<=" signal_options conditional_waveforms ";"
+        { ACT($$ = conditional_assignment($1, $3, $4)); }
   ;
 
+/* A waveform with a condition is a WHEN node of the condition and the
+   waveform. */
 conditional_waveforms
-  : waveform                                  { ACT(node_release($1)); }
-  | waveform WHEN expression                  { ACT(node_release($1); node_release($3)); }
-  | waveform WHEN expression ELSE conditional_waveforms   { ACT(node_release($1); node_release($3)); }
+  : waveform
+  | waveform WHEN expression                  { ACT($$ = build_when($3, $1)); }
+  | waveform WHEN expression ELSE conditional_waveforms   { ACT($$ = node_list_append(build_when($3, $1), $5)); }
   ;
 
 selected_signal_assignment
   : WITH expression SELECT target "<=" signal_options selected_waveforms ";"
-        { ACT(node_release($2); node_release($4)); }
+        { ACT($$ = build_selected_assignment($2, $4, $6, $7)); }
   ;
 
 selected_waveforms
-  : waveform WHEN choices                     { ACT(node_release($1); node_release($3)); }
-  | selected_waveforms "," waveform WHEN choices   { ACT(node_release($3); node_release($5)); }
+  : waveform WHEN choices                     { ACT($$ = build_when($3, $1)); }
+  | selected_waveforms "," waveform WHEN choices   { ACT($$ = node_list_append($1, build_when($5, $3))); }
   ;
 
 signal_options
@@ -1118,44 +1170,47 @@ sequential_statements
   | sequential_statements sequential_statement   { ACT($$ = node_list_append($1, $2)); }
   ;
 
+/* Only a loop keeps its label: the loop's header takes it. */
 sequential_statement
   : unlabelled_sequential_statement
-  | label_colon unlabelled_sequential_statement   { $$ = $2; }
+  | label_colon unlabelled_sequential_statement   { ctx->label = nullptr; $$ = $2; }
   ;
 
 unlabelled_sequential_statement
-  : wait_statement                            { $$ = nullptr; }
+  : wait_statement
   | assertion ";"
   | report_statement
   | signal_assignment_statement
   | variable_assignment_statement
-  | procedure_call_statement                  { $$ = nullptr; }
-  | if_statement                              { $$ = nullptr; }
-  | case_statement                            { $$ = nullptr; }
-  | loop_statement                            { $$ = nullptr; }
-  | next_statement                            { $$ = nullptr; }
-  | exit_statement                            { $$ = nullptr; }
-  | return_statement                          { $$ = nullptr; }
-  | null_statement                            { $$ = nullptr; }
+  | procedure_call_statement
+  | if_statement
+  | case_statement
+  | loop_statement
+  | next_statement
+  | exit_statement
+  | return_statement
+  | null_statement
   ;
 
+/* The timeout is not kept. */
 wait_statement
   : WAIT sensitivity_clause_opt condition_clause_opt timeout_clause_opt ";"
+        { ACT(node_release($4); $$ = build_wait($2, $3)); }
   ;
 
 sensitivity_clause_opt
-  : %empty
-  | ON name_list                              { ACT(node_release($2)); }
+  : %empty                                    { $$ = nullptr; }
+  | ON name_list                              { $$ = $2; }
   ;
 
 condition_clause_opt
-  : %empty
-  | UNTIL expression                          { ACT(node_release($2)); }
+  : %empty                                    { $$ = nullptr; }
+  | UNTIL expression                          { $$ = $2; }
   ;
 
 timeout_clause_opt
-  : %empty
-  | FOR expression                            { ACT(node_release($2)); }
+  : %empty                                    { $$ = nullptr; }
+  | FOR expression                            { $$ = $2; }
   ;
 
 assertion
@@ -1180,6 +1235,7 @@ signal_assignment_statement
   : target "<=" delay_mechanism_opt waveform ";"   { ACT($$ = build_signal_assignment($1, $4)); }
   ;
 
+/* The delay is not kept. */
 delay_mechanism_opt
   : %empty
   | TRANSPORT
@@ -1198,7 +1254,6 @@ waveform_elements
   | waveform_elements "," waveform_element    { ACT($$ = node_list_append($1, $3)); }
   ;
 
-/* The delay is not kept. */
 waveform_element
   : expression
   | expression AFTER expression               { ACT(node_release($3); $$ = $1); }
@@ -1214,67 +1269,72 @@ variable_assignment_statement
   ;
 
 procedure_call_statement
-  : name ";"                                  { ACT(node_release($1)); }
+  : name ";"                                  { ACT($$ = build_procedure_call($1)); }
   ;
 
 if_statement
   : IF expression THEN sequential_statements elsif_parts else_part_opt END IF end_ident_opt ";"
-        { ACT(node_release($2); node_release($4)); }
+        { ACT($$ = build_if($2, $4, $5, $6)); }
   ;
 
+/* Each condition followed by its statements. */
 elsif_parts
-  : %empty
-  | elsif_parts ELSIF expression THEN sequential_statements   { ACT(node_release($3); node_release($5)); }
+  : %empty                                    { $$ = nullptr; }
+  | elsif_parts ELSIF expression THEN sequential_statements
+        { ACT($$ = node_list_append($1, build_when($3, $5))); }
   ;
 
 else_part_opt
-  : %empty
-  | ELSE sequential_statements                { ACT(node_release($2)); }
+  : %empty                                    { $$ = nullptr; }
+  | ELSE sequential_statements                { $$ = $2; }
   ;
 
 case_statement
-  : CASE expression IS case_alternatives END CASE end_ident_opt ";"   { ACT(node_release($2)); }
+  : CASE expression IS case_alternatives END CASE end_ident_opt ";"   { ACT($$ = build_case($2, $4, 0)); }
   ;
 
 case_alternatives
   : case_alternative
-  | case_alternatives case_alternative
+  | case_alternatives case_alternative        { ACT($$ = node_list_append($1, $2)); }
   ;
 
 case_alternative
-  : WHEN choices "=>" sequential_statements   { ACT(node_release($2); node_release($4)); }
+  : WHEN choices "=>" sequential_statements   { ACT($$ = build_when($2, $4)); }
   ;
 
+/* Every loop has a label scope of its own (an internal label when none is
+   written), so that an exit finds its loop. */
 loop_statement
-  : loop_head sequential_statements END LOOP end_ident_opt ";"   { ACT(node_release($2); scope_pop()); }
+  : loop_head sequential_statements END LOOP end_ident_opt ";"   { ACT($$ = build_loop($1, $2, 1, $5)); }
   ;
 
 loop_head
-  : LOOP                                      { ACT(scope_push()); }
-  | WHILE expression LOOP                     { ACT(node_release($2); scope_push()); }
-  | FOR ident IN discrete_range LOOP          { ACT(node_release($4); scope_push()); }
+  : LOOP                                      { ACT(statement_label(ctx); open_label_scope(); $$ = nullptr); }
+  | WHILE expression LOOP                     { ACT(statement_label(ctx); open_label_scope(); $$ = $2); }
+  | FOR ident IN discrete_range LOOP
+        { ACT(statement_label(ctx); $$ = build_loop_parameter($2, 1, loop_range($4))); }
   ;
 
 next_statement
-  : NEXT ident_opt when_condition_opt ";"
+  : NEXT ident_opt when_condition_opt ";"     { ACT($$ = build_next(label_name($2), $3)); }
   ;
 
 exit_statement
-  : EXIT ident_opt when_condition_opt ";"
+  : EXIT ident_opt when_condition_opt ";"     { ACT($$ = build_exit(label_name($2), $3, 1)); }
   ;
 
 when_condition_opt
-  : %empty
-  | WHEN expression                           { ACT(node_release($2)); }
+  : %empty                                    { $$ = nullptr; }
+  | WHEN expression                           { $$ = $2; }
   ;
 
 return_statement
-  : RETURN ";"
-  | RETURN expression ";"                     { ACT(node_release($2)); }
+  : RETURN ";"                                { ACT($$ = build_return(nullptr)); }
+  | RETURN expression ";"                     { ACT($$ = build_return($2)); }
   ;
 
 null_statement
-  : NULL_ ";"
+  : NULL_ ";"                                 { $$ = nullptr; }
   ;
 
 /* ---- Names and expressions ------------------------------------------- */
@@ -1707,6 +1767,116 @@ static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elem
   return elements;
 }
 
+// ---- Statements -------------------------------------------------------------------
+
+// The statements of an entity: a process there may not assign a signal.
+static syntax_node* passive_statements(syntax_node* statements) {
+  syntax_node* kept = nullptr;
+  while (statements) {
+    syntax_node* next = statements->next;
+    statements->next = nullptr;
+    kept = node_list_append(kept, check_passive_process(statements));
+    statements = next;
+  }
+  return kept;
+}
+
+static syntax_node* label_scope_of(const syntax_node* name) {
+  std::string text = name ? node_name(name) : "";
+  return enter_label_scope(text.c_str(), nullptr);
+}
+
+// A block configuration whose name opened no scope was reported there.
+static syntax_node* block_specification(syntax_node* unit, syntax_node* items) {
+  if (!unit) {
+    node_release(items);
+    return nullptr;
+  }
+  return build_specification(nullptr, unit, nullptr, items);
+}
+
+static syntax_node* binding_maps(syntax_node* aspect, syntax_node* generic_map, syntax_node* port_map) {
+  if (!aspect || aspect->kind != NK_ENTITY_ASPECT) {
+    node_release(generic_map);
+    node_release(port_map);
+    return aspect;
+  }
+  node_release(aspect->aspect.w7);
+  node_release(aspect->aspect.w8);
+  aspect->aspect.w7 = generic_map;
+  aspect->aspect.w8 = port_map;
+  return aspect;
+}
+
+static void process_head_begin(parse_context* ctx) {
+  if (ctx->label) process_set_label(ctx->label);
+  else vhdl_state().current_label = nullptr;
+  ctx->label = nullptr;
+  process_begin();
+}
+
+// Subprograms and deferred constants of the process scope are checked
+// before it closes.
+static syntax_node* process_end(syntax_node* sensitivity, syntax_node* declarations, syntax_node* statements,
+                                const char* end_label, int32_t postponed) {
+  check_completeness(scope_current());
+  scope_pop();
+  return build_process(sensitivity, declarations, statements, end_label, postponed);
+}
+
+static syntax_node* block_header(bool generics, syntax_node* list, syntax_node* map) {
+  syntax_node* n = new_node(NK_BLOCK_MAP);
+  if (generics) {
+    n->block_map.generic_list = list;
+    n->block_map.generic_map = map;
+  } else {
+    n->block_map.port_list = list;
+    n->block_map.port_map = map;
+  }
+  return n;
+}
+
+static syntax_node* take(syntax_node*& slot) {
+  syntax_node* n = slot;
+  slot = nullptr;
+  return n;
+}
+
+static syntax_node* block_end(const char* label, const char* end_label, syntax_node* generics, syntax_node* ports,
+                              syntax_node* statements, syntax_node* declarations, syntax_node* guard) {
+  syntax_node* generic_list = generics ? take(generics->block_map.generic_list) : nullptr;
+  syntax_node* generic_map = generics ? take(generics->block_map.generic_map) : nullptr;
+  syntax_node* port_list = ports ? take(ports->block_map.port_list) : nullptr;
+  syntax_node* port_map = ports ? take(ports->block_map.port_map) : nullptr;
+  node_release(generics);
+  node_release(ports);
+  return build_block(label, end_label, generic_list, generic_map, port_list, port_map, statements, declarations,
+                     guard);
+}
+
+// The label of a loop or generate statement: the one written, or an
+// internal one.
+static void statement_label(parse_context* ctx) {
+  node_dispose(build_label(ctx->label, nullptr, NK_FOR_LOOP));
+  ctx->label = nullptr;
+}
+
+// A type mark as a loop range stands for the type's range.
+static syntax_node* loop_range(syntax_node* range) {
+  if (!range || range->kind != SK_TYPE) return range;
+  syntax_node* r = type_mark_range(range);
+  node_dispose(range);
+  return r;
+}
+
+static syntax_node* label_name(const char* text) { return text ? build_name_from_text(text) : nullptr; }
+
+static syntax_node* conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* waveforms) {
+  if (waveforms && waveforms->kind == NK_WHEN)
+    return build_conditional_assignment(target, guarded, waveforms, nullptr, nullptr);
+  return build_conditional_assignment(target, guarded, nullptr, waveforms, nullptr);
+}
+
 static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry) {
   if (!list) return entry;
   group_template_entry* last = list;
@@ -1738,7 +1908,7 @@ static void vyerror(parse_context* ctx, const char* text) {
 }
 
 int yyparse() {
-  parse_context ctx{g_mode == parse_mode::build, {}, 0, {}, nullptr};
+  parse_context ctx{g_mode == parse_mode::build, {}, 0, nullptr, {}, nullptr};
   int result = vyparse(&ctx);
   if (ctx.failure) std::rethrow_exception(ctx.failure);
   if (!ctx.syntax_error.empty()) yyerror(ctx.syntax_error.c_str());

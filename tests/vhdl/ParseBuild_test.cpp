@@ -263,8 +263,10 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
                     "    t := x + 1;\n"
                     "  end inc;\n"
                     "  procedure clear (signal s : out bit) is begin s <= '0'; end procedure clear;\n"
+                    "  constant from_call : integer := inc(1);\n"  // not folded before inline expansion
                     "end package body p;\n"))
       << sink_.text;
+  EXPECT_FALSE(printed("Internal error")) << sink_.text;
   vhdl_symbol* p = unit("p");
   ASSERT_NE(p, nullptr);
   vhdl_symbol* inc = in(p->package.scope, "inc");
@@ -279,6 +281,10 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
   EXPECT_EQ(clear->subprogram.parameters->declaration.symbol->kind, SK_SIGNAL_PARAMETER);
   EXPECT_NE(p->package.body, nullptr);
   EXPECT_EQ(in(p->package.scope, "later")->object.kind_mode.high, 0);  // no longer deferred
+  vhdl_symbol* from_call = in(p->package.body, "from_call");
+  ASSERT_NE(from_call, nullptr);
+  EXPECT_EQ(from_call->kind, SK_CONSTANT);
+  EXPECT_EQ(from_call->object.init, nullptr);  // its value stays in its declaration
   EXPECT_EQ(vhdl_state().scope_level, 1);
 }
 
@@ -306,6 +312,235 @@ TEST_F(ParseBuild, DeclarationReports) {
     TearDown();
   }
   SetUp();
+}
+
+}  // namespace
+
+namespace {
+
+// A structural design of the kind the schematic generator writes: the
+// library clause loads IEEE through the loader (a parse inside the parse),
+// a package holds the components, the architecture instantiates them.
+const char* const kStructural =
+    "library ieee;\n"
+    "use ieee.std_logic_1164.all;\n"
+    "package parts is\n"
+    "  component and2 port (a, b : in std_logic; o : out std_logic); end component;\n"
+    "  component inv port (i : in std_logic; o : out std_logic); end component;\n"
+    "end parts;\n"
+    "library ieee;\n"
+    "use ieee.std_logic_1164.all;\n"
+    "use work.parts.all;\n"
+    "entity sheet is\n"
+    "  port (x, y : in std_logic; z : out std_logic; bus_o : out std_logic_vector(1 downto 0));\n"
+    "end sheet;\n"
+    "architecture schematic of sheet is\n"
+    "  signal n1 : std_logic;\n"
+    "begin\n"
+    "  u1 : and2 port map (a => x, b => y, o => n1);\n"
+    "  u2 : inv port map (n1, z);\n"
+    "  u3 : inv port map (i => n1, o => bus_o(0));\n"
+    "  bus_o(1) <= n1;\n"
+    "end schematic;\n";
+
+TEST_F(ParseBuild, StructuralDesignWithALibraryClause) {
+  ASSERT_TRUE(parse(kStructural)) << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  EXPECT_EQ(loads(), 1);  // the second clause finds the library declared
+  vhdl_symbol* ieee = symtab_lookup(library_, "ieee", false);
+  ASSERT_NE(ieee, nullptr);
+  EXPECT_EQ(ieee->kind, SK_LIBRARY);
+  EXPECT_NE(in(ieee->library.units, "std_logic_1164"), nullptr);
+  EXPECT_EQ(vhdl_state().current_library, work_);
+
+  vhdl_symbol* sheet = unit("sheet");
+  ASSERT_NE(sheet, nullptr);
+  vhdl_symbol* x = in(sheet->entity.scope, "x");
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(x->object.type, nullptr);
+  EXPECT_STREQ(x->object.type->name, "std_logic");
+  ASSERT_NE(sheet->entity.architectures, nullptr);
+  vhdl_symbol* arch = sheet->entity.architectures->aspect.architecture;
+  ASSERT_NE(arch, nullptr);
+
+  // Three instances, each with one Map entry per port bound to the
+  // component's port declarations, then the assignment made a process.
+  std::vector<vhdl_kind> kinds;
+  std::vector<std::string> maps;
+  for (syntax_node* s = arch->architecture.unit; s; s = s->next) {
+    kinds.push_back(s->kind);
+    if (s->kind != NK_INSTANCE) continue;
+    std::string m;
+    for (syntax_node* e = s->instance.port_map; e; e = e->next)
+      m += (m.empty() ? "" : " ") + ministd::Standard::text(e->op.left) + "=" + ministd::Standard::text(e->op.right);
+    maps.push_back(m);
+  }
+  EXPECT_EQ(kinds, (std::vector<vhdl_kind>{NK_INSTANCE, NK_INSTANCE, NK_INSTANCE, NK_PROCESS}));
+  EXPECT_EQ(maps, (std::vector<std::string>{"a=x b=y o=n1", "i=n1 o=z", "i=n1 o=bus_o ( 0 )"}));
+  EXPECT_EQ(vhdl_state().scope_level, 1);
+}
+
+// Every sample design parses in build mode without a report.
+TEST_F(ParseBuild, SampleDesignsParseWithoutReports) {
+  int parsed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/../../data/samples")) {
+    if (entry.path().extension() != ".vhd") continue;
+    vhdl_state_release();
+    TearDown();
+    SetUp();
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(parse(text.str())) << entry.path() << "\n" << sink_.text;
+    EXPECT_TRUE(numbers().empty()) << entry.path() << "\n" << sink_.text;
+    ++parsed;
+  }
+  EXPECT_GE(parsed, 1);
+}
+
+// Statements reach their builders: the structural-only refusal and the
+// checks of exits, returns, waits and port maps report from a real parse.
+TEST_F(ParseBuild, StatementReports) {
+  struct statement_case {
+    const char* declarations;
+    const char* statements;
+    std::vector<int> reports;
+  } cases[] = {
+      {"", "process (s) begin t <= s; end process;", {}},
+      {"", "process begin wait on s; t <= s; end process;", {}},
+      {"", "process begin l : loop wait on s; t <= s; end loop; end process;", {}},
+      {"", "process (s) begin for i in 0 to 3 loop exit when i = 2; end loop; end process;", {}},
+      {"", "process (s) begin for i in bit loop next; end loop; end process;", {}},
+      {"", "process (s) begin if s = '1' then t <= s; end if; end process;", {199}},
+      {"", "process (s) begin case s is when others => null; end case; end process;", {199}},
+      {"", "t <= s when s = '1' else '0';", {199}},
+      {"", "with s select t <= '0' when '1', '1' when others;", {199}},
+      {"", "g : if true generate end generate;", {199}},
+      {"", "process (s) begin exit; end process;", {135}},
+      {"", "process (s) begin return; end process;", {138}},
+      {"", "process (s) begin wait on s; end process;", {140}},
+      {"", "process begin t <= s; wait on s; end process;", {500}},
+      {"component c port (p : in bit; q : out bit); end component;",
+       "u : c port map (p => s, p => s, q => t);", {223}},
+      {"component c port (p : in bit; q : out bit); end component;", "u : c port map (s, t, s);", {216}},
+      {"component c port (p : in bit; q : out bit); end component;", "u : c port map (q => t);", {104}},
+      {"", "b : block begin t <= s; end block b;", {}},
+      {"", "g : for i in 0 to 1 generate t <= s; end generate g;", {}},
+      {"", "g : for i in 0 to 1 generate t <= s; end generate h;", {134}},
+  };
+  for (const statement_case& c : cases) {
+    vhdl_state_release();
+    TearDown();
+    SetUp();
+    parse(std::string("entity e is end e;\narchitecture a of e is\n  signal s, t : bit;\n  ") + c.declarations +
+          "\nbegin\n  " + c.statements + "\nend a;\n");
+    EXPECT_EQ(numbers(), c.reports) << c.statements << "\n" << sink_.text;
+  }
+}
+
+// The structural refusal ends the run at the condition's line, and what
+// the parse had built is freed (the sanitizer build checks for leaks).
+TEST_F(ParseBuild, TheRefusalReportsTheConditionsLine) {
+  EXPECT_FALSE(parse("entity e is end e;\narchitecture a of e is\n  signal s : bit;\nbegin\n"
+                     "  p : process (s)\n  begin\n    if\n      s = '1' then null; end if;\n"
+                     "  end process;\nend a;\n"));
+  EXPECT_TRUE(printed("line 8 # 199: VHDL to Edif converter accepts structural VHDL style only")) << sink_.text;
+}
+
+// Whatever word of a design is missing, a parse in build mode ends in an
+// orderly way: accepted, or stopped by a report (at most one syntax
+// error), never a crash; what the stack held is freed.
+TEST_F(ParseBuild, OneTokenDeletedInBuildMode) {
+  std::vector<std::string> words;
+  {
+    std::istringstream in(kStructural);
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  for (std::size_t skip = 0; skip < words.size(); ++skip) {
+    vhdl_state_release();
+    TearDown();
+    SetUp();
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+      if (i != skip) text += words[i] + "\n";
+    bool accepted = parse(text);
+    int syntax = 0;
+    for (int n : numbers()) syntax += n >= 1 && n <= 3;
+    EXPECT_LE(syntax, 1) << text << sink_.text;
+    EXPECT_TRUE(accepted || syntax == 1 || !numbers().empty()) << text << sink_.text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every corpus file in build mode: reports may come (the small standard
+// lacks what some files use), but no internal error and no crash.
+TEST_F(ParseBuild, CorpusInBuildModeEndsWithoutInternalErrors) {
+  int parsed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/corpus")) {
+    if (entry.path().extension() != ".vhd") continue;
+    vhdl_state_release();
+    TearDown();
+    SetUp();
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    parse(text.str());
+    EXPECT_FALSE(printed("Internal error")) << entry.path() << "\n" << sink_.text;
+    ++parsed;
+  }
+  EXPECT_GE(parsed, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Aliases, attributes, groups and configurations reach their builders.
+TEST_F(ParseBuild, AliasesAttributesGroupsAndConfigurations) {
+  ASSERT_TRUE(parse("entity leaf is port (x : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "entity top is end top;\n"
+                    "architecture a of top is\n"
+                    "  component leaf port (x : in bit); end component;\n"
+                    "  signal s : bit_vector(3 downto 0);\n"
+                    "  alias low : bit is s(0);\n"
+                    "  attribute keep : boolean;\n"
+                    "  attribute keep of s : signal is true;\n"
+                    "  group pair is (signal, signal);\n"
+                    "  signal p, q : bit;\n"
+                    "  group g : pair (p, q);\n"
+                    "begin\n"
+                    "  u1 : leaf port map (x => low);\n"
+                    "end a;\n"
+                    "configuration cfg of top is\n"
+                    "  for a\n"
+                    "    for u1 : leaf use entity work.leaf(rtl) port map (x => x); end for;\n"
+                    "  end for;\n"
+                    "end cfg;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  vhdl_symbol* top = unit("top");
+  ASSERT_NE(top, nullptr);
+  vhdl_symbol* a = top->entity.architectures->aspect.architecture;
+  scope_table* t = a->architecture.scope;
+  ASSERT_NE(in(t, "low"), nullptr);
+  EXPECT_EQ(in(t, "low")->kind, NK_ALIAS);
+  vhdl_symbol* s = in(t, "s");
+  ASSERT_NE(s->attributes, nullptr);
+  EXPECT_STREQ(s->attributes->attribute->name, "keep");
+  ASSERT_NE(in(t, "g"), nullptr);
+  EXPECT_EQ(in(t, "g")->kind, SK_GROUP);
+  vhdl_symbol* cfg = unit("cfg");
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_EQ(cfg->kind, SK_CONFIGURATION);
+  EXPECT_EQ(cfg->configuration.entity, top);
+  EXPECT_EQ(cfg->configuration.architecture, a);
+  ASSERT_NE(cfg->configuration.tree, nullptr);
+  EXPECT_EQ(cfg->configuration.tree->kind, NK_SPECIFICATION);
+  EXPECT_EQ(vhdl_state().scope_level, 1);
 }
 
 }  // namespace
