@@ -366,7 +366,9 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   object->object.type = type;
   object->object.bit_states = nullptr;
   if (object_class == SK_CONSTANT && !default_value) object->object.kind_mode.high = MODE_DEFERRED;
-  bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE);
+  // A function's result variable ("$name") takes its bounds from the
+  // returned value.
+  bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE) && text[0] != '$';
   if (plain_object && !default_value && unconstrained_array(type)) warn(191);
   if (object_class == SK_CONSTANT && default_value && type_is_scalar(type) && is_static_expr_quiet(default_value)) {
     // A call of a user function is static but not folded before inline
