@@ -540,6 +540,39 @@ TEST(AnalysisRun, TheLibrarySourcesAreNotDesignUnits) {
   EXPECT_EQ(design, std::vector<std::string>{"x"});
 }
 
+// The sample design, a structural design of the kind the schematic
+// generator writes (components from a package, port maps, std_logic), and
+// every library of the library folder named in a library clause analyse
+// without a report.
+TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  write_file(dir / "sheet.vhd",
+             "library ieee;\nuse ieee.std_logic_1164.all;\n\n"
+             "package parts is\n"
+             "  component and2\n    port (a, b : in std_logic; y : out std_logic);\n  end component;\n"
+             "  component inv\n    port (a : in std_logic; y : out std_logic);\n  end component;\n"
+             "end parts;\n\n"
+             "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.parts.all;\n\n"
+             "entity sheet1 is\n  port (x1, x2 : in std_logic; q : out std_logic_vector(0 to 0));\nend sheet1;\n\n"
+             "architecture structure of sheet1 is\n  signal net1 : std_logic;\nbegin\n"
+             "  u1 : and2 port map (a => x1, b => x2, y => net1);\n"
+             "  u2 : inv port map (net1, q(0));\nend structure;\n");
+  std::vector<std::string> designs{std::string(TEST_DIR) + "/../../data/samples/adder4.vhd", "sheet.vhd"};
+  for (const char* library : {"ieee", "vennick", "synopsys", "vlbit", "dataio", "num_bit", "num_std"}) {
+    std::string file = std::string(library) + "_user.vhd";
+    write_file(dir / file, std::string("library ") + library + ";\nentity x is\nend;\n");
+    designs.push_back(file);
+  }
+  for (const std::string& design : designs) {
+    SCOPED_TRACE(design);
+    RunResult r = run({design}, "-a");
+    EXPECT_EQ(r.result.exit_code, 0);
+    EXPECT_EQ(r.result.numbers(), std::vector<int>{}) << r.printed;
+    EXPECT_TRUE(printed_line(r, "no errors."));
+  }
+}
+
 // ---- Top-design selection ------------------------------------------------------
 
 class TopDesign : public ministd::Standard {
