@@ -2,6 +2,7 @@
 // the input and output files, the library folder and the lookup of library
 // files, the choice of the top design, and what a whole run prints.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -571,6 +572,85 @@ TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
     EXPECT_EQ(r.result.numbers(), std::vector<int>{}) << r.printed;
     EXPECT_TRUE(printed_line(r, "no errors."));
   }
+}
+
+// ---- The netsmith command ----------------------------------------------------------
+
+struct CommandResult {
+  int status;
+  std::string out;
+};
+
+// The command in the scratch folder with VENNICK_LIB unset, so that it
+// finds the library folder beside the library.
+CommandResult netsmith(const Scratch& dir, const std::string& arguments) {
+  std::string out = dir / "out.txt";
+  std::string command = "cd " + dir.path + " && env -u VENNICK_LIB " + NETSMITH_EXE + " " + arguments + " > " + out;
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out)};
+}
+
+TEST(AnalysisCommand, GoldensAndExitCodes) {
+  Scratch dir;
+  write_file(dir / "x.vhd", "entity x is\nend;\narchitecture a of x is\nbegin\nend;\n");
+  write_file(dir / "p.vhd", "package p is\nend;\n");
+
+  CommandResult ok = netsmith(dir, "-a -f xilinx -g run.log x.vhd");
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(without_time(after_banner(ok.out)), "analyze...." + kBlanks + "N sec\nno errors.\n") << ok.out;
+  EXPECT_NE(read_file(dir / "run.log").find("no errors.\r\n"), std::string::npos);
+
+  CommandResult test = netsmith(dir, "-a -f testa x.vhd");
+  EXPECT_EQ(test.status, 0);
+  EXPECT_EQ(without_time(test.out), "analyze...." + kBlanks + "N sec\nx.vhd analyze : no errors.\n");
+
+  struct row {
+    std::string arguments, ending;
+  } failures[] = {
+      {"-f xilinx p.vhd", "# 408: Design contains no entity.\n1 Error, exiting....\n"},
+      {"-f xilinx -e nobody x.vhd", "# 083: Entity 'nobody' does not exist in the design.\n1 Error, exiting....\n"},
+      {"-f xilinx -e 'x(zz)' x.vhd",
+       "# 084: Architecture 'zz' does not exist in the design.\n1 Error, exiting....\n"},
+      {"-a -f xilinx missing.vhd", "# 007: Unable to open file 'missing.vhd'.\n1 Error, exiting....\n"},
+      {"-a -f xilinx -o X.VHD x.vhd", "# 085: Input file and output file have the same name.\n1 Error, exiting....\n"},
+  };
+  for (const row& r : failures) {
+    SCOPED_TRACE(r.arguments);
+    CommandResult c = netsmith(dir, r.arguments);
+    EXPECT_EQ(c.status, 1);
+    ASSERT_GE(c.out.size(), r.ending.size()) << c.out;
+    EXPECT_EQ(c.out.substr(c.out.size() - r.ending.size()), r.ending) << c.out;
+  }
+
+  // Without -a a design goes on past the analysis, and the run names it.
+  CommandResult whole = netsmith(dir, "-f xilinx x.vhd");
+  EXPECT_EQ(whole.status, 0) << whole.out;
+  EXPECT_NE(whole.out.find("no errors.\ncompile time = "), std::string::npos) << whole.out;
+}
+
+// The choice through a real parse: a configuration as the last unit picks
+// the architecture it names, and the run takes its name.
+TEST(AnalysisRun, AConfigurationAsTheLastUnitChoosesItsArchitecture) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  write_file(dir / "c.vhd",
+             "entity e is\nend;\narchitecture first of e is\nbegin\nend;\n"
+             "architecture second of e is\nbegin\nend;\n"
+             "configuration cfg of e is\n  for first\n  end for;\nend cfg;\n");
+  std::string name, architecture;
+  RunResult r = run_and_inspect({"c.vhd"}, "", [&] {
+    top_design chosen{};
+    char* top = select_top_design(run_environment->options, chosen);
+    name = top;
+    mem_release(top);
+    if (chosen.architecture && chosen.architecture->aspect.architecture)
+      architecture = chosen.architecture->aspect.architecture->name;
+    node_dispose(chosen.packages);
+    node_dispose(chosen.configuration);
+  });
+  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+  EXPECT_EQ(name, "cfg");
+  EXPECT_EQ(architecture, "first");
 }
 
 // ---- Top-design selection ------------------------------------------------------
