@@ -423,6 +423,7 @@ TEST_F(ParseBuild, StatementReports) {
       {"", "process (s) begin exit; end process;", {135}},
       {"", "process (s) begin return; end process;", {138}},
       {"", "process (s) begin wait on s; end process;", {140}},
+      {"", "process begin wait on s; t <= s, '0' after 1 ns, '1' after 2 ns; end process;", {521}},
       {"", "process begin t <= s; wait on s; end process;", {500}},
       {"component c port (p : in bit; q : out bit); end component;",
        "u : c port map (p => s, p => s, q => t);", {223}},
@@ -539,6 +540,35 @@ TEST_F(ParseBuild, AliasesAttributesGroupsAndConfigurations) {
   ASSERT_NE(cfg->configuration.tree, nullptr);
   EXPECT_EQ(cfg->configuration.tree->kind, NK_SPECIFICATION);
   EXPECT_EQ(vhdl_state().scope_level, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The parser's own constraint warnings are build-mode reports: parse-only
+// mode accepts the same text silently.
+TEST_F(ParseBuild, ParseOnlyModeBuildsAndReportsNothing) {
+  const std::string text = "package p is type ptr is access integer; shared variable v : integer; end p;\n";
+  ASSERT_TRUE(parse(text));
+  EXPECT_EQ(numbers(), (std::vector<int>{517, 527}));
+  restart();
+  yyparse_set_mode(parse_mode::parse_only);
+  EXPECT_TRUE(parse(text));
+  yyparse_set_mode(parse_mode::build);
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  EXPECT_EQ(unit("p"), nullptr);
+}
+
+// A full stack in build mode ends the run with the internal error; the
+// trees the stack held are freed.
+TEST_F(ParseBuild, StackOverflowInBuildMode) {
+  std::string deep = "package p is constant c : integer := " + std::string(5000, '(') + "1" +
+                     std::string(5000, ')') + "; end;";
+  EXPECT_FALSE(parse(deep));
+  EXPECT_TRUE(printed("Internal error: yacc stack overflow")) << sink_.text.substr(0, 300);
+  restart();
+  EXPECT_TRUE(parse("package p is constant c : integer := ((1)); end;"));
 }
 
 }  // namespace
