@@ -273,12 +273,13 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
                     "    variable t : integer;\n"
                     "  begin\n"
                     "    t := x + 1;\n"
+                    "    return t;\n"
                     "  end inc;\n"
                     "  procedure clear (signal s : out bit) is begin s <= '0'; end procedure clear;\n"
                     "  constant from_call : integer := inc(1);\n"  // not folded before inline expansion
                     "end package body p;\n"))
       << sink_.text;
-  EXPECT_FALSE(printed("Internal error")) << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
   vhdl_symbol* p = unit("p");
   ASSERT_NE(p, nullptr);
   vhdl_symbol* inc = in(p->package.scope, "inc");
