@@ -532,13 +532,16 @@ TEST(AnalysisRun, TwoAliasFilesMergeIntoOneTable) {
 TEST(AnalysisRun, TheLibrarySourcesAreNotDesignUnits) {
   Scratch dir;
   LibraryVariable variable(kLibraryFolder);
-  write_file(dir / "x.vhd", "entity x is\nend;\narchitecture a of x is\nbegin\nend;\n");
+  // ieee (and the tool library it uses) is loaded between the two units.
+  write_file(dir / "x.vhd",
+             "entity x is\nend;\narchitecture a of x is\nbegin\nend;\n"
+             "library ieee;\nuse ieee.std_logic_1164.all;\nentity y is\n  port (p : in std_logic);\nend;\n");
   std::vector<std::string> design;
   RunResult r = run_and_inspect({"x.vhd"}, "", [&] {
     for (syntax_node* n = vhdl_state().design_units; n; n = n->next) design.push_back(n->name.symbol->name);
   });
   EXPECT_EQ(r.result.exit_code, 0) << r.printed;
-  EXPECT_EQ(design, std::vector<std::string>{"x"});
+  EXPECT_EQ(design, (std::vector<std::string>{"x", "y"}));
 }
 
 // The sample design, a structural design of the kind the schematic
