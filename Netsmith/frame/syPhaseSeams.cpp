@@ -32,6 +32,7 @@ void TElaborator::Elaborate() {
   if (vhdl_state().design_units) choose_top_design();
   command_packages_init();
   free_design_library();
+  if (run_environment) run_environment->design_units = nullptr;  // freed with the design library
 }
 TBlifNetlist* TElaborator::GetNetlist() { return new TBlifNetlist(0, nullptr, nullptr, nullptr); }
 
