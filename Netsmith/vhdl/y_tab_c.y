@@ -137,6 +137,7 @@ static void statement_label(parse_context* ctx);
 static syntax_node* loop_range(syntax_node* range);
 static syntax_node* label_name(const char* text);
 static syntax_node* conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* waveforms);
+static syntax_node* list_push(syntax_node* reversed, syntax_node* items);
 static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry);
 static void entries_free(group_template_entry* list);
 }
@@ -259,6 +260,9 @@ static void entries_free(group_template_entry* list);
 %type <node> case_statement case_alternatives case_alternative loop_statement loop_head next_statement
 %type <node> exit_statement when_condition_opt return_statement null_statement
 %type <code> signal_options
+%type <node> block_declarative_items entity_declarative_items package_declarative_items
+%type <node> package_body_declarative_items process_declarative_items concurrent_statement_items
+%type <node> sequential_statement_items association_items generate_declaration_items
 %type <entries> entity_class_entries entity_class_entry
 
 %start design_file
@@ -549,8 +553,12 @@ port_map_aspect
 
 /* Entities, architectures, blocks and generate statements. */
 block_declarative_part
+  : block_declarative_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+block_declarative_items
   : %empty                                    { $$ = nullptr; }
-  | block_declarative_part block_declarative_item   { ACT($$ = node_list_append($1, $2)); }
+  | block_declarative_items block_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 block_declarative_item
@@ -563,8 +571,12 @@ block_declarative_item
   ;
 
 entity_declarative_part
+  : entity_declarative_items                  { ACT($$ = node_list_reverse($1)); }
+  ;
+
+entity_declarative_items
   : %empty                                    { $$ = nullptr; }
-  | entity_declarative_part entity_declarative_item   { ACT($$ = node_list_append($1, $2)); }
+  | entity_declarative_items entity_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 entity_declarative_item
@@ -575,8 +587,12 @@ entity_declarative_item
   ;
 
 package_declarative_part
+  : package_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+package_declarative_items
   : %empty                                    { $$ = nullptr; }
-  | package_declarative_part package_declarative_item   { ACT($$ = node_list_append($1, $2)); }
+  | package_declarative_items package_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 package_declarative_item
@@ -588,8 +604,12 @@ package_declarative_item
 
 /* Package bodies, processes and subprograms. */
 package_body_declarative_part
+  : package_body_declarative_items            { ACT($$ = node_list_reverse($1)); }
+  ;
+
+package_body_declarative_items
   : %empty                                    { $$ = nullptr; }
-  | package_body_declarative_part package_body_declarative_item   { ACT($$ = node_list_append($1, $2)); }
+  | package_body_declarative_items package_body_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 package_body_declarative_item
@@ -598,8 +618,12 @@ package_body_declarative_item
   ;
 
 process_declarative_part
+  : process_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+process_declarative_items
   : %empty                                    { $$ = nullptr; }
-  | process_declarative_part process_declarative_item   { ACT($$ = node_list_append($1, $2)); }
+  | process_declarative_items process_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 process_declarative_item
@@ -1006,8 +1030,12 @@ group_declaration
    a scope take it at their header; the others find it below them on the
    stack. */
 concurrent_statements
+  : concurrent_statement_items                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+concurrent_statement_items
   : %empty                                    { $$ = nullptr; }
-  | concurrent_statements concurrent_statement   { ACT($$ = node_list_append($1, $2)); }
+  | concurrent_statement_items concurrent_statement { ACT($$ = list_push($1, $2)); }
   ;
 
 concurrent_statement
@@ -1121,14 +1149,19 @@ generate_statement
 /* An if-generate is refused once its scope is open. */
 generate_head
   : FOR ident IN discrete_range GENERATE
-        { ACT(statement_label(ctx); $$ = build_loop(build_loop_parameter($2, 0, loop_range($4)), nullptr, 0, nullptr)); }
+        { ACT(statement_label(ctx);
+              $$ = build_loop(build_loop_parameter($2, 0, loop_range($4)), nullptr, 0, nullptr)); }
   | IF expression GENERATE
         { ACT(statement_label(ctx); open_label_scope(); $$ = build_if($2, nullptr, nullptr, nullptr)); }
   ;
 
 generate_declarations
-  : block_declarative_item
-  | generate_declarations block_declarative_item   { ACT($$ = node_list_append($1, $2)); }
+  : generate_declaration_items                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+generate_declaration_items
+  : block_declarative_item                    { ACT($$ = list_push(nullptr, $1)); }
+  | generate_declaration_items block_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 conditional_signal_assignment
@@ -1166,8 +1199,12 @@ guarded_opt
 /* ---- Sequential statements ------------------------------------------- */
 
 sequential_statements
+  : sequential_statement_items                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+sequential_statement_items
   : %empty                                    { $$ = nullptr; }
-  | sequential_statements sequential_statement   { ACT($$ = node_list_append($1, $2)); }
+  | sequential_statement_items sequential_statement { ACT($$ = list_push($1, $2)); }
   ;
 
 /* Only a loop keeps its label: the loop's header takes it. */
@@ -1361,8 +1398,12 @@ attribute_designator
 
 /* Associations of calls, indexes, slices, maps and aggregates. */
 association_list
-  : association
-  | association_list "," association          { ACT($$ = node_list_append($1, $3)); }
+  : association_items                         { ACT($$ = node_list_reverse($1)); }
+  ;
+
+association_items
+  : association                               { ACT($$ = list_push(nullptr, $1)); }
+  | association_items "," association         { ACT($$ = list_push($1, $3)); }
   ;
 
 association
@@ -1875,6 +1916,19 @@ static syntax_node* conditional_assignment(syntax_node* target, int32_t guarded,
   if (waveforms && waveforms->kind == NK_WHEN)
     return build_conditional_assignment(target, guarded, waveforms, nullptr, nullptr);
   return build_conditional_assignment(target, guarded, nullptr, waveforms, nullptr);
+}
+
+// Long lists (declarations, statements, associations) are built in reverse,
+// one push per node, and turned round once they are complete, so that
+// reading n items costs O(n), not O(n^2).
+static syntax_node* list_push(syntax_node* reversed, syntax_node* items) {
+  while (items) {
+    syntax_node* next = items->next;
+    items->next = reversed;
+    reversed = items;
+    items = next;
+  }
+  return reversed;
 }
 
 static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry) {
