@@ -73,6 +73,14 @@ struct vhdl_front_state {
   vhdl_symbol* string_type;
   vhdl_symbol* std_ulogic_type;
   int32_t elaboration_level;       // given to objects as they are sized
+
+  // Statements: the label of the statement being built, the label of the
+  // open process and how many processes are open.
+  vhdl_symbol* current_label;
+  vhdl_symbol* process_label;
+  int32_t process_open;
+
+  scope_table* elaboration_names;  // the run's name table that elaboration fills and reads
 };
 
 vhdl_front_state& vhdl_state();
