@@ -940,7 +940,10 @@ syntax_node* normalise_binding(syntax_node* binding) {
   vhdl_symbol* entity = binding->aspect.entity;
   source_position at = *binding;
   binding->aspect.w7 = build_generic_map(entity->entity.generics, detach(binding->aspect.w7), 0);
-  binding->aspect.w8 = build_port_map(entity->entity.ports, detach(binding->aspect.w8), &at, 0);
+  // No port map aspect is the default binding (ports by name), not a map
+  // that leaves every port open: nothing to normalise or to report.
+  if (binding->aspect.w8)
+    binding->aspect.w8 = build_port_map(entity->entity.ports, detach(binding->aspect.w8), &at, 0);
   return detach(binding->aspect.w9);
 }
 

@@ -543,6 +543,32 @@ TEST_F(ParseBuild, AliasesAttributesGroupsAndConfigurations) {
   EXPECT_EQ(vhdl_state().scope_level, 1);
 }
 
+// A binding without a port map aspect binds the ports by name: no port is
+// reported unconnected, while an explicit map that leaves an IN port out is.
+TEST_F(ParseBuild, ABindingWithoutAPortMapIsTheDefaultBinding) {
+  const std::string design =
+      "entity leaf is port (x, y : in bit); end leaf;\n"
+      "architecture rtl of leaf is begin end rtl;\n"
+      "entity top is end top;\n"
+      "architecture a of top is\n"
+      "  component leaf port (x, y : in bit); end component;\n"
+      "  signal s : bit;\n"
+      "begin\n"
+      "  u1 : leaf port map (x => s, y => s);\n"
+      "end a;\n";
+  ASSERT_TRUE(parse(design + "configuration cfg of top is for a\n"
+                             "  for u1 : leaf use entity work.leaf(rtl); end for;\n"
+                             "end for; end cfg;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  restart();
+  ASSERT_TRUE(parse(design + "configuration cfg of top is for a\n"
+                             "  for u1 : leaf use entity work.leaf(rtl) port map (x => x); end for;\n"
+                             "end for; end cfg;\n"))
+      << sink_.text;
+  EXPECT_EQ(numbers(), (std::vector<int>{104}));
+}
+
 }  // namespace
 
 namespace {
