@@ -810,6 +810,7 @@ class StyleFixtures : public ministd::Standard {
     work->kind = SK_LIBRARY;
     work->library.units = symtab_new_registered();
     vhdl_state().current_library = work;
+    yyparse_set_mode(parse_mode::build);
   }
   void TearDown() override {
     yylex_close_all();
