@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ParseSupport.h"
 #include "mini_standard.h"
 #include "vhdl/Build_c.h"
 #include "vhdl/Decl_c.h"
+#include "vhdl/Lex_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Stmt_c.h"
+#include "vhdl/y_tab_c.h"
 
 namespace {
 
@@ -788,9 +789,10 @@ TEST_F(Stmt, NonStructuralStatementsEndTheRun) {
 }
 
 // Each fixture is VHDL that `ghdl -s --std=93` accepts (its verdict stands
-// beside it) written in a style this build refuses; the line is where the
-// refusal stands: the condition, the case expression, the if-generate's
-// condition, the conditional assignment's target, the selector.
+// beside it) written in a style this build refuses. A real parse ends with
+// exactly one 199 at the line of the refused construct: the condition, the
+// case expression, the if-generate's condition, the conditional
+// assignment's target, the selector.
 struct style_fixture {
   const char* stem;
   int refusal_line;
@@ -799,9 +801,24 @@ const style_fixture kStyleFixtures[] = {
     {"style_if", 10}, {"style_case", 10}, {"style_if_generate", 9}, {"style_when_else", 8}, {"style_with_select", 8},
 };
 
-class StyleFixtures : public parsetest::ParseFixture {};
+class StyleFixtures : public ministd::Standard {
+ protected:
+  void SetUp() override {
+    Standard::SetUp();
+    scope_pop();  // a design file starts at the library level
+    vhdl_symbol* work = symtab_lookup(library_, "work", true);
+    work->kind = SK_LIBRARY;
+    work->library.units = symtab_new_registered();
+    vhdl_state().current_library = work;
+    yyparse_set_mode(parse_mode::build);
+  }
+  void TearDown() override {
+    yylex_close_all();
+    Standard::TearDown();
+  }
+};
 
-TEST_F(StyleFixtures, AreValidVhdlThatTheGrammarCovers) {
+TEST_F(StyleFixtures, EndWithTheRefusalAtTheirLine) {
   for (const style_fixture& f : kStyleFixtures) {
     std::string path = std::string(TEST_DIR) + "/fixtures/" + f.stem;
     std::ifstream verdict(path + ".ghdl");
@@ -809,9 +826,17 @@ TEST_F(StyleFixtures, AreValidVhdlThatTheGrammarCovers) {
     std::getline(verdict, command);
     std::getline(verdict, status);
     EXPECT_EQ(status, "exit 0") << f.stem;
-    parsetest::outcome o = parse_file(path + ".vhd");
-    EXPECT_TRUE(o.accepted) << f.stem << "\n" << o.printed;
-    EXPECT_TRUE(o.reports.empty()) << f.stem << "\n" << o.printed;
+    vhdl_state_release();
+    TearDown();
+    SetUp();
+    std::string out = run_end_text([&] {
+      yylex_push_file((path + ".vhd").c_str());
+      yyparse();
+    });
+    std::string expected = path + ".vhd line " + std::to_string(f.refusal_line) +
+                           " # 199: VHDL to Edif converter accepts structural VHDL style only";
+    EXPECT_TRUE(printed(expected.c_str())) << f.stem << "\n" << out;
+    EXPECT_EQ(numbers(), std::vector<int>{199}) << f.stem << "\n" << out;
   }
 }
 
