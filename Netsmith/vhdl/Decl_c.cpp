@@ -1,5 +1,7 @@
 #include "vhdl/Decl_c.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -333,7 +335,70 @@ bool holds_constant_marker(vhdl_kind k) {
 
 bool unconstrained_array(const vhdl_symbol* t) { return type_is_array(t) && t->array.base == t; }
 
+// The element count of a static array value, or -1 when it cannot be told
+// before the type check: positional aggregates, concatenations of them and
+// of single elements, and names of constrained array objects.
+int64_t value_length(const syntax_node* value) {
+  if (!value) return -1;
+  switch (value->kind) {
+    case NK_AGGREGATE: {
+      // A string or bit-string literal keeps its high index (an empty one
+      // holds a NUL element).
+      if (value->unary.w9.value == 1 || value->unary.w9.value == 2) return int64_t(value->unary.w8.value) + 1;
+      int64_t count = 0;
+      for (const syntax_node* a = value->unary.operand; a; a = a->next) {
+        if (a->kind == TK_ARROW && a->op.left) return -1;  // named
+        ++count;
+      }
+      return count;
+    }
+    case TK_AMPERSAND: {
+      int64_t left = value_length(value->op.left), right = value_length(value->op.right);
+      return left < 0 || right < 0 ? -1 : left + right;
+    }
+    case NK_STATE: {
+      const vhdl_symbol* s = value->name.symbol;
+      if (s && s->kind == SK_ENUM_LITERAL) return 1;
+      const vhdl_symbol* t = s && is_object_kind(s->kind) ? s->object.type : nullptr;
+      if (!type_is_array(t) || unconstrained_array(t) || !t->array.index || t->array.index->scalar.range_expr)
+        return -1;
+      return std::max<int64_t>(int64_t(type_high(t->array.index)) - type_low(t->array.index) + 1, 0);
+    }
+    case NK_CONSTANT: return value->constant.type && type_is_array(value->constant.type) ? -1 : 1;
+    default: return -1;
+  }
+}
+
+// The constrained type a static value gives a constant of an unconstrained
+// array type: the declared index subtype's left bound and direction, as
+// many elements as the value has; nil when the count is unknown.
+vhdl_symbol* value_type(vhdl_symbol* declared, const syntax_node* value) {
+  vhdl_symbol* index = declared->array.index;
+  int64_t length = value_length(value);
+  if (length < 0 || !index || index->scalar.range_expr) return nullptr;
+  int32_t direction = type_direction(index) == KW_DOWNTO ? KW_DOWNTO : KW_TO;
+  int64_t left = type_left(index);
+  int64_t right = direction == KW_TO ? left + length - 1 : left - length + 1;
+  if (right > INT32_MAX || right < INT32_MIN) return nullptr;
+  source_position p = here();
+  return make_constrained_array(int32_t(left), direction, int32_t(right), &p, declared, declared->array.element,
+                                nullptr);
+}
+
+void remember_declared_type(vhdl_symbol* constant, vhdl_symbol* declared) {
+  hash_table*& table = state().constant_types;
+  if (!table) table = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  hash_table_insert(table, constant, declared);
+}
+
 }  // namespace
+
+vhdl_symbol* constant_declared_type(const vhdl_symbol* constant) {
+  void* type = nullptr;
+  hash_table* table = state().constant_types;
+  if (table && constant && hash_table_lookup(table, constant, &type)) return static_cast<vhdl_symbol*>(type);
+  return nullptr;
+}
 
 syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
                             syntax_node* default_value, syntax_node* type_mark) {
@@ -368,6 +433,11 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   if (object_class == SK_CONSTANT && !default_value) object->object.kind_mode.high = MODE_DEFERRED;
   bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE);
   if (plain_object && !default_value && unconstrained_array(type)) warn(191);
+  if (object_class == SK_CONSTANT && default_value && unconstrained_array(type) && is_static_expr_quiet(default_value))
+    if (vhdl_symbol* constrained = value_type(type, default_value)) {
+      object->object.type = constrained;
+      remember_declared_type(object, type);
+    }
   if (object_class == SK_CONSTANT && default_value && type_is_scalar(type) && is_static_expr_quiet(default_value)) {
     object->object.init = eval_static(default_value, EVAL_IN_PLACE);
     object->object.init->constant.type = type;
@@ -563,6 +633,9 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
       type->scalar.left = 0;
       type->scalar.right = position - 1;
       type->scalar.direction.low = KW_TO;
+      vhdl_symbol* library = state().current_library;
+      if (nocase_compare(name, "std_ulogic") == 0 && library && library->name && nocase_compare(library->name, "ieee") == 0)
+        state().std_ulogic_type = type;
       return nullptr;
     }
     case TC_INTEGER:

@@ -10,6 +10,7 @@ struct vhdl_symbol;
 struct scope_table;
 struct visible_cell;
 struct virtual_file_type;
+struct hash_table;
 
 constexpr int SCOPE_STACK_LEVELS = 200;
 
@@ -63,6 +64,11 @@ struct vhdl_front_state {
   vhdl_symbol* universal_real;
   vhdl_symbol* character_type;
   vhdl_symbol* array_agg;  // pseudo array type of string and bit-string literals
+
+  vhdl_symbol* std_ulogic_type;  // ieee's std_ulogic, once analysed
+  // A static constant of an unconstrained array type -> that declared type
+  // (the constant itself takes its value's constrained type).
+  hash_table* constant_types;
 };
 
 vhdl_front_state& vhdl_state();

@@ -176,6 +176,62 @@ TEST_F(Decl, ObjectsAndDeferredConstants) {
   EXPECT_EQ(numbers(), std::vector<int>{173});  // completed: no 176
 }
 
+TEST_F(Decl, StaticArrayConstantsTakeTheirValuesType) {
+  scalar(user_, "down", TC_INTEGER, 7, 0, integer_, KW_DOWNTO);
+  vhdl_symbol* reversed = array(user_, "reversed", symtab_lookup(user_, "down", false), bit_, false);
+  vhdl_symbol* one = symtab_lookup(bits_, "'1'", false);
+  struct row {
+    const char* name;
+    vhdl_symbol* declared;
+    syntax_node* value;
+    int32_t left, right;  // of the constant's own index; left > right with DOWNTO
+  };
+  std::vector<row> rows = {
+      {"c4", bit_vector_, build_literal("0110", "", "string"), 0, 3},
+      {"cat", bit_vector_, binary(TK_AMPERSAND, build_literal("01", "", "string"), name(one)), 0, 2},
+      {"none", bit_vector_, build_literal("", "", "string"), 0, -1},
+      {"rev", reversed, build_literal("01", "", "string"), 7, 6},
+  };
+  for (row& r : rows) {
+    SCOPED_TRACE(r.name);
+    syntax_node* d = declare_object(build_undefined(r.name), SK_CONSTANT, 0, 0, r.value, mark(r.declared));
+    ASSERT_NE(d, nullptr);  // array values stay in their declaration
+    vhdl_symbol* c = d->declaration.symbol;
+    node_dispose(d);
+    EXPECT_EQ(constant_declared_type(c), r.declared);
+    vhdl_symbol* own = c->object.type;
+    ASSERT_TRUE(type_is_array(own));
+    EXPECT_EQ(own->array.base, r.declared);
+    EXPECT_EQ(own->array.element, bit_);
+    EXPECT_EQ(type_left(own->array.index), r.left);
+    EXPECT_EQ(type_right(own->array.index), r.right);
+    EXPECT_EQ(type_direction(own->array.index), r.left > r.right && r.declared == reversed ? KW_DOWNTO : KW_TO);
+  }
+  // A value that is not static, or whose length is unknown, leaves the type.
+  syntax_node* open = declare_object(build_undefined("open_c"), SK_CONSTANT, 0, 0,
+                                     name(object("s", SK_SIGNAL, bit_vector_)), mark(bit_vector_));
+  EXPECT_EQ(open->declaration.symbol->object.type, bit_vector_);
+  EXPECT_EQ(constant_declared_type(open->declaration.symbol), nullptr);
+  node_dispose(open);
+  EXPECT_EQ(constant_declared_type(bit_vector_), nullptr);
+  EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(Decl, StdUlogicOfLibraryIeeeBecomesTheRunsType) {
+  auto declare_in = [&](const char* library, const char* type_name) {
+    vhdl_state().current_library = symtab_lookup(library_, library, true);
+    vhdl_state().current_library->kind = SK_LIBRARY;
+    define_type(type_name, node_list_append(build_undefined("u"), build_undefined("x")), TC_ENUMERATED, nullptr);
+    return symtab_lookup(user_, type_name, false);
+  };
+  declare_in("work", "std_ulogic");
+  EXPECT_EQ(vhdl_state().std_ulogic_type, nullptr);
+  declare_in("IEEE", "logic");
+  EXPECT_EQ(vhdl_state().std_ulogic_type, nullptr);
+  vhdl_symbol* t = declare_in("ieee", "Std_ULogic");
+  EXPECT_EQ(vhdl_state().std_ulogic_type, t);
+}
+
 TEST_F(Decl, EnumerationTypes) {
   syntax_node* literals = node_list_append(build_undefined("a"), node_list_append(build_undefined("b"), build_undefined("A")));
   EXPECT_EQ(define_type("e", literals, TC_ENUMERATED, nullptr), nullptr);
