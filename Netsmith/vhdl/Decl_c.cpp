@@ -247,6 +247,15 @@ struct outside_variables {
 };
 outside_variables* g_outside = nullptr;
 
+// Collects the variables of other scopes a statement names; the search
+// leaves assignment targets out, so they are searched on their own.
+bool collect_outside(const syntax_node* n) {
+  const vhdl_symbol* v = n->kind == NK_STATE ? n->name.symbol : nullptr;
+  if (v && v->kind == SK_VARIABLE && !in_table(g_outside->own, v)) g_outside->found.push_back(n);
+  if (n->kind == TK_ASSIGN && n->assign.target) node_any(n->assign.target, collect_outside);
+  return false;
+}
+
 bool is_return(const syntax_node* n) {
   return n->kind == NK_RETURN || (n->kind == NK_LEAVE && n->leave.w7.value == 0 && n->leave.w8.value == 0);
 }
@@ -271,11 +280,7 @@ syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_
   if (function) {
     outside_variables found{sub->subprogram.scope, {}};
     g_outside = &found;
-    node_any(statements, [](const syntax_node* n) {
-      const vhdl_symbol* v = n->kind == NK_STATE ? n->name.symbol : nullptr;
-      if (v && v->kind == SK_VARIABLE && !in_table(g_outside->own, v)) g_outside->found.push_back(n);
-      return false;
-    });
+    node_any(statements, collect_outside);
     g_outside = nullptr;
     for (const syntax_node* n : found.found) msg_warning_s(0, 170, n->name.symbol->name, n);
   }
@@ -413,10 +418,14 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   }
   vhdl_symbol* object = nullptr;
   if (object_class == SK_CONSTANT && s.package_body) {
-    vhdl_symbol* deferred = symtab_lookup(s.package_body, text.c_str(), false);
-    if (deferred && deferred->kind == SK_CONSTANT && deferred->object.kind_mode.high == MODE_DEFERRED) {
-      if (deferred->object.type != type) warn_s(173, text.c_str());
-      object = deferred;
+    vhdl_symbol* earlier = symtab_lookup(s.package_body, text.c_str(), false);
+    if (earlier && earlier->kind == SK_CONSTANT && earlier->object.kind_mode.high == MODE_DEFERRED) {
+      if (earlier->object.type != type) warn_s(173, text.c_str());
+      object = earlier;
+    } else if (earlier && earlier->kind == SK_CONSTANT) {
+      // The body continues the package's declarations: a full constant of
+      // the package (or one already completed) is redeclared.
+      check_redeclaration(earlier);
     }
   }
   if (!object) object = declare_symbol(text.c_str(), object_class);
