@@ -340,11 +340,8 @@ bool holds_constant_marker(vhdl_kind k) {
 
 bool unconstrained_array(const vhdl_symbol* t) { return type_is_array(t) && t->array.base == t; }
 
-// The element count of a static array value, or -1 when it cannot be told
-// before the type check: positional aggregates, concatenations of them and
-// of single elements, and names of constrained array objects.
-int64_t value_length(const syntax_node* value) {
-  if (!value) return -1;
+// The element count of one operand of a static array value, or -1.
+int64_t operand_length(const syntax_node* value) {
   switch (value->kind) {
     case NK_AGGREGATE: {
       // A string or bit-string literal keeps its high index (an empty one
@@ -357,10 +354,6 @@ int64_t value_length(const syntax_node* value) {
       }
       return count;
     }
-    case TK_AMPERSAND: {
-      int64_t left = value_length(value->op.left), right = value_length(value->op.right);
-      return left < 0 || right < 0 ? -1 : left + right;
-    }
     case NK_STATE: {
       const vhdl_symbol* s = value->name.symbol;
       if (s && s->kind == SK_ENUM_LITERAL) return 1;
@@ -372,6 +365,29 @@ int64_t value_length(const syntax_node* value) {
     case NK_CONSTANT: return value->constant.type && type_is_array(value->constant.type) ? -1 : 1;
     default: return -1;
   }
+}
+
+// The element count of a static array value, or -1 when it cannot be told
+// before the type check: positional aggregates, concatenations of them and
+// of single elements, and names of constrained array objects. Long
+// concatenations nest deeply, so a work list walks them.
+int64_t value_length(const syntax_node* value) {
+  std::vector<const syntax_node*> pending{value};
+  int64_t total = 0;
+  while (!pending.empty()) {
+    const syntax_node* n = pending.back();
+    pending.pop_back();
+    if (!n) return -1;
+    if (n->kind == TK_AMPERSAND) {
+      pending.push_back(n->op.left);
+      pending.push_back(n->op.right);
+      continue;
+    }
+    int64_t length = operand_length(n);
+    if (length < 0) return -1;
+    total += length;
+  }
+  return total;
 }
 
 // The constrained type a static value gives a constant of an unconstrained

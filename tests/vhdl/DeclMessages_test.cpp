@@ -204,7 +204,12 @@ const std::map<std::string, driver>& drivers() {
          spec->specification.w6.symbol = block;  // for b
          t.unit("c", SK_CONFIGURATION, build_undefined("e"), [] {}, 0, spec);
        }},
-      {"119_loop_over_an_array_type", [](Messages& t) { node_release(type_mark_range(t.mark(t.bit_vector_))); }},
+      {"119_loop_over_an_array_type",
+       [](Messages& t) {
+         syntax_node* array_mark = t.mark(t.bit_vector_);
+         node_release(type_mark_range(array_mark));
+         node_dispose(array_mark);
+       }},
       {"120_index_constraint_not_a_range",
        [](Messages& t) { t.declare(subtype_indication(nullptr, t.mark(t.bit_vector_), t.num(3))); }},
       {"125_unit_of_no_unit", [](Messages& t) { t.physical("mm", t.num(1000), "xx"); }},

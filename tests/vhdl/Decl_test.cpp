@@ -207,6 +207,12 @@ TEST_F(Decl, StaticArrayConstantsTakeTheirValuesType) {
     EXPECT_EQ(type_right(own->array.index), r.right);
     EXPECT_EQ(type_direction(own->array.index), r.left > r.right && r.declared == reversed ? KW_DOWNTO : KW_TO);
   }
+  // A long concatenation counts every element.
+  syntax_node* long_value = name(one);
+  for (int i = 0; i < 100000; ++i) long_value = binary(TK_AMPERSAND, long_value, name(one));
+  syntax_node* long_d = declare_object(build_undefined("long_c"), SK_CONSTANT, 0, 0, long_value, mark(bit_vector_));
+  EXPECT_EQ(type_right(long_d->declaration.symbol->object.type->array.index), 100000);
+  node_dispose(long_d);
   // A value that is not static, or whose length is unknown, leaves the type.
   syntax_node* open = declare_object(build_undefined("open_c"), SK_CONSTANT, 0, 0,
                                      name(object("s", SK_SIGNAL, bit_vector_)), mark(bit_vector_));
