@@ -520,37 +520,17 @@ std::vector<vhdl_symbol*> dimensions(vhdl_symbol* array_type) {
 }
 
 // The type of an expression that is plainly typed before the type check:
-// a typed constant, or a name of a literal, an object or a type.
+// a typed constant, a type mark, or a name of a literal, an object or a
+// type.
 vhdl_symbol* plain_type(const syntax_node* n) {
   if (!n) return nullptr;
   if (n->kind == NK_CONSTANT) return n->constant.type;
+  if (n->kind == SK_TYPE) return n->type_mark.type;
   vhdl_symbol* s = n->kind == NK_STATE ? n->name.symbol : nullptr;
   if (!s) return nullptr;
   if (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) return s;
   return is_object_kind(s->kind) || s->kind == SK_ENUM_LITERAL || s->kind == SK_RECORD_ELEMENT ? s->object.type
                                                                                                 : nullptr;
-}
-
-// The index type a range stands for, or nil when it cannot be told yet;
-// for 'range and 'reverse_range of an array the index of the dimension its
-// argument names (false: past the prefix's dimensions, reported).
-bool range_index_type(const syntax_node* range, vhdl_symbol*& type) {
-  type = nullptr;
-  if (range->kind == NK_RANGE) {
-    type = range->range.type ? range->range.type : plain_type(range->range.left);
-    return true;
-  }
-  vhdl_symbol* prefix = plain_type(range->attribute.prefix);
-  if (!type_is_array(prefix)) {
-    type = prefix;
-    return true;
-  }
-  const syntax_node* arg = range->attribute.argument;
-  int64_t dimension = arg && arg->kind == NK_CONSTANT ? arg->constant.value : 1;
-  std::vector<vhdl_symbol*> dims = dimensions(prefix);
-  if (dimension < 1 || dimension > int64_t(dims.size())) return warn(232), false;
-  type = dims[std::size_t(dimension - 1)]->array.index;
-  return true;
 }
 
 // Index types conform when their roots agree; a universal integer index
@@ -576,6 +556,25 @@ vhdl_symbol* constrain_dimension(vhdl_symbol* dimension, syntax_node* range, vhd
 }
 
 }  // namespace
+
+bool range_index_type(const syntax_node* range, vhdl_symbol*& type) {
+  type = nullptr;
+  if (range->kind == NK_RANGE) {
+    type = range->range.type ? range->range.type : plain_type(range->range.left);
+    return true;
+  }
+  vhdl_symbol* prefix = plain_type(range->attribute.prefix);
+  if (!type_is_array(prefix)) {
+    type = prefix;
+    return true;
+  }
+  const syntax_node* arg = range->attribute.argument;
+  int64_t dimension = arg && arg->kind == NK_CONSTANT ? arg->constant.value : 1;
+  std::vector<vhdl_symbol*> dims = dimensions(prefix);
+  if (dimension < 1 || dimension > int64_t(dims.size())) return warn(232), false;
+  type = dims[std::size_t(dimension - 1)]->array.index;
+  return true;
+}
 
 syntax_node* index_constraint(syntax_node* index_list, vhdl_symbol* array_type) {
   auto refuse = [&](int number) {

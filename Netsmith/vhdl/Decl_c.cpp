@@ -8,6 +8,7 @@
 #include "elaborate/Eval_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
+#include "vhdl/Clause_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Report_h.h"
 #include "vhdl/Scope_c.h"
@@ -575,6 +576,34 @@ bool declare_record(vhdl_symbol* type, syntax_node* definition) {
   return ok;
 }
 
+vhdl_kind attribute_code(const syntax_node* n) {
+  const syntax_node* designator = n->attribute.attribute;
+  return designator && designator->kind == NK_STATE && designator->name.symbol ? designator->name.symbol->kind
+                                                                                 : vhdl_kind(0);
+}
+
+// The index subtype of an index given as P'range or P'reverse_range (the
+// dimension of an array prefix its argument names): the bounds of that
+// index when they are known, else the attribute as its range.
+vhdl_symbol* attribute_index_subtype(syntax_node* index, bool& constrained) {
+  vhdl_kind code = attribute_code(index);
+  if (code != ATTR_RANGE && code != ATTR_REVERSE_RANGE) msg_internal_error("bogus array index", index);
+  constrained = true;
+  vhdl_symbol* t = nullptr;
+  if (!range_index_type(index, t)) return nullptr;
+  if (!t || !type_is_scalar(t)) {
+    warn(194);
+    return nullptr;
+  }
+  vhdl_symbol* root = type_root(t);
+  if (type_is_universal_integer(root)) root = scope_lookup("integer");
+  bool reverse = code == ATTR_REVERSE_RANGE;
+  int32_t direction = (type_direction(t) == KW_DOWNTO) != reverse ? KW_DOWNTO : KW_TO;
+  if (t->scalar.range_expr) return make_range_subtype(node_dup_one(index), direction, 0, root, 0);
+  int32_t left = reverse ? type_right(t) : type_left(t), right = reverse ? type_left(t) : type_right(t);
+  return make_range_subtype(nullptr, direction, left, root, right);
+}
+
 // The index subtype of one index of an array definition, or nil (reported).
 vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
   constrained = false;
@@ -585,6 +614,7 @@ vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
     if (!t) warn(194);
     return t;
   }
+  if (index->kind == NK_ATTRIBUTE) return attribute_index_subtype(index, constrained);
   if (index->kind != NK_RANGE) msg_internal_error("bogus array index", index);
   constrained = true;
   vhdl_symbol* t = index->range.type;
@@ -703,7 +733,10 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
       for (syntax_node* i = definition ? definition->op.left : nullptr; i; i = i->next)
         if (i->kind == NK_DECLARATION) kept = node_list_append(kept, node_dup_one(i));
       node_release(definition);
-      if (!ok) return kept;
+      if (!ok) {
+        type->kind = SK_NEW;  // no half-built array type stays visible
+        return kept;
+      }
       return node_list_append(kept, build_declaration(type, nullptr, 0));
     }
     default:

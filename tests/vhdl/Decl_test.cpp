@@ -397,6 +397,7 @@ TEST_F(CompositeTypes, Arrays) {
 
   EXPECT_EQ(define_type("bad", array_definition(build_undefined("nope"), mark(bit_)), TC_ARRAY, nullptr), nullptr);
   EXPECT_EQ(numbers(), (std::vector<int>{203, 194}));
+  EXPECT_EQ(symtab_lookup(user_, "bad", false)->kind, SK_NEW);  // not left as a half-built type
   syntax_node* bogus = num(1);
   EXPECT_NE(run_end_text([&] { define_type("worse", bogus, TC_ARRAY, nullptr); }).find("Bogus array definition"),
             std::string::npos);
@@ -406,6 +407,51 @@ TEST_F(CompositeTypes, Arrays) {
 }  // namespace
 
 namespace {
+
+// Indexes given by 'range and 'reverse_range of one dimension of an array.
+TEST_F(CompositeTypes, ArrayIndexesFromRangeAttributes) {
+  syntax_node* d_ = define_type("grid", array_definition(node_list_append(build_range(num(0), KW_TO, num(3)),
+                                                             build_range(num(7), KW_DOWNTO, num(0))),
+                                            mark(bit_)),
+                   TC_ARRAY, nullptr);
+  node_release(d_);
+  vhdl_symbol* k = object("k", SK_CONSTANT, symtab_lookup(user_, "grid", false));
+  vhdl_symbol* g = object("g", SK_GENERIC, integer_);
+  vhdl_symbol* open = scalar(user_, "open_range", TC_INTEGER, 0, 0, integer_);
+  open->scalar.range_expr = build_range(num(0), KW_TO, name(g));
+  struct attribute_case {
+    const char* type;
+    syntax_node* index;
+    int32_t left, right, direction;  // direction 0: the bounds wait for elaboration
+  };
+  attribute_case cases[] = {
+      {"first", attribute(name(k), "range"), 0, 3, KW_TO},
+      {"second", attribute(name(k), "range", num(2)), 7, 0, KW_DOWNTO},
+      {"reversed", attribute(name(k), "reverse_range", num(2)), 0, 7, KW_TO},
+      {"scalar", attribute(mark(boolean_), "range"), 0, 1, KW_TO},
+      {"open", attribute(mark(open), "range"), 0, 0, 0},
+  };
+  for (attribute_case& c : cases) {
+    SCOPED_TRACE(c.type);
+    node_release(define_type(c.type, array_definition(c.index, mark(bit_)), TC_ARRAY, nullptr));
+    vhdl_symbol* t = symtab_lookup(user_, c.type, false);
+    ASSERT_TRUE(type_is_array(t));
+    vhdl_symbol* index = t->array.index;
+    ASSERT_NE(index, nullptr) << testing::PrintToString(numbers());
+    if (!c.direction) {
+      EXPECT_NE(index->scalar.range_expr, nullptr);
+      continue;
+    }
+    EXPECT_EQ(index->scalar.range_expr, nullptr);
+    EXPECT_EQ(type_left(index), c.left);
+    EXPECT_EQ(type_right(index), c.right);
+    EXPECT_EQ(type_direction(index), c.direction);
+  }
+  EXPECT_TRUE(numbers().empty());
+  EXPECT_EQ(define_type("third", array_definition(attribute(name(k), "range", num(3)), mark(bit_)), TC_ARRAY, nullptr),
+            nullptr);
+  EXPECT_EQ(numbers(), std::vector<int>{232});
+}
 
 TEST_F(Decl, SignatureTextGolden) {
   // pure function f (constant a : in bit; signal b, c : bit_vector (7 downto 0) := "00") return boolean
