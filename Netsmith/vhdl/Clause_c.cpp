@@ -670,6 +670,7 @@ namespace {
 library_load_fn g_loader = nullptr;
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_identifier_character(unsigned char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 void declare_library(const std::string& name, vhdl_symbol* current) {
   vhdl_symbol* library = scope_declare(name.c_str());
@@ -702,10 +703,8 @@ void set_library_loader(library_load_fn loader) { g_loader = loader; }
 
 bool is_basic_identifier(const char* name) {
   if (!name || !is_letter(static_cast<unsigned char>(name[0]))) return false;
-  for (const char* p = name + 1; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (!is_letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-  }
+  for (const char* p = name + 1; *p; ++p)
+    if (!is_identifier_character(static_cast<unsigned char>(*p))) return false;
   return true;
 }
 
@@ -720,7 +719,7 @@ void library_clause(syntax_node* names) {
     if (!is_basic_identifier(name.c_str())) {
       // No path separators or ".." can reach the library's file name.
       std::size_t bad = 0;
-      while (bad < name.size() && (bad ? is_basic_identifier(name.substr(0, bad + 1).c_str())
+      while (bad < name.size() && (bad ? is_identifier_character(static_cast<unsigned char>(name[bad]))
                                        : is_letter(static_cast<unsigned char>(name[0]))))
         ++bad;
       std::string character = bad < name.size() ? name.substr(bad, 1) : std::string();

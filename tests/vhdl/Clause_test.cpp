@@ -384,6 +384,13 @@ TEST_F(LibraryClause, OnlyBasicIdentifiersNameLibraries) {
   EXPECT_TRUE(printed("An identifier may not contain a '\\'."));
   EXPECT_EQ(symtab_lookup(library_, "\\../../etc\\", false), nullptr);
 
+  // A huge name is read once: the report names its first bad character.
+  forget_reports();
+  std::string huge = std::string(200000, 'a') + "/x";
+  library_clause(build_undefined(huge.c_str()));
+  EXPECT_EQ(numbers(), std::vector<int>{26});
+  EXPECT_TRUE(printed("An identifier may not contain a '/'."));
+
   forget_reports();
   declare_symbol("taken", SK_SIGNAL);
   library_clause(build_undefined("taken"));
