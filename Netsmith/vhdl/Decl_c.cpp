@@ -465,9 +465,16 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
       remember_declared_type(object, type);
     }
   if (object_class == SK_CONSTANT && default_value && type_is_scalar(type) && is_static_expr_quiet(default_value)) {
-    object->object.init = eval_static(default_value, EVAL_IN_PLACE);
-    object->object.init->constant.type = type;
-    return nullptr;
+    // A call of a user function is static but not folded before inline
+    // expansion: such a constant keeps its declaration.
+    syntax_node* value = eval_static_value(default_value, false);
+    if (value && (value->kind == NK_CONSTANT || value->kind == NK_TRISTATE)) {
+      node_dispose(default_value);
+      object->object.init = value;
+      object->object.init->constant.type = type;
+      return nullptr;
+    }
+    node_release(value);
   }
   return build_declaration(object, default_value, 0);
 }

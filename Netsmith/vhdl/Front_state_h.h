@@ -69,6 +69,12 @@ struct vhdl_front_state {
   // A static constant of an unconstrained array type -> that declared type
   // (the constant itself takes its value's constrained type).
   hash_table* constant_types;
+
+  // Statements: the label of the statement being built, the label of the
+  // open process and how many processes are open.
+  vhdl_symbol* current_label;
+  vhdl_symbol* process_label;
+  int32_t process_open;
 };
 
 vhdl_front_state& vhdl_state();
