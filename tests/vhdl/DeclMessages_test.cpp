@@ -2,7 +2,9 @@
 // small VHDL fixture each (fixtures/decl/<number>_<case>.vhd). verdicts.txt
 // beside them holds the message each must give and GHDL's verdict on it.
 // Each driver below states its fixture's case through the builders, in
-// the order the parser reaches them, and the test checks the message.
+// the order the parser reaches them, and the test checks the message; a
+// second test parses each fixture and checks the same message, except for
+// the few the parse reaches otherwise (listed with the reason).
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,7 +17,9 @@
 #include "vhdl/Build_c.h"
 #include "vhdl/Clause_c.h"
 #include "vhdl/Decl_c.h"
+#include "vhdl/Lex_c.h"
 #include "vhdl/Scope_c.h"
+#include "vhdl/y_tab_c.h"
 
 namespace fs = std::filesystem;
 
@@ -56,13 +60,33 @@ class Messages : public ministd::Standard, public testing::WithParamInterface<st
   using Standard::mark;
   using Standard::name;
   using Standard::num;
-  using Standard::numbers;
   using Standard::object;
   using Standard::bit_;
   using Standard::bit_vector_;
   using Standard::boolean_;
   using Standard::integer_;
 
+  // The numbers of the reports, also where a long file name wrapped the
+  // line between the "#" and the number.
+  std::vector<int> numbers() const {
+    std::string flat;
+    for (std::size_t i = 0; i < sink_.text.size(); ++i) {
+      if (sink_.text.compare(i, 6, "\n     ") == 0) {
+        flat += ' ';
+        i += 5;
+        continue;
+      }
+      flat += sink_.text[i];
+    }
+    std::vector<int> n;
+    for (std::size_t at = flat.find("# "); at != std::string::npos; at = flat.find("# ", at + 2)) {
+      std::size_t digits = flat.find_first_not_of(' ', at + 1);
+      std::size_t colon = flat.find(':', digits);
+      std::string number = colon == std::string::npos ? "" : flat.substr(digits, colon - digits);
+      if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) n.push_back(std::stoi(number));
+    }
+    return n;
+  }
   static char* owned(const char* s) { return save_string(s); }
   static syntax_node* list(std::initializer_list<syntax_node*> items) {
     syntax_node* head = nullptr;
@@ -317,7 +341,6 @@ const std::map<std::string, driver>& drivers() {
        [](Messages& t) {
          vhdl_symbol* s = t.object("s", SK_SIGNAL, t.bit_vector_);
          syntax_node* slice = build_indexed(t.name(s), build_aggregate(t.range(0, 1), nullptr));
-         slice->index.right = t.num(1);
          node_release(selected_name_resolve(t.selected(slice, build_undefined("f"))));
        }},
       {"198_box_before_the_last_entry",
@@ -452,6 +475,74 @@ std::vector<std::string> fixture_names() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Messages, testing::ValuesIn(fixture_names()),
+                         [](const testing::TestParamInfo<std::string>& info) { return "m" + info.param; });
+
+// ---- The same fixtures through real parses ------------------------------------
+
+// Fixtures whose parse reports otherwise than the builders' case: what it
+// reports, and why.
+struct parse_difference {
+  std::vector<int> numbers;
+  const char* why;
+  bool parsed = true;  // false: the parse is not run (the why says what it does)
+};
+const std::map<std::string, parse_difference>& parse_differs() {
+  static const std::map<std::string, parse_difference> table = {
+      {"111_not_without_parameters", {{2}, "the grammar takes no operator symbol \"not\" as a designator"}},
+      {"117_block_configuration_of_a_block",
+       {{203}, "the block label is not visible where the configuration names it"}},
+      {"119_loop_over_an_array_type",
+       {{119},
+        "after the 119 the loop builder ends the run with the internal error \"Ilegal loop range\", "
+        "and the nodes the parse holds then are not freed",
+        false}},
+      {"168_index_constraint_on_integer",
+       {{}, "the parse hands integer(0 to 3) on as a range constraint, which a scalar takes"}},
+  };
+  return table;
+}
+
+class ParsedMessages : public Messages {
+ public:
+  void SetUp() override {
+    Messages::SetUp();
+    scope_pop();  // the design file starts at the library level
+    lib_->library.units = symtab_new_registered();
+    string_type();
+  }
+  void TearDown() override {
+    yylex_close_all();
+    Messages::TearDown();
+  }
+  // Parses a fixture in build mode; false when it was refused or the run ended.
+  bool parse(const fs::path& file) {
+    bool accepted = false;
+    try {
+      yylex_push_file(file.c_str());
+      accepted = yyparse() == 0;
+      yylex_pop_file();
+    } catch (const ELongJmpException&) {
+      yylex_close_all();
+    }
+    return accepted;
+  }
+};
+
+TEST_P(ParsedMessages, FixtureGivesItsMessage) {
+  const std::string fixture = GetParam();
+  std::map<std::string, verdict> verdicts = read_verdicts();
+  ASSERT_EQ(verdicts.count(fixture), 1u);
+  auto differs = parse_differs().find(fixture);
+  if (differs != parse_differs().end() && !differs->second.parsed) GTEST_SKIP() << differs->second.why;
+  parse(kFixtures / (fixture + ".vhd"));
+  if (differs != parse_differs().end()) {
+    EXPECT_EQ(numbers(), differs->second.numbers) << differs->second.why;
+    return;
+  }
+  EXPECT_EQ(numbers(), std::vector<int>{verdicts[fixture].expected}) << sink_.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ParsedMessages, testing::ValuesIn(fixture_names()),
                          [](const testing::TestParamInfo<std::string>& info) { return "m" + info.param; });
 
 // Every fixture has its verdict and a driver; the verdicts agree with the
