@@ -60,33 +60,13 @@ class Messages : public ministd::Standard, public testing::WithParamInterface<st
   using Standard::mark;
   using Standard::name;
   using Standard::num;
+  using Standard::numbers;
   using Standard::object;
   using Standard::bit_;
   using Standard::bit_vector_;
   using Standard::boolean_;
   using Standard::integer_;
 
-  // The numbers of the reports, also where a long file name wrapped the
-  // line between the "#" and the number.
-  std::vector<int> numbers() const {
-    std::string flat;
-    for (std::size_t i = 0; i < sink_.text.size(); ++i) {
-      if (sink_.text.compare(i, 6, "\n     ") == 0) {
-        flat += ' ';
-        i += 5;
-        continue;
-      }
-      flat += sink_.text[i];
-    }
-    std::vector<int> n;
-    for (std::size_t at = flat.find("# "); at != std::string::npos; at = flat.find("# ", at + 2)) {
-      std::size_t digits = flat.find_first_not_of(' ', at + 1);
-      std::size_t colon = flat.find(':', digits);
-      std::string number = colon == std::string::npos ? "" : flat.substr(digits, colon - digits);
-      if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) n.push_back(std::stoi(number));
-    }
-    return n;
-  }
   static char* owned(const char* s) { return save_string(s); }
   static syntax_node* list(std::initializer_list<syntax_node*> items) {
     syntax_node* head = nullptr;
