@@ -567,7 +567,26 @@ syntax_node* build_literal(const char* text, const char* base, const char* class
 
 // ---- Ranges, operators, declarations ------------------------------------------------
 
+namespace {
+
+intptr_t g_use_mark = 0;
+
+bool set_use_mark(const syntax_node* n) {
+  // The walk is a read-only search; the mark is the only word it changes.
+  if (n->kind == NK_STATE) const_cast<syntax_node*>(n)->name.w10.value |= g_use_mark;
+  return false;
+}
+
+}  // namespace
+
+void mark_names_used(syntax_node* tree, intptr_t mark) {
+  g_use_mark = mark;
+  node_any(tree, set_use_mark);
+}
+
 syntax_node* build_range(syntax_node* left, int32_t direction, syntax_node* right) {
+  mark_names_used(left, NAME_USED_IN_RANGE);
+  mark_names_used(right, NAME_USED_IN_RANGE);
   syntax_node* n = new_node(NK_RANGE);
   n->range.left = left;
   n->range.direction = direction;

@@ -47,6 +47,11 @@ enum : int32_t { LITERAL_IN_RANGE = 0, LITERAL_TOO_LARGE = 1, LITERAL_TOO_SMALL 
 
 // ---- Ranges, operators, declarations ------------------------------------------
 
+// Use marks of name nodes (bits of word 10): a name in a range bound.
+constexpr intptr_t NAME_USED_IN_RANGE = 1;
+// Sets the mark bits on every name node of a tree (its next chain too).
+void mark_names_used(syntax_node* tree, intptr_t mark);
+// Both bounds are marked as used in a range.
 syntax_node* build_range(syntax_node* left, int32_t direction, syntax_node* right);
 syntax_node* attach_range_type(syntax_node* type_mark, syntax_node* range, syntax_node* other);
 syntax_node* build_operator(syntax_node* left, vhdl_kind code, syntax_node* right);

@@ -1,6 +1,7 @@
 #include "vhdl/Clause_c.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -500,44 +501,106 @@ bool take_static_range(vhdl_symbol* type, syntax_node*& range) {
 
 }  // namespace
 
-syntax_node* index_constraint(syntax_node* index_list, vhdl_symbol* array_type) {
-  if (!type_is_array(array_type)) {
-    warn(168);
-    return node_release(index_list), nullptr;
-  }
-  if (array_type->array.base != array_type) {
-    warn(169);
-    return node_release(index_list), nullptr;
-  }
-  syntax_node* range = index_list;
-  if (range && range->kind == TK_ARROW && !range->op.left) range = range->op.right;
-  if (index_list && index_list->next) {
-    warn(165);  // one index dimension per array type
-    return node_release(index_list), nullptr;
-  }
-  if (!is_range(range)) {
-    warn(120);
-    return node_release(index_list), nullptr;
-  }
-  vhdl_symbol* index = array_type->array.index;
-  vhdl_symbol* range_type = range->kind == NK_RANGE ? range->range.type : nullptr;
-  if (range_type && index && type_root(range_type) != type_root(index) && !type_is_universal_integer(range_type)) {
-    warn(166);
-    return node_release(index_list), nullptr;
-  }
+namespace {
+
+// Whether an element type is a further index of its array: an anonymous
+// array type without a base name (">lib>$n"), or a constraint of one.
+bool is_further_dimension(const vhdl_symbol* element) {
+  if (!type_is_array(element)) return false;
+  const vhdl_symbol* base = element->array.base ? element->array.base : element;
+  return base->array.base == base && base->name && base->name[0] == '>' && std::strstr(base->name, ">$");
+}
+
+// The dimensions of an array type: the type itself, then each element that
+// is a further index.
+std::vector<vhdl_symbol*> dimensions(vhdl_symbol* array_type) {
+  std::vector<vhdl_symbol*> dims{array_type};
+  for (vhdl_symbol* e = array_type->array.element; is_further_dimension(e); e = e->array.element) dims.push_back(e);
+  return dims;
+}
+
+// The type of an expression that is plainly typed before the type check:
+// a typed constant, a type mark, or a name of a literal, an object or a
+// type.
+vhdl_symbol* plain_type(const syntax_node* n) {
+  if (!n) return nullptr;
+  if (n->kind == NK_CONSTANT) return n->constant.type;
+  if (n->kind == SK_TYPE) return n->type_mark.type;
+  vhdl_symbol* s = n->kind == NK_STATE ? n->name.symbol : nullptr;
+  if (!s) return nullptr;
+  if (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) return s;
+  return is_object_kind(s->kind) || s->kind == SK_ENUM_LITERAL || s->kind == SK_RECORD_ELEMENT ? s->object.type
+                                                                                                : nullptr;
+}
+
+// Index types conform when their roots agree; a universal integer index
+// (of a constrained array) conforms with every integer type.
+bool index_types_conform(vhdl_symbol* a, vhdl_symbol* b) {
+  if (!a || !b) return true;
+  vhdl_symbol *ra = type_root(a), *rb = type_root(b);
+  if (ra == rb) return true;
+  if (type_is_universal_integer(ra)) return type_is_integer(rb);
+  if (type_is_universal_integer(rb)) return type_is_integer(ra);
+  return false;
+}
+
+// The constrained array type of one dimension and the element it holds.
+vhdl_symbol* constrain_dimension(vhdl_symbol* dimension, syntax_node* range, vhdl_symbol* element) {
   source_position p = here();
-  vhdl_symbol* result;
   if (range->kind == NK_RANGE && is_static_expr_quiet(range)) {
     int32_t left = eval_int(range->range.left, 0), right = eval_int(range->range.right, 0);
-    result = make_constrained_array(left, range->range.direction, right, &p, array_type, array_type->array.element,
-                                    nullptr);
-  } else {
-    int32_t direction = range->kind == NK_RANGE ? range->range.direction : KW_TO;
-    result = make_constrained_array(0, direction, 0, &p, array_type, array_type->array.element, node_dup_one(range));
+    return make_constrained_array(left, range->range.direction, right, &p, dimension, element, nullptr);
   }
+  int32_t direction = range->kind == NK_RANGE ? range->range.direction : KW_TO;
+  return make_constrained_array(0, direction, 0, &p, dimension, element, node_dup_one(range));
+}
+
+}  // namespace
+
+bool range_index_type(const syntax_node* range, vhdl_symbol*& type) {
+  type = nullptr;
+  if (range->kind == NK_RANGE) {
+    type = range->range.type ? range->range.type : plain_type(range->range.left);
+    return true;
+  }
+  vhdl_symbol* prefix = plain_type(range->attribute.prefix);
+  if (!type_is_array(prefix)) {
+    type = prefix;
+    return true;
+  }
+  const syntax_node* arg = range->attribute.argument;
+  int64_t dimension = arg && arg->kind == NK_CONSTANT ? arg->constant.value : 1;
+  std::vector<vhdl_symbol*> dims = dimensions(prefix);
+  if (dimension < 1 || dimension > int64_t(dims.size())) return warn(232), false;
+  type = dims[std::size_t(dimension - 1)]->array.index;
+  return true;
+}
+
+syntax_node* index_constraint(syntax_node* index_list, vhdl_symbol* array_type) {
+  auto refuse = [&](int number) {
+    warn(number);
+    node_release(index_list);
+    return nullptr;
+  };
+  if (!type_is_array(array_type)) return refuse(168);
+  if (array_type->array.base != array_type) return refuse(169);
+  std::vector<vhdl_symbol*> dims = dimensions(array_type);
+  std::vector<syntax_node*> ranges;
+  for (syntax_node* i = index_list; i; i = i->next)
+    ranges.push_back(i->kind == TK_ARROW && !i->op.left ? i->op.right : i);
+  if (ranges.size() > dims.size()) return refuse(165);
+  if (ranges.size() < dims.size()) return refuse(195);  // every dimension needs its range
+  for (std::size_t d = 0; d < ranges.size(); ++d) {
+    if (!is_range(ranges[d])) return refuse(120);
+    vhdl_symbol* range_type = nullptr;
+    if (!range_index_type(ranges[d], range_type)) return node_release(index_list), nullptr;
+    if (!index_types_conform(range_type, dims[d]->array.index)) return refuse(166);
+  }
+  vhdl_symbol* element = dims.back()->array.element;
+  for (std::size_t d = dims.size(); d-- > 0;) element = constrain_dimension(dims[d], ranges[d], element);
   node_release(index_list);
   syntax_node* mark = node_new_at(SK_TYPE, nullptr);
-  mark->type_mark.type = result;
+  mark->type_mark.type = element;
   return mark;
 }
 
@@ -607,6 +670,7 @@ namespace {
 library_load_fn g_loader = nullptr;
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_identifier_character(unsigned char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 void declare_library(const std::string& name, vhdl_symbol* current) {
   vhdl_symbol* library = scope_declare(name.c_str());
@@ -639,10 +703,8 @@ void set_library_loader(library_load_fn loader) { g_loader = loader; }
 
 bool is_basic_identifier(const char* name) {
   if (!name || !is_letter(static_cast<unsigned char>(name[0]))) return false;
-  for (const char* p = name + 1; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (!is_letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-  }
+  for (const char* p = name + 1; *p; ++p)
+    if (!is_identifier_character(static_cast<unsigned char>(*p))) return false;
   return true;
 }
 
@@ -662,7 +724,7 @@ void library_clause(syntax_node* names) {
     if (!is_basic_identifier(name.c_str())) {
       // No path separators or ".." can reach the library's file name.
       std::size_t bad = 0;
-      while (bad < name.size() && (bad ? is_basic_identifier(name.substr(0, bad + 1).c_str())
+      while (bad < name.size() && (bad ? is_identifier_character(static_cast<unsigned char>(name[bad]))
                                        : is_letter(static_cast<unsigned char>(name[0]))))
         ++bad;
       std::string character = bad < name.size() ? name.substr(bad, 1) : std::string();

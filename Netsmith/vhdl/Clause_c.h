@@ -34,6 +34,11 @@ void enum_encoding_define(syntax_node* entity_names, const char* encoding);
 
 syntax_node* subtype_indication(syntax_node* declarations, syntax_node* type_mark, syntax_node* constraint);
 syntax_node* index_constraint(syntax_node* index_list, vhdl_symbol* array_type);
+// The index type a range stands for, or nil when it cannot be told before
+// the type check; for 'range and 'reverse_range of an array prefix the
+// index of the dimension the argument names (false: past the prefix's
+// dimensions, reported as 232).
+bool range_index_type(const syntax_node* range, vhdl_symbol*& type);
 syntax_node* subtype_declaration(const char* name, syntax_node* indication);
 
 // Special codes of encoded bits.

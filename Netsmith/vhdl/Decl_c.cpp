@@ -1,11 +1,14 @@
 #include "vhdl/Decl_c.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
+#include "vhdl/Clause_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Report_h.h"
 #include "vhdl/Scope_c.h"
@@ -245,6 +248,15 @@ struct outside_variables {
 };
 outside_variables* g_outside = nullptr;
 
+// Collects the variables of other scopes a statement names; the search
+// leaves assignment targets out, so they are searched on their own.
+bool collect_outside(const syntax_node* n) {
+  const vhdl_symbol* v = n->kind == NK_STATE ? n->name.symbol : nullptr;
+  if (v && v->kind == SK_VARIABLE && !in_table(g_outside->own, v)) g_outside->found.push_back(n);
+  if (n->kind == TK_ASSIGN && n->assign.target) node_any(n->assign.target, collect_outside);
+  return false;
+}
+
 bool is_return(const syntax_node* n) {
   return n->kind == NK_RETURN || (n->kind == NK_LEAVE && n->leave.w7.value == 0 && n->leave.w8.value == 0);
 }
@@ -269,11 +281,7 @@ syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_
   if (function) {
     outside_variables found{sub->subprogram.scope, {}};
     g_outside = &found;
-    node_any(statements, [](const syntax_node* n) {
-      const vhdl_symbol* v = n->kind == NK_STATE ? n->name.symbol : nullptr;
-      if (v && v->kind == SK_VARIABLE && !in_table(g_outside->own, v)) g_outside->found.push_back(n);
-      return false;
-    });
+    node_any(statements, collect_outside);
     g_outside = nullptr;
     for (const syntax_node* n : found.found) msg_warning_s(0, 170, n->name.symbol->name, n);
   }
@@ -333,7 +341,86 @@ bool holds_constant_marker(vhdl_kind k) {
 
 bool unconstrained_array(const vhdl_symbol* t) { return type_is_array(t) && t->array.base == t; }
 
+// The element count of one operand of a static array value, or -1.
+int64_t operand_length(const syntax_node* value) {
+  switch (value->kind) {
+    case NK_AGGREGATE: {
+      // A string or bit-string literal keeps its high index (an empty one
+      // holds a NUL element).
+      if (value->unary.w9.value == 1 || value->unary.w9.value == 2) return int64_t(value->unary.w8.value) + 1;
+      int64_t count = 0;
+      for (const syntax_node* a = value->unary.operand; a; a = a->next) {
+        if (a->kind == TK_ARROW && a->op.left) return -1;  // named
+        ++count;
+      }
+      return count;
+    }
+    case NK_STATE: {
+      const vhdl_symbol* s = value->name.symbol;
+      if (s && s->kind == SK_ENUM_LITERAL) return 1;
+      const vhdl_symbol* t = s && is_object_kind(s->kind) ? s->object.type : nullptr;
+      if (!type_is_array(t) || unconstrained_array(t) || !t->array.index || t->array.index->scalar.range_expr)
+        return -1;
+      return std::max<int64_t>(int64_t(type_high(t->array.index)) - type_low(t->array.index) + 1, 0);
+    }
+    case NK_CONSTANT: return value->constant.type && type_is_array(value->constant.type) ? -1 : 1;
+    default: return -1;
+  }
+}
+
+// The element count of a static array value, or -1 when it cannot be told
+// before the type check: positional aggregates, concatenations of them and
+// of single elements, and names of constrained array objects. Long
+// concatenations nest deeply, so a work list walks them.
+int64_t value_length(const syntax_node* value) {
+  std::vector<const syntax_node*> pending{value};
+  int64_t total = 0;
+  while (!pending.empty()) {
+    const syntax_node* n = pending.back();
+    pending.pop_back();
+    if (!n) return -1;
+    if (n->kind == TK_AMPERSAND) {
+      pending.push_back(n->op.left);
+      pending.push_back(n->op.right);
+      continue;
+    }
+    int64_t length = operand_length(n);
+    if (length < 0) return -1;
+    total += length;
+  }
+  return total;
+}
+
+// The constrained type a static value gives a constant of an unconstrained
+// array type: the declared index subtype's left bound and direction, as
+// many elements as the value has; nil when the count is unknown.
+vhdl_symbol* value_type(vhdl_symbol* declared, const syntax_node* value) {
+  vhdl_symbol* index = declared->array.index;
+  int64_t length = value_length(value);
+  if (length < 0 || !index || index->scalar.range_expr) return nullptr;
+  int32_t direction = type_direction(index) == KW_DOWNTO ? KW_DOWNTO : KW_TO;
+  int64_t left = type_left(index);
+  int64_t right = direction == KW_TO ? left + length - 1 : left - length + 1;
+  if (right > INT32_MAX || right < INT32_MIN) return nullptr;
+  source_position p = here();
+  return make_constrained_array(int32_t(left), direction, int32_t(right), &p, declared, declared->array.element,
+                                nullptr);
+}
+
+void remember_declared_type(vhdl_symbol* constant, vhdl_symbol* declared) {
+  hash_table*& table = state().constant_types;
+  if (!table) table = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  hash_table_insert(table, constant, declared);
+}
+
 }  // namespace
+
+vhdl_symbol* constant_declared_type(const vhdl_symbol* constant) {
+  void* type = nullptr;
+  hash_table* table = state().constant_types;
+  if (table && constant && hash_table_lookup(table, constant, &type)) return static_cast<vhdl_symbol*>(type);
+  return nullptr;
+}
 
 syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
                             syntax_node* default_value, syntax_node* type_mark) {
@@ -348,10 +435,14 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   }
   vhdl_symbol* object = nullptr;
   if (object_class == SK_CONSTANT && s.package_body) {
-    vhdl_symbol* deferred = symtab_lookup(s.package_body, text.c_str(), false);
-    if (deferred && deferred->kind == SK_CONSTANT && deferred->object.kind_mode.high == MODE_DEFERRED) {
-      if (deferred->object.type != type) warn_s(173, text.c_str());
-      object = deferred;
+    vhdl_symbol* earlier = symtab_lookup(s.package_body, text.c_str(), false);
+    if (earlier && earlier->kind == SK_CONSTANT && earlier->object.kind_mode.high == MODE_DEFERRED) {
+      if (earlier->object.type != type) warn_s(173, text.c_str());
+      object = earlier;
+    } else if (earlier && earlier->kind == SK_CONSTANT) {
+      // The body continues the package's declarations: a full constant of
+      // the package (or one already completed) is redeclared.
+      check_redeclaration(earlier);
     }
   }
   if (!object) object = declare_symbol(text.c_str(), object_class);
@@ -370,6 +461,11 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   // returned value.
   bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE) && text[0] != '$';
   if (plain_object && !default_value && unconstrained_array(type)) warn(191);
+  if (object_class == SK_CONSTANT && default_value && unconstrained_array(type) && is_static_expr_quiet(default_value))
+    if (vhdl_symbol* constrained = value_type(type, default_value)) {
+      object->object.type = constrained;
+      remember_declared_type(object, type);
+    }
   if (object_class == SK_CONSTANT && default_value && type_is_scalar(type) && is_static_expr_quiet(default_value)) {
     // A call of a user function is static but not folded before inline
     // expansion: such a constant keeps its declaration.
@@ -489,6 +585,34 @@ bool declare_record(vhdl_symbol* type, syntax_node* definition) {
   return ok;
 }
 
+vhdl_kind attribute_code(const syntax_node* n) {
+  const syntax_node* designator = n->attribute.attribute;
+  return designator && designator->kind == NK_STATE && designator->name.symbol ? designator->name.symbol->kind
+                                                                                 : vhdl_kind(0);
+}
+
+// The index subtype of an index given as P'range or P'reverse_range (the
+// dimension of an array prefix its argument names): the bounds of that
+// index when they are known, else the attribute as its range.
+vhdl_symbol* attribute_index_subtype(syntax_node* index, bool& constrained) {
+  vhdl_kind code = attribute_code(index);
+  if (code != ATTR_RANGE && code != ATTR_REVERSE_RANGE) msg_internal_error("bogus array index", index);
+  constrained = true;
+  vhdl_symbol* t = nullptr;
+  if (!range_index_type(index, t)) return nullptr;
+  if (!t || !type_is_scalar(t)) {
+    warn(194);
+    return nullptr;
+  }
+  vhdl_symbol* root = type_root(t);
+  if (type_is_universal_integer(root)) root = scope_lookup("integer");
+  bool reverse = code == ATTR_REVERSE_RANGE;
+  int32_t direction = (type_direction(t) == KW_DOWNTO) != reverse ? KW_DOWNTO : KW_TO;
+  if (t->scalar.range_expr) return make_range_subtype(node_dup_one(index), direction, 0, root, 0);
+  int32_t left = reverse ? type_right(t) : type_left(t), right = reverse ? type_left(t) : type_right(t);
+  return make_range_subtype(nullptr, direction, left, root, right);
+}
+
 // The index subtype of one index of an array definition, or nil (reported).
 vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
   constrained = false;
@@ -499,6 +623,7 @@ vhdl_symbol* index_subtype(syntax_node* index, bool& constrained) {
     if (!t) warn(194);
     return t;
   }
+  if (index->kind == NK_ATTRIBUTE) return attribute_index_subtype(index, constrained);
   if (index->kind != NK_RANGE) msg_internal_error("bogus array index", index);
   constrained = true;
   vhdl_symbol* t = index->range.type;
@@ -572,6 +697,9 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
       type->scalar.left = 0;
       type->scalar.right = position - 1;
       type->scalar.direction.low = KW_TO;
+      vhdl_symbol* library = state().current_library;
+      if (nocase_compare(name, "std_ulogic") == 0 && library && library->name && nocase_compare(library->name, "ieee") == 0)
+        state().std_ulogic_type = type;
       return nullptr;
     }
     case TC_INTEGER:
@@ -614,7 +742,10 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
       for (syntax_node* i = definition ? definition->op.left : nullptr; i; i = i->next)
         if (i->kind == NK_DECLARATION) kept = node_list_append(kept, node_dup_one(i));
       node_release(definition);
-      if (!ok) return kept;
+      if (!ok) {
+        type->kind = SK_NEW;  // no half-built array type stays visible
+        return kept;
+      }
       return node_list_append(kept, build_declaration(type, nullptr, 0));
     }
     default:

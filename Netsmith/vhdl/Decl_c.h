@@ -25,6 +25,9 @@ syntax_node* interface_element(int32_t object_class, syntax_node* identifiers, i
 // constant whose static value went straight into its symbol).
 syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
                             syntax_node* default_value, syntax_node* type_mark);
+// The declared unconstrained array type of a static constant that took
+// its value's constrained type; nil for any other symbol.
+vhdl_symbol* constant_declared_type(const vhdl_symbol* constant);
 syntax_node* declare_objects(syntax_node* identifiers, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
                              syntax_node* default_value, syntax_node* type_mark);
 

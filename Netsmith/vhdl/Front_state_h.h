@@ -10,6 +10,7 @@ struct vhdl_symbol;
 struct scope_table;
 struct visible_cell;
 struct virtual_file_type;
+struct hash_table;
 
 constexpr int SCOPE_STACK_LEVELS = 200;
 
@@ -71,8 +72,11 @@ struct vhdl_front_state {
   const char* design_name;         // current design and architecture ('path_name)
   const char* architecture_name;
   vhdl_symbol* string_type;
-  vhdl_symbol* std_ulogic_type;
+  vhdl_symbol* std_ulogic_type;    // ieee's std_ulogic, once analysed
   int32_t elaboration_level;       // given to objects as they are sized
+  // A static constant of an unconstrained array type -> that declared type
+  // (the constant itself takes its value's constrained type).
+  hash_table* constant_types;
 
   // Statements: the label of the statement being built, the label of the
   // open process and how many processes are open.

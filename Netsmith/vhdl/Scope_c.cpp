@@ -548,8 +548,16 @@ scope_table* selected_scope(vhdl_symbol* prefix) {
   }
 }
 
+bool is_range_attribute(const syntax_node* n) {
+  if (n->kind != NK_ATTRIBUTE || !n->attribute.attribute || n->attribute.attribute->kind != NK_STATE) return false;
+  const vhdl_symbol* a = n->attribute.attribute->name.symbol;
+  return a && (a->kind == ATTR_RANGE || a->kind == ATTR_REVERSE_RANGE);
+}
+
+// A slice has both bounds, or (as the parse builds it) a range as its index.
 bool is_slice(const syntax_node* n) {
-  return n && n->kind == NK_ARRAY_INDEX && n->index.left && n->index.right;
+  if (!n || n->kind != NK_ARRAY_INDEX || !n->index.left) return false;
+  return n->index.right || n->index.left->kind == NK_RANGE || is_range_attribute(n->index.left);
 }
 
 }  // namespace

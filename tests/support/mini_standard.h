@@ -140,18 +140,20 @@ class Standard : public fronttest::FrontState {
     mem_release(t);
     return s;
   }
-  // The numbers of the reports printed so far, in order ("# NNN: " lines).
+  // The numbers of the reports printed so far, in order ("# NNN: " lines,
+  // also where a long file name wrapped the line after the "#").
   std::vector<int> numbers() const {
+    std::string flat = flat_text();
     std::vector<int> n;
-    for (std::size_t at = sink_.text.find("# "); at != std::string::npos; at = sink_.text.find("# ", at + 2)) {
-      std::size_t colon = sink_.text.find(':', at);
-      std::string digits = sink_.text.substr(at + 2, colon == std::string::npos ? 0 : colon - at - 2);
+    for (std::size_t at = flat.find("# "); at != std::string::npos; at = flat.find("# ", at + 2)) {
+      std::size_t colon = flat.find(':', at);
+      std::string digits = flat.substr(at + 2, colon == std::string::npos ? 0 : colon - at - 2);
       if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) n.push_back(std::stoi(digits));
     }
     return n;
   }
-  // Whether a text was printed, line wrapping undone.
-  bool printed(const char* fragment) const {
+  // What was printed, line wrapping undone.
+  std::string flat_text() const {
     std::string flat;
     for (std::size_t i = 0; i < sink_.text.size(); ++i) {
       if (sink_.text.compare(i, 6, "\n     ") == 0) {
@@ -161,8 +163,9 @@ class Standard : public fronttest::FrontState {
       }
       flat += sink_.text[i];
     }
-    return flat.find(fragment) != std::string::npos;
+    return flat;
   }
+  bool printed(const char* fragment) const { return flat_text().find(fragment) != std::string::npos; }
   void forget_reports() {
     sink_.text.clear();
     reset_reports();

@@ -543,6 +543,26 @@ TEST_F(Build, RangeTypes) {
 
 // ---- Declarations and assignments ---------------------------------------------------------
 
+TEST_F(Build, RangeBoundsMarkTheirNamesAsUsedInARange) {
+  vhdl_symbol* g = object("g", SK_GENERIC, integer_);
+  vhdl_symbol* v = object("v", SK_SIGNAL, bit_vector_);
+  syntax_node* outside = name(g);
+  syntax_node* left = binary(TK_PLUS, name(g), attribute(name(v), "length"));
+  syntax_node* r = build_range(left, KW_DOWNTO, name(g));
+  syntax_node* length_prefix = left->op.right->attribute.prefix;
+  for (const syntax_node* n : {left->op.left, length_prefix, r->range.right})
+    EXPECT_EQ(n->name.w10.value & NAME_USED_IN_RANGE, NAME_USED_IN_RANGE);
+  EXPECT_EQ(left->op.right->attribute.attribute->name.w10.value, 0);  // an attribute designator is no use
+  EXPECT_EQ(outside->name.w10.value, 0);  // only the bounds' own nodes
+  syntax_node* copy = node_dup(r);
+  EXPECT_EQ(copy->range.right->name.w10.value, NAME_USED_IN_RANGE);
+  // Other marks stay beside it.
+  mark_names_used(outside, 4);
+  mark_names_used(outside, NAME_USED_IN_RANGE);
+  EXPECT_EQ(outside->name.w10.value, 4 | NAME_USED_IN_RANGE);
+  for (syntax_node* n : {r, copy, outside}) node_dispose(n);
+}
+
 TEST_F(Build, DeclarationsCarryTheirInitialAssignment) {
   vhdl_symbol* c = object("c", SK_CONSTANT, integer_);
   syntax_node* d = build_declaration(c, num(5), 3);

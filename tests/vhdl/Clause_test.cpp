@@ -265,6 +265,59 @@ TEST_F(Clause, SubtypeIndications) {
   node_dispose(plain);
 }
 
+TEST_F(Clause, IndexConstraintsOfEveryDimension) {
+  // m2 is array (natural range <>, natural range <>) of bit; e2 has an
+  // enumeration type as its first index.
+  vhdl_symbol* m2 = array(user_, "m2", natural_, make_array_type(natural_, bit_, nullptr), false);
+  vhdl_symbol* e2 = array(user_, "e2", boolean_, make_array_type(natural_, bit_, nullptr), false);
+  auto ranges = [&](std::initializer_list<std::pair<int, int>> bounds) {
+    syntax_node* list = nullptr;
+    for (auto [l, r] : bounds) list = node_list_append(list, build_range(num(l), l > r ? KW_DOWNTO : KW_TO, num(r)));
+    return list;
+  };
+  syntax_node* ok = subtype_indication(nullptr, mark(m2), ranges({{0, 3}, {7, 0}}));
+  ASSERT_NE(ok, nullptr);
+  vhdl_symbol* outer = ok->declaration.symbol;
+  node_dispose(ok);
+  EXPECT_EQ(outer->array.base, m2);
+  EXPECT_EQ(type_right(outer->array.index), 3);
+  vhdl_symbol* inner = outer->array.element;
+  ASSERT_TRUE(type_is_array(inner));
+  EXPECT_EQ(inner->array.base, m2->array.element);
+  EXPECT_EQ(type_direction(inner->array.index), KW_DOWNTO);
+  EXPECT_EQ(type_left(inner->array.index), 7);
+  EXPECT_EQ(inner->array.element, bit_);
+  EXPECT_TRUE(numbers().empty());
+
+  // 'range of a dimension of a constrained object stands for that index.
+  vhdl_symbol* v = object("v", SK_SIGNAL, outer);
+  syntax_node* by_attribute = subtype_indication(
+      nullptr, mark(m2), node_list_append(attribute(name(v), "range"), attribute(name(v), "reverse_range", num(2))));
+  ASSERT_NE(by_attribute, nullptr) << testing::PrintToString(numbers());
+  EXPECT_NE(by_attribute->declaration.symbol->array.element->array.index->scalar.range_expr, nullptr);
+  node_dispose(by_attribute);
+  EXPECT_TRUE(numbers().empty());
+
+  struct refused {
+    vhdl_symbol* type;
+    syntax_node* constraint;
+    int message;
+  };
+  refused rows[] = {
+      {m2, ranges({{0, 3}}), 195},
+      {m2, ranges({{0, 3}, {0, 1}, {0, 1}}), 165},
+      {e2, ranges({{0, 1}, {0, 1}}), 166},
+      {m2, node_list_append(build_range(num(0), KW_TO, num(3)), attribute(name(v), "range", num(3))), 232},
+      {bit_vector_, ranges({{0, 3}, {0, 3}}), 165},
+      {m2, node_list_append(num(1), num(2)), 120},
+  };
+  for (refused& r : rows) {
+    forget_reports();
+    EXPECT_EQ(subtype_indication(nullptr, mark(r.type), r.constraint), nullptr);
+    EXPECT_EQ(numbers(), std::vector<int>{r.message});
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -330,6 +383,13 @@ TEST_F(LibraryClause, OnlyBasicIdentifiersNameLibraries) {
   EXPECT_EQ(numbers(), std::vector<int>{26});
   EXPECT_TRUE(printed("An identifier may not contain a '\\'."));
   EXPECT_EQ(symtab_lookup(library_, "\\../../etc\\", false), nullptr);
+
+  // A huge name is read once: the report names its first bad character.
+  forget_reports();
+  std::string huge = std::string(200000, 'a') + "/x";
+  library_clause(build_undefined(huge.c_str()));
+  EXPECT_EQ(numbers(), std::vector<int>{26});
+  EXPECT_TRUE(printed("An identifier may not contain a '/'."));
 
   forget_reports();
   declare_symbol("taken", SK_SIGNAL);

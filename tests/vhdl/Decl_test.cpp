@@ -176,6 +176,68 @@ TEST_F(Decl, ObjectsAndDeferredConstants) {
   EXPECT_EQ(numbers(), std::vector<int>{173});  // completed: no 176
 }
 
+TEST_F(Decl, StaticArrayConstantsTakeTheirValuesType) {
+  scalar(user_, "down", TC_INTEGER, 7, 0, integer_, KW_DOWNTO);
+  vhdl_symbol* reversed = array(user_, "reversed", symtab_lookup(user_, "down", false), bit_, false);
+  vhdl_symbol* one = symtab_lookup(bits_, "'1'", false);
+  struct row {
+    const char* name;
+    vhdl_symbol* declared;
+    syntax_node* value;
+    int32_t left, right;  // of the constant's own index; left > right with DOWNTO
+  };
+  std::vector<row> rows = {
+      {"c4", bit_vector_, build_literal("0110", "", "string"), 0, 3},
+      {"cat", bit_vector_, binary(TK_AMPERSAND, build_literal("01", "", "string"), name(one)), 0, 2},
+      {"none", bit_vector_, build_literal("", "", "string"), 0, -1},
+      {"rev", reversed, build_literal("01", "", "string"), 7, 6},
+  };
+  for (row& r : rows) {
+    SCOPED_TRACE(r.name);
+    syntax_node* d = declare_object(build_undefined(r.name), SK_CONSTANT, 0, 0, r.value, mark(r.declared));
+    ASSERT_NE(d, nullptr);  // array values stay in their declaration
+    vhdl_symbol* c = d->declaration.symbol;
+    node_dispose(d);
+    EXPECT_EQ(constant_declared_type(c), r.declared);
+    vhdl_symbol* own = c->object.type;
+    ASSERT_TRUE(type_is_array(own));
+    EXPECT_EQ(own->array.base, r.declared);
+    EXPECT_EQ(own->array.element, bit_);
+    EXPECT_EQ(type_left(own->array.index), r.left);
+    EXPECT_EQ(type_right(own->array.index), r.right);
+    EXPECT_EQ(type_direction(own->array.index), r.left > r.right && r.declared == reversed ? KW_DOWNTO : KW_TO);
+  }
+  // A long concatenation counts every element.
+  syntax_node* long_value = name(one);
+  for (int i = 0; i < 100000; ++i) long_value = binary(TK_AMPERSAND, long_value, name(one));
+  syntax_node* long_d = declare_object(build_undefined("long_c"), SK_CONSTANT, 0, 0, long_value, mark(bit_vector_));
+  EXPECT_EQ(type_right(long_d->declaration.symbol->object.type->array.index), 100000);
+  node_dispose(long_d);
+  // A value that is not static, or whose length is unknown, leaves the type.
+  syntax_node* open = declare_object(build_undefined("open_c"), SK_CONSTANT, 0, 0,
+                                     name(object("s", SK_SIGNAL, bit_vector_)), mark(bit_vector_));
+  EXPECT_EQ(open->declaration.symbol->object.type, bit_vector_);
+  EXPECT_EQ(constant_declared_type(open->declaration.symbol), nullptr);
+  node_dispose(open);
+  EXPECT_EQ(constant_declared_type(bit_vector_), nullptr);
+  EXPECT_TRUE(numbers().empty());
+}
+
+TEST_F(Decl, StdUlogicOfLibraryIeeeBecomesTheRunsType) {
+  auto declare_in = [&](const char* library, const char* type_name) {
+    vhdl_state().current_library = symtab_lookup(library_, library, true);
+    vhdl_state().current_library->kind = SK_LIBRARY;
+    define_type(type_name, node_list_append(build_undefined("u"), build_undefined("x")), TC_ENUMERATED, nullptr);
+    return symtab_lookup(user_, type_name, false);
+  };
+  declare_in("work", "std_ulogic");
+  EXPECT_EQ(vhdl_state().std_ulogic_type, nullptr);
+  declare_in("IEEE", "logic");
+  EXPECT_EQ(vhdl_state().std_ulogic_type, nullptr);
+  vhdl_symbol* t = declare_in("ieee", "Std_ULogic");
+  EXPECT_EQ(vhdl_state().std_ulogic_type, t);
+}
+
 TEST_F(Decl, EnumerationTypes) {
   syntax_node* literals = node_list_append(build_undefined("a"), node_list_append(build_undefined("b"), build_undefined("A")));
   EXPECT_EQ(define_type("e", literals, TC_ENUMERATED, nullptr), nullptr);
@@ -335,6 +397,7 @@ TEST_F(CompositeTypes, Arrays) {
 
   EXPECT_EQ(define_type("bad", array_definition(build_undefined("nope"), mark(bit_)), TC_ARRAY, nullptr), nullptr);
   EXPECT_EQ(numbers(), (std::vector<int>{203, 194}));
+  EXPECT_EQ(symtab_lookup(user_, "bad", false)->kind, SK_NEW);  // not left as a half-built type
   syntax_node* bogus = num(1);
   EXPECT_NE(run_end_text([&] { define_type("worse", bogus, TC_ARRAY, nullptr); }).find("Bogus array definition"),
             std::string::npos);
@@ -344,6 +407,51 @@ TEST_F(CompositeTypes, Arrays) {
 }  // namespace
 
 namespace {
+
+// Indexes given by 'range and 'reverse_range of one dimension of an array.
+TEST_F(CompositeTypes, ArrayIndexesFromRangeAttributes) {
+  syntax_node* d_ = define_type("grid", array_definition(node_list_append(build_range(num(0), KW_TO, num(3)),
+                                                             build_range(num(7), KW_DOWNTO, num(0))),
+                                            mark(bit_)),
+                   TC_ARRAY, nullptr);
+  node_release(d_);
+  vhdl_symbol* k = object("k", SK_CONSTANT, symtab_lookup(user_, "grid", false));
+  vhdl_symbol* g = object("g", SK_GENERIC, integer_);
+  vhdl_symbol* open = scalar(user_, "open_range", TC_INTEGER, 0, 0, integer_);
+  open->scalar.range_expr = build_range(num(0), KW_TO, name(g));
+  struct attribute_case {
+    const char* type;
+    syntax_node* index;
+    int32_t left, right, direction;  // direction 0: the bounds wait for elaboration
+  };
+  attribute_case cases[] = {
+      {"first", attribute(name(k), "range"), 0, 3, KW_TO},
+      {"second", attribute(name(k), "range", num(2)), 7, 0, KW_DOWNTO},
+      {"reversed", attribute(name(k), "reverse_range", num(2)), 0, 7, KW_TO},
+      {"scalar", attribute(mark(boolean_), "range"), 0, 1, KW_TO},
+      {"open", attribute(mark(open), "range"), 0, 0, 0},
+  };
+  for (attribute_case& c : cases) {
+    SCOPED_TRACE(c.type);
+    node_release(define_type(c.type, array_definition(c.index, mark(bit_)), TC_ARRAY, nullptr));
+    vhdl_symbol* t = symtab_lookup(user_, c.type, false);
+    ASSERT_TRUE(type_is_array(t));
+    vhdl_symbol* index = t->array.index;
+    ASSERT_NE(index, nullptr) << testing::PrintToString(numbers());
+    if (!c.direction) {
+      EXPECT_NE(index->scalar.range_expr, nullptr);
+      continue;
+    }
+    EXPECT_EQ(index->scalar.range_expr, nullptr);
+    EXPECT_EQ(type_left(index), c.left);
+    EXPECT_EQ(type_right(index), c.right);
+    EXPECT_EQ(type_direction(index), c.direction);
+  }
+  EXPECT_TRUE(numbers().empty());
+  EXPECT_EQ(define_type("third", array_definition(attribute(name(k), "range", num(3)), mark(bit_)), TC_ARRAY, nullptr),
+            nullptr);
+  EXPECT_EQ(numbers(), std::vector<int>{232});
+}
 
 TEST_F(Decl, SignatureTextGolden) {
   // pure function f (constant a : in bit; signal b, c : bit_vector (7 downto 0) := "00") return boolean
