@@ -345,6 +345,14 @@ struct MessageState {
   bool deferred = false;
   int collected_number = 0;
   std::string collected;
+  // Host notifications of collected reports: sent when the collected text
+  // is written, dropped with it.
+  struct held_notification {
+    std::string kind, text, file;
+    int line;
+    std::size_t offset;  // where the report starts in the collected text
+  };
+  std::vector<held_notification> held;
   bool verbose = false;
   int width = 80;
   std::FILE* log = nullptr;
@@ -394,6 +402,20 @@ void msg_check_stop(int n) {
   if (report_counter() > 10) msg_stop_on_errors();
 }
 
+void hold_notification(const char* text, const source_position* pos) {
+  const char* kind = g.error_flag ? "[Error]" : g.warning_flag ? "[Warning]" : "[Hint]";
+  g.held.push_back({kind, text ? text : "", pos && pos->file_name ? pos->file_name : "", pos ? pos->line : -1,
+                    g.collected.size()});
+  g.error_flag = g.warning_flag = false;
+}
+
+void send_held_notifications() {
+  ErrorMessageCallback callback = error_message_callback();
+  for (const MessageState::held_notification& h : g.held)
+    if (callback) callback(h.kind.c_str(), h.text.c_str(), h.line, h.file.c_str());
+  g.held.clear();
+}
+
 void msg_report(int collect, int n, const char* const* args, int count, const source_position* pos) {
   check_collect(collect);
   g.collect = collect == 1;
@@ -404,7 +426,8 @@ void msg_report(int collect, int n, const char* const* args, int count, const so
   std::string text = msg_format(msg_text(n), argv.data(), count);
   msg_end_progress_line();
   ++report_counter();
-  msg_notify_host(text.c_str(), pos);
+  if (g.collect) hold_notification(text.c_str(), pos);
+  else msg_notify_host(text.c_str(), pos);
   msg_emit(text.c_str(), pos, n);
   // A collected report waits for msg_flush_collected, which checks then.
   if (!g.collect) msg_check_stop(n);
@@ -606,8 +629,16 @@ void msg_flush_collected() {
   ++report_counter();
   std::string text = std::move(g.collected);
   g.collected.clear();
+  send_held_notifications();
   msg_output(text.c_str());
   if (g.collected_number != 525) msg_check_stop(g.collected_number);
+}
+
+std::size_t msg_collected_mark() { return g.collected.size(); }
+
+void msg_collected_discard(std::size_t mark) {
+  if (g.collected.size() > mark) g.collected.resize(mark);
+  while (!g.held.empty() && g.held.back().offset >= mark) g.held.pop_back();
 }
 
 void msg_error_lines(const char* text, int count) {
@@ -722,6 +753,7 @@ void msg_setup(const SynthOptions& options) {
   g.numbering = options.edition == 10 || options.edition == 50 || options.edition == 60;
   g.run_clock = g.phase_clock = g.step_clock = tick_time_ms();
   g.collected.clear();
+  g.held.clear();
   g.deferred = false;
   g.collect = false;
 }

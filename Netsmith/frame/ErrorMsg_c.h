@@ -4,6 +4,7 @@
 // totals. Texts go to the log file (option -g), the message sink and the
 // console; numbered reports also go to the host's diagnostic callback.
 // Reports are counted, and the counter decides when the run stops.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -40,6 +41,10 @@ void msg_error_ss(int collect, int n, const char* a1, const char* a2, const sour
 // collected text.
 void msg_notice_s(int defer, int n, const char* a1, const source_position* pos);
 void msg_flush_collected();
+// The length of the collected text, and dropping what was collected after
+// such a mark (reports of overload candidates that turned out not to matter).
+std::size_t msg_collected_mark();
+void msg_collected_discard(std::size_t mark);
 // Lines separated by carriage returns, unnumbered; count is added to the
 // report counter; then the stop check.
 void msg_error_lines(const char* text, int count);

@@ -44,7 +44,6 @@ void TOptimizer::Optimize() {}
 TMapper::TMapper(int) {}
 void TMapper::Run() {}
 
-void init_universal_types() {}
 void regs_set_options(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void set_mux_inference(int32_t) {}
 void elab_set_port_keep_mode(int32_t) {}

@@ -15,6 +15,7 @@
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 #include "vhdl/Width_c.h"
 
 namespace {
@@ -449,8 +450,13 @@ void attribute_specification(const char* attribute_name, syntax_node* entity_nam
   }
   if (nocase_compare(attribute_name, "enum_encoding") == 0 && is_named(type, "string")) {
     std::string text;
-    if (string_text(value, text)) enum_encoding_define(entity_names, text.c_str());
-    else warn_s(204, "Attribute Specification");
+    if (!check_attribute_spec_value(attribute, value)) {
+      // reported
+    } else if (string_text(value, text)) {
+      enum_encoding_define(entity_names, text.c_str());
+    } else {
+      warn_s(204, "Attribute Specification");
+    }
   }
   node_release(entity_names);
   node_release(value);

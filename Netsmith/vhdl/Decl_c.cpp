@@ -14,6 +14,7 @@
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 #include "vhdl/Width_c.h"
 
 namespace {
@@ -184,6 +185,17 @@ int32_t routine_signature(const char* name, const syntax_node* interfaces, const
   return signature_id(text.c_str());
 }
 
+namespace {
+
+// The type usage check of a subprogram's parameters, result and body.
+void check_routine_trees(vhdl_symbol* sub) {
+  type_usage_check(sub->subprogram.parameters);
+  type_usage_check(sub->subprogram.result_decl);
+  type_usage_check(sub->subprogram.body);
+}
+
+}  // namespace
+
 syntax_node* define_routine(const char* name, syntax_node* interfaces, syntax_node* return_mark, int32_t purity,
                             int32_t function_flag) {
   if (!name) msg_internal_error("missing name in define_routine()", nullptr);
@@ -204,6 +216,7 @@ syntax_node* define_routine(const char* name, syntax_node* interfaces, syntax_no
     scope_push_table(match->subprogram.scope);
     node_release(interfaces);
     node_release(return_mark);
+    check_routine_trees(match);
     return build_name(match);
   }
   vhdl_symbol* sub = declare_subprogram(name);
@@ -237,6 +250,7 @@ syntax_node* define_routine(const char* name, syntax_node* interfaces, syntax_no
     }
   node_release(interfaces);
   node_release(return_mark);
+  check_routine_trees(sub);
   return build_name(sub);
 }
 
@@ -316,6 +330,12 @@ syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_
   body->label.statement = node_list_append(declarations, node_list_append(inits, statements));
   node_release(sub->subprogram.body);
   sub->subprogram.body = body;
+  try {
+    type_usage_check(body);
+  } catch (...) {
+    node_release(specification);  // a report ended the run inside the check
+    throw;
+  }
   return specification;
 }
 

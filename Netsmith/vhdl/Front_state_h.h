@@ -53,6 +53,14 @@ struct vhdl_front_state {
   int32_t builtin_line;
   int32_t builtin_mode;  // analysing the built-in library sources
 
+  // The other standard types the type checks compare against (bound when
+  // package STANDARD has been analysed).
+  vhdl_symbol* integer_type;
+  vhdl_symbol* time_type;
+  vhdl_symbol* bit_vector_type;
+  vhdl_symbol* real_type;
+  vhdl_symbol* severity_level_type;
+
   syntax_node* file_name_nodes;  // one Constant node per opened file
   virtual_file_type* lif_output;  // where node_lif writes
 

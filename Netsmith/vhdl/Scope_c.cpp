@@ -8,6 +8,7 @@
 #include "vhdl/Build_c.h"
 #include "vhdl/Report_h.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 #include "vhdl/Width_c.h"
 
 #include "vhdl/Symtab_c.h"
@@ -429,6 +430,19 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
     scope_pop();
   }
   if (!flag) scope_pop();
+  try {
+    type_usage_check(second);
+    type_usage_check(first);
+    type_usage_check(unit);
+  } catch (...) {
+    // A report ended the run inside the check: the trees and texts are ours.
+    node_release(unit);
+    node_release(first);
+    node_release(second);
+    mem_release(unit_name);
+    mem_release(closing_name);
+    throw;
+  }
   switch (symbol ? symbol->kind : 0) {
     case SK_ENTITY:
       symbol->entity.unit = unit;

@@ -16,6 +16,7 @@
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 #include "vhdl/library_c.h"
 #include "vhdl/y_tab_c.h"
 
@@ -80,18 +81,6 @@ void load_std(const char* library_dir) {
       std_library->library.units ? symtab_lookup(std_library->library.units, "standard", false) : nullptr;
   if (!standard || standard->kind != SK_PACKAGE || !standard->package.scope) msg_error(0, 82, nullptr);
   s.scope_slots[0] = standard->package.scope;
-}
-
-// The standard types the parse-tree store's constructors use.
-void bind_standard_types() {
-  vhdl_front_state& s = vhdl_state();
-  auto type_named = [](const char* name) -> vhdl_symbol* {
-    vhdl_symbol* t = scope_lookup(name);
-    return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) ? t : nullptr;
-  };
-  s.bit_type = type_named("bit");
-  s.boolean_type = type_named("boolean");
-  s.character_type = type_named("character");
 }
 
 void declare_work() {
@@ -204,7 +193,7 @@ void TParser::AnalyzeFiles(char**, const char* library_dir, const SynthOptions& 
   scope_stack_clear();
   scope_push();
   load_std(library_dir);
-  bind_standard_types();
+  init_standard_types();
   declare_work();
   std::vector<const char*> inputs = run_input_files();
   for (const char* file : inputs) analyse_input_file(file);

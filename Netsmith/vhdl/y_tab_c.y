@@ -799,7 +799,7 @@ index_definitions
 
 index_definition
   : name RANGE "<>"                           { $$ = $1; }
-  | discrete_range
+  | discrete_range                            { ACT($$ = loop_range($1)); }
   ;
 
 element_declarations
@@ -1902,7 +1902,8 @@ static void statement_label(parse_context* ctx) {
   ctx->label = nullptr;
 }
 
-// A type mark as a loop range stands for the type's range.
+// A type mark as a loop range or an array index stands for the type's
+// range (an index written "T range <>" stays a type mark).
 static syntax_node* loop_range(syntax_node* range) {
   if (!range || range->kind != SK_TYPE) return range;
   syntax_node* r = type_mark_range(range);

@@ -347,10 +347,28 @@ TEST_F(Messages, CollectedErrorWaitsForTheFlush) {
   msg_error_s(1, 203, "x", &pos);
   EXPECT_EQ(log(), before) << "nothing of the collected report is written yet";
   EXPECT_EQ(env_->report_counter, 1);
-  EXPECT_EQ(host_reports().back().msg, "'x' has not been declared.");
+  std::size_t host_count = host_reports().size();
   msg_flush_collected();
   EXPECT_EQ(log(), before + "b.vhd line 9 # 203: 'x' has not been declared.\r\n");
   EXPECT_EQ(env_->report_counter, 2);
+  // The host hears of a collected report when it is written, not before.
+  ASSERT_EQ(host_reports().size(), host_count + 1);
+  EXPECT_EQ(host_reports().back().msg, "'x' has not been declared.");
+  EXPECT_EQ(host_reports().back().kind, "[Error]");
+  EXPECT_EQ(host_reports().back().line, 9);
+}
+
+TEST_F(Messages, DiscardedCollectedReportsNeverReachTheHost) {
+  setup();
+  std::size_t mark = msg_collected_mark();
+  std::size_t host_count = host_reports().size();
+  msg_warning_s(1, 203, "y", nullptr);
+  msg_collected_discard(mark);
+  msg_warning_s(1, 203, "z", nullptr);
+  msg_flush_collected();
+  ASSERT_EQ(host_reports().size(), host_count + 1);
+  EXPECT_EQ(host_reports().back().msg, "'z' has not been declared.");
+  EXPECT_EQ(log().find("'y'"), std::string::npos);
 }
 
 TEST_F(Messages, BadCollectValueIsAnInternalError) {

@@ -12,6 +12,7 @@
 #include "vhdl/Lex_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 
 namespace ministd {
 
@@ -194,6 +195,7 @@ class Standard : public fronttest::FrontState {
     array_agg_ = array(std_, "_array_agg", nullptr, nullptr, false);
     s.array_agg = array_agg_;
     bit_vector_ = array(std_, "bit_vector", natural_, bit_, false);
+    init_standard_types();
   }
   void unit(const char* n, int32_t value) {
     vhdl_symbol* u = symtab_lookup(std_, n, true);

@@ -125,39 +125,40 @@ TEST_F(ParseBuild, ExpressionTexts) {
   struct expression_case {
     const char* vhdl;
     const char* text;
+    const char* type;  // of the signal that holds it, so the unit type-checks
   } cases[] = {
-      {"1 + 2 * 3", "1 + 2 * 3"},
-      {"(1 + 2) * 3", "1 + 2 * 3"},  // expr_text writes no parentheses
-      {"- 1 + 2", "- 1 + 2"},
-      {"2 ** 3", "2 ** 3"},
-      {"abs i", "ABS i"},
-      {"i mod 4 rem 3", "i MOD 4 REM 3"},
-      {"a and b and c", "a AND b AND c"},
-      {"a or not b", "a OR NOT b"},
-      {"a nand b", "a NAND b"},
-      {"a xnor b", "a XNOR b"},
-      {"i = j", "i = j"},
-      {"i /= j", "i /= j"},
-      {"i >= j", "i >= j"},
-      {"v sll 2", "v SLL 2"},
-      {"v & a", "v & a"},
-      {"v(3)", "v ( 3 )"},
-      {"v(7 downto 4)", "v ( 7 DOWNTO 4 )"},
-      {"f(i)", "f"},
-      {"v'length", "v ' length"},
-      {"integer'high", "integer ' high"},
-      {"bit'pos('1')", "bit ' pos ( '1' )"},
-      {"integer'(3)", "Qualified Expression"},
-      {"16#1F#", "31"},
-      {"k", "k"},  // folded later, by the evaluation
-      {"5 ns", "1000000 * 5"},
-      {"(others => '0')", "Aggregate"},
+      {"1 + 2 * 3", "1 + 2 * 3", "integer"},
+      {"(1 + 2) * 3", "1 + 2 * 3", "integer"},  // expr_text writes no parentheses
+      {"- 1 + 2", "- 1 + 2", "integer"},
+      {"2 ** 3", "2 ** 3", "integer"},
+      {"abs i", "ABS i", "integer"},
+      {"i mod 4 rem 3", "i MOD 4 REM 3", "integer"},
+      {"a and b and c", "a AND b AND c", "bit"},
+      {"a or not b", "a OR NOT b", "bit"},
+      {"a nand b", "a NAND b", "bit"},
+      {"a xnor b", "a XNOR b", "bit"},
+      {"i = j", "i = j", "boolean"},
+      {"i /= j", "i /= j", "boolean"},
+      {"i >= j", "i >= j", "boolean"},
+      {"v sll 2", "v SLL 2", "bit_vector(7 downto 0)"},
+      {"v & a", "v & a", "bit_vector(8 downto 0)"},
+      {"v(3)", "v ( 3 )", "bit"},
+      {"v(7 downto 4)", "v ( 7 DOWNTO 4 )", "bit_vector(3 downto 0)"},
+      {"f(i)", "f", "integer"},
+      {"v'length", "v ' length ( 1 )", "integer"},  // the check gives an array attribute its dimension
+      {"integer'high", "integer ' high", "integer"},
+      {"bit'pos('1')", "bit ' pos ( '1' )", "integer"},
+      {"integer'(3)", "Qualified Expression", "integer"},
+      {"16#1F#", "31", "integer"},
+      {"k", "k", "integer"},  // folded later, by the evaluation
+      {"5 ns", "1000000 * 5", "time"},
+      {"(others => '0')", "Aggregate", "bit_vector(7 downto 0)"},
   };
   std::string text = "package p is\n  signal a, b, c : bit;\n  signal v : bit_vector(7 downto 0);\n"
                      "  signal i, j : integer;\n  constant k : integer := 3;\n"
                      "  function f (x : integer) return integer;\n";
   for (std::size_t n = 0; n < std::size(cases); ++n)
-    text += "  signal t" + std::to_string(n) + " : integer := " + cases[n].vhdl + ";\n";
+    text += "  signal t" + std::to_string(n) + " : " + cases[n].type + " := " + cases[n].vhdl + ";\n";
   text += "end p;\n";
   ASSERT_TRUE(parse(text)) << sink_.text;
   EXPECT_TRUE(numbers().empty()) << sink_.text;
