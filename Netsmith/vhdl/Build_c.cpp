@@ -337,7 +337,8 @@ syntax_node* build_name(vhdl_symbol* symbol) {
   syntax_node* n = new_node(NK_STATE);
   n->name.symbol = symbol;
   if (symbol && symbol->kind == SK_ENUM_LITERAL && !state().builtin_mode) {
-    type_list* literals = scope_lookup_all(symbol->name, SK_ENUM_LITERAL);
+    // A homograph is declared under an internal name: look up the written one.
+    type_list* literals = scope_lookup_all(plain_symbol_name(symbol->name).c_str(), SK_ENUM_LITERAL);
     append_unique(n->name.literals, literals, false);
   }
   return n;
@@ -371,7 +372,9 @@ syntax_node* build_reference(vhdl_symbol* symbol) {
     case SK_SUBPROGRAM: {
       syntax_node* n = new_node(NK_FCALL);
       n->call.callee = symbol;
-      if (!state().builtin_mode) append_unique(n->call.candidates, scope_lookup_all(symbol->name, SK_SUBPROGRAM), false);
+      if (!state().builtin_mode)
+        append_unique(n->call.candidates, scope_lookup_all(plain_symbol_name(symbol->name).c_str(), SK_SUBPROGRAM),
+                      false);
       return n;
     }
     case SK_LABEL: {

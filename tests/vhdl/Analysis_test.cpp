@@ -548,6 +548,70 @@ TEST(AnalysisRun, TheLibrarySourcesAreNotDesignUnits) {
 // generator writes (components from a package, port maps, std_logic), and
 // every library of the library folder named in a library clause analyse
 // without a report.
+// Bodies the type check once refused with the real standard package: an
+// array indexed by an enumeration type (its index is that type, not an
+// integer range), a loop parameter whose range has no type until it is
+// resolved, and a call in a package body that must see every overload the
+// package declares, whatever order the bodies come in.
+TEST(AnalysisRun, BodiesWithEnumerationIndexesLoopsAndOverloadsAnalyse) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  const std::vector<std::string> texts = {
+      "entity e is end e;\n"
+      "architecture a of e is\n"
+      "  type flags is array (boolean) of bit;\n"
+      "  type table is array (bit, bit) of bit;\n"
+      "  constant m : flags := ('0', '1');\n"
+      "  constant x : table := (('0', '1'), ('1', '0'));\n"
+      "  signal k : boolean;\n"
+      "  signal s, t : bit;\n"
+      "begin\n"
+      "  s <= m(k);\n"
+      "  t <= x(s, '1');\n"
+      "end a;\n",
+      "package p is\n"
+      "  function f (v : bit_vector; n : natural) return bit;\n"
+      "end p;\n"
+      "package body p is\n"
+      "  function f (v : bit_vector; n : natural) return bit is\n"
+      "    variable r : bit := '0';\n"
+      "  begin\n"
+      "    for i in 0 to n - 1 loop\n"
+      "      r := v(i);\n"
+      "    end loop;\n"
+      "    return r;\n"
+      "  end f;\n"
+      "end p;\n",
+      "package q is\n"
+      "  type word is array (natural range <>) of bit;\n"
+      "  function g (v : word) return boolean;\n"
+      "  function g (v : bit_vector) return boolean;\n"
+      "  function g (v : bit) return boolean;\n"
+      "end q;\n"
+      "package body q is\n"
+      "  function g (v : bit) return boolean is\n"
+      "  begin\n"
+      "    return v = '1';\n"
+      "  end g;\n"
+      "  function g (v : word) return boolean is\n"
+      "  begin\n"
+      "    return v(0) = '1';\n"
+      "  end g;\n"
+      "  function g (v : bit_vector) return boolean is\n"
+      "  begin\n"
+      "    return g(word(v));\n"
+      "  end g;\n"
+      "end q;\n",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string file = "body" + std::to_string(i) + ".vhd";
+    write_file(dir / file, texts[i]);
+    RunResult r = run({file}, "-a");
+    EXPECT_EQ(r.result.numbers(), std::vector<int>{}) << texts[i] << r.printed;
+    EXPECT_EQ(r.result.exit_code, 0) << texts[i];
+  }
+}
+
 TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
   Scratch dir;
   LibraryVariable lib(kLibraryFolder);
