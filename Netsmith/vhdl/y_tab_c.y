@@ -67,6 +67,7 @@ struct parse_context {
 };
 
 static const char* act_text(parse_context* ctx);
+static bool operator_name(const std::string& text);
 static void act_constraint(parse_context* ctx, int message);
 
 // The generated parser's own names; they call the lexer's.
@@ -216,7 +217,7 @@ static void entries_free(group_template_entry* list);
 %precedence "'"
 %precedence "("
 
-%type <text> ident ident_opt end_ident_opt designator end_designator_opt operator_symbol character_literal
+%type <text> ident ident_opt end_ident_opt designator subprogram_designator end_designator_opt operator_symbol character_literal
 %type <text> string_literal entity_head architecture_head package_head package_body_head configuration_head
 %type <text> subprogram_head function_head component_head alias_designator entity_tag attribute_designator
 %type <text> label_colon block_head architecture_choice_opt
@@ -670,11 +671,11 @@ subprogram_specification
   ;
 
 subprogram_head
-  : PROCEDURE designator                      { ACT($$ = $2); }
+  : PROCEDURE subprogram_designator          { ACT($$ = $2); }
   ;
 
 function_head
-  : function_purity_opt FUNCTION designator   { ACT(ctx->purity = $1; $$ = $3); }
+  : function_purity_opt FUNCTION subprogram_designator   { ACT(ctx->purity = $1; $$ = $3); }
   ;
 
 function_purity_opt
@@ -696,6 +697,18 @@ subprogram_kind
 designator
   : ident
   | operator_symbol
+  ;
+
+/* The lexer takes a string for an operator symbol only when a name position
+   follows it; after FUNCTION any operator name is one ("not" return ...). */
+subprogram_designator
+  : designator
+  | STRING_LITERAL
+        { if (!operator_name(lex_token_text())) {
+            vyerror(ctx, "syntax error");
+            YYABORT;
+          }
+          $$ = act_text(ctx); }
   ;
 
 end_designator_opt
@@ -1597,6 +1610,11 @@ static const char* act_text(parse_context* ctx) {
   return ctx->texts.emplace_back(lex_token_text()).c_str();
 }
 
+static bool operator_name(const std::string& text) {
+  scope_table* operators = vhdl_state().operator_function_table;
+  return operators && symtab_lookup(operators, text.c_str(), false);
+}
+
 // A construct this build does not synthesise: a counted warning at the
 // current position, and the parse goes on.
 static void act_constraint(parse_context* ctx, int message) {
@@ -1687,7 +1705,8 @@ static syntax_node* range_of(syntax_node* type_mark, syntax_node* range) {
 }
 
 // A subtype indication: an index constraint was read as the arguments of a
-// conversion to the type mark; a resolution function is not kept.
+// conversion to the type mark; a resolution function is not kept. Only an
+// array takes an index constraint (a record's refusal is its own).
 static syntax_node* indication(syntax_node* resolution, syntax_node* mark, syntax_node* constraint) {
   node_release(resolution);
   if (mark && mark->kind == NK_CONVERSION && mark->op.left && mark->op.left->kind == SK_TYPE && !constraint) {
@@ -1696,6 +1715,11 @@ static syntax_node* indication(syntax_node* resolution, syntax_node* mark, synta
     constraint = conversion->op.right;
     conversion->op.left = conversion->op.right = nullptr;
     node_dispose(conversion);
+    vhdl_symbol* type = type_mark_symbol(mark);
+    if (type && !type_is_array(type) && !type_is_record(type)) {
+      node_release(mark);
+      return index_constraint(constraint, type);
+    }
   }
   return subtype_indication(nullptr, mark, constraint);
 }

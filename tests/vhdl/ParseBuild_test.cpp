@@ -316,6 +316,10 @@ TEST_F(ParseBuild, DeclarationReports) {
       {"type ptr is access integer; type f is file of integer; file d : f; shared variable v : integer;",
        {517, 518, 203, 519, 527}},
       {"signal x : integer := new integer;", {520}},
+      {"function \"and\" (a, b : bit) return bit; function \"XOR\" return bit;", {111}},
+      {"function \"abs\" (a, b : bit) return bit;", {112}},
+      {"subtype s is bit(0 to 1);", {168}},
+      {"subtype s is bit_vector(0 to 1); subtype t is bit_vector(0 to 1, 0 to 1);", {165}},
   };
   for (const report_case& c : cases) {
     restart();
@@ -403,6 +407,22 @@ TEST_F(ParseBuild, SampleDesignsParseWithoutReports) {
   EXPECT_GE(parsed, 1);
 }
 
+// A string after FUNCTION or PROCEDURE is a designator only when it names
+// an operator.
+TEST_F(ParseBuild, AStringDesignatorMustNameAnOperator) {
+  EXPECT_FALSE(parse("package p is function \"foo\" return bit; end p;\n"));
+  EXPECT_EQ(numbers(), std::vector<int>{2}) << sink_.text;
+  restart();
+  EXPECT_TRUE(parse("package p is function \"not\" (a : bit) return bit; end p;\n"
+                    "package body p is\n"
+                    "  function \"not\" (a : bit) return bit is begin return a; end \"not\";\n"
+                    "end p;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  ASSERT_NE(unit("p"), nullptr);
+  EXPECT_NE(in(unit("p")->package.scope, "not"), nullptr);
+}
+
 // Statements reach their builders: the structural-only refusal and the
 // checks of exits, returns, waits and port maps report from a real parse.
 TEST_F(ParseBuild, StatementReports) {
@@ -433,6 +453,10 @@ TEST_F(ParseBuild, StatementReports) {
       {"", "b : block begin t <= s; end block b;", {}},
       {"", "g : for i in 0 to 1 generate t <= s; end generate g;", {}},
       {"", "g : for i in 0 to 1 generate t <= s; end generate h;", {134}},
+      // A refused loop range drops its loop; the parse goes on.
+      {"", "process (s) begin for i in bit_vector loop next; end loop; t <= s; end process;", {119}},
+      {"", "process (s) begin l : for i in bit_vector loop exit l; end loop l; end process;", {119}},
+      {"", "g : for i in bit_vector generate t <= s; end generate g; h : block begin end block;", {119}},
   };
   for (const statement_case& c : cases) {
     restart();
