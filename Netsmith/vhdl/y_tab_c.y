@@ -97,6 +97,20 @@ static void vyerror(parse_context*, const char* text);
     }                                           \
   } while (0)
 
+// A refusal reported before the action takes any of its values: when the
+// run ends in the report, the values are still the stack's (the rule's
+// length cleared) and are freed with it.
+#define REFUSE(number)                         \
+  do {                                         \
+    try {                                      \
+      act_constraint(ctx, number);             \
+    } catch (...) {                            \
+      ctx->failure = std::current_exception(); \
+      yylen = 0;                               \
+      YYABORT;                                 \
+    }                                          \
+  } while (0)
+
 // Small trees the grammar needs beyond the builders.
 static char* owned(const char* text);
 static syntax_node* ident_node(const char* text);
@@ -123,7 +137,7 @@ static void use_clause(syntax_node* names);
 static void group_of(const char* name, syntax_node* template_call);
 static void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
                                 syntax_node* value);
-static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elements);
+static syntax_node* first_waveform_element(syntax_node* elements);
 static syntax_node* passive_statements(syntax_node* statements);
 static syntax_node* label_scope_of(const syntax_node* name);
 static syntax_node* block_specification(syntax_node* unit, syntax_node* items);
@@ -778,9 +792,9 @@ type_declaration
   | TYPE ident IS RECORD element_declarations END RECORD end_ident_opt ";"
         { ACT($$ = define_type($2, $5, TC_RECORD, owned($8))); }
   | TYPE ident IS ACCESS subtype_indication ";"
-        { act_constraint(ctx, 517); ACT(node_release($5); $$ = nullptr); }
+        { REFUSE(517); ACT(node_release($5); $$ = nullptr); }
   | TYPE ident IS FILE_ OF name ";"
-        { act_constraint(ctx, 518); ACT(node_release($6); $$ = nullptr); }
+        { REFUSE(518); ACT(node_release($6); $$ = nullptr); }
   | TYPE ident ";"                            { $$ = nullptr; }
   ;
 
@@ -881,12 +895,12 @@ variable_declaration
 
 shared_variable_declaration
   : SHARED VARIABLE ident_list ":" subtype_indication initial_value_opt ";"
-        { act_constraint(ctx, 527); ACT(node_release($3); node_release($5); node_release($6); $$ = nullptr); }
+        { REFUSE(527); ACT(node_release($3); node_release($5); node_release($6); $$ = nullptr); }
   ;
 
 file_declaration
   : FILE_ ident_list ":" subtype_indication file_open_information_opt ";"
-        { act_constraint(ctx, 519); ACT(node_release($2); node_release($4); $$ = nullptr); }
+        { REFUSE(519); ACT(node_release($2); node_release($4); $$ = nullptr); }
   ;
 
 file_open_information_opt
@@ -1295,7 +1309,9 @@ delay_mechanism_opt
 
 /* Only a waveform's first element is kept: one warning for the rest. */
 waveform
-  : waveform_elements                         { ACT($$ = first_waveform_element(ctx, $1)); }
+  : waveform_elements
+        { if ($1 && $1->next) REFUSE(521);
+          ACT($$ = first_waveform_element($1)); }
   | UNAFFECTED                                { ACT($$ = new_node(NK_UNAFFECTED)); }
   ;
 
@@ -1546,7 +1562,7 @@ primary
   : name
   | literal
   | aggregate
-  | NEW name                                  { act_constraint(ctx, 520); $$ = $2; }
+  | NEW name                                  { REFUSE(520); $$ = $2; }
   ;
 
 literal
@@ -1822,11 +1838,11 @@ static void attribute_specified(const char* attribute, syntax_node* names, int32
   attribute_specification(attribute, checked, value);
 }
 
-// The first element's value; the others are dropped with one warning.
-static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elements) {
+// The first element's value; the others are dropped (their warning is the
+// action's).
+static syntax_node* first_waveform_element(syntax_node* elements) {
   syntax_node* rest = elements ? elements->next : nullptr;
   if (!rest) return elements;
-  act_constraint(ctx, 521);
   elements->next = nullptr;
   node_dispose(rest);
   return elements;

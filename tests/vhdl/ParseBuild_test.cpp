@@ -423,6 +423,18 @@ TEST_F(ParseBuild, AStringDesignatorMustNameAnOperator) {
   EXPECT_NE(in(unit("p")->package.scope, "not"), nullptr);
 }
 
+// The report limit reached by a refusal ends the run; what the parse holds
+// then, the refused construct's own values included, is freed.
+TEST_F(ParseBuild, TheReportLimitInARefusalFreesTheParse) {
+  for (const char* refused : {"s <= new bit_vector'(\"0101\");", "s <= '0', '1' after 1 ns, '0' after 2 ns;"}) {
+    restart();
+    std::string text = "entity e is end e;\narchitecture a of e is\n  signal s : bit;\nbegin\n  process begin\n";
+    for (int i = 0; i < 12; ++i) text += std::string("    ") + refused + "\n";
+    EXPECT_FALSE(parse(text + "    wait on s;\n  end process;\nend a;\n")) << refused;
+    EXPECT_TRUE(printed("exiting")) << refused << "\n" << sink_.text;
+  }
+}
+
 // Statements reach their builders: the structural-only refusal and the
 // checks of exits, returns, waits and port maps report from a real parse.
 TEST_F(ParseBuild, StatementReports) {
@@ -502,14 +514,13 @@ TEST_F(ParseBuild, OneTokenDeletedInBuildMode) {
 namespace {
 
 // Every corpus file in build mode: reports may come (the small standard
-// lacks what some files use), but no internal error and no crash. The
-// allocator file passes the report limit here, which ends the run inside a
-// builder that still holds its operands; it is left out so that the leak
-// check of the sanitizer build stays meaningful.
+// lacks what some files use), but no internal error and no crash; a file
+// that passes the report limit leaves nothing behind (the sanitizer build's
+// leak check).
 TEST_F(ParseBuild, CorpusInBuildModeEndsWithoutInternalErrors) {
   int parsed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/corpus")) {
-    if (entry.path().extension() != ".vhd" || entry.path().stem() == "expr_allocators") continue;
+    if (entry.path().extension() != ".vhd") continue;
     restart();
     parse(read_text(entry.path()));
     EXPECT_FALSE(printed("Internal error")) << entry.path() << "\n" << sink_.text;
