@@ -436,6 +436,11 @@ syntax_node* build_loop(syntax_node* scheme, syntax_node* body, int32_t labelled
   syntax_node* loop = nullptr;
   if (!scheme) {
     loop = node_new_at(NK_PLAIN_LOOP, nullptr);
+  } else if (scheme->kind == TK_ARROW && !scheme->op.right) {
+    // The range was refused and reported: the loop goes with it.
+    release_all({scheme, body});
+    if (labelled) scope_pop();
+    return nullptr;
   } else if (scheme->kind == TK_ARROW) {
     syntax_node* parameter = scheme->op.left;
     syntax_node* range = scheme->op.right;

@@ -67,6 +67,7 @@ struct parse_context {
 };
 
 static const char* act_text(parse_context* ctx);
+static bool operator_name(const std::string& text);
 static void act_constraint(parse_context* ctx, int message);
 
 // The generated parser's own names; they call the lexer's.
@@ -96,6 +97,20 @@ static void vyerror(parse_context*, const char* text);
     }                                           \
   } while (0)
 
+// A refusal reported before the action takes any of its values: when the
+// run ends in the report, the values are still the stack's (the rule's
+// length cleared) and are freed with it.
+#define REFUSE(number)                         \
+  do {                                         \
+    try {                                      \
+      act_constraint(ctx, number);             \
+    } catch (...) {                            \
+      ctx->failure = std::current_exception(); \
+      yylen = 0;                               \
+      YYABORT;                                 \
+    }                                          \
+  } while (0)
+
 // Small trees the grammar needs beyond the builders.
 static char* owned(const char* text);
 static syntax_node* ident_node(const char* text);
@@ -122,7 +137,7 @@ static void use_clause(syntax_node* names);
 static void group_of(const char* name, syntax_node* template_call);
 static void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
                                 syntax_node* value);
-static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elements);
+static syntax_node* first_waveform_element(syntax_node* elements);
 static syntax_node* passive_statements(syntax_node* statements);
 static syntax_node* label_scope_of(const syntax_node* name);
 static syntax_node* block_specification(syntax_node* unit, syntax_node* items);
@@ -216,7 +231,7 @@ static void entries_free(group_template_entry* list);
 %precedence "'"
 %precedence "("
 
-%type <text> ident ident_opt end_ident_opt designator end_designator_opt operator_symbol character_literal
+%type <text> ident ident_opt end_ident_opt designator subprogram_designator end_designator_opt operator_symbol character_literal
 %type <text> string_literal entity_head architecture_head package_head package_body_head configuration_head
 %type <text> subprogram_head function_head component_head alias_designator entity_tag attribute_designator
 %type <text> label_colon block_head architecture_choice_opt
@@ -670,11 +685,11 @@ subprogram_specification
   ;
 
 subprogram_head
-  : PROCEDURE designator                      { ACT($$ = $2); }
+  : PROCEDURE subprogram_designator          { ACT($$ = $2); }
   ;
 
 function_head
-  : function_purity_opt FUNCTION designator   { ACT(ctx->purity = $1; $$ = $3); }
+  : function_purity_opt FUNCTION subprogram_designator   { ACT(ctx->purity = $1; $$ = $3); }
   ;
 
 function_purity_opt
@@ -696,6 +711,18 @@ subprogram_kind
 designator
   : ident
   | operator_symbol
+  ;
+
+/* The lexer takes a string for an operator symbol only when a name position
+   follows it; after FUNCTION any operator name is one ("not" return ...). */
+subprogram_designator
+  : designator
+  | STRING_LITERAL
+        { if (!operator_name(lex_token_text())) {
+            vyerror(ctx, "syntax error");
+            YYABORT;
+          }
+          $$ = act_text(ctx); }
   ;
 
 end_designator_opt
@@ -765,9 +792,9 @@ type_declaration
   | TYPE ident IS RECORD element_declarations END RECORD end_ident_opt ";"
         { ACT($$ = define_type($2, $5, TC_RECORD, owned($8))); }
   | TYPE ident IS ACCESS subtype_indication ";"
-        { act_constraint(ctx, 517); ACT(node_release($5); $$ = nullptr); }
+        { REFUSE(517); ACT(node_release($5); $$ = nullptr); }
   | TYPE ident IS FILE_ OF name ";"
-        { act_constraint(ctx, 518); ACT(node_release($6); $$ = nullptr); }
+        { REFUSE(518); ACT(node_release($6); $$ = nullptr); }
   | TYPE ident ";"                            { $$ = nullptr; }
   ;
 
@@ -868,12 +895,12 @@ variable_declaration
 
 shared_variable_declaration
   : SHARED VARIABLE ident_list ":" subtype_indication initial_value_opt ";"
-        { act_constraint(ctx, 527); ACT(node_release($3); node_release($5); node_release($6); $$ = nullptr); }
+        { REFUSE(527); ACT(node_release($3); node_release($5); node_release($6); $$ = nullptr); }
   ;
 
 file_declaration
   : FILE_ ident_list ":" subtype_indication file_open_information_opt ";"
-        { act_constraint(ctx, 519); ACT(node_release($2); node_release($4); $$ = nullptr); }
+        { REFUSE(519); ACT(node_release($2); node_release($4); $$ = nullptr); }
   ;
 
 file_open_information_opt
@@ -1282,7 +1309,9 @@ delay_mechanism_opt
 
 /* Only a waveform's first element is kept: one warning for the rest. */
 waveform
-  : waveform_elements                         { ACT($$ = first_waveform_element(ctx, $1)); }
+  : waveform_elements
+        { if ($1 && $1->next) REFUSE(521);
+          ACT($$ = first_waveform_element($1)); }
   | UNAFFECTED                                { ACT($$ = new_node(NK_UNAFFECTED)); }
   ;
 
@@ -1533,7 +1562,7 @@ primary
   : name
   | literal
   | aggregate
-  | NEW name                                  { act_constraint(ctx, 520); $$ = $2; }
+  | NEW name                                  { REFUSE(520); $$ = $2; }
   ;
 
 literal
@@ -1595,6 +1624,11 @@ parse_mode g_mode = parse_mode::build;
 static const char* act_text(parse_context* ctx) {
   if (!ctx->building) return nullptr;
   return ctx->texts.emplace_back(lex_token_text()).c_str();
+}
+
+static bool operator_name(const std::string& text) {
+  scope_table* operators = vhdl_state().operator_function_table;
+  return operators && symtab_lookup(operators, text.c_str(), false);
 }
 
 // A construct this build does not synthesise: a counted warning at the
@@ -1687,7 +1721,8 @@ static syntax_node* range_of(syntax_node* type_mark, syntax_node* range) {
 }
 
 // A subtype indication: an index constraint was read as the arguments of a
-// conversion to the type mark; a resolution function is not kept.
+// conversion to the type mark; a resolution function is not kept. Only an
+// array takes an index constraint (a record's refusal is its own).
 static syntax_node* indication(syntax_node* resolution, syntax_node* mark, syntax_node* constraint) {
   node_release(resolution);
   if (mark && mark->kind == NK_CONVERSION && mark->op.left && mark->op.left->kind == SK_TYPE && !constraint) {
@@ -1696,6 +1731,11 @@ static syntax_node* indication(syntax_node* resolution, syntax_node* mark, synta
     constraint = conversion->op.right;
     conversion->op.left = conversion->op.right = nullptr;
     node_dispose(conversion);
+    vhdl_symbol* type = type_mark_symbol(mark);
+    if (type && !type_is_array(type) && !type_is_record(type)) {
+      node_release(mark);
+      return index_constraint(constraint, type);
+    }
   }
   return subtype_indication(nullptr, mark, constraint);
 }
@@ -1798,11 +1838,11 @@ static void attribute_specified(const char* attribute, syntax_node* names, int32
   attribute_specification(attribute, checked, value);
 }
 
-// The first element's value; the others are dropped with one warning.
-static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elements) {
+// The first element's value; the others are dropped (their warning is the
+// action's).
+static syntax_node* first_waveform_element(syntax_node* elements) {
   syntax_node* rest = elements ? elements->next : nullptr;
   if (!rest) return elements;
-  act_constraint(ctx, 521);
   elements->next = nullptr;
   node_dispose(rest);
   return elements;

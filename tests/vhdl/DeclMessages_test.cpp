@@ -468,16 +468,8 @@ struct parse_difference {
 };
 const std::map<std::string, parse_difference>& parse_differs() {
   static const std::map<std::string, parse_difference> table = {
-      {"111_not_without_parameters", {{2}, "the grammar takes no operator symbol \"not\" as a designator"}},
       {"117_block_configuration_of_a_block",
        {{203}, "the block label is not visible where the configuration names it"}},
-      {"119_loop_over_an_array_type",
-       {{119},
-        "after the 119 the loop builder ends the run with the internal error \"Ilegal loop range\", "
-        "and the nodes the parse holds then are not freed",
-        false}},
-      {"168_index_constraint_on_integer",
-       {{}, "the parse hands integer(0 to 3) on as a range constraint, which a scalar takes"}},
   };
   return table;
 }

@@ -317,6 +317,10 @@ TEST_F(ParseBuild, DeclarationReports) {
       {"type ptr is access integer; type f is file of integer; file d : f; shared variable v : integer;",
        {517, 518, 203, 519, 527}},
       {"signal x : integer := new integer;", {520}},
+      {"function \"and\" (a, b : bit) return bit; function \"XOR\" return bit;", {111}},
+      {"function \"abs\" (a, b : bit) return bit;", {112}},
+      {"subtype s is bit(0 to 1);", {168}},
+      {"subtype s is bit_vector(0 to 1); subtype t is bit_vector(0 to 1, 0 to 1);", {165}},
   };
   for (const report_case& c : cases) {
     restart();
@@ -404,6 +408,34 @@ TEST_F(ParseBuild, SampleDesignsParseWithoutReports) {
   EXPECT_GE(parsed, 1);
 }
 
+// A string after FUNCTION or PROCEDURE is a designator only when it names
+// an operator.
+TEST_F(ParseBuild, AStringDesignatorMustNameAnOperator) {
+  EXPECT_FALSE(parse("package p is function \"foo\" return bit; end p;\n"));
+  EXPECT_EQ(numbers(), std::vector<int>{2}) << sink_.text;
+  restart();
+  EXPECT_TRUE(parse("package p is function \"not\" (a : bit) return bit; end p;\n"
+                    "package body p is\n"
+                    "  function \"not\" (a : bit) return bit is begin return a; end \"not\";\n"
+                    "end p;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  ASSERT_NE(unit("p"), nullptr);
+  EXPECT_NE(in(unit("p")->package.scope, "not"), nullptr);
+}
+
+// The report limit reached by a refusal ends the run; what the parse holds
+// then, the refused construct's own values included, is freed.
+TEST_F(ParseBuild, TheReportLimitInARefusalFreesTheParse) {
+  for (const char* refused : {"s <= new bit_vector'(\"0101\");", "s <= '0', '1' after 1 ns, '0' after 2 ns;"}) {
+    restart();
+    std::string text = "entity e is end e;\narchitecture a of e is\n  signal s : bit;\nbegin\n  process begin\n";
+    for (int i = 0; i < 12; ++i) text += std::string("    ") + refused + "\n";
+    EXPECT_FALSE(parse(text + "    wait on s;\n  end process;\nend a;\n")) << refused;
+    EXPECT_TRUE(printed("exiting")) << refused << "\n" << sink_.text;
+  }
+}
+
 // Statements reach their builders: the structural-only refusal and the
 // checks of exits, returns, waits and port maps report from a real parse.
 TEST_F(ParseBuild, StatementReports) {
@@ -434,6 +466,10 @@ TEST_F(ParseBuild, StatementReports) {
       {"", "b : block begin t <= s; end block b;", {}},
       {"", "g : for i in 0 to 1 generate t <= s; end generate g;", {}},
       {"", "g : for i in 0 to 1 generate t <= s; end generate h;", {134}},
+      // A refused loop range drops its loop; the parse goes on.
+      {"", "process (s) begin for i in bit_vector loop next; end loop; t <= s; end process;", {119}},
+      {"", "process (s) begin l : for i in bit_vector loop exit l; end loop l; end process;", {119}},
+      {"", "g : for i in bit_vector generate t <= s; end generate g; h : block begin end block;", {119}},
   };
   for (const statement_case& c : cases) {
     restart();
@@ -479,14 +515,13 @@ TEST_F(ParseBuild, OneTokenDeletedInBuildMode) {
 namespace {
 
 // Every corpus file in build mode: reports may come (the small standard
-// lacks what some files use), but no internal error and no crash. The
-// allocator file passes the report limit here, which ends the run inside a
-// builder that still holds its operands; it is left out so that the leak
-// check of the sanitizer build stays meaningful.
+// lacks what some files use), but no internal error and no crash; a file
+// that passes the report limit leaves nothing behind (the sanitizer build's
+// leak check).
 TEST_F(ParseBuild, CorpusInBuildModeEndsWithoutInternalErrors) {
   int parsed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/corpus")) {
-    if (entry.path().extension() != ".vhd" || entry.path().stem() == "expr_allocators") continue;
+    if (entry.path().extension() != ".vhd") continue;
     restart();
     parse(read_text(entry.path()));
     EXPECT_FALSE(printed("Internal error")) << entry.path() << "\n" << sink_.text;
