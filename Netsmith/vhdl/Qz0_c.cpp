@@ -212,6 +212,7 @@ class cache_writer {
     image[5] = id_of(library_->library.units);
     record(TAG_LIBRARY, 1, id_of(library_), image);
     written_.insert(library_);
+    if (adds_to_existing_entity()) return false;
     write_table(library_->library.units, true);
     write_references();
     write_file_name();
@@ -236,6 +237,17 @@ class cache_writer {
   bool paths_built_ = false;
 
   uint32_t fresh_id() { return next_id_++; }
+
+  // An architecture that this file gave an entity of an earlier file has no
+  // place in the cache's records: such a file is analysed every time.
+  bool adds_to_existing_entity() {
+    for (auto& [key, unit] : table_entries(library_->library.units)) {
+      if (unit->kind != SK_ENTITY || !is_existing_unit(unit)) continue;
+      for (auto& [name, inner] : table_entries(unit->entity.scope))
+        if (inner->kind == SK_ARCHITECTURE && !is_existing_unit(inner)) return true;
+    }
+    return false;
+  }
 
   uint32_t id_of(const void* object) {
     if (!object) return 0;
@@ -1042,9 +1054,10 @@ class cache_reader {
         e->type = static_cast<vhdl_symbol*>(shared(w[5], object_type::symbol));
         e->next = static_cast<enum_encoding*>(claim(w[6], object_type::encoding));
         if (e->type) {
-          if (std::find(encodings_.begin(), encodings_.end(), e) != encodings_.end()) fail(read_fault::map_failed);
+          // The encoding table owns a head; no list may reach it as well.
+          if (o.claimed || (e->type->kind != SK_TYPE && e->type->kind != SK_SUBTYPE)) fail(read_fault::map_failed);
+          o.claimed = true;
           encodings_.push_back(e);
-          o.claimed = true;  // the encoding table owns a head
         }
         return;
       }
@@ -1071,8 +1084,9 @@ class cache_reader {
   void check_merge() {
     for (auto& [id, o] : map_)
       if (o.type == object_type::symbol && o.index != UINT32_MAX && !o.claimed) fail(read_fault::map_failed);
+    std::unordered_set<const vhdl_symbol*> encoded;
     for (enum_encoding* e : encodings_)
-      if (enum_encoding_of(e->type)) fail(read_fault::map_failed);
+      if (enum_encoding_of(e->type) || !encoded.insert(e->type).second) fail(read_fault::map_failed);
     if (first_file_) return;
     scope_table* read = static_cast<scope_table*>(object(library_table_id_, object_type::table).pointer);
     scope_table* existing = library_->library.units;

@@ -156,8 +156,11 @@ class Qz0 : public ministd::Standard {
  protected:
   void SetUp() override {
     Standard::SetUp();
-    char name[] = "/tmp/qz0testXXXXXX";
-    dir_ = mkdtemp(name);
+    // Memory-backed when there is such a folder: the hostile test rewrites
+    // its cache thousands of times, and a disk flushes each truncated file.
+    std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string name = base + "/qz0testXXXXXX";
+    dir_ = mkdtemp(name.data());
     scope_pop();  // the library level is the current one, as while a library loads
     // Library std holds package standard, whose table is level 0.
     std_library_ = library_symbol("std");
@@ -589,6 +592,29 @@ TEST_F(Qz0, WriteGoesThroughATemporaryFile) {
   }
   EXPECT_EQ(files, 4);  // mylib.vhd, mylib.qz0, blocked.vhd, blocked.qz0/
   EXPECT_EQ(slurp(cache()), old);
+}
+
+// What the records cannot hold leaves no cache, and no report: the source
+// is analysed the next time.
+TEST_F(Qz0, UnrepresentableContentWritesNoCache) {
+  vhdl_symbol* p = build_package(lib_, "p");
+  syntax_node* range = node(NK_RANGE);
+  range->range.w9.pointer = range;  // a node address in a shared word
+  declare(p->package.scope, "r", SK_CONSTANT, integer_)->object.init = range;
+  library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
+  EXPECT_FALSE(fs::exists(cache()));
+  range->range.w9.value = KW_TO;
+  library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
+  EXPECT_TRUE(fs::exists(cache()));
+
+  // A later file that gives an architecture to an entity of the first.
+  vhdl_symbol* top = build_entity(lib_, "top");
+  top->entity.existing = 1;
+  p->package.existing = 1;
+  std::string second = file("second.vhd", "--\n");
+  library_cache_write(lib_, second.c_str(), nullptr, QZ0_FORMAT_VERSION);
+  EXPECT_FALSE(fs::exists(compiled_library_file(second.c_str())));
+  EXPECT_TRUE(sink_.text.empty()) << sink_.text;
 }
 
 // The independent reader: framing, tags, sizes, pre-order counts and that
