@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -568,7 +567,7 @@ enum class read_fault {
   unresolved,       // a reference found nothing
 };
 
-enum class object_type : uint8_t { string, symbol, table, list_cell, entry, node, pair, encoding, attr, library };
+enum class object_type : uint8_t { string, symbol, table, list_cell, entry, node, pair, encoding, attr };
 
 struct cache_object {
   object_type type;
@@ -727,43 +726,33 @@ class cache_reader {
       case TAG_FILE_NAME: return parse_file_name(size, id);
       case TAG_SYMBOL: return parse_symbol(size, id);
       case TAG_TABLE: return parse_table(size, id);
-      case TAG_LIST_CELL: {
-        auto w = next_words<2>();
-        add_cell(id, object_type::list_cell, mem_alloc_array(1, sizeof(type_list)), {w[0], w[1]});
-        return;
-      }
-      case TAG_TEMPLATE_ENTRY: {
-        auto w = next_words<3>();
-        add_cell(id, object_type::entry, mem_alloc_array(1, sizeof(group_template_entry)), {w[0], w[1], w[2]});
-        return;
-      }
+      case TAG_LIST_CELL: return parse_cell<2>(size, id, object_type::list_cell, sizeof(type_list));
+      case TAG_TEMPLATE_ENTRY: return parse_cell<3>(size, id, object_type::entry, sizeof(group_template_entry));
       case TAG_TREE: return parse_tree(size, id);
       case TAG_REFERENCE: {
         auto w = next_words<3>();
-        if (w[1] != id) fail(read_fault::map_failed);
+        if (size != 1 || w[1] != id) fail(read_fault::map_failed);
         references_.push_back({id, w[0], w[2]});
         return;
       }
       case TAG_FILE_HEADER: return parse_file_header();
       case TAG_LIBRARY: return parse_library(id);
-      case TAG_NAME_PAIR: {
-        auto w = next_words<2>();
-        add_cell(id, object_type::pair, mem_alloc_array(1, sizeof(library_name_cell)), {w[0], w[1]});
-        return;
-      }
-      case TAG_ENCODING: {
-        auto w = next_words<7>();
-        add_cell(id, object_type::encoding, mem_alloc_array(1, sizeof(enum_encoding)), w);
-        return;
-      }
+      case TAG_NAME_PAIR: return parse_cell<2>(size, id, object_type::pair, sizeof(library_name_cell));
+      case TAG_ENCODING: return parse_cell<7>(size, id, object_type::encoding, sizeof(enum_encoding));
       case TAG_USED_LIBRARY: return parse_used_library(size);
-      case TAG_ATTRIBUTE: {
-        auto w = next_words<3>();
-        add_cell(id, object_type::attr, mem_alloc_array(1, sizeof(attr_cell)), {w[0], w[1], w[2]});
-        return;
-      }
+      case TAG_ATTRIBUTE: return parse_cell<3>(size, id, object_type::attr, sizeof(attr_cell));
       default: fail(read_fault::unexpected_tag);
     }
+  }
+
+  // A record of N words that becomes one cell of the given size.
+  template <std::size_t N>
+  void parse_cell(uint32_t size, uint32_t id, object_type type, std::size_t cell_size) {
+    auto w = next_words<N>();
+    if (size != 1) fail(read_fault::unexpected_tag);
+    std::array<uint32_t, 7> words{};
+    std::copy(w.begin(), w.end(), words.begin());
+    add_cell(id, type, mem_alloc_array(1, cell_size), words);
   }
 
   void parse_file_header() {
@@ -1020,7 +1009,7 @@ class cache_reader {
 
   void resolve_cell(cache_object& o) {
     if (o.type == object_type::string || o.type == object_type::symbol || o.type == object_type::table ||
-        o.type == object_type::node || o.type == object_type::pair || o.type == object_type::library)
+        o.type == object_type::node || o.type == object_type::pair)
       return;
     const auto& w = cell_words_[o.index];
     switch (o.type) {
