@@ -258,6 +258,7 @@ class Qz0 : public ministd::Standard {
     k->object.low_bit = -1;
     k->object.high_bit = 31;
 
+    declare(t, "u", SK_CONSTANT, vhdl_state().universal_integer);  // a pseudo type: a predefined reference
     vhdl_symbol* msg = declare(t, "msg", SK_CONSTANT, character_);
     msg->object.init = node(NK_STRING_NODE, 9);
     msg->object.init->text.text = save_string("hello \"cache\"");
@@ -467,6 +468,12 @@ TEST_F(Qz0, CompiledOnlySourcesIgnoreAgeAndMustHaveACache) {
   ASSERT_EQ(reload(lib_, source), 0);
   EXPECT_EQ(dump(lib_), before);
   fs::remove(source);  // only the cache is installed
+  EXPECT_EQ(reload(lib_, source), 0);
+  // Nor does a newer cache of a library it uses count.
+  std::string std_source = file("std.vhd", "-- std\n");
+  std_library_->library.source = save_string(std_source.c_str());
+  spit(compiled_library_file(std_source.c_str()), {1});
+  set_age(compiled_library_file(std_source.c_str()), 100);
   EXPECT_EQ(reload(lib_, source), 0);
 
   std::string cache_file = compiled_library_file(source.c_str());
