@@ -88,6 +88,28 @@ const child_order* child_order_of(vhdl_kind kind) {
   return nullptr;
 }
 
+// Every word the file order names must be one the store owns as a child;
+// a child word it does not name (word 9 of kind 1080) must be empty.
+bool child_order_fits_layout(vhdl_kind kind) {
+  const child_order* order = child_order_of(kind);
+  const node_layout* layout = node_layout_of(kind);
+  if (!order || !layout) return false;
+  for (int8_t w : order->words)
+    if (w && layout->words[w - 5] != word_role::child) return false;
+  return true;
+}
+
+bool unlisted_children_empty(const syntax_node* n) {
+  const child_order* order = child_order_of(n->kind);
+  const node_layout* layout = node_layout_of(n->kind);
+  for (int w = 5; w <= 12; ++w)
+    if (layout->words[w - 5] == word_role::child &&
+        std::find(order->words.begin(), order->words.end(), int8_t(w)) == order->words.end() &&
+        *static_cast<syntax_node* const*>(node_word_address(const_cast<syntax_node*>(n), w)))
+      return false;
+  return true;
+}
+
 // Shared words that hold a symbol though the store copies them as they are.
 bool ref_holds_symbol(vhdl_kind kind, int word, bool is_node) {
   if (!is_node) return kind == NK_ALIAS && word == 7;
@@ -360,7 +382,8 @@ class cache_writer {
     if (!root) return;
     uint32_t count = 0;
     preorder(root, [&](const syntax_node* n) {
-      if (!child_order_of(n->kind)) msg_internal_error("Unknown type in node tree", n);
+      if (!child_order_fits_layout(n->kind)) msg_internal_error("Unknown type in node tree", n);
+      if (!unlisted_children_empty(n)) representable_ = false;
       ++count;
       const node_layout* layout = node_layout_of(n->kind);
       for (int w = 5; w <= 12; ++w) {
@@ -857,8 +880,8 @@ class cache_reader {
       slot target = pending.back();
       pending.pop_back();
       auto w = next_words<kNodeWords>();
+      if (!child_order_fits_layout(vhdl_kind(w[2]))) fail(read_fault::node_tree);
       const child_order* order = child_order_of(vhdl_kind(w[2]));
-      if (!order) fail(read_fault::node_tree);
       if (w[0] != file_name_id_) fail(read_fault::map_failed);
       syntax_node* n = new_node(vhdl_kind(w[2]), int32_t(w[1]));
       nodes_.push_back(n);
@@ -991,10 +1014,6 @@ class cache_reader {
       }
       resolve_word(node_word_address(n, k), role, w[std::size_t(k)]);
     }
-    // Children the order table places but the layout does not own would be
-    // lost when the node is freed.
-    for (int8_t k : child_order_of(n->kind)->words)
-      if (k && layout->words[k - 5] != word_role::child) fail(read_fault::node_tree);
   }
 
   void resolve_symbol(vhdl_symbol* s, const std::array<uint32_t, kSymbolWords>& w) {

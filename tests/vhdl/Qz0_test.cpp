@@ -385,6 +385,29 @@ TEST_F(Qz0, RoundTripGivesTheSameLibrary) {
   EXPECT_EQ(dump(lib_), before);
 }
 
+// One node of every kind the store knows, chained in one tree: the file's
+// child order covers each of them.
+TEST_F(Qz0, EveryNodeKindGoesThrough) {
+  vhdl_symbol* p = build_package(lib_, "p");
+  syntax_node* chain = nullptr;
+  int kinds = 0;
+  for (vhdl_kind k = 0; k <= 2200; ++k)
+    if (node_layout_of(k)) {
+      chain = node_list_append(chain, node(k, k));
+      ++kinds;
+    }
+  declare(p->package.scope, "all_kinds", SK_CONSTANT, integer_)->object.init = chain;
+  EXPECT_GT(kinds, 90);
+  std::string before = dump(lib_);
+  try {
+    library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
+  } catch (const ELongJmpException&) {
+    FAIL() << sink_.text;
+  }
+  ASSERT_EQ(reload(lib_, source_), 0);
+  EXPECT_EQ(dump(lib_), before);
+}
+
 TEST_F(Qz0, UsedLibrariesComeBackInOrder) {
   add_used(lib_, "ieee");
   build_package(lib_, "p");
@@ -611,6 +634,14 @@ TEST_F(Qz0, UnrepresentableContentWritesNoCache) {
   library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
   EXPECT_FALSE(fs::exists(cache()));
   range->range.w9.value = KW_TO;
+  // An inferred register's fifth child has no place in the file's order.
+  syntax_node* reg = node(NK_INFERRED_REGISTER);
+  reg->loop.w9 = int_constant(1, nullptr);
+  declare(p->package.scope, "reg", SK_CONSTANT, integer_)->object.init = reg;
+  library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
+  EXPECT_FALSE(fs::exists(cache()));
+  node_dispose(reg->loop.w9);
+  reg->loop.w9 = nullptr;
   library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
   EXPECT_TRUE(fs::exists(cache()));
 
