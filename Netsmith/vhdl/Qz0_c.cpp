@@ -368,12 +368,10 @@ class cache_writer {
       visit(n);
       if (n->next) stack.push_back(n->next);
       const child_order* order = child_order_of(n->kind);
-      std::vector<const syntax_node*> children;
-      for (int8_t w : order->words)
-        if (w)
+      for (std::size_t k = order->words.size(); k-- > 0;)
+        if (int8_t w = order->words[k])
           if (auto* c = *static_cast<syntax_node* const*>(node_word_address(const_cast<syntax_node*>(n), w)))
-            children.push_back(c);
-      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+            stack.push_back(c);
       if (n->bits) stack.push_back(n->bits);
     }
   }
