@@ -478,8 +478,9 @@ syntax_node* eval_static(syntax_node* expression, int32_t mode) {
   if (!value) return nullptr;
   bool good = value->kind == NK_CONSTANT || value->kind == NK_TRISTATE || is_range_of_constants(value);
   if (!good) {
+    source_position at = *expression;  // in place, the expression is the value
     node_dispose(value);
-    msg_internal_error("expected constant from eval static", expression);
+    msg_internal_error("expected constant from eval static", &at);
   }
   return value;
 }

@@ -8,21 +8,7 @@ class TEnvironment;
 class TBlifNetlist;
 class Ph_network_t;
 
-class TSymbolTable {
- public:
-  explicit TSymbolTable(void* design_units) : design_units_(design_units) {}
-  void* DesignUnits() const { return design_units_; }
-
- private:
-  void* design_units_;
-};
-
-class TParser {
- public:
-  TEnvironment* Analyze();
-  // A new table of the analysed design units; the caller frees it.
-  TSymbolTable* SymbolTable();
-};
+class TSymbolTable;
 
 class TElaborator {
  public:
@@ -47,9 +33,6 @@ class TMapper {
 
 // Set-up and release calls of other units.
 void node_reset_counters();
-void yylex_init();
-void yylex_close_all();
-void yylex_set_trace(int32_t trace);
 void init_universal_types();
 void regs_set_options(int32_t ff_enable, int32_t latch_enable, int32_t look_through, int32_t latch_low,
                       int32_t tristate_high, int32_t tristate_low);

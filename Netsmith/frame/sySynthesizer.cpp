@@ -13,6 +13,8 @@
 #include "netlist/RD_blif_c.h"
 #include "network/BDD_UTIL_c.h"
 #include "optimise/Addcom_c.h"
+#include "vhdl/Lex_c.h"
+#include "vhdl/syParser.h"
 
 TParserEnvironment* parser_environment = nullptr;
 TElaboratorEnvironment* elaborator_environment = nullptr;

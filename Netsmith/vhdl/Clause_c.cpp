@@ -654,6 +654,11 @@ bool is_basic_identifier(const char* name) {
 }
 
 void library_clause(syntax_node* names) {
+  // Loading a library can end the run: the names go with it.
+  struct released_names {
+    syntax_node* names;
+    ~released_names() { node_release(names); }
+  } released{names};
   vhdl_front_state& s = state();
   vhdl_symbol* current = s.current_library;
   visible_cell* visible = s.library_visible;
@@ -674,7 +679,6 @@ void library_clause(syntax_node* names) {
     declare_library(name, current);
     s.current_library = current;
   }
-  node_release(names);
   s.scope_slots[s.scope_level] = level_table;
   s.current_library = current;
   s.library_visible = visible;

@@ -366,12 +366,21 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   object->object.type = type;
   object->object.bit_states = nullptr;
   if (object_class == SK_CONSTANT && !default_value) object->object.kind_mode.high = MODE_DEFERRED;
-  bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE);
+  // A function's result variable ("$name") takes its bounds from the
+  // returned value.
+  bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE) && text[0] != '$';
   if (plain_object && !default_value && unconstrained_array(type)) warn(191);
   if (object_class == SK_CONSTANT && default_value && type_is_scalar(type) && is_static_expr_quiet(default_value)) {
-    object->object.init = eval_static(default_value, EVAL_IN_PLACE);
-    object->object.init->constant.type = type;
-    return nullptr;
+    // A call of a user function is static but not folded before inline
+    // expansion: such a constant keeps its declaration.
+    syntax_node* value = eval_static_value(default_value, false);
+    if (value && (value->kind == NK_CONSTANT || value->kind == NK_TRISTATE)) {
+      node_dispose(default_value);
+      object->object.init = value;
+      object->object.init->constant.type = type;
+      return nullptr;
+    }
+    node_release(value);
   }
   return build_declaration(object, default_value, 0);
 }
@@ -431,7 +440,7 @@ namespace {
 int64_t unit_multiplier(const syntax_node* multiplier, scope_table* units, int64_t& value) {
   const syntax_node* number = multiplier;
   const syntax_node* unit = number ? number->next : nullptr;
-  if (!number || number->kind != NK_CONSTANT || number->constant.type == state().universal_real) {
+  if (!number || number->kind != NK_CONSTANT || (number->constant.type && number->constant.type == state().universal_real)) {
     warn(174);
     return value = 1;
   }

@@ -63,6 +63,14 @@ struct vhdl_front_state {
   vhdl_symbol* universal_real;
   vhdl_symbol* character_type;
   vhdl_symbol* array_agg;  // pseudo array type of string and bit-string literals
+
+  // Statements: the label of the statement being built, the label of the
+  // open process and how many processes are open.
+  vhdl_symbol* current_label;
+  vhdl_symbol* process_label;
+  int32_t process_open;
+
+  scope_table* elaboration_names;  // the run's name table that elaboration fills and reads
 };
 
 vhdl_front_state& vhdl_state();

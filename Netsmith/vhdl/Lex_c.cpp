@@ -693,21 +693,21 @@ void yylex_init() {
   scope_stack_clear();
 }
 
-void yylex_push_file(const char* file_name) {
-  if (g.open == kMaxFiles) msg_internal_error("LIBRARY file Nesting too deep", nullptr);
-  const char* name = file_name ? file_name : "";
-  // The file-name node owns the name that nodes and diagnostics carry.
+namespace {
+
+// The file-name node owns the name that nodes and diagnostics carry.
+const char* register_file_name(const char* name) {
   vhdl_front_state& s = vhdl_state();
   syntax_node* name_node = node_create(NK_CONSTANT, nullptr, 0);
   name_node->file_name = save_string(name);
   name_node->next = s.file_name_nodes;
   s.file_name_nodes = name_node;
+  return name_node->file_name;
+}
 
-  struct stat info {};
-  std::FILE* stream = nullptr;
-  if (stat(name, &info) == 0 && !S_ISDIR(info.st_mode)) stream = std::fopen(name, "rb");
-  if (!stream) msg_error_s(0, 7, name, nullptr);  // the including file stays as it was
-
+// Makes the new source (a stream, or text already in its buffer) the
+// current input; the including file resumes where it was.
+void push_source(const char* name, std::FILE* stream, std::vector<char> text) {
   if (source_file* outer = current()) {
     outer->saved_rest = g.line.substr(std::min(g.pos, g.line.size()));
     outer->has_saved_rest = true;
@@ -716,13 +716,32 @@ void yylex_push_file(const char* file_name) {
   g.pos = 0;
   source_file& f = g.files[std::size_t(g.open)];
   f = source_file{};
-  f.name = name_node->file_name;
+  f.name = name;
   f.stream = stream;
+  f.buffer_len = text.size();
+  f.buffer = std::move(text);
   ++g.open;
   f.line = 1;
   g.reached_eof = false;
   set_current();
   make_current(&f);
+}
+
+}  // namespace
+
+void yylex_push_file(const char* file_name) {
+  if (g.open == kMaxFiles) msg_internal_error("LIBRARY file Nesting too deep", nullptr);
+  const char* name = register_file_name(file_name ? file_name : "");
+  struct stat info {};
+  std::FILE* stream = nullptr;
+  if (stat(name, &info) == 0 && !S_ISDIR(info.st_mode)) stream = std::fopen(name, "rb");
+  if (!stream) msg_error_s(0, 7, name, nullptr);  // the including file stays as it was
+  push_source(name, stream, {});
+}
+
+void yylex_push_text(const char* name, const char* text, std::size_t length) {
+  if (g.open == kMaxFiles) msg_internal_error("LIBRARY file Nesting too deep", nullptr);
+  push_source(register_file_name(name ? name : ""), nullptr, std::vector<char>(text, text + (text ? length : 0)));
 }
 
 int yylex_pop_file() {

@@ -19,6 +19,8 @@ void yylex_init();
 // Opens a file and makes it the current input; a missing file ends the run
 // with message 7.
 void yylex_push_file(const char* file_name);
+// The same for a text held in memory, read under the given name.
+void yylex_push_text(const char* name, const char* text, std::size_t length);
 // Closes the current file and resumes the including one.
 int yylex_pop_file();
 void yylex_close_all();

@@ -411,6 +411,9 @@ vhdl_symbol* make_constrained_array(int32_t left, int32_t direction, int32_t rig
     if (outside) msg_warning(0, 128, position);
   }
   vhdl_symbol* index = make_range_subtype(range_expr, direction, left, g_state.universal_integer, right);
+  // An integer range also before the universal integer type exists, so the
+  // index owns its range expression.
+  index->scalar.type_class = TC_INTEGER;
   vhdl_symbol* base = base_array && type_is_array(base_array) && base_array->array.base ? base_array->array.base
                                                                                          : base_array;
   return make_array_type(index, element, base);

@@ -110,9 +110,17 @@ syntax_node* width_var_init(vhdl_symbol* type) {
     if (count <= 0) return empty_value(type);
     if (count > kMaxDefaultElements) msg_internal_error("Array too large for a default value", nullptr);
     syntax_node* element = width_var_init(type->array.element);
+    // The chain grows at a kept end, so a wide vector costs its width.
     syntax_node* value = nullptr;
-    for (int64_t i = 1; i < count; ++i) value = chain_bits(value, node_dup(element));
-    return chain_bits(value, element);
+    syntax_node* last = nullptr;
+    auto append = [&](syntax_node* part) {
+      if (last) last->bits = part;
+      else value = part;
+      for (last = part; last->bits;) last = last->bits;
+    };
+    for (int64_t i = 1; i < count; ++i) append(node_dup(element));
+    append(element);
+    return value;
   }
   if (type_is_record(type)) {
     std::vector<vhdl_symbol*> elements;

@@ -11,6 +11,11 @@
  *
  * Every rule that reads the text of its last token is alone in its state,
  * so the generator reduces it before the next token is scanned.
+ *
+ * The actions call the builders; the semantic values are the trees, lists
+ * and texts the builders take and return. A value still on the stack when a
+ * parse stops (a syntax error, or a report that ends the run inside an
+ * action) is freed by its destructor before the stop is passed on.
  */
 
 %define api.pure full
@@ -21,35 +26,47 @@
 %code requires {
 #include <cstdint>
 struct parse_context;
+struct syntax_node;
+struct group_template_entry;
 }
 
 %code top {
 // Included before the generator renames yylex, yyerror and yyparse.
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <string>
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "vhdl/Build_c.h"
+#include "vhdl/Clause_c.h"
+#include "vhdl/Decl_c.h"
 #include "vhdl/Front_state_h.h"
 #include "vhdl/Lex_c.h"
+#include "vhdl/Scope_c.h"
+#include "vhdl/Stmt_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
 #include "vhdl/y_tab_c.h"
 }
 
 %code {
 
-// What one parse keeps: its mode and hooks, fixed at its start, and the
-// texts its actions took (freed with the parse, also when a run ends in it).
+// What one parse keeps: its mode, fixed at its start, the texts its actions
+// took (freed with the parse, also when a run ends in it), the purity word
+// of the function header being read, the statement label not yet taken by
+// a header, and why the parse stopped.
 struct parse_context {
   bool building;
-  const parse_hooks* hooks;
   std::deque<std::string> texts;
+  int32_t purity;
+  const char* label;
+  std::string syntax_error;
+  std::exception_ptr failure;
 };
 
-static const char* act_text(parse_context* ctx, vhdl_kind token);
-static void act_scope_open(parse_context* ctx, vhdl_kind construct, const char* name);
-static void act_scope_close(parse_context* ctx, vhdl_kind construct);
-static void act_label(parse_context* ctx, const char* name);
+static const char* act_text(parse_context* ctx);
 static void act_constraint(parse_context* ctx, int message);
 
 // The generated parser's own names; they call the lexer's.
@@ -61,12 +78,79 @@ static void vyerror(parse_context*, const char* text);
 // 5000 entries be held and refuses the push of a 5001st.
 #define YYINITDEPTH 5001
 #define YYMAXDEPTH 5001
+
+// An action that builds: a no-op giving nil values in parse-only mode. A
+// run that ends inside it stops the parse, so that the values on the stack
+// are freed, and is passed on when the parse has returned.
+#define ACT(...)                                \
+  do {                                          \
+    if (!ctx->building) {                       \
+      yyval = VYSTYPE{};                        \
+      break;                                    \
+    }                                           \
+    try {                                       \
+      __VA_ARGS__;                              \
+    } catch (...) {                             \
+      ctx->failure = std::current_exception();  \
+      YYABORT;                                  \
+    }                                           \
+  } while (0)
+
+// Small trees the grammar needs beyond the builders.
+static char* owned(const char* text);
+static syntax_node* ident_node(const char* text);
+static syntax_node* new_node(vhdl_kind kind);
+static syntax_node* association(syntax_node* choices, syntax_node* actual);
+static syntax_node* selected(syntax_node* prefix, syntax_node* suffix);
+static syntax_node* call_arguments(syntax_node* list);
+static syntax_node* single_argument(syntax_node* list);
+static syntax_node* qualified(syntax_node* mark, syntax_node* operand);
+static syntax_node* signature_node(syntax_node* marks, syntax_node* result);
+static syntax_node* signed_name(syntax_node* name, syntax_node* signature);
+static syntax_node* range_of(syntax_node* type_mark, syntax_node* range);
+static syntax_node* indication(syntax_node* resolution, syntax_node* mark, syntax_node* constraint);
+static syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_class);
+static syntax_node* interface_of(int32_t object_class, syntax_node* identifiers, int32_t mode,
+                                 syntax_node* subtype, int32_t signal_kind, syntax_node* default_value);
+static int32_t range_class(const syntax_node* range);
+static syntax_node* physical_unit(const char* name, syntax_node* multiplier);
+static syntax_node* array_definition(syntax_node* indexes, syntax_node* element);
+static syntax_node* subprogram_declaration_end(syntax_node* specification);
+static syntax_node* subprogram_body_end(syntax_node* specification, syntax_node* declarations,
+                                        syntax_node* statements, int32_t keyword, const char* closing);
+static void use_clause(syntax_node* names);
+static void group_of(const char* name, syntax_node* template_call);
+static void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
+                                syntax_node* value);
+static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elements);
+static syntax_node* passive_statements(syntax_node* statements);
+static syntax_node* label_scope_of(const syntax_node* name);
+static syntax_node* block_specification(syntax_node* unit, syntax_node* items);
+static syntax_node* binding_maps(syntax_node* aspect, syntax_node* generic_map, syntax_node* port_map);
+static void process_head_begin(parse_context* ctx);
+static syntax_node* process_end(syntax_node* sensitivity, syntax_node* declarations, syntax_node* statements,
+                                const char* end_label, int32_t postponed);
+static syntax_node* block_header(bool generics, syntax_node* list, syntax_node* map);
+static syntax_node* block_end(const char* label, const char* end_label, syntax_node* generics, syntax_node* ports,
+                              syntax_node* statements, syntax_node* declarations, syntax_node* guard);
+static void statement_label(parse_context* ctx);
+static syntax_node* loop_range(syntax_node* range);
+static syntax_node* label_name(const char* text);
+static syntax_node* conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* waveforms);
+static syntax_node* list_push(syntax_node* reversed, syntax_node* items);
+static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry);
+static void entries_free(group_template_entry* list);
 }
 
 %union {
   const char* text;
   int32_t code;
+  syntax_node* node;
+  group_template_entry* entries;
 }
+
+%destructor { node_release($$); } <node>
+%destructor { entries_free($$); } <entries>
 
 /* Delimiters. */
 %token AMPERSAND 258 "&"
@@ -126,15 +210,64 @@ static void vyerror(parse_context*, const char* text);
 %token REJECT 381 INERTIAL 382 UNAFFECTED 383
 %token SLL 386 SRL 387 SLA 388 SRA 389 ROL 390 ROR 391
 
-%type <text> ident ident_opt end_ident_opt designator end_designator_opt
+
+/* An attribute name followed by "(" takes the parenthesised expression as
+   its argument. */
+%precedence "'"
+%precedence "("
+
+%type <text> ident ident_opt end_ident_opt designator end_designator_opt operator_symbol character_literal
+%type <text> string_literal entity_head architecture_head package_head package_body_head configuration_head
+%type <text> subprogram_head function_head component_head alias_designator entity_tag attribute_designator
+%type <text> label_colon block_head architecture_choice_opt
 %type <code> direction mode mode_opt object_class_opt signal_kind_opt relational_operator
 %type <code> shift_operator adding_operator multiplying_operator sign entity_class
-%type <code> subprogram_kind function_purity_opt guarded_opt waveform_elements
+%type <code> subprogram_kind subprogram_kind_opt function_purity_opt guarded_opt
+
+%type <node> ident_list use_name use_name_list suffix generic_clause_opt generic_clause port_clause_opt port_clause
+%type <node> entity_statement_part
+%type <node> block_declarative_part block_declarative_item entity_declarative_part entity_declarative_item
+%type <node> package_declarative_part package_declarative_item package_body_declarative_part
+%type <node> package_body_declarative_item process_declarative_part process_declarative_item
+%type <node> common_declarative_item subprogram_declaration subprogram_body subprogram_specification
+%type <node> formal_parameter_part_opt interface_list interface_declaration initial_value_opt
+%type <node> type_declaration enumeration_literals enumeration_literal secondary_units physical_literal
+%type <node> index_definitions index_definition element_declarations element_declaration subtype_declaration
+%type <node> subtype_indication range_constraint range discrete_range explicit_range
+%type <node> constant_declaration signal_declaration variable_declaration shared_variable_declaration
+%type <node> file_declaration alias_declaration alias_subtype_opt signature_opt signature signature_types_opt
+%type <node> signature_types signature_return_opt component_declaration attribute_declaration
+%type <node> attribute_specification entity_name_list entity_designators entity_designator
+%type <node> disconnection_specification configuration_specification name_list group_template_declaration
+%type <node> group_declaration
+%type <node> concurrent_statements concurrent_statement sequential_statements sequential_statement
+%type <node> unlabelled_sequential_statement assertion report_opt severity_opt report_statement
+%type <node> signal_assignment_statement variable_assignment_statement waveform waveform_elements
+%type <node> waveform_element target
+%type <node> name association_list association actual choices choice aggregate expression and_expression
+%type <node> or_expression xor_expression xnor_expression relation shift_expression simple_expression term
+%type <node> factor primary literal abstract_literal bit_string_literal
+%type <node> block_configuration label_scope configuration_items configuration_item component_configuration
+%type <node> binding_part_opt block_configuration_opt instantiation_list label_list binding_indication
+%type <node> entity_aspect selected_name generic_map_aspect_opt generic_map_aspect port_map_aspect_opt
+%type <node> port_map_aspect labelled_concurrent_statement plain_concurrent_statement process_statement
+%type <node> postponed_process_statement sensitivity_part_opt block_statement block_guard_opt
+%type <node> block_generics_opt block_ports_opt component_instantiation instantiated_unit
+%type <node> bound_instantiated_unit generate_statement generate_head generate_declarations
+%type <node> conditional_signal_assignment conditional_waveforms selected_signal_assignment
+%type <node> selected_waveforms wait_statement sensitivity_clause_opt condition_clause_opt
+%type <node> timeout_clause_opt procedure_call_statement if_statement elsif_parts else_part_opt
+%type <node> case_statement case_alternatives case_alternative loop_statement loop_head next_statement
+%type <node> exit_statement when_condition_opt return_statement null_statement
+%type <code> signal_options
+%type <node> block_declarative_items entity_declarative_items package_declarative_items
+%type <node> package_body_declarative_items process_declarative_items concurrent_statement_items
+%type <node> sequential_statement_items association_items generate_declaration_items
+%type <entries> entity_class_entries entity_class_entry
 
 %start design_file
 
 %%
-
 /* ---- Design units ---------------------------------------------------- */
 
 design_file
@@ -157,35 +290,35 @@ context_item
   ;
 
 library_clause
-  : LIBRARY ident_list ";"
+  : LIBRARY ident_list ";"                    { ACT(library_clause($2)); }
   ;
 
 ident_list
-  : ident
-  | ident_list "," ident
+  : ident                                     { ACT($$ = ident_node($1)); }
+  | ident_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
   ;
 
 use_clause
-  : USE use_name_list ";"
+  : USE use_name_list ";"                     { ACT(use_clause($2)); }
   ;
 
 use_name_list
   : use_name
-  | use_name_list "," use_name
+  | use_name_list "," use_name                { ACT($$ = node_list_append($1, $3)); }
   ;
 
 use_name
-  : ident "." suffix
-  | use_name "." suffix
+  : ident "." suffix                          { ACT($$ = selected(build_name_from_text($1), $3)); }
+  | use_name "." suffix                       { ACT($$ = selected($1, $3)); }
   ;
 
 /* An operator name before ";" comes from the lexer as a string literal. */
 suffix
-  : ident
-  | character_literal
-  | operator_symbol
-  | string_literal
-  | ALL
+  : ident                                     { ACT($$ = ident_node($1)); }
+  | character_literal                         { ACT($$ = ident_node($1)); }
+  | operator_symbol                           { ACT($$ = ident_node($1)); }
+  | string_literal                            { ACT($$ = ident_node($1)); }
+  | ALL                                       { ACT($$ = new_node(NK_ALL)); }
   ;
 
 library_unit
@@ -197,12 +330,13 @@ library_unit
   ;
 
 entity_declaration
-  : entity_head entity_header entity_declarative_part entity_statement_part
-    END entity_word_opt end_ident_opt ";"      { act_scope_close(ctx, SK_ENTITY); }
+  : entity_head generic_clause_opt port_clause_opt entity_declarative_part entity_statement_part
+    END entity_word_opt end_ident_opt ";"
+        { ACT(design_unit_end(owned($1), owned($8), node_list_append($4, $5), 0, $3, $2)); }
   ;
 
 entity_head
-  : ENTITY ident IS                           { act_scope_open(ctx, SK_ENTITY, $2); }
+  : ENTITY ident IS                           { ACT(design_unit_begin($2, SK_ENTITY, nullptr); $$ = $2); }
   ;
 
 entity_word_opt
@@ -210,40 +344,42 @@ entity_word_opt
   | ENTITY
   ;
 
-entity_header
-  : generic_clause_opt port_clause_opt
-  ;
-
 generic_clause_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | generic_clause
   ;
 
 generic_clause
-  : GENERIC "(" interface_list ")" ";"
+  : GENERIC "(" interface_list ")" ";"        { ACT($$ = interface_declarations($3, SK_GENERIC)); }
   ;
 
 port_clause_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | port_clause
   ;
 
 port_clause
-  : PORT "(" interface_list ")" ";"
+  : PORT "(" interface_list ")" ";"           { ACT($$ = interface_declarations($3, SK_SIGNAL)); }
   ;
 
 entity_statement_part
-  : %empty
-  | BEGIN_ concurrent_statements
+  : %empty                                    { $$ = nullptr; }
+  | BEGIN_ concurrent_statements              { ACT($$ = passive_statements($2)); }
   ;
 
 architecture_body
-  : architecture_head block_declarative_part BEGIN_ concurrent_statements
-    END architecture_word_opt end_ident_opt ";"   { act_scope_close(ctx, SK_ARCHITECTURE); }
+  : architecture_head block_declarative_part architecture_begin concurrent_statements
+    END architecture_word_opt end_ident_opt ";"
+        { ACT(design_unit_end(owned($1), owned($7), $4, 1, nullptr, $2)); }
   ;
 
 architecture_head
-  : ARCHITECTURE ident OF ident IS            { act_scope_open(ctx, SK_ARCHITECTURE, $2); }
+  : ARCHITECTURE ident OF ident IS            { ACT(design_unit_begin($2, SK_ARCHITECTURE, ident_node($4)); $$ = $2); }
+  ;
+
+/* The entity's declarations are searched first until the statements. */
+architecture_begin
+  : BEGIN_                                    { ACT(architecture_flag_clear()); }
   ;
 
 architecture_word_opt
@@ -253,11 +389,11 @@ architecture_word_opt
 
 package_declaration
   : package_head package_declarative_part END package_word_opt end_ident_opt ";"
-                                              { act_scope_close(ctx, SK_PACKAGE); }
+        { ACT(design_unit_end(owned($1), owned($5), $2, 0, nullptr, nullptr)); }
   ;
 
 package_head
-  : PACKAGE ident IS                          { act_scope_open(ctx, SK_PACKAGE, $2); }
+  : PACKAGE ident IS                          { ACT(design_unit_begin($2, SK_PACKAGE, nullptr); $$ = $2); }
   ;
 
 package_word_opt
@@ -267,11 +403,11 @@ package_word_opt
 
 package_body
   : package_body_head package_body_declarative_part END package_body_words_opt end_ident_opt ";"
-                                              { act_scope_close(ctx, SK_PACKAGE); }
+        { ACT(design_unit_end(owned($1), owned($5), $2, 0, nullptr, nullptr)); }
   ;
 
 package_body_head
-  : PACKAGE BODY ident IS                     { act_scope_open(ctx, SK_PACKAGE, $3); }
+  : PACKAGE BODY ident IS                     { ACT(package_body_begin($3); $$ = $3); }
   ;
 
 package_body_words_opt
@@ -281,11 +417,12 @@ package_body_words_opt
 
 configuration_declaration
   : configuration_head configuration_declarative_part block_configuration
-    END configuration_word_opt end_ident_opt ";"  { act_scope_close(ctx, SK_CONFIGURATION); }
+    END configuration_word_opt end_ident_opt ";"
+        { ACT(design_unit_end(owned($1), owned($6), $3, 0, nullptr, nullptr)); }
   ;
 
 configuration_head
-  : CONFIGURATION ident OF ident IS           { act_scope_open(ctx, SK_CONFIGURATION, $2); }
+  : CONFIGURATION ident OF ident IS           { ACT(design_unit_begin($2, SK_CONFIGURATION, ident_node($4)); $$ = $2); }
   ;
 
 configuration_word_opt
@@ -300,12 +437,19 @@ configuration_declarative_part
 
 configuration_declarative_item
   : use_clause
-  | attribute_specification
-  | group_declaration
+  | attribute_specification                   { ACT(node_release($1)); }
+  | group_declaration                         { ACT(node_release($1)); }
   ;
 
+/* A block configuration re-enters the scope of the architecture, block or
+   generate statement it names; the specification closes it. */
 block_configuration
-  : FOR name use_clauses configuration_items END FOR ";"
+  : FOR name label_scope use_clauses configuration_items END FOR ";"
+        { ACT(node_release($2); $$ = block_specification($3, $5)); }
+  ;
+
+label_scope
+  : %empty                                    { ACT($$ = label_scope_of($<node>0)); }
   ;
 
 use_clauses
@@ -314,8 +458,8 @@ use_clauses
   ;
 
 configuration_items
-  : %empty
-  | configuration_items configuration_item
+  : %empty                                    { $$ = nullptr; }
+  | configuration_items configuration_item    { ACT($$ = node_list_append($1, $2)); }
   ;
 
 configuration_item
@@ -324,86 +468,97 @@ configuration_item
   ;
 
 component_configuration
-  : FOR component_specification binding_part_opt block_configuration_opt END FOR ";"
+  : FOR instantiation_list ":" name component_scope binding_part_opt block_configuration_opt END FOR ";"
+        { ACT($$ = build_specification($2, $4, $6, $7)); }
+  ;
+
+/* The component's scope is open while its binding is read. */
+component_scope
+  : %empty                                    { ACT(push_component_scope($<node>0)); }
   ;
 
 binding_part_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | binding_indication ";"
   ;
 
 block_configuration_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | block_configuration
-  ;
-
-component_specification
-  : instantiation_list ":" name
   ;
 
 instantiation_list
   : label_list
-  | OTHERS
-  | ALL
+  | OTHERS                                    { ACT($$ = new_node(NK_OTHERS)); }
+  | ALL                                       { ACT($$ = new_node(NK_ALL)); }
   ;
 
 label_list
-  : ident
-  | label_list "," ident
+  : ident                                     { ACT($$ = ident_node($1)); }
+  | label_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
   ;
 
-/* A binding indication with at least one of its three parts. */
+/* A binding indication with at least one of its three parts: the maps of
+   an entity aspect are carried in it, and its entity's scope is open while
+   they are read. Maps without an entity bind nothing. */
 binding_indication
-  : USE entity_aspect generic_map_aspect_opt port_map_aspect_opt
-  | generic_map_aspect port_map_aspect_opt
-  | port_map_aspect
+  : USE entity_aspect { ACT(enter_unit_scope($2)); } generic_map_aspect_opt port_map_aspect_opt
+        { ACT(leave_unit_scope($2); $$ = binding_maps($2, $4, $5)); }
+  | generic_map_aspect port_map_aspect_opt    { ACT(node_release($1); node_release($2); $$ = nullptr); }
+  | port_map_aspect                           { ACT(node_release($1); $$ = nullptr); }
   ;
 
 entity_aspect
-  : ENTITY selected_name architecture_choice_opt
-  | CONFIGURATION selected_name
-  | OPEN
+  : ENTITY selected_name architecture_choice_opt   { ACT($$ = build_entity_aspect($2, $3, SK_ENTITY)); }
+  | CONFIGURATION selected_name               { ACT($$ = build_entity_aspect($2, nullptr, SK_CONFIGURATION)); }
+  | OPEN                                      { $$ = nullptr; }
   ;
 
 architecture_choice_opt
-  : %empty
-  | "(" ident ")"
+  : %empty                                    { $$ = nullptr; }
+  | "(" ident ")"                             { $$ = $2; }
   ;
 
 selected_name
-  : ident
-  | selected_name "." ident
+  : ident                                     { ACT($$ = build_name_from_text($1)); }
+  | selected_name "." ident                   { ACT($$ = selected($1, ident_node($3))); }
   ;
 
 configuration_specification
-  : FOR component_specification binding_indication ";"
-  | FOR component_specification ";"
+  : FOR instantiation_list ":" name component_scope binding_indication ";"
+        { ACT($$ = build_specification($2, $4, $6, nullptr)); }
+  | FOR instantiation_list ":" name component_scope ";"
+        { ACT($$ = build_specification($2, $4, nullptr, nullptr)); }
   ;
 
 generic_map_aspect_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | generic_map_aspect
   ;
 
 generic_map_aspect
-  : GENERIC MAP "(" association_list ")"
+  : GENERIC MAP "(" association_list ")"      { $$ = $4; }
   ;
 
 port_map_aspect_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | port_map_aspect
   ;
 
 port_map_aspect
-  : PORT MAP "(" association_list ")"
+  : PORT MAP "(" association_list ")"         { $$ = $4; }
   ;
 
 /* ---- Declarations ------------------------------------------------------ */
 
 /* Entities, architectures, blocks and generate statements. */
 block_declarative_part
-  : %empty
-  | block_declarative_part block_declarative_item
+  : block_declarative_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+block_declarative_items
+  : %empty                                    { $$ = nullptr; }
+  | block_declarative_items block_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 block_declarative_item
@@ -416,8 +571,12 @@ block_declarative_item
   ;
 
 entity_declarative_part
-  : %empty
-  | entity_declarative_part entity_declarative_item
+  : entity_declarative_items                  { ACT($$ = node_list_reverse($1)); }
+  ;
+
+entity_declarative_items
+  : %empty                                    { $$ = nullptr; }
+  | entity_declarative_items entity_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 entity_declarative_item
@@ -428,8 +587,12 @@ entity_declarative_item
   ;
 
 package_declarative_part
-  : %empty
-  | package_declarative_part package_declarative_item
+  : package_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+package_declarative_items
+  : %empty                                    { $$ = nullptr; }
+  | package_declarative_items package_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 package_declarative_item
@@ -441,8 +604,12 @@ package_declarative_item
 
 /* Package bodies, processes and subprograms. */
 package_body_declarative_part
-  : %empty
-  | package_body_declarative_part package_body_declarative_item
+  : package_body_declarative_items            { ACT($$ = node_list_reverse($1)); }
+  ;
+
+package_body_declarative_items
+  : %empty                                    { $$ = nullptr; }
+  | package_body_declarative_items package_body_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 package_body_declarative_item
@@ -451,8 +618,12 @@ package_body_declarative_item
   ;
 
 process_declarative_part
-  : %empty
-  | process_declarative_part process_declarative_item
+  : process_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+process_declarative_items
+  : %empty                                    { $$ = nullptr; }
+  | process_declarative_items process_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 process_declarative_item
@@ -474,32 +645,36 @@ common_declarative_item
   | alias_declaration
   | attribute_declaration
   | attribute_specification
-  | use_clause
+  | use_clause                                { $$ = nullptr; }
   | group_template_declaration
   | group_declaration
   ;
 
 /* Subprograms. */
 subprogram_declaration
-  : subprogram_specification ";"              { act_scope_close(ctx, SK_SUBPROGRAM); }
+  : subprogram_specification ";"              { ACT($$ = subprogram_declaration_end($1)); }
   ;
 
 subprogram_body
   : subprogram_specification IS process_declarative_part BEGIN_ sequential_statements
-    END subprogram_kind_opt end_designator_opt ";"  { act_scope_close(ctx, SK_SUBPROGRAM); }
+    END subprogram_kind_opt end_designator_opt ";"
+        { ACT($$ = subprogram_body_end($1, $3, $5, $7, $8)); }
   ;
 
+/* The subprogram is declared, and its scope opened, once its profile is
+   known. */
 subprogram_specification
-  : subprogram_head formal_parameter_part_opt
+  : subprogram_head formal_parameter_part_opt { ACT($$ = define_routine($1, $2, nullptr, 0, 0)); }
   | function_head formal_parameter_part_opt RETURN name
+        { ACT($$ = define_routine($1, $2, $4, ctx->purity, 1)); }
   ;
 
 subprogram_head
-  : PROCEDURE designator                      { act_scope_open(ctx, SK_SUBPROGRAM, $2); }
+  : PROCEDURE designator                      { ACT($$ = $2); }
   ;
 
 function_head
-  : function_purity_opt FUNCTION designator   { act_scope_open(ctx, SK_SUBPROGRAM, $3); }
+  : function_purity_opt FUNCTION designator   { ACT(ctx->purity = $1; $$ = $3); }
   ;
 
 function_purity_opt
@@ -509,7 +684,7 @@ function_purity_opt
   ;
 
 subprogram_kind_opt
-  : %empty
+  : %empty                                    { $$ = 0; }
   | subprogram_kind
   ;
 
@@ -520,29 +695,30 @@ subprogram_kind
 
 designator
   : ident
-  | operator_symbol                           { $$ = nullptr; }
+  | operator_symbol
   ;
 
 end_designator_opt
   : %empty                                    { $$ = nullptr; }
   | designator
-  | string_literal                            { $$ = nullptr; }
+  | string_literal
   ;
 
 formal_parameter_part_opt
-  : %empty
-  | "(" interface_list ")"
+  : %empty                                    { $$ = nullptr; }
+  | "(" interface_list ")"                    { $$ = $2; }
   ;
 
 /* Interface lists of ports, generics and parameters. */
 interface_list
   : interface_declaration
-  | interface_list ";" interface_declaration
+  | interface_list ";" interface_declaration  { ACT($$ = node_list_append($1, $3)); }
   ;
 
 interface_declaration
   : object_class_opt ident_list ":" mode_opt subtype_indication signal_kind_opt initial_value_opt
-  | FILE_ ident_list ":" subtype_indication
+        { ACT($$ = interface_of($1, $2, $4, $5, $6, $7)); }
+  | FILE_ ident_list ":" subtype_indication   { ACT(node_release($2); node_release($4); $$ = nullptr); }
   ;
 
 object_class_opt
@@ -572,88 +748,88 @@ signal_kind_opt
   ;
 
 initial_value_opt
-  : %empty
-  | ":=" expression
+  : %empty                                    { $$ = nullptr; }
+  | ":=" expression                           { $$ = $2; }
   ;
 
 /* Types. */
 type_declaration
-  : TYPE ident IS type_definition ";"
-  | TYPE ident ";"
-  ;
-
-type_definition
-  : "(" enumeration_literals ")"
-  | range_constraint
-  | range_constraint physical_units
-  | ARRAY "(" index_definitions ")" OF subtype_indication
-  | RECORD element_declarations END RECORD end_ident_opt
-  | ACCESS subtype_indication                 { act_constraint(ctx, 517); }
-  | FILE_ OF name                             { act_constraint(ctx, 518); }
+  : TYPE ident IS "(" enumeration_literals ")" ";"
+        { ACT($$ = define_type($2, $5, TC_ENUMERATED, nullptr)); }
+  | TYPE ident IS range_constraint ";"        { ACT($$ = define_type($2, $4, range_class($4), nullptr)); }
+  | TYPE ident IS range_constraint UNITS ident ";" secondary_units END UNITS end_ident_opt ";"
+        { ACT($$ = define_type($2, node_list_append($4, node_list_append(physical_unit($6, nullptr), $8)),
+                               TC_PHYSICAL, owned($11))); }
+  | TYPE ident IS ARRAY "(" index_definitions ")" OF subtype_indication ";"
+        { ACT($$ = define_type($2, array_definition($6, $9), TC_ARRAY, nullptr)); }
+  | TYPE ident IS RECORD element_declarations END RECORD end_ident_opt ";"
+        { ACT($$ = define_type($2, $5, TC_RECORD, owned($8))); }
+  | TYPE ident IS ACCESS subtype_indication ";"
+        { act_constraint(ctx, 517); ACT(node_release($5); $$ = nullptr); }
+  | TYPE ident IS FILE_ OF name ";"
+        { act_constraint(ctx, 518); ACT(node_release($6); $$ = nullptr); }
+  | TYPE ident ";"                            { $$ = nullptr; }
   ;
 
 enumeration_literals
   : enumeration_literal
-  | enumeration_literals "," enumeration_literal
+  | enumeration_literals "," enumeration_literal   { ACT($$ = node_list_append($1, $3)); }
   ;
 
 enumeration_literal
-  : ident
-  | character_literal
-  ;
-
-physical_units
-  : UNITS ident ";" secondary_units END UNITS end_ident_opt
+  : ident                                     { ACT($$ = ident_node($1)); }
+  | character_literal                         { ACT($$ = ident_node($1)); }
   ;
 
 secondary_units
-  : %empty
-  | secondary_units ident "=" physical_literal ";"
+  : %empty                                    { $$ = nullptr; }
+  | secondary_units ident "=" physical_literal ";"   { ACT($$ = node_list_append($1, physical_unit($2, $4))); }
   ;
 
+/* A multiplier: the number, followed by the name of the unit it counts. */
 physical_literal
-  : abstract_literal ident
-  | ident
+  : abstract_literal ident                    { ACT($$ = node_list_append($1, ident_node($2))); }
+  | ident                                     { ACT($$ = node_list_append(int_constant(1, nullptr), ident_node($1))); }
   ;
 
 index_definitions
   : index_definition
-  | index_definitions "," index_definition
+  | index_definitions "," index_definition    { ACT($$ = node_list_append($1, $3)); }
   ;
 
 index_definition
-  : name RANGE "<>"
+  : name RANGE "<>"                           { $$ = $1; }
   | discrete_range
   ;
 
 element_declarations
   : element_declaration
-  | element_declarations element_declaration
+  | element_declarations element_declaration  { ACT($$ = node_list_append($1, $2)); }
   ;
 
 element_declaration
-  : ident_list ":" subtype_indication ";"
+  : ident_list ":" subtype_indication ";"     { ACT($$ = interface_element(0, $1, 0, $3, nullptr, 0, nullptr)); }
   ;
 
 subtype_declaration
-  : SUBTYPE ident IS subtype_indication ";"
+  : SUBTYPE ident IS subtype_indication ";"   { ACT($$ = subtype_declaration($2, $4)); }
   ;
 
 /* A type mark, optionally after a resolution function, with an optional
    constraint. An index constraint is part of the name. */
 subtype_indication
-  : name
-  | name range_constraint
-  | name name
-  | name name range_constraint
+  : name                                      { ACT($$ = indication(nullptr, $1, nullptr)); }
+  | name range_constraint                     { ACT($$ = indication(nullptr, $1, $2)); }
+  | name name                                 { ACT($$ = indication($1, $2, nullptr)); }
+  | name name range_constraint                { ACT($$ = indication($1, $2, $3)); }
   ;
 
 range_constraint
-  : RANGE range
+  : RANGE range                               { $$ = $2; }
   ;
 
 range
-  : simple_expression direction simple_expression
+  : simple_expression direction simple_expression   { ACT($$ = build_range($1, $2, $3)); }
   | simple_expression
   ;
 
@@ -670,41 +846,45 @@ discrete_range
   ;
 
 explicit_range
-  : simple_expression direction simple_expression
-  | name range_constraint
+  : simple_expression direction simple_expression   { ACT($$ = build_range($1, $2, $3)); }
+  | name range_constraint                     { ACT($$ = range_of($1, $2)); }
   ;
 
 /* Objects. */
 constant_declaration
   : CONSTANT ident_list ":" subtype_indication initial_value_opt ";"
+        { ACT($$ = declare_objects($2, SK_CONSTANT, 0, 0, $5, $4)); }
   ;
 
 signal_declaration
   : SIGNAL ident_list ":" subtype_indication signal_kind_opt initial_value_opt ";"
+        { ACT($$ = declare_objects($2, SK_SIGNAL, 0, $5, $6, $4)); }
   ;
 
 variable_declaration
   : VARIABLE ident_list ":" subtype_indication initial_value_opt ";"
+        { ACT($$ = declare_objects($2, SK_VARIABLE, 0, 0, $5, $4)); }
   ;
 
 shared_variable_declaration
   : SHARED VARIABLE ident_list ":" subtype_indication initial_value_opt ";"
-                                              { act_constraint(ctx, 527); }
+        { act_constraint(ctx, 527); ACT(node_release($3); node_release($5); node_release($6); $$ = nullptr); }
   ;
 
 file_declaration
   : FILE_ ident_list ":" subtype_indication file_open_information_opt ";"
-                                              { act_constraint(ctx, 519); }
+        { act_constraint(ctx, 519); ACT(node_release($2); node_release($4); $$ = nullptr); }
   ;
 
 file_open_information_opt
   : %empty
-  | IS expression
-  | OPEN expression IS expression
+  | IS expression                             { ACT(node_release($2)); }
+  | OPEN expression IS expression             { ACT(node_release($2); node_release($4)); }
   ;
 
 alias_declaration
   : ALIAS alias_designator alias_subtype_opt IS name signature_opt ";"
+        { ACT($$ = alias_declaration($2, $3, signed_name($5, $6))); }
   ;
 
 alias_designator
@@ -714,41 +894,41 @@ alias_designator
   ;
 
 alias_subtype_opt
-  : %empty
-  | ":" subtype_indication
+  : %empty                                    { $$ = nullptr; }
+  | ":" subtype_indication                    { $$ = $2; }
   ;
 
 signature_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | signature
   ;
 
 signature
-  : "[" signature_types_opt signature_return_opt "]"
+  : "[" signature_types_opt signature_return_opt "]"   { ACT($$ = signature_node($2, $3)); }
   ;
 
 signature_types_opt
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | signature_types
   ;
 
 signature_types
   : name
-  | signature_types "," name
+  | signature_types "," name                  { ACT($$ = node_list_append($1, $3)); }
   ;
 
 signature_return_opt
-  : %empty
-  | RETURN name
+  : %empty                                    { $$ = nullptr; }
+  | RETURN name                               { $$ = $2; }
   ;
 
 component_declaration
   : component_head is_opt generic_clause_opt port_clause_opt END COMPONENT end_ident_opt ";"
-                                              { act_scope_close(ctx, SK_COMPONENT); }
+        { ACT(component_end($1, $4, $3, owned($7)); $$ = nullptr); }
   ;
 
 component_head
-  : COMPONENT ident                           { act_scope_open(ctx, SK_COMPONENT, $2); }
+  : COMPONENT ident                           { ACT(component_begin($2); $$ = $2); }
   ;
 
 is_opt
@@ -758,26 +938,27 @@ is_opt
 
 /* Attributes. */
 attribute_declaration
-  : ATTRIBUTE ident ":" name ";"
+  : ATTRIBUTE ident ":" name ";"              { ACT(attribute_declaration($2, $4); $$ = nullptr); }
   ;
 
 attribute_specification
   : ATTRIBUTE ident OF entity_name_list ":" entity_class IS expression ";"
+        { ACT(attribute_specified($2, $4, $6, $8); $$ = nullptr); }
   ;
 
 entity_name_list
   : entity_designators
-  | OTHERS
-  | ALL
+  | OTHERS                                    { ACT($$ = new_node(NK_OTHERS)); }
+  | ALL                                       { ACT($$ = new_node(NK_ALL)); }
   ;
 
 entity_designators
   : entity_designator
-  | entity_designators "," entity_designator
+  | entity_designators "," entity_designator  { ACT($$ = node_list_append($1, $3)); }
   ;
 
 entity_designator
-  : entity_tag signature_opt
+  : entity_tag signature_opt                  { ACT($$ = signed_name(build_name_from_text($1), $2)); }
   ;
 
 entity_tag
@@ -808,65 +989,74 @@ entity_class
 
 disconnection_specification
   : DISCONNECT guarded_signal_list ":" name AFTER expression ";"
+        { ACT(node_release($4); node_release($6); $$ = nullptr); }
   ;
 
 guarded_signal_list
-  : name_list
+  : name_list                                 { ACT(node_release($1)); }
   | OTHERS
   | ALL
   ;
 
 name_list
   : name
-  | name_list "," name
+  | name_list "," name                        { ACT($$ = node_list_append($1, $3)); }
   ;
 
 /* Groups. */
 group_template_declaration
   : GROUP ident IS "(" entity_class_entries ")" ";"
+        { ACT(group_template_declaration($2, $5); $$ = nullptr); }
   ;
 
 entity_class_entries
   : entity_class_entry
-  | entity_class_entries "," entity_class_entry
+  | entity_class_entries "," entity_class_entry   { ACT($$ = entries_append($1, $3)); }
   ;
 
 entity_class_entry
-  : entity_class
-  | entity_class "<>"
+  : entity_class                              { ACT($$ = group_template_entry_new($1, 0)); }
+  | entity_class "<>"                         { ACT($$ = group_template_entry_new($1, 1)); }
   ;
 
 /* The constituents are the template name's parenthesised part. */
 group_declaration
-  : GROUP ident ":" name ";"
+  : GROUP ident ":" name ";"                  { ACT(group_of($2, $4); $$ = nullptr); }
   ;
 
 /* ---- Concurrent statements ------------------------------------------- */
 
+/* A statement label is read before its statement: the statements that open
+   a scope take it at their header; the others find it below them on the
+   stack. */
 concurrent_statements
-  : %empty
-  | concurrent_statements concurrent_statement
+  : concurrent_statement_items                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+concurrent_statement_items
+  : %empty                                    { $$ = nullptr; }
+  | concurrent_statement_items concurrent_statement { ACT($$ = list_push($1, $2)); }
   ;
 
 concurrent_statement
   : process_statement
-  | POSTPONED postponed_process_statement
-  | plain_concurrent_statement
-  | POSTPONED plain_concurrent_statement
-  | label_colon labelled_concurrent_statement
+  | POSTPONED postponed_process_statement     { $$ = $2; }
+  | plain_concurrent_statement                { ACT($$ = wrap_concurrent(nullptr, $1)); }
+  | POSTPONED plain_concurrent_statement      { ACT($$ = wrap_concurrent(nullptr, $2)); }
+  | label_colon labelled_concurrent_statement { ctx->label = nullptr; $$ = $2; }
   ;
 
 labelled_concurrent_statement
-  : process_statement
-  | plain_concurrent_statement
-  | POSTPONED plain_concurrent_statement
+  : process_statement                         { ACT($$ = process_end_label($1, $<text>0)); }
+  | plain_concurrent_statement                { ACT($$ = wrap_concurrent($<text>0, $1)); }
+  | POSTPONED plain_concurrent_statement      { ACT($$ = wrap_concurrent($<text>0, $2)); }
   | block_statement
   | component_instantiation
   | generate_statement
   ;
 
 label_colon
-  : ident ":"                                 { act_label(ctx, $1); }
+  : ident ":"                                 { ctx->label = $1; $$ = $1; }
   ;
 
 /* Assertions, procedure calls and signal assignments, with or without a
@@ -874,65 +1064,67 @@ label_colon
    instance without maps. */
 plain_concurrent_statement
   : assertion ";"
-  | name ";"
+  | name ";"                                  { ACT($$ = build_procedure_call($1)); }
   | conditional_signal_assignment
   | selected_signal_assignment
   ;
 
 process_statement
   : process_head sensitivity_part_opt is_opt process_declarative_part BEGIN_
-    sequential_statements END PROCESS end_ident_opt ";"     { act_scope_close(ctx, NK_PROCESS); }
+    sequential_statements END PROCESS end_ident_opt ";"
+        { ACT($$ = process_end($2, $4, $6, $9, 0)); }
   ;
 
 postponed_process_statement
   : process_head sensitivity_part_opt is_opt process_declarative_part BEGIN_
     sequential_statements END POSTPONED PROCESS end_ident_opt ";"
-                                                             { act_scope_close(ctx, NK_PROCESS); }
+        { ACT($$ = process_end($2, $4, $6, $10, 1)); }
   ;
 
 process_head
-  : PROCESS                                   { act_scope_open(ctx, NK_PROCESS, nullptr); }
+  : PROCESS                                   { ACT(process_head_begin(ctx)); }
   ;
 
 sensitivity_part_opt
-  : %empty
-  | "(" name_list ")"
+  : %empty                                    { $$ = nullptr; }
+  | "(" name_list ")"                         { $$ = $2; }
   ;
 
+/* The block's scope opens once its guard is read. */
 block_statement
-  : block_head block_guard_opt is_opt block_header block_declarative_part BEGIN_
-    concurrent_statements END BLOCK end_ident_opt ";"        { act_scope_close(ctx, NK_BLOCK); }
+  : block_head block_guard_opt { ACT(block_begin($1, $2)); } is_opt block_generics_opt block_ports_opt
+    block_declarative_part BEGIN_ concurrent_statements END BLOCK end_ident_opt ";"
+        { ACT($$ = block_end($1, $12, $5, $6, $9, $7, $2)); }
   ;
 
 block_head
-  : BLOCK                                     { act_scope_open(ctx, NK_BLOCK, nullptr); }
+  : BLOCK                                     { $$ = ctx->label; ctx->label = nullptr; }
   ;
 
 block_guard_opt
-  : %empty
-  | "(" expression ")"
+  : %empty                                    { $$ = nullptr; }
+  | "(" expression ")"                        { $$ = $2; }
   ;
 
-block_header
-  : block_generics_opt block_ports_opt
-  ;
-
+/* A block header's lists and maps, each carried in a block map. */
 block_generics_opt
-  : %empty
-  | generic_clause
-  | generic_clause generic_map_aspect ";"
+  : %empty                                    { $$ = nullptr; }
+  | generic_clause                            { ACT($$ = block_header(true, $1, nullptr)); }
+  | generic_clause generic_map_aspect ";"     { ACT($$ = block_header(true, $1, $2)); }
   ;
 
 block_ports_opt
-  : %empty
-  | port_clause
-  | port_clause port_map_aspect ";"
+  : %empty                                    { $$ = nullptr; }
+  | port_clause                               { ACT($$ = block_header(false, $1, nullptr)); }
+  | port_clause port_map_aspect ";"           { ACT($$ = block_header(false, $1, $2)); }
   ;
 
 component_instantiation
   : instantiated_unit generic_map_aspect port_map_aspect_opt ";"
-  | instantiated_unit port_map_aspect ";"
+        { ACT($$ = build_instance($<text>0, $1, $2, $3)); }
+  | instantiated_unit port_map_aspect ";"     { ACT($$ = build_instance($<text>0, $1, nullptr, $2)); }
   | bound_instantiated_unit generic_map_aspect_opt port_map_aspect_opt ";"
+        { ACT($$ = build_instance($<text>0, $1, $2, $3)); }
   ;
 
 instantiated_unit
@@ -940,48 +1132,59 @@ instantiated_unit
   ;
 
 bound_instantiated_unit
-  : COMPONENT name
-  | ENTITY selected_name architecture_choice_opt
-  | CONFIGURATION selected_name
+  : COMPONENT name                            { $$ = $2; }
+  | ENTITY selected_name architecture_choice_opt   { ACT($$ = build_entity_aspect($2, $3, SK_ENTITY)); }
+  | CONFIGURATION selected_name               { ACT($$ = build_entity_aspect($2, nullptr, SK_CONFIGURATION)); }
   ;
 
 generate_statement
-  : generate_head generate_body END GENERATE end_ident_opt ";"  { act_scope_close(ctx, NK_FOR_LOOP); }
+  : generate_head concurrent_statements END GENERATE end_ident_opt ";"
+        { ACT($$ = end_generate($1, nullptr, $2, $5, nullptr)); }
+  | generate_head generate_declarations BEGIN_ concurrent_statements END GENERATE end_ident_opt ";"
+        { ACT($$ = end_generate($1, $2, $4, $7, nullptr)); }
+  | generate_head BEGIN_ concurrent_statements END GENERATE end_ident_opt ";"
+        { ACT($$ = end_generate($1, nullptr, $3, $6, nullptr)); }
   ;
 
+/* An if-generate is refused once its scope is open. */
 generate_head
-  : FOR ident IN discrete_range GENERATE      { act_scope_open(ctx, NK_FOR_LOOP, $2); }
-  | IF expression GENERATE                    { act_scope_open(ctx, NK_FOR_LOOP, nullptr); }
-  ;
-
-generate_body
-  : concurrent_statements
-  | generate_declarations BEGIN_ concurrent_statements
-  | BEGIN_ concurrent_statements
+  : FOR ident IN discrete_range GENERATE
+        { ACT(statement_label(ctx);
+              $$ = build_loop(build_loop_parameter($2, 0, loop_range($4)), nullptr, 0, nullptr)); }
+  | IF expression GENERATE
+        { ACT(statement_label(ctx); open_label_scope(); $$ = build_if($2, nullptr, nullptr, nullptr)); }
   ;
 
 generate_declarations
-  : block_declarative_item
-  | generate_declarations block_declarative_item
+  : generate_declaration_items                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+generate_declaration_items
+  : block_declarative_item                    { ACT($$ = list_push(nullptr, $1)); }
+  | generate_declaration_items block_declarative_item { ACT($$ = list_push($1, $2)); }
   ;
 
 conditional_signal_assignment
   : target "<=" signal_options conditional_waveforms ";"
+        { ACT($$ = conditional_assignment($1, $3, $4)); }
   ;
 
+/* A waveform with a condition is a WHEN node of the condition and the
+   waveform. */
 conditional_waveforms
   : waveform
-  | waveform WHEN expression
-  | waveform WHEN expression ELSE conditional_waveforms
+  | waveform WHEN expression                  { ACT($$ = build_when($3, $1)); }
+  | waveform WHEN expression ELSE conditional_waveforms   { ACT($$ = node_list_append(build_when($3, $1), $5)); }
   ;
 
 selected_signal_assignment
   : WITH expression SELECT target "<=" signal_options selected_waveforms ";"
+        { ACT($$ = build_selected_assignment($2, $4, $6, $7)); }
   ;
 
 selected_waveforms
-  : waveform WHEN choices
-  | selected_waveforms "," waveform WHEN choices
+  : waveform WHEN choices                     { ACT($$ = build_when($3, $1)); }
+  | selected_waveforms "," waveform WHEN choices   { ACT($$ = node_list_append($1, build_when($5, $3))); }
   ;
 
 signal_options
@@ -996,13 +1199,18 @@ guarded_opt
 /* ---- Sequential statements ------------------------------------------- */
 
 sequential_statements
-  : %empty
-  | sequential_statements sequential_statement
+  : sequential_statement_items                { ACT($$ = node_list_reverse($1)); }
   ;
 
+sequential_statement_items
+  : %empty                                    { $$ = nullptr; }
+  | sequential_statement_items sequential_statement { ACT($$ = list_push($1, $2)); }
+  ;
+
+/* Only a loop keeps its label: the loop's header takes it. */
 sequential_statement
   : unlabelled_sequential_statement
-  | label_colon unlabelled_sequential_statement
+  | label_colon unlabelled_sequential_statement   { ctx->label = nullptr; $$ = $2; }
   ;
 
 unlabelled_sequential_statement
@@ -1021,68 +1229,71 @@ unlabelled_sequential_statement
   | null_statement
   ;
 
+/* The timeout is not kept. */
 wait_statement
   : WAIT sensitivity_clause_opt condition_clause_opt timeout_clause_opt ";"
+        { ACT(node_release($4); $$ = build_wait($2, $3)); }
   ;
 
 sensitivity_clause_opt
-  : %empty
-  | ON name_list
+  : %empty                                    { $$ = nullptr; }
+  | ON name_list                              { $$ = $2; }
   ;
 
 condition_clause_opt
-  : %empty
-  | UNTIL expression
+  : %empty                                    { $$ = nullptr; }
+  | UNTIL expression                          { $$ = $2; }
   ;
 
 timeout_clause_opt
-  : %empty
-  | FOR expression
+  : %empty                                    { $$ = nullptr; }
+  | FOR expression                            { $$ = $2; }
   ;
 
 assertion
-  : ASSERT expression report_opt severity_opt
+  : ASSERT expression report_opt severity_opt { ACT($$ = assertion_statement($2, $3, $4)); }
   ;
 
 report_opt
-  : %empty
-  | REPORT expression
+  : %empty                                    { $$ = nullptr; }
+  | REPORT expression                         { $$ = $2; }
   ;
 
 severity_opt
-  : %empty
-  | SEVERITY expression
+  : %empty                                    { $$ = nullptr; }
+  | SEVERITY expression                       { $$ = $2; }
   ;
 
 report_statement
-  : REPORT expression severity_opt ";"
+  : REPORT expression severity_opt ";"        { ACT($$ = assertion_statement(nullptr, $2, $3)); }
   ;
 
 signal_assignment_statement
-  : target "<=" delay_mechanism_opt waveform ";"
+  : target "<=" delay_mechanism_opt waveform ";"   { ACT($$ = build_signal_assignment($1, $4)); }
   ;
 
+/* The delay is not kept. */
 delay_mechanism_opt
   : %empty
   | TRANSPORT
   | INERTIAL
-  | REJECT expression INERTIAL
+  | REJECT expression INERTIAL                { ACT(node_release($2)); }
   ;
 
 /* Only a waveform's first element is kept: one warning for the rest. */
 waveform
-  : waveform_elements                         { if ($1 > 1) act_constraint(ctx, 521); }
-  | UNAFFECTED
+  : waveform_elements                         { ACT($$ = first_waveform_element(ctx, $1)); }
+  | UNAFFECTED                                { ACT($$ = new_node(NK_UNAFFECTED)); }
   ;
 
 waveform_elements
-  : waveform_element                          { $$ = 1; }
-  | waveform_elements "," waveform_element    { $$ = $1 + 1; }
+  : waveform_element
+  | waveform_elements "," waveform_element    { ACT($$ = node_list_append($1, $3)); }
   ;
 
 waveform_element
   : expression
-  | expression AFTER expression
+  | expression AFTER expression               { ACT(node_release($3); $$ = $1); }
   ;
 
 target
@@ -1091,70 +1302,76 @@ target
   ;
 
 variable_assignment_statement
-  : target ":=" expression ";"
+  : target ":=" expression ";"                { ACT($$ = build_variable_assignment($1, $3)); }
   ;
 
 procedure_call_statement
-  : name ";"
+  : name ";"                                  { ACT($$ = build_procedure_call($1)); }
   ;
 
 if_statement
   : IF expression THEN sequential_statements elsif_parts else_part_opt END IF end_ident_opt ";"
+        { ACT($$ = build_if($2, $4, $5, $6)); }
   ;
 
+/* Each condition followed by its statements. */
 elsif_parts
-  : %empty
+  : %empty                                    { $$ = nullptr; }
   | elsif_parts ELSIF expression THEN sequential_statements
+        { ACT($$ = node_list_append($1, build_when($3, $5))); }
   ;
 
 else_part_opt
-  : %empty
-  | ELSE sequential_statements
+  : %empty                                    { $$ = nullptr; }
+  | ELSE sequential_statements                { $$ = $2; }
   ;
 
 case_statement
-  : CASE expression IS case_alternatives END CASE end_ident_opt ";"
+  : CASE expression IS case_alternatives END CASE end_ident_opt ";"   { ACT($$ = build_case($2, $4, 0)); }
   ;
 
 case_alternatives
   : case_alternative
-  | case_alternatives case_alternative
+  | case_alternatives case_alternative        { ACT($$ = node_list_append($1, $2)); }
   ;
 
 case_alternative
-  : WHEN choices "=>" sequential_statements
+  : WHEN choices "=>" sequential_statements   { ACT($$ = build_when($2, $4)); }
   ;
 
+/* Every loop has a label scope of its own (an internal label when none is
+   written), so that an exit finds its loop. */
 loop_statement
-  : loop_head sequential_statements END LOOP end_ident_opt ";"  { act_scope_close(ctx, NK_FOR_LOOP); }
+  : loop_head sequential_statements END LOOP end_ident_opt ";"   { ACT($$ = build_loop($1, $2, 1, $5)); }
   ;
 
 loop_head
-  : LOOP                                      { act_scope_open(ctx, NK_FOR_LOOP, nullptr); }
-  | WHILE expression LOOP                     { act_scope_open(ctx, NK_FOR_LOOP, nullptr); }
-  | FOR ident IN discrete_range LOOP          { act_scope_open(ctx, NK_FOR_LOOP, $2); }
+  : LOOP                                      { ACT(statement_label(ctx); open_label_scope(); $$ = nullptr); }
+  | WHILE expression LOOP                     { ACT(statement_label(ctx); open_label_scope(); $$ = $2); }
+  | FOR ident IN discrete_range LOOP
+        { ACT(statement_label(ctx); $$ = build_loop_parameter($2, 1, loop_range($4))); }
   ;
 
 next_statement
-  : NEXT ident_opt when_condition_opt ";"
+  : NEXT ident_opt when_condition_opt ";"     { ACT($$ = build_next(label_name($2), $3)); }
   ;
 
 exit_statement
-  : EXIT ident_opt when_condition_opt ";"
+  : EXIT ident_opt when_condition_opt ";"     { ACT($$ = build_exit(label_name($2), $3, 1)); }
   ;
 
 when_condition_opt
-  : %empty
-  | WHEN expression
+  : %empty                                    { $$ = nullptr; }
+  | WHEN expression                           { $$ = $2; }
   ;
 
 return_statement
-  : RETURN ";"
-  | RETURN expression ";"
+  : RETURN ";"                                { ACT($$ = build_return(nullptr)); }
+  | RETURN expression ";"                     { ACT($$ = build_return($2)); }
   ;
 
 null_statement
-  : NULL_ ";"
+  : NULL_ ";"                                 { $$ = nullptr; }
   ;
 
 /* ---- Names and expressions ------------------------------------------- */
@@ -1162,52 +1379,59 @@ null_statement
 /* Simple, selected, indexed, slice and attribute names, function calls,
    type conversions and qualified expressions. */
 name
-  : ident
-  | operator_symbol
-  | name "." suffix
-  | name "(" association_list ")"
+  : ident                                     { ACT($$ = build_name_from_text($1)); }
+  | operator_symbol                           { ACT($$ = build_operator_symbol($1)); }
+  | name "." suffix                           { ACT($$ = selected($1, $3)); }
+  | name "(" association_list ")"             { ACT($$ = build_indexed($1, call_arguments($3))); }
   | name "'" attribute_designator
-  | name signature "'" attribute_designator
-  | name "'" aggregate
+        { ACT($$ = build_attribute($1, $3, nullptr)); }
+  | name "'" attribute_designator "(" association_list ")"
+        { ACT($$ = build_attribute($1, $3, single_argument($5))); }
+  | name signature "'" attribute_designator   { ACT($$ = build_attribute(signed_name($1, $2), $4, nullptr)); }
+  | name "'" aggregate                        { ACT($$ = qualified($1, $3)); }
   ;
 
 attribute_designator
   : ident
-  | RANGE
+  | RANGE                                     { $$ = "range"; }
   ;
 
 /* Associations of calls, indexes, slices, maps and aggregates. */
 association_list
-  : association
-  | association_list "," association
+  : association_items                         { ACT($$ = node_list_reverse($1)); }
+  ;
+
+association_items
+  : association                               { ACT($$ = list_push(nullptr, $1)); }
+  | association_items "," association         { ACT($$ = list_push($1, $3)); }
   ;
 
 association
   : actual
-  | choices "=>" actual
+  | choices "=>" actual                       { ACT($$ = association($1, $3)); }
   ;
 
 actual
   : expression
   | explicit_range
-  | OPEN
+  | OPEN                                      { ACT($$ = new_node(NK_OPEN)); }
   ;
 
 /* "!" is the replacement character of "|". */
 choices
   : choice
-  | choices "|" choice
-  | choices "!" choice
+  | choices "|" choice                        { ACT($$ = node_list_append($1, $3)); }
+  | choices "!" choice                        { ACT($$ = node_list_append($1, $3)); }
   ;
 
 choice
   : simple_expression
   | explicit_range
-  | OTHERS
+  | OTHERS                                    { ACT($$ = new_node(NK_OTHERS)); }
   ;
 
 aggregate
-  : "(" association_list ")"
+  : "(" association_list ")"                  { ACT($$ = build_aggregate($2, nullptr)); }
   ;
 
 expression
@@ -1216,33 +1440,33 @@ expression
   | or_expression
   | xor_expression
   | xnor_expression
-  | relation NAND relation
-  | relation NOR relation
+  | relation NAND relation                    { ACT($$ = build_operator($1, NK_NAND, $3)); }
+  | relation NOR relation                     { ACT($$ = build_operator($1, NK_NOR, $3)); }
   ;
 
 and_expression
-  : relation AND relation
-  | and_expression AND relation
+  : relation AND relation                     { ACT($$ = build_operator($1, NK_AND, $3)); }
+  | and_expression AND relation               { ACT($$ = build_operator($1, NK_AND, $3)); }
   ;
 
 or_expression
-  : relation OR relation
-  | or_expression OR relation
+  : relation OR relation                      { ACT($$ = build_operator($1, NK_OR, $3)); }
+  | or_expression OR relation                 { ACT($$ = build_operator($1, NK_OR, $3)); }
   ;
 
 xor_expression
-  : relation XOR relation
-  | xor_expression XOR relation
+  : relation XOR relation                     { ACT($$ = build_operator($1, NK_XOR, $3)); }
+  | xor_expression XOR relation               { ACT($$ = build_operator($1, NK_XOR, $3)); }
   ;
 
 xnor_expression
-  : relation XNOR relation
-  | xnor_expression XNOR relation
+  : relation XNOR relation                    { ACT($$ = build_operator($1, NK_XNOR, $3)); }
+  | xnor_expression XNOR relation             { ACT($$ = build_operator($1, NK_XNOR, $3)); }
   ;
 
 relation
   : shift_expression
-  | shift_expression relational_operator shift_expression
+  | shift_expression relational_operator shift_expression   { ACT($$ = build_operator($1, $2, $3)); }
   ;
 
 relational_operator
@@ -1256,7 +1480,7 @@ relational_operator
 
 shift_expression
   : simple_expression
-  | simple_expression shift_operator simple_expression
+  | simple_expression shift_operator simple_expression   { ACT($$ = build_operator($1, $2, $3)); }
   ;
 
 shift_operator
@@ -1270,8 +1494,8 @@ shift_operator
 
 simple_expression
   : term
-  | sign term
-  | simple_expression adding_operator term
+  | sign term                                 { ACT($$ = build_unary($1, $2)); }
+  | simple_expression adding_operator term    { ACT($$ = build_operator($1, $2, $3)); }
   ;
 
 sign
@@ -1287,7 +1511,7 @@ adding_operator
 
 term
   : factor
-  | term multiplying_operator factor
+  | term multiplying_operator factor          { ACT($$ = build_operator($1, $2, $3)); }
   ;
 
 multiplying_operator
@@ -1299,31 +1523,32 @@ multiplying_operator
 
 factor
   : primary
-  | primary "**" primary
-  | ABS primary
-  | NOT primary
+  | primary "**" primary                      { ACT($$ = build_operator($1, TK_POWER, $3)); }
+  | ABS primary                               { ACT($$ = build_unary(NK_ABS, $2)); }
+  | NOT primary                               { ACT($$ = build_unary(NK_NOT, $2)); }
   ;
 
+/* An allocator yields its operand. */
 primary
   : name
   | literal
   | aggregate
-  | NEW name                                  { act_constraint(ctx, 520); }
+  | NEW name                                  { act_constraint(ctx, 520); $$ = $2; }
   ;
 
 literal
   : abstract_literal
-  | abstract_literal ident
-  | character_literal
-  | string_literal
+  | abstract_literal ident                    { ACT($$ = build_physical_literal($1, build_name_from_text($2))); }
+  | character_literal                         { ACT($$ = build_name_from_text($1)); }
+  | string_literal                            { ACT($$ = build_literal($1, "string", "string")); }
   | bit_string_literal
-  | NULL_
+  | NULL_                                     { ACT($$ = build_literal(nullptr, nullptr, "null")); }
   ;
 
 /* ---- Tokens whose text the actions read ------------------------------- */
 
 ident
-  : IDENTIFIER                                { $$ = act_text(ctx, TK_IDENTIFIER); }
+  : IDENTIFIER                                { $$ = act_text(ctx); }
   ;
 
 ident_opt
@@ -1337,26 +1562,26 @@ end_ident_opt
   ;
 
 operator_symbol
-  : OPERATOR_SYMBOL                           { act_text(ctx, TK_OPERATOR_SYMBOL); }
+  : OPERATOR_SYMBOL                           { $$ = act_text(ctx); }
   ;
 
 character_literal
-  : CHARACTER_LITERAL                         { act_text(ctx, TK_CHARACTER); }
+  : CHARACTER_LITERAL                         { $$ = act_text(ctx); }
   ;
 
 string_literal
-  : STRING_LITERAL                            { act_text(ctx, TK_STRING); }
+  : STRING_LITERAL                            { $$ = act_text(ctx); }
   ;
 
 abstract_literal
-  : DECIMAL_INTEGER                           { act_text(ctx, TK_DECIMAL_INTEGER); }
-  | DECIMAL_REAL                              { act_text(ctx, TK_DECIMAL_REAL); }
+  : DECIMAL_INTEGER                           { ACT($$ = build_literal(act_text(ctx), "10", "int")); }
+  | DECIMAL_REAL                              { ACT($$ = build_literal(act_text(ctx), "10", "real")); }
   ;
 
 bit_string_literal
-  : BINARY_STRING                             { act_text(ctx, TK_BINARY_STRING); }
-  | OCTAL_STRING                              { act_text(ctx, TK_OCTAL_STRING); }
-  | HEX_STRING                                { act_text(ctx, TK_HEX_STRING); }
+  : BINARY_STRING                             { ACT($$ = build_literal(act_text(ctx), "2", "bit_vector")); }
+  | OCTAL_STRING                              { ACT($$ = build_literal(act_text(ctx), "8", "bit_vector")); }
+  | HEX_STRING                                { ACT($$ = build_literal(act_text(ctx), "16", "bit_vector")); }
   ;
 
 %%
@@ -1364,27 +1589,12 @@ bit_string_literal
 namespace {
 
 parse_mode g_mode = parse_mode::build;
-const parse_hooks* g_hooks = nullptr;
 
 }  // namespace
 
-static const char* act_text(parse_context* ctx, vhdl_kind token) {
+static const char* act_text(parse_context* ctx) {
   if (!ctx->building) return nullptr;
-  const char* text = ctx->texts.emplace_back(lex_token_text()).c_str();
-  if (ctx->hooks && ctx->hooks->token_text) ctx->hooks->token_text(token, text);
-  return text;
-}
-
-static void act_scope_open(parse_context* ctx, vhdl_kind construct, const char* name) {
-  if (ctx->building && ctx->hooks && ctx->hooks->scope_open) ctx->hooks->scope_open(construct, name);
-}
-
-static void act_scope_close(parse_context* ctx, vhdl_kind construct) {
-  if (ctx->building && ctx->hooks && ctx->hooks->scope_close) ctx->hooks->scope_close(construct);
-}
-
-static void act_label(parse_context* ctx, const char* name) {
-  if (ctx->building && ctx->hooks && ctx->hooks->label) ctx->hooks->label(name);
+  return ctx->texts.emplace_back(lex_token_text()).c_str();
 }
 
 // A construct this build does not synthesise: a counted warning at the
@@ -1395,6 +1605,348 @@ static void act_constraint(parse_context* ctx, int message) {
   msg_warning(0, message, &pos);
 }
 
+// ---- Small trees ---------------------------------------------------------------
+
+static char* owned(const char* text) { return text ? save_string(text) : nullptr; }
+
+// An identifier as written; declarations and selected names read its text.
+static syntax_node* ident_node(const char* text) { return build_undefined(text); }
+
+static syntax_node* new_node(vhdl_kind kind) { return node_new_at(kind, nullptr); }
+
+static syntax_node* association(syntax_node* choices, syntax_node* actual) {
+  syntax_node* a = node_new_at(TK_ARROW, choices);
+  a->op.left = choices;
+  a->op.right = actual;
+  return a;
+}
+
+static syntax_node* selected(syntax_node* prefix, syntax_node* suffix) {
+  syntax_node* n = node_new_at(NK_SELECTED_NAME, prefix);
+  n->op.left = prefix;
+  n->op.right = suffix;
+  return selected_name_resolve(n);
+}
+
+// The arguments of a call or an index: one association, or an aggregate of
+// them.
+static syntax_node* call_arguments(syntax_node* list) { return build_aggregate(list, nullptr); }
+
+// The one positional argument of an attribute (a named or second one is
+// dropped).
+static syntax_node* single_argument(syntax_node* list) {
+  syntax_node* first = list;
+  syntax_node* rest = first ? first->next : nullptr;
+  if (first) first->next = nullptr;
+  node_release(rest);
+  if (first && first->kind == TK_ARROW && first->op.left) {
+    node_dispose(first);
+    return nullptr;
+  }
+  return first;
+}
+
+static syntax_node* qualified(syntax_node* mark, syntax_node* operand) {
+  syntax_node* n = node_new_at(NK_QUALIFIED, mark);
+  n->op.left = mark;
+  n->op.right = operand;
+  return n;
+}
+
+// A signature is carried as an aggregate of its parameter marks, then the
+// result mark, with word 9 telling whether the last mark is a result.
+static syntax_node* signature_node(syntax_node* marks, syntax_node* result) {
+  syntax_node* n = new_node(NK_AGGREGATE);
+  n->unary.operand = node_list_append(marks, result);
+  n->unary.w9.value = result ? 1 : 0;
+  return n;
+}
+
+static syntax_node* signed_name(syntax_node* name, syntax_node* signature) {
+  if (!signature) return name;
+  syntax_node* marks = signature->unary.operand;
+  int32_t has_result = int32_t(signature->unary.w9.value);
+  signature->unary.operand = nullptr;
+  node_dispose(signature);
+  if (!marks) {
+    node_release(name);
+    return nullptr;
+  }
+  return build_signature_name(name, marks, has_result);
+}
+
+// A range constraint on a type mark; a constraint that is no range is
+// refused here rather than by an internal error.
+static syntax_node* range_of(syntax_node* type_mark, syntax_node* range) {
+  if (range && (range->kind == NK_RANGE || range->kind == NK_ATTRIBUTE))
+    return attach_range_type(type_mark, range, nullptr);
+  msg_warning(0, 120, range ? static_cast<const source_position*>(range) : nullptr);
+  node_release(type_mark);
+  node_release(range);
+  return nullptr;
+}
+
+// A subtype indication: an index constraint was read as the arguments of a
+// conversion to the type mark; a resolution function is not kept.
+static syntax_node* indication(syntax_node* resolution, syntax_node* mark, syntax_node* constraint) {
+  node_release(resolution);
+  if (mark && mark->kind == NK_CONVERSION && mark->op.left && mark->op.left->kind == SK_TYPE && !constraint) {
+    syntax_node* conversion = mark;
+    mark = conversion->op.left;
+    constraint = conversion->op.right;
+    conversion->op.left = conversion->op.right = nullptr;
+    node_dispose(conversion);
+  }
+  return subtype_indication(nullptr, mark, constraint);
+}
+
+static syntax_node* interface_of(int32_t object_class, syntax_node* identifiers, int32_t mode,
+                                 syntax_node* subtype, int32_t signal_kind, syntax_node* default_value) {
+  // No class written: the declaration analysis picks it by the mode.
+  int32_t cls = object_class == NK_UNDEFINED ? 0 : object_class;
+  return interface_element(cls, identifiers, mode, subtype, nullptr, signal_kind, default_value);
+}
+
+// The objects of a port or generic clause, declared in the current scope:
+// ports are signals of their mode, generics constants without one.
+static syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_class) {
+  syntax_node* declarations = nullptr;
+  for (syntax_node* e = interfaces; e; e = e->next) {
+    if (e->kind != NK_INTERFACE) continue;
+    int32_t mode = object_class == SK_SIGNAL ? int32_t(e->interface.mode.value) : 0;
+    syntax_node* identifiers = e->interface.identifiers;
+    syntax_node* type_mark = e->interface.type_mark;
+    syntax_node* default_value = e->interface.default_value;
+    e->interface.identifiers = e->interface.type_mark = e->interface.default_value = nullptr;
+    declarations = node_list_append(
+        declarations, declare_objects(identifiers, object_class, mode, int32_t(e->interface.signal_kind.value),
+                                      default_value, type_mark));
+  }
+  node_release(interfaces);
+  return declarations;
+}
+
+// A range with real bounds makes a floating type, else an integer one.
+static int32_t range_class(const syntax_node* range) {
+  const vhdl_symbol* real = vhdl_state().universal_real;
+  if (range && range->kind == NK_RANGE)
+    for (const syntax_node* bound : {range->range.left, range->range.right})
+      if (bound && bound->kind == NK_CONSTANT && real && bound->constant.type == real) return TC_FLOATING;
+  return TC_INTEGER;
+}
+
+// A unit of a physical type: its name, with nil for the base unit or its
+// multiplier (a number followed by the unit it counts).
+static syntax_node* physical_unit(const char* name, syntax_node* multiplier) {
+  return association(ident_node(name), multiplier);
+}
+
+static syntax_node* array_definition(syntax_node* indexes, syntax_node* element) {
+  syntax_node* n = new_node(NK_ARRAY);
+  n->op.left = indexes;
+  n->op.right = element;
+  return n;
+}
+
+static vhdl_symbol* specified_subprogram(syntax_node* specification) {
+  vhdl_symbol* s = specification && specification->kind == NK_STATE ? specification->name.symbol : nullptr;
+  node_release(specification);
+  return s;
+}
+
+// A subprogram declaration without a body: its scope closes here.
+static syntax_node* subprogram_declaration_end(syntax_node* specification) {
+  specified_subprogram(specification);
+  scope_pop();
+  return nullptr;
+}
+
+static syntax_node* subprogram_body_end(syntax_node* specification, syntax_node* declarations,
+                                        syntax_node* statements, int32_t keyword, const char* closing) {
+  syntax_node* declaration = build_declaration(specified_subprogram(specification), nullptr, 0);
+  return end_routine(declaration, owned(closing), declarations, keyword, statements);
+}
+
+static void use_clause(syntax_node* names) {
+  while (names) {
+    syntax_node* next = names->next;
+    names->next = nullptr;
+    use_clause_item(names);
+    names = next;
+  }
+}
+
+// GROUP g : template (a, b): the call was read as indexed names of the
+// template, one level per constituent.
+static void group_of(const char* name, syntax_node* template_call) {
+  syntax_node* constituents = nullptr;
+  syntax_node* n = template_call;
+  while (n && n->kind == NK_ARRAY_INDEX) {
+    syntax_node* inner = n->index.prefix;
+    constituents = node_list_append(n->index.left, constituents);
+    n->index.prefix = n->index.left = nullptr;
+    node_dispose(n);
+    n = inner;
+  }
+  group_declaration(name, n, constituents);
+}
+
+static void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
+                                syntax_node* value) {
+  syntax_node* checked = check_name_kinds(names, entity_class);
+  if (!checked) return node_release(value);
+  attribute_specification(attribute, checked, value);
+}
+
+// The first element's value; the others are dropped with one warning.
+static syntax_node* first_waveform_element(parse_context* ctx, syntax_node* elements) {
+  syntax_node* rest = elements ? elements->next : nullptr;
+  if (!rest) return elements;
+  act_constraint(ctx, 521);
+  elements->next = nullptr;
+  node_dispose(rest);
+  return elements;
+}
+
+// ---- Statements -------------------------------------------------------------------
+
+// The statements of an entity: a process there may not assign a signal.
+static syntax_node* passive_statements(syntax_node* statements) {
+  syntax_node* kept = nullptr;
+  while (statements) {
+    syntax_node* next = statements->next;
+    statements->next = nullptr;
+    kept = node_list_append(kept, check_passive_process(statements));
+    statements = next;
+  }
+  return kept;
+}
+
+static syntax_node* label_scope_of(const syntax_node* name) {
+  std::string text = name ? node_name(name) : "";
+  return enter_label_scope(text.c_str(), nullptr);
+}
+
+// A block configuration whose name opened no scope was reported there.
+static syntax_node* block_specification(syntax_node* unit, syntax_node* items) {
+  if (!unit) {
+    node_release(items);
+    return nullptr;
+  }
+  return build_specification(nullptr, unit, nullptr, items);
+}
+
+static syntax_node* binding_maps(syntax_node* aspect, syntax_node* generic_map, syntax_node* port_map) {
+  if (!aspect || aspect->kind != NK_ENTITY_ASPECT) {
+    node_release(generic_map);
+    node_release(port_map);
+    return aspect;
+  }
+  node_release(aspect->aspect.w7);
+  node_release(aspect->aspect.w8);
+  aspect->aspect.w7 = generic_map;
+  aspect->aspect.w8 = port_map;
+  return aspect;
+}
+
+static void process_head_begin(parse_context* ctx) {
+  if (ctx->label) process_set_label(ctx->label);
+  else vhdl_state().current_label = nullptr;
+  ctx->label = nullptr;
+  process_begin();
+}
+
+// Subprograms and deferred constants of the process scope are checked
+// before it closes.
+static syntax_node* process_end(syntax_node* sensitivity, syntax_node* declarations, syntax_node* statements,
+                                const char* end_label, int32_t postponed) {
+  check_completeness(scope_current());
+  scope_pop();
+  return build_process(sensitivity, declarations, statements, end_label, postponed);
+}
+
+static syntax_node* block_header(bool generics, syntax_node* list, syntax_node* map) {
+  syntax_node* n = new_node(NK_BLOCK_MAP);
+  if (generics) {
+    n->block_map.generic_list = list;
+    n->block_map.generic_map = map;
+  } else {
+    n->block_map.port_list = list;
+    n->block_map.port_map = map;
+  }
+  return n;
+}
+
+static syntax_node* take(syntax_node*& slot) {
+  syntax_node* n = slot;
+  slot = nullptr;
+  return n;
+}
+
+static syntax_node* block_end(const char* label, const char* end_label, syntax_node* generics, syntax_node* ports,
+                              syntax_node* statements, syntax_node* declarations, syntax_node* guard) {
+  syntax_node* generic_list = generics ? take(generics->block_map.generic_list) : nullptr;
+  syntax_node* generic_map = generics ? take(generics->block_map.generic_map) : nullptr;
+  syntax_node* port_list = ports ? take(ports->block_map.port_list) : nullptr;
+  syntax_node* port_map = ports ? take(ports->block_map.port_map) : nullptr;
+  node_release(generics);
+  node_release(ports);
+  return build_block(label, end_label, generic_list, generic_map, port_list, port_map, statements, declarations,
+                     guard);
+}
+
+// The label of a loop or generate statement: the one written, or an
+// internal one.
+static void statement_label(parse_context* ctx) {
+  node_dispose(build_label(ctx->label, nullptr, NK_FOR_LOOP));
+  ctx->label = nullptr;
+}
+
+// A type mark as a loop range stands for the type's range.
+static syntax_node* loop_range(syntax_node* range) {
+  if (!range || range->kind != SK_TYPE) return range;
+  syntax_node* r = type_mark_range(range);
+  node_dispose(range);
+  return r;
+}
+
+static syntax_node* label_name(const char* text) { return text ? build_name_from_text(text) : nullptr; }
+
+static syntax_node* conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* waveforms) {
+  if (waveforms && waveforms->kind == NK_WHEN)
+    return build_conditional_assignment(target, guarded, waveforms, nullptr, nullptr);
+  return build_conditional_assignment(target, guarded, nullptr, waveforms, nullptr);
+}
+
+// Long lists (declarations, statements, associations) are built in reverse,
+// one push per node, and turned round once they are complete, so that
+// reading n items costs O(n), not O(n^2).
+static syntax_node* list_push(syntax_node* reversed, syntax_node* items) {
+  while (items) {
+    syntax_node* next = items->next;
+    items->next = reversed;
+    reversed = items;
+    items = next;
+  }
+  return reversed;
+}
+
+static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry) {
+  if (!list) return entry;
+  group_template_entry* last = list;
+  while (last->next) last = last->next;
+  last->next = entry;
+  return list;
+}
+
+static void entries_free(group_template_entry* list) {
+  while (list) {
+    group_template_entry* next = list->next;
+    mem_release(list);
+    list = next;
+  }
+}
+
 // The generator names its routines with the prefix through macros; below,
 // the names are the lexer's and the parser's own again.
 #undef yyparse
@@ -1403,19 +1955,21 @@ static void act_constraint(parse_context* ctx, int message) {
 
 static int vylex(VYSTYPE*) { return yylex(); }
 
-// The generator's message for a full stack is the parser's overflow text;
-// "syntax error" stays as it is.
-static void vyerror(parse_context*, const char* text) {
-  yyerror(std::strcmp(text, "memory exhausted") == 0 ? "yacc stack overflow" : text);
+// The generator's message for a full stack is the parser's overflow text.
+// The report waits until the parse has freed what its stack holds.
+static void vyerror(parse_context* ctx, const char* text) {
+  ctx->syntax_error = std::strcmp(text, "memory exhausted") == 0 ? "yacc stack overflow" : text;
 }
 
 int yyparse() {
-  parse_context ctx{g_mode == parse_mode::build, g_hooks, {}};
-  return vyparse(&ctx);
+  parse_context ctx{g_mode == parse_mode::build, {}, 0, nullptr, {}, nullptr};
+  int result = vyparse(&ctx);
+  if (ctx.failure) std::rethrow_exception(ctx.failure);
+  if (!ctx.syntax_error.empty()) yyerror(ctx.syntax_error.c_str());
+  return result;
 }
 
 char* token_copy_text() { return save_string(lex_token_text().c_str()); }
 
 void yyparse_set_mode(parse_mode mode) { g_mode = mode; }
 parse_mode yyparse_mode() { return g_mode; }
-void yyparse_set_hooks(const parse_hooks* hooks) { g_hooks = hooks; }

@@ -51,6 +51,7 @@ TEST(MemoryAtUnload, TheLibraryGivesBackWhatItReserved) {
 // still succeeds.
 TEST(MemoryAtUnload, ARefusedReservationFallsBackToTheCLibrary) {
   TempDir dir;
+  write_file(dir / "top.vhd", kTopDesign);
   std::string command = "cd " + dir.path + " && ulimit -v 4000000 && exec " + NETSMITH_EXE +
                         " -f xilinx -p 4k -g run.log top.vhd 2>&1";
   CommandResult r = run_shell(command);

@@ -49,6 +49,9 @@ inline CommandResult run_shell(const std::string& command) {
   return r;
 }
 
+// A design that a whole run analyses without a report.
+constexpr const char* kTopDesign = "entity top is\nend;\narchitecture a of top is\nbegin\nend;\n";
+
 struct TempDir {
   std::string path;
   TempDir() {

@@ -72,8 +72,12 @@ void map_with_two_reports() {
 // "DesignName=" and 23 characters do not fit in a text of 33.
 void elaborate_long_name() { run_environment->design_root = save_string("a_top_design_of_23_char"); }
 
+// What these runs test is the frame around the phases, not the analysis.
+void analyze_nothing() {}
+
 class Run : public ::testing::Test {
  protected:
+  void SetUp() override { set_phase_stand_in(RunPhase::Analyze, analyze_nothing); }
   void TearDown() override {
     for (RunPhase p : {RunPhase::Analyze, RunPhase::Elaborate, RunPhase::Optimize, RunPhase::Map})
       set_phase_stand_in(p, nullptr);

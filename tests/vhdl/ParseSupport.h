@@ -57,7 +57,6 @@ class ParseFixture : public fronttest::FrontState {
   void TearDown() override {
     yylex_close_all();
     yyparse_set_mode(parse_mode::build);
-    yyparse_set_hooks(nullptr);
     std::filesystem::remove_all(dir_);
     FrontState::TearDown();
   }
