@@ -113,7 +113,7 @@ bool unlisted_children_empty(const syntax_node* n) {
 // Shared words that hold a symbol though the store copies them as they are.
 bool ref_holds_symbol(vhdl_kind kind, int word, bool is_node) {
   if (!is_node) return kind == NK_ALIAS && word == 7;
-  return (kind == NK_ATTRIBUTE && word == 8) || (kind == NK_INSTANCE && word == 5) ||
+  return (kind == NK_ATTRIBUTE && word == 8) || (kind == NK_INSTANCE && word == 5) || (kind == NK_LEAVE && word == 5) ||
          (kind == NK_SPECIFICATION && word == 6) || (kind == NK_EMPTY_VALUE && word == 7);
 }
 

@@ -144,6 +144,7 @@ class Dumper {
         for (int w = 5; w <= 12; ++w) {
           word_role role = layout->words[w - 5];
           bool holds_symbol = (n->kind == NK_ATTRIBUTE && w == 8) || (n->kind == NK_INSTANCE && w == 5) ||
+                              (n->kind == NK_LEAVE && w == 5) ||
                               (n->kind == NK_SPECIFICATION && w == 6) || (n->kind == NK_EMPTY_VALUE && w == 7);
           if (role == word_role::ref && holds_symbol) role = word_role::symbol;
           word(node_word_address(n, w), role, w, depth + 1);
