@@ -82,10 +82,20 @@ constexpr child_order kChildOrders[] = {
     {1052, 1052, {}}, {1056, 1056, {}}, {1070, 1070, {}}, {1072, 1072, {}}, {2084, 2084, {}},
 };
 
+constexpr vhdl_kind kHighestTreeKind = 2086;
+
+// Kind -> row of kChildOrders + 1 (0: none), built once at compile time.
+constexpr auto kChildOrderIndex = [] {
+  std::array<uint8_t, kHighestTreeKind + 1> index{};
+  for (std::size_t r = 0; r < std::size(kChildOrders); ++r)
+    for (vhdl_kind k = kChildOrders[r].first; k <= kChildOrders[r].last; ++k) index[std::size_t(k)] = uint8_t(r + 1);
+  return index;
+}();
+
 const child_order* child_order_of(vhdl_kind kind) {
-  for (const child_order& row : kChildOrders)
-    if (kind >= row.first && kind <= row.last) return node_layout_of(kind) ? &row : nullptr;
-  return nullptr;
+  if (kind < 0 || kind > kHighestTreeKind) return nullptr;
+  uint8_t row = kChildOrderIndex[std::size_t(kind)];
+  return row && node_layout_of(kind) ? &kChildOrders[row - 1] : nullptr;
 }
 
 // Every word the file order names must be one the store owns as a child;
