@@ -265,6 +265,13 @@ enum_encoding* enum_encoding_of(const vhdl_symbol* type) {
   return nullptr;
 }
 
+bool enum_encoding_install(vhdl_symbol* type, enum_encoding* head) {
+  if (!type || !head || enum_encoding_of(type)) return false;
+  if (!g_encodings) g_encodings = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  hash_table_insert(g_encodings, type, head);
+  return true;
+}
+
 void enum_encoding_table_free() {
   if (!g_encodings) return;
   hash_table_foreach(

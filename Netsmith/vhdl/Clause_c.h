@@ -21,6 +21,9 @@ struct enum_encoding {
 enum_encoding* enum_encoding_of(const vhdl_symbol* type);
 // Frees the encoding table (with the front end's state).
 void enum_encoding_table_free();
+// Enters a type's encoding list (a library read from its cache); false when
+// the type has one already (the list stays the caller's).
+bool enum_encoding_install(vhdl_symbol* type, enum_encoding* head);
 
 void use_clause_item(syntax_node* name);
 syntax_node* alias_declaration(const char* name, syntax_node* subtype, syntax_node* object);
