@@ -4,8 +4,10 @@
 // library clauses load (and so cache) the libraries a clause can load, and
 // the compiled-only sources, which a run only reads from their caches, are
 // analysed from their text here and cached. Exit 0 when every source
-// analysed without a report, else 1 (the build stops).
+// analysed without a report and every source has its cache, else 1 (the
+// build stops).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,6 +62,23 @@ void analyse_and_cache() {
   terminate_run(0);
 }
 
+// A source whose content the records cannot hold gets no cache and no
+// report: the build must not pass over it.
+bool every_source_cached(const char* folder) {
+  bool all = true;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::filesystem::path& source = entry.path();
+    if (source.extension() != ".vhd") continue;
+    std::filesystem::path cache = source;
+    cache.replace_extension(".qz0");
+    if (std::filesystem::is_regular_file(cache, error)) continue;
+    std::fprintf(stderr, "qz0_build: no cache was written for %s\n", source.c_str());
+    all = false;
+  }
+  return all && !error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +99,5 @@ int main(int argc, char** argv) {
   int ok = WinMain(line->c_str());
   set_phase_stand_in(RunPhase::Analyze, nullptr);
   platform_set_console_sink(nullptr);
-  return ok == 1 ? 0 : 1;
+  return ok == 1 && every_source_cached(argv[1]) ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "vhdl/Namecmp_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 
 namespace {
 
@@ -123,8 +124,12 @@ bool unlisted_children_empty(const syntax_node* n) {
 // Shared words that hold a symbol though the store copies them as they are.
 bool ref_holds_symbol(vhdl_kind kind, int word, bool is_node) {
   if (!is_node) return kind == NK_ALIAS && word == 7;
+  // The type check writes result types into unary operators, aggregates
+  // and calls.
+  bool typed_unary = is_unary_operator_kind(kind) || kind == NK_AGGREGATE;
   return (kind == NK_ATTRIBUTE && word == 8) || (kind == NK_INSTANCE && word == 5) || (kind == NK_LEAVE && word == 5) ||
-         (kind == NK_SPECIFICATION && word == 6) || (kind == NK_EMPTY_VALUE && word == 7);
+         (kind == NK_SPECIFICATION && word == 6) || (kind == NK_EMPTY_VALUE && word == 7) ||
+         (typed_unary && word == 7) || (kind == NK_FCALL && word == 8);
 }
 
 word_role serial_role(word_role role, vhdl_kind kind, int word, bool is_node) {
@@ -1233,6 +1238,20 @@ bool is_compiled_only_source(const char* source) {
   return vhdl_name_compare(leaf, "num_bit.vhd") == 0 || vhdl_name_compare(leaf, "num_std.vhd") == 0;
 }
 
+namespace {
+
+// Loaded from text, ieee's std_ulogic becomes the run's std_ulogic type as
+// it is declared; loaded from a cache it is bound here.
+void bind_std_ulogic(vhdl_symbol* library) {
+  if (!library->name || vhdl_name_compare(library->name, "ieee") != 0 || !library->library.units) return;
+  vhdl_symbol* package = symtab_lookup(library->library.units, "std_logic_1164", false);
+  if (!package || package->kind != SK_PACKAGE || !package->package.scope) return;
+  vhdl_symbol* type = symtab_lookup(package->package.scope, "std_ulogic", false);
+  if (type && type->kind == SK_TYPE) vhdl_state().std_ulogic_type = type;
+}
+
+}  // namespace
+
 int32_t library_cache_read(vhdl_symbol* library, const char* source, int32_t format_version, int32_t first_file) {
   if (!library || !source) return 1;
   bool compiled_only = is_compiled_only_source(source);
@@ -1254,7 +1273,10 @@ int32_t library_cache_read(vhdl_symbol* library, const char* source, int32_t for
     cache_reader reader(library, source, cache, format_version, compiled_only, first_file != 0);
     fault = reader.run(bytes);
   }
-  if (fault == read_fault::none) return 0;
+  if (fault == read_fault::none) {
+    bind_std_ulogic(library);
+    return 0;
+  }
   library->library.units = remembered;
   if (compiled_only) report_compiled_fault(fault, cache);
   return 1;
