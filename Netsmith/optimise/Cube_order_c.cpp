@@ -251,10 +251,11 @@ int drop_equal_neighbours(word_set* list, int n) {
 
 // The kept keys of a containment pass as a trie: each key is a path of its
 // bits, rarest bit first, so a subset search only walks the paths made of
-// the query's own bits. No kept key holds another, so keys end in leaves.
+// the query's own bits, and skips a subtree whose keys all hold a bit the
+// query lacks. No kept key holds another, so keys end in leaves.
 class key_trie {
  public:
-  key_trie(int words, std::vector<int> rank) : words_(words), rank_(std::move(rank)) { nodes_.push_back({-1, -1, -1}); }
+  key_trie(int words, std::vector<int> rank) : words_(words), rank_(std::move(rank)) { add_node(-1, -1, nullptr); }
 
   // True when some stored key is a subset of q.
   bool holds_subset_of(const unsigned* q) {
@@ -265,7 +266,7 @@ class key_trie {
       stack_.pop_back();
       for (int c = nodes_[std::size_t(at)].child; c >= 0; c = nodes_[std::size_t(c)].sibling) {
         int b = nodes_[std::size_t(c)].bit;
-        if (!((q[b >> 5] >> (b & 31)) & 1u)) continue;
+        if (!((q[b >> 5] >> (b & 31)) & 1u) || !inside(common(c), q)) continue;
         if (nodes_[std::size_t(c)].child < 0) return true;
         stack_.push_back(c);
       }
@@ -287,9 +288,11 @@ class key_trie {
       int c = nodes_[std::size_t(at)].child;
       while (c >= 0 && nodes_[std::size_t(c)].bit != b) c = nodes_[std::size_t(c)].sibling;
       if (c < 0) {
-        c = int(nodes_.size());
-        nodes_.push_back({b, -1, nodes_[std::size_t(at)].child});
+        c = add_node(b, nodes_[std::size_t(at)].child, q);
         nodes_[std::size_t(at)].child = c;
+      } else {
+        unsigned* m = common(c);
+        for (int w = 0; w < words_; w++) m[w] &= q[w];
       }
       at = c;
     }
@@ -299,9 +302,25 @@ class key_trie {
   struct node {
     int bit, child, sibling;
   };
+
+  int add_node(int bit, int sibling, const unsigned* key) {
+    nodes_.push_back({bit, -1, sibling});
+    if (key) common_.insert(common_.end(), key, key + words_);
+    else common_.resize(common_.size() + std::size_t(words_), 0);
+    return int(nodes_.size()) - 1;
+  }
+  // the bits every key below node c holds
+  unsigned* common(int c) { return &common_[std::size_t(c) * std::size_t(words_)]; }
+  bool inside(const unsigned* a, const unsigned* q) const {
+    unsigned outside = 0;
+    for (int w = 0; w < words_; w++) outside |= a[w] & ~q[w];
+    return !outside;
+  }
+
   int words_;
   std::vector<int> rank_;
   std::vector<node> nodes_;
+  std::vector<unsigned> common_;
   std::vector<int> stack_, path_;
   bool empty_key_ = false;
 };
@@ -323,6 +342,11 @@ int drop_contained_sorted(word_set* list, int n, bool reverse) {
       keys[std::size_t(i) * std::size_t(words) + std::size_t(w)] = x;
       for (; x; x &= x - 1) frequency[std::size_t(w * 32 + std::countr_zero(x))]++;
     }
+  // a bit every key holds decides nothing (the padding of complements)
+  std::vector<unsigned> shared(std::size_t(words), 0);
+  for (int b = 0; b < bits; b++)
+    if (frequency[std::size_t(b)] == n) shared[std::size_t(b >> 5)] |= 1u << (b & 31);
+  for (std::size_t k = 0; k < keys.size(); k++) keys[k] &= ~shared[k % std::size_t(words)];
   std::vector<int> order(static_cast<std::size_t>(bits)), rank(static_cast<std::size_t>(bits));
   for (int b = 0; b < bits; b++) order[std::size_t(b)] = b;
   std::stable_sort(order.begin(), order.end(),
