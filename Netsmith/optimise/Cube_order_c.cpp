@@ -2,6 +2,7 @@
 #include "optimise/cover_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -248,28 +249,124 @@ int drop_equal_neighbours(word_set* list, int n) {
   return kept;
 }
 
+// The kept keys of a containment pass as a trie: each key is a path of its
+// bits, rarest bit first, so a subset search only walks the paths made of
+// the query's own bits, and skips a subtree whose keys all hold a bit the
+// query lacks. No kept key holds another, so keys end in leaves.
+class key_trie {
+ public:
+  key_trie(int words, std::vector<int> rank) : words_(words), rank_(std::move(rank)) { add_node(-1, -1, nullptr); }
+
+  // True when some stored key is a subset of q.
+  bool holds_subset_of(const unsigned* q) {
+    if (empty_key_) return true;
+    stack_.assign(1, 0);
+    while (!stack_.empty()) {
+      int at = stack_.back();
+      stack_.pop_back();
+      for (int c = nodes_[std::size_t(at)].child; c >= 0; c = nodes_[std::size_t(c)].sibling) {
+        int b = nodes_[std::size_t(c)].bit;
+        if (!((q[b >> 5] >> (b & 31)) & 1u) || !inside(common(c), q)) continue;
+        if (nodes_[std::size_t(c)].child < 0) return true;
+        stack_.push_back(c);
+      }
+    }
+    return false;
+  }
+
+  void insert(const unsigned* q) {
+    path_.clear();
+    for (int w = 0; w < words_; w++)
+      for (unsigned x = q[w]; x; x &= x - 1) path_.push_back(w * 32 + std::countr_zero(x));
+    if (path_.empty()) {
+      empty_key_ = true;
+      return;
+    }
+    std::sort(path_.begin(), path_.end(), [&](int a, int b) { return rank_[std::size_t(a)] < rank_[std::size_t(b)]; });
+    int at = 0;
+    for (int b : path_) {
+      int c = nodes_[std::size_t(at)].child;
+      while (c >= 0 && nodes_[std::size_t(c)].bit != b) c = nodes_[std::size_t(c)].sibling;
+      if (c < 0) {
+        c = add_node(b, nodes_[std::size_t(at)].child, q);
+        nodes_[std::size_t(at)].child = c;
+      } else {
+        unsigned* m = common(c);
+        for (int w = 0; w < words_; w++) m[w] &= q[w];
+      }
+      at = c;
+    }
+  }
+
+ private:
+  struct node {
+    int bit, child, sibling;
+  };
+
+  int add_node(int bit, int sibling, const unsigned* key) {
+    nodes_.push_back({bit, -1, sibling});
+    if (key) common_.insert(common_.end(), key, key + words_);
+    else common_.resize(common_.size() + std::size_t(words_), 0);
+    return int(nodes_.size()) - 1;
+  }
+  // the bits every key below node c holds
+  unsigned* common(int c) { return &common_[std::size_t(c) * std::size_t(words_)]; }
+  bool inside(const unsigned* a, const unsigned* q) const {
+    unsigned outside = 0;
+    for (int w = 0; w < words_; w++) outside |= a[w] & ~q[w];
+    return !outside;
+  }
+
+  int words_;
+  std::vector<int> rank_;
+  std::vector<node> nodes_;
+  std::vector<unsigned> common_;
+  std::vector<int> stack_, path_;
+  bool empty_key_ = false;
+};
+
+// Drops every listed set that another one contains (forward) or that
+// contains another one (reverse), in a list sorted so that the possible
+// containers come first; returns the new length. s lies inside k exactly
+// when k's key is a subset of s's key, the key being the complement
+// (forward) or the set itself (reverse).
+int drop_contained_sorted(word_set* list, int n, bool reverse) {
+  if (n < 2) return n;
+  const int words = set_word_count(list[0]);
+  const int bits = words * 32;
+  std::vector<unsigned> keys(std::size_t(n) * std::size_t(words));
+  std::vector<int> frequency(std::size_t(bits), 0);
+  for (int i = 0; i < n; i++)
+    for (int w = 0; w < words; w++) {
+      unsigned x = reverse ? list[i][w + 1] : ~list[i][w + 1];
+      keys[std::size_t(i) * std::size_t(words) + std::size_t(w)] = x;
+      for (; x; x &= x - 1) frequency[std::size_t(w * 32 + std::countr_zero(x))]++;
+    }
+  // a bit every key holds decides nothing (the padding of complements)
+  std::vector<unsigned> shared(std::size_t(words), 0);
+  for (int b = 0; b < bits; b++)
+    if (frequency[std::size_t(b)] == n) shared[std::size_t(b >> 5)] |= 1u << (b & 31);
+  for (std::size_t k = 0; k < keys.size(); k++) keys[k] &= ~shared[k % std::size_t(words)];
+  std::vector<int> order(static_cast<std::size_t>(bits)), rank(static_cast<std::size_t>(bits));
+  for (int b = 0; b < bits; b++) order[std::size_t(b)] = b;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return frequency[std::size_t(a)] < frequency[std::size_t(b)]; });
+  for (int r = 0; r < bits; r++) rank[std::size_t(order[std::size_t(r)])] = r;
+  key_trie kept_keys(words, std::move(rank));
+  int kept = 0;
+  for (int i = 0; i < n; i++) {
+    const unsigned* q = &keys[std::size_t(i) * std::size_t(words)];
+    if (kept_keys.holds_subset_of(q)) continue;
+    kept_keys.insert(q);
+    list[kept++] = list[i];
+  }
+  return kept;
+}
+
 sf_family* contain_with(sf_family* f, set_compare compare, bool reverse, bool drop_contained) {
   word_set* list = sf_sort(f, compare);
   int n = drop_equal_neighbours(list, f->count);
-  if (drop_contained) {
-    int kept = 0;
-    for (int i = 0; i < n; i++) {
-      word_set s = list[i];
-      unsigned cs = set_cached_count(s);
-      bool drop = false;
-      for (int j = 0; j < kept; j++) {
-        word_set k = list[j];
-        unsigned ck = set_cached_count(k);
-        if (reverse ? ck >= cs : ck <= cs) break;
-        if (reverse ? set_is_subset(k, s) : set_is_subset(s, k)) {
-          drop = true;
-          break;
-        }
-      }
-      if (!drop) list[kept++] = s;
-    }
-    n = kept;
-  }
+  if (drop_contained) n = drop_contained_sorted(list, n, reverse);
   sf_family* r = sf_from_list(list, n, f->bits_per_set);
   sf_release(f);
   return r;

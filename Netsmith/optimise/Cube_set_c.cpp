@@ -1,5 +1,6 @@
 #include "optimise/Cube_set_c.h"
 
+#include <bit>
 #include <cstring>
 #include <random>
 #include <string>
@@ -17,19 +18,6 @@ sf_family* g_free_list = nullptr;
 std::string g_last_report;
 int g_report_count = 0;
 std::mt19937 g_random(1);
-
-unsigned char g_byte_bits[256];
-bool g_tables_ready = false;
-
-void init_tables() {
-  if (g_tables_ready) return;
-  for (int i = 0; i < 256; i++) {
-    int c = 0;
-    for (int b = i; b; b >>= 1) c += b & 1;
-    g_byte_bits[i] = (unsigned char)c;
-  }
-  g_tables_ready = true;
-}
 
 unsigned* alloc_words(std::size_t n) { return static_cast<unsigned*>(mem_alloc_array(n, sizeof(unsigned))); }
 
@@ -204,10 +192,7 @@ bool set_is_subset(const unsigned* a, const unsigned* b) {
 
 // ---- counting ----
 
-int word_bit_count(unsigned w) {
-  init_tables();
-  return g_byte_bits[w & 0xff] + g_byte_bits[(w >> 8) & 0xff] + g_byte_bits[(w >> 16) & 0xff] + g_byte_bits[w >> 24];
-}
+int word_bit_count(unsigned w) { return std::popcount(w); }
 int set_bit_count(const unsigned* a) {
   int c = 0;
   for (int i = set_word_count(a); i > 0; i--)
@@ -219,15 +204,6 @@ int set_common_count(const unsigned* a, const unsigned* b) {
   for (int i = set_word_count(a); i > 0; i--)
     if (unsigned w = a[i] & b[i]) c += word_bit_count(w);
   return c;
-}
-int bit_lowest_index(unsigned w) {
-  if (!w) return -1;
-  int i = 0;
-  while (!(w & 1u)) {
-    w >>= 1;
-    i++;
-  }
-  return i;
 }
 void set_add_weight_counts(const unsigned* a, int* counter, int weight) {
   for (int i = set_word_count(a); i > 0; i--) {
@@ -509,7 +485,6 @@ void compute_tail(int n_binary) {
 
 void cube_layout_setup() {
   cube_layout_record& L = cube_layout;
-  init_tables();
   if (L.num_binary_vars < 0 || L.num_binary_vars > L.num_vars)
     cover_report("cube size is silly, error in .i/.o or .mv");
   L.num_mv_vars = L.num_vars - L.num_binary_vars;

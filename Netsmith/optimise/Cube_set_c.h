@@ -1,6 +1,7 @@
 #pragma once
 // Bit sets, families of equal-sized sets, cube lists and the one process-wide
 // cube format that every cover operation reads.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -135,7 +136,7 @@ bool set_is_subset(const unsigned* a, const unsigned* b);
 int word_bit_count(unsigned w);
 int set_bit_count(const unsigned* a);
 int set_common_count(const unsigned* a, const unsigned* b);
-int bit_lowest_index(unsigned w);
+inline int bit_lowest_index(unsigned w) { return w ? std::countr_zero(w) : -1; }
 void set_add_weight_counts(const unsigned* a, int* counter, int weight);
 
 // ---- families ----

@@ -1,5 +1,7 @@
 // Sets, families, cube relations and containment against independent
 // models (std::bitset, brute force over raw bits, truth tables).
+#include <algorithm>
+#include <bit>
 #include <bitset>
 #include <random>
 #include <set>
@@ -411,6 +413,74 @@ TEST_F(ContainTest, ContainmentAndUnionAgreeWithBruteForce) {
       EXPECT_EQ(as_set(u), brute_contain(all, false));
       EXPECT_EQ(u->count, int(as_set(u).size()));
       for (sf_family* x : {f, c, rc, dd, u}) sf_release(x);
+    }
+  }
+}
+
+// The containment result in its specified order: most bits first (fewest
+// in reverse), ties by the words from the highest one down, larger first
+// (smaller in reverse).
+std::vector<std::vector<unsigned>> sorted_maximal(const std::set<std::vector<unsigned>>& in, bool reverse) {
+  auto kept = brute_contain(in, reverse);
+  std::vector<std::vector<unsigned>> out(kept.begin(), kept.end());
+  auto bits = [](const std::vector<unsigned>& s) {
+    int k = 0;
+    for (unsigned w : s) k += std::popcount(w);
+    return k;
+  };
+  std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
+    if (bits(a) != bits(b)) return reverse ? bits(a) < bits(b) : bits(a) > bits(b);
+    for (std::size_t i = a.size(); i-- > 0;)
+      if (a[i] != b[i]) return reverse ? a[i] < b[i] : a[i] > b[i];
+    return false;
+  });
+  return out;
+}
+
+std::vector<std::vector<unsigned>> as_list(const sf_family* f) {
+  std::vector<std::vector<unsigned>> l;
+  for (int i = 0; i < f->count; i++) {
+    const unsigned* p = sf_set_at(f, i);
+    l.emplace_back(p + 1, p + f->words_per_set);
+  }
+  return l;
+}
+
+// Families of hundreds of cubes with long containment chains (each seed
+// cube comes with cubes inside and around it), the full cube and the empty
+// set among them: both directions keep exactly the maximal (minimal) sets,
+// in sorted order.
+TEST_F(ContainTest, LargeFamiliesWithChainsKeepTheSortedExtremeSets) {
+  std::mt19937 rng(11);
+  for (int n : {6, 15, 40}) {
+    cube_size_for_inputs(n);
+    for (int trial = 0; trial < 4; trial++) {
+      sf_family* seeds = oracle::random_cover(rng, n, 60, 0.3);
+      sf_family* f = sf_alloc(600, cube_layout.size);
+      for (int i = 0; i < seeds->count; i++) {
+        word_set c = set_alloc_copy(sf_set_at(seeds, i));
+        for (int step = 0; step < 8; step++) {
+          sf_push_set(f, c);
+          int v = int(rng() % unsigned(n));
+          if (rng() & 1u) cube_set_input_value(c, v, 3);                // widen
+          else cube_set_input_value(c, v, 1 + int(rng() & 1u));        // narrow
+        }
+        set_release(c);
+      }
+      word_set extreme = set_alloc_copy(sf_set_at(seeds, 0));
+      if (trial % 2) {
+        set_assign(extreme, cube_layout.fullset);
+      } else {
+        for (int w = set_word_count(extreme); w > 0; w--) extreme[w] = 0;
+      }
+      sf_push_set(f, extreme);
+      set_release(extreme);
+      auto model = as_set(f);
+      sf_family* c = sf_contain(sf_clone(f));
+      EXPECT_EQ(as_list(c), sorted_maximal(model, false)) << n << " inputs, trial " << trial;
+      sf_family* rc = sf_contain_reverse(sf_clone(f));
+      EXPECT_EQ(as_list(rc), sorted_maximal(model, true)) << n << " inputs, trial " << trial;
+      for (sf_family* x : {seeds, f, c, rc}) sf_release(x);
     }
   }
 }

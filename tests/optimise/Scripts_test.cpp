@@ -59,8 +59,8 @@ bool uses_two_passes(const Script& script) {
   return script.name.rfind("level 3", 0) == 0 || script.name.rfind("level 4", 0) == 0;
 }
 
-// Circuits whose two-pass scripts take long (9symml and alu2 spend seconds
-// to minutes in the don't-care simplify lines of pass 2) are left out unless
+// Circuits whose two-pass scripts take seconds (9symml and alu2, in the
+// minimiser without off-set) run only the plain level 3 script unless
 // BLIFOPT_SLOW is set. The sanitizer build runs a representative subset of
 // small circuits (combinational, sequential and PLA) unless it is set.
 bool left_out(const std::string& file, const Script& script) {
@@ -70,7 +70,7 @@ bool left_out(const std::string& file, const Script& script) {
   static const std::set<std::string> subset = {"C17", "cm82a", "z4ml", "s27", "lion", "rd53", "xor5"};
   if (!subset.count(name)) return true;
 #endif
-  return uses_two_passes(script) && (name == "9symml" || name == "alu2");
+  return uses_two_passes(script) && script.name != "level 3" && (name == "9symml" || name == "alu2");
 }
 
 class Scripts : public ::testing::Test {
