@@ -457,7 +457,7 @@ configuration_declarative_item
   ;
 
 /* A block configuration re-enters the scope of the architecture, block or
-   generate statement it names; the specification closes it. */
+   generate statement it names; building its specification closes it. */
 block_configuration
   : FOR name label_scope use_clauses configuration_items END FOR ";"
         { ACT(node_release($2); $$ = block_specification($3, $5)); }

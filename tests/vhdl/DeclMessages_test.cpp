@@ -377,7 +377,7 @@ const std::map<std::string, driver>& drivers() {
 }
 
 // ENUM_ENCODING fixtures: the type (or subtype) t and its attribute, then
-// the specification with the fixture's text.
+// the attribute specification with the fixture's text.
 const std::map<std::string, driver>& encoding_drivers() {
   auto encoding = [](const char* text, std::function<void(Messages&)> declare_type) {
     return [text, declare_type](Messages& t) {
