@@ -14,6 +14,7 @@
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 #include "vhdl/Width_c.h"
 
 namespace {
@@ -168,6 +169,8 @@ const char* operator_text(const syntax_node* node) {
 
 void lengths(const vhdl_symbol* a, const vhdl_symbol* b, const syntax_node* at, const char* text) {
   if (builtin() || !type_is_array(a) || !type_is_array(b) || !comparable(a) || !comparable(b)) return;
+  // An unconstrained array type says nothing of its value's length.
+  if (is_unconstrained_array(a) || is_unconstrained_array(b)) return;
   int32_t wa = width_type(a), wb = width_type(b);
   if (wa == wb || (wa < 0 && wb < 0)) return;
   msg_warning_s(0, 254, text, at);
@@ -813,6 +816,10 @@ syntax_node* static_check_walk(syntax_node* list, bool write) {
   walker w;
   w.run(&list, write);
   return list;
+}
+
+void static_check_unit(syntax_node* tree) {
+  if (static_check_walk(tree, false) != tree) msg_internal_error("static checks replaced the first node of a unit", tree);
 }
 
 void check_operand_lengths(const vhdl_symbol* a, const vhdl_symbol* b, const syntax_node* node) {

@@ -15,6 +15,11 @@
 // is set inside assignment targets, OUT actuals and formals.
 syntax_node* static_check_walk(syntax_node* list, bool write);
 
+// The walk over a tree the type check has passed, as the analysis runs it
+// (the first node of a unit's tree is a declaration or a statement, which
+// the walk never replaces).
+void static_check_unit(syntax_node* tree);
+
 // Message 254 when two array types differ in width (two null ranges are
 // equal).
 void check_operand_lengths(const vhdl_symbol* a, const vhdl_symbol* b, const syntax_node* node);

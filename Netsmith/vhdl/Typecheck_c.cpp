@@ -14,6 +14,7 @@
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Scope_c.h"
+#include "vhdl/Static_check_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 #include "vhdl/Width_c.h"
@@ -46,7 +47,7 @@ vhdl_symbol g_pseudo[P_COUNT];
 int32_t g_saved_reports = 0;
 vhdl_symbol* g_case_type = nullptr;
 bool g_integer_range = false;
-static_check_fn g_static_checks = nullptr;
+static_check_fn g_static_checks = static_check_unit;
 
 vhdl_symbol* pseudo_type(pseudo p) { return &g_pseudo[p]; }
 
@@ -153,7 +154,7 @@ vhdl_symbol* array_aggregate_type() {
   return bound ? bound : pseudo_type(P_ARRAY_AGG);
 }
 
-void set_static_checks(static_check_fn walk) { g_static_checks = walk; }
+void set_static_checks(static_check_fn walk) { g_static_checks = walk ? walk : static_check_unit; }
 
 // ---- Shared small tests -------------------------------------------------------------
 

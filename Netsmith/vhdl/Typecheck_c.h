@@ -75,8 +75,8 @@ syntax_node* static_value_of(syntax_node* expression);
 // type; else message 204 with "Attribute Specification".
 bool check_attribute_spec_value(vhdl_symbol* attribute, syntax_node* value);
 
-// The static checks that run after a unit passed the type check; installed
-// by their unit (none: the type check alone).
+// The static checks that run after a unit passed the type check: the
+// static-check walk unless a test puts another in (nil puts the walk back).
 using static_check_fn = void (*)(syntax_node* tree);
 void set_static_checks(static_check_fn walk);
 

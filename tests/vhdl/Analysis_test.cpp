@@ -612,6 +612,29 @@ TEST(AnalysisRun, BodiesWithEnumerationIndexesLoopsAndOverloadsAnalyse) {
   }
 }
 
+// After a unit passes the type check the analysis runs the static checks:
+// a constant of the wrong length is reported, a value whose type is an
+// unconstrained array is not.
+TEST(AnalysisRun, TheStaticChecksFollowTheTypeCheck) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  const struct {
+    const char* assignment;
+    std::vector<int> reports;
+  } cases[] = {
+      {"v <= \"01\";", {254}},
+      {"v <= \"0110\";", {}},
+      {"v <= bit_vector'(\"01\") & \"10\";", {}},
+  };
+  for (const auto& c : cases) {
+    write_file(dir / "static.vhd", std::string("entity e is end e;\narchitecture a of e is\n"
+                                               "  signal v : bit_vector(3 downto 0);\nbegin\n  ") +
+                                       c.assignment + "\nend a;\n");
+    RunResult r = run({"static.vhd"}, "-a");
+    EXPECT_EQ(r.result.numbers(), c.reports) << c.assignment << r.printed;
+  }
+}
+
 TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
   Scratch dir;
   LibraryVariable lib(kLibraryFolder);

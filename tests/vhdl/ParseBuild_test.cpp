@@ -147,7 +147,8 @@ TEST_F(ParseBuild, ExpressionTexts) {
       {"f(i)", "f", "integer"},
       {"v'length", "v ' length ( 1 )", "integer"},  // the check gives an array attribute its dimension
       {"integer'high", "integer ' high", "integer"},
-      {"bit'pos('1')", "bit ' pos ( '1' )", "integer"},
+      // The static checks replace a static attribute parameter by its value.
+      {"bit'pos('1')", "bit ' pos ( 1 )", "integer"},
       {"integer'(3)", "Qualified Expression", "integer"},
       {"16#1F#", "31", "integer"},
       {"k", "k", "integer"},  // folded later, by the evaluation
