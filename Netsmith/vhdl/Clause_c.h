@@ -1,6 +1,7 @@
 #pragma once
-// Use clauses, aliases, attribute declarations and specifications, groups,
-// enumeration encodings and subtype indications.
+// Use clauses, aliases, attribute declarations and the attribute values
+// given to named items, groups, enumeration encodings and subtype
+// indications.
 #include <cstdint>
 
 #include "vhdl/Schema_c.h"

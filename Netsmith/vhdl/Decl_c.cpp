@@ -277,7 +277,7 @@ bool is_return(const syntax_node* n) {
 
 }  // namespace
 
-syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_node* declarations, int32_t keyword,
+syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* declarations, int32_t keyword,
                          syntax_node* statements) {
   vhdl_symbol* pointer = scope_lookup("_return_pointer");
   if (!pointer || pointer->kind != NK_ALIAS) msg_internal_error("Unable to find return_pointer", nullptr);
@@ -287,7 +287,7 @@ syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_
   vhdl_symbol* label = scope_lookup(("_LABEL:" + name).c_str());
   if (!label) label = symtab_lookup(sub->subprogram.scope, ("_LABEL:" + name).c_str(), false);
   if (!label) msg_internal_error("end routine, cant find return label", nullptr);
-  if (!specification || specification->kind != NK_DECLARATION) msg_internal_error("In routine specification", nullptr);
+  if (!header || header->kind != NK_DECLARATION) msg_internal_error("In routine specification", nullptr);
   label->label.statement_kind = NK_LEAVE;
   syntax_node* body = node_new_at(SK_LABEL, nullptr);
   body->label.label = label;
@@ -333,10 +333,10 @@ syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_
   try {
     type_usage_check(body);
   } catch (...) {
-    node_release(specification);  // a report ended the run inside the check
+    node_release(header);  // a report ended the run inside the check
     throw;
   }
-  return specification;
+  return header;
 }
 
 syntax_node* interface_element(int32_t object_class, syntax_node* identifiers, int32_t mode, syntax_node* type_mark,

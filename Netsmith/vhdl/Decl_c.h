@@ -1,5 +1,5 @@
 #pragma once
-// Declarations become symbols: subprogram specifications and bodies with
+// Declarations become symbols: subprogram headers and bodies with
 // their interned signatures and homographs, interface lists, objects,
 // enumeration, integer and physical types, components, assertions and the
 // scopes that configurations re-enter.
@@ -16,7 +16,7 @@ int32_t routine_signature(const char* name, const syntax_node* interfaces, const
 syntax_node* define_routine(const char* name, syntax_node* interfaces, syntax_node* return_mark, int32_t purity,
                             int32_t function_flag);
 // Closes a subprogram body (keyword KW_FUNCTION or KW_PROCEDURE).
-syntax_node* end_routine(syntax_node* specification, char* closing_name, syntax_node* declarations, int32_t keyword,
+syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* declarations, int32_t keyword,
                          syntax_node* statements);
 
 syntax_node* interface_element(int32_t object_class, syntax_node* identifiers, int32_t mode, syntax_node* type_mark,
