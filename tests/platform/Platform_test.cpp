@@ -1,6 +1,11 @@
 // The platform stand-in: module table, environment, string list.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +50,124 @@ TEST(Modules, InProcessModulesOfferEntryPointsByName) {
   EXPECT_EQ(GetProcAddress(host, "Other"), nullptr);
   platform_unregister_module(host);
   EXPECT_EQ(GetModuleHandleA("Loomhall.dll"), nullptr);
+}
+
+TEST(Modules, TheRegisteredProcessModuleStandsForTheProgram) {
+  HMODULE program = GetModuleHandleA(nullptr);
+  ASSERT_NE(program, nullptr);
+  InProcessExport exports[] = {{"Answer", reinterpret_cast<FARPROC>(&answer)}};
+  HMODULE host = platform_register_module("/opt/host/forgehost", exports, 1);
+  platform_set_process_module(host);
+  EXPECT_EQ(GetModuleHandleA(nullptr), host);
+  EXPECT_NE(GetProcAddress(GetModuleHandleA(nullptr), "Answer"), nullptr);
+  char path[64];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, path, sizeof path), 19u);
+  EXPECT_STREQ(path, "/opt/host/forgehost");
+  platform_set_process_module(nullptr);
+  EXPECT_NE(GetModuleHandleA(nullptr), host);
+  // Unregistering the process module forgets it: no dangling handle.
+  platform_set_process_module(host);
+  platform_unregister_module(host);
+  EXPECT_NE(GetModuleHandleA(nullptr), host);
+  ASSERT_GT(GetModuleFileNameA(nullptr, path, sizeof path), 0u);
+  EXPECT_STRNE(path, "/opt/host/forgehost");
+}
+
+class TempPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/platform-temp-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override {
+    platform_set_temp_path(nullptr);
+    std::filesystem::remove_all(root_);
+  }
+  std::string temp() {
+    char buf[1024] = "unchanged";
+    DWORD n = GetTempPathA(sizeof buf, buf);
+    return n == 0 ? std::string() : std::string(buf, n);
+  }
+  std::string root_;
+};
+
+TEST_F(TempPath, APrivateFolderIsCreatedAndEndsInASlash) {
+  platform_set_temp_path((root_ + "/forge").c_str());
+  EXPECT_EQ(temp(), root_ + "/forge/");
+  struct stat st;
+  ASSERT_EQ(lstat((root_ + "/forge").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  platform_set_temp_path((root_ + "/forge/").c_str());  // an existing folder as it is
+  EXPECT_EQ(temp(), root_ + "/forge/");
+}
+
+TEST_F(TempPath, SizesFollowTheWin32Contract) {
+  platform_set_temp_path(root_.c_str());
+  std::string want = root_ + "/";
+  char small[4] = "abc";
+  EXPECT_EQ(GetTempPathA(sizeof small, small), want.size() + 1);  // size needed, with the NUL
+  EXPECT_STREQ(small, "abc");
+  EXPECT_EQ(GetTempPathA(0, nullptr), want.size() + 1);
+  std::string buf(want.size() + 1, 'x');
+  EXPECT_EQ(GetTempPathA(DWORD(buf.size()), buf.data()), want.size());
+  EXPECT_STREQ(buf.c_str(), want.c_str());
+}
+
+TEST_F(TempPath, LinksFilesAndMissingParentsAreRefused) {
+  std::filesystem::create_directory(root_ + "/real");
+  std::filesystem::create_directory_symlink(root_ + "/real", root_ + "/link");
+  platform_set_temp_path((root_ + "/link").c_str());
+  EXPECT_EQ(temp(), "");
+  char buf[8] = "keep";
+  EXPECT_EQ(GetTempPathA(sizeof buf, buf), 0u);
+  EXPECT_STREQ(buf, "keep");
+  std::FILE* f = std::fopen((root_ + "/file").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  platform_set_temp_path((root_ + "/file").c_str());
+  EXPECT_EQ(temp(), "");
+  platform_set_temp_path((root_ + "/no/such").c_str());
+  EXPECT_EQ(temp(), "");
+}
+
+TEST_F(TempPath, TheDefaultComesFromTheRuntimeFolderElseTmpdir) {
+  const char* old_runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* old_tmp = std::getenv("TMPDIR");
+  std::string saved_runtime = old_runtime ? old_runtime : "", saved_tmp = old_tmp ? old_tmp : "";
+  setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+  EXPECT_EQ(temp(), root_ + "/forge/");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", root_.c_str(), 1);
+  EXPECT_EQ(temp(), root_ + "/forge-" + std::to_string(geteuid()) + "/");
+  setenv("XDG_RUNTIME_DIR", "relative", 1);  // not a folder the spec allows: ignored
+  EXPECT_EQ(temp(), root_ + "/forge-" + std::to_string(geteuid()) + "/");
+  if (old_runtime) setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+  if (old_tmp) setenv("TMPDIR", saved_tmp.c_str(), 1); else unsetenv("TMPDIR");
+}
+
+TEST(Clock, AFixedTimeIsAnsweredAsGivenWithItsWeekday) {
+  platform_set_fixed_time(2026, 12, 31, 13, 5, 9, 250);
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  EXPECT_EQ(t.wYear, 2026);
+  EXPECT_EQ(t.wMonth, 12);
+  EXPECT_EQ(t.wDay, 31);
+  EXPECT_EQ(t.wDayOfWeek, 4);  // a Thursday
+  EXPECT_EQ(t.wHour, 13);
+  EXPECT_EQ(t.wMinute, 5);
+  EXPECT_EQ(t.wSecond, 9);
+  EXPECT_EQ(t.wMilliseconds, 250);
+  platform_set_fixed_time(2000, 1, 1, 23, 59, 60, 1000);  // out of range on purpose
+  GetLocalTime(&t);
+  EXPECT_EQ(t.wDayOfWeek, 6);
+  EXPECT_EQ(t.wSecond, 60);
+  EXPECT_EQ(t.wMilliseconds, 1000);
+  platform_clear_fixed_time();
+  GetLocalTime(&t);
+  EXPECT_GE(t.wYear, 2024);
+  EXPECT_LT(t.wMilliseconds, 1000);
 }
 
 TEST(Environment, VariablesFollowTheWin32Contract) {
