@@ -45,24 +45,15 @@ TParameter* TFastParameterList::GetState_ParameterByName(std::string_view name) 
 }
 
 bool TFastParameterList::GetState_ParameterAsString(std::string_view name, std::string& value) const {
-  value.clear();
-  TParameter* p = GetState_ParameterByName(name);
-  if (!p) return false;
-  value = Trim(p->Value.value_or("")).substr(0, 255);
-  return true;
+  return ParameterValueAsString(GetState_ParameterByName(name), value);
 }
 
 bool TFastParameterList::GetState_ParameterAsPChar(std::string_view name, std::string& value) const {
-  value.clear();
-  TParameter* p = GetState_ParameterByName(name);
-  if (!p) return false;
-  value = p->Value.value_or("");
-  return true;
+  return ParameterValueAsStored(GetState_ParameterByName(name), value);
 }
 
 bool TFastParameterList::GetState_ParameterAsLongInt(std::string_view name, std::int32_t& value) const {
-  TParameter* p = GetState_ParameterByName(name);
-  return p && TryStrToInt(Trim(p->Value.value_or("")), value);
+  return ParameterValueAsLongInt(GetState_ParameterByName(name), value);
 }
 
 bool TFastParameterList::GetState_ParameterAsInteger(std::string_view name, std::int32_t& value) const {
@@ -101,10 +92,7 @@ bool TFastParameterList::GetState_ParameterAsReal(std::string_view name, float& 
 }
 
 bool TFastParameterList::GetState_ParameterAsBoolean(std::string_view name, bool& value) const {
-  TParameter* p = GetState_ParameterByName(name);
-  if (!p) return false;
-  value = SameText(Trim(p->Value.value_or("")), "True");
-  return true;
+  return ParameterValueAsBoolean(GetState_ParameterByName(name), value);
 }
 
 bool TFastParameterList::GetState_ParameterAsWordBool(std::string_view name, std::int16_t& value) const {

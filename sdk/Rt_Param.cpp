@@ -52,24 +52,15 @@ TParameter* TParameterList::GetState_ParameterByName(std::string_view name) cons
 }
 
 bool TParameterList::GetState_ParameterAsString(std::string_view name, std::string& value) const {
-  value.clear();
-  TParameter* p = GetState_ParameterByName(name);
-  if (!p) return false;
-  value = Trim(value_text(*p)).substr(0, 255);
-  return true;
+  return ParameterValueAsString(GetState_ParameterByName(name), value);
 }
 
 bool TParameterList::GetState_ParameterAsPChar(std::string_view name, std::string& value) const {
-  value.clear();
-  TParameter* p = GetState_ParameterByName(name);
-  if (!p) return false;
-  value = value_text(*p);
-  return true;
+  return ParameterValueAsStored(GetState_ParameterByName(name), value);
 }
 
 bool TParameterList::GetState_ParameterAsLongInt(std::string_view name, std::int32_t& value) const {
-  TParameter* p = GetState_ParameterByName(name);
-  return p && TryStrToInt(Trim(value_text(*p)), value);
+  return ParameterValueAsLongInt(GetState_ParameterByName(name), value);
 }
 
 bool TParameterList::GetState_ParameterAsInteger(std::string_view name, std::int32_t& value) const {
@@ -77,10 +68,7 @@ bool TParameterList::GetState_ParameterAsInteger(std::string_view name, std::int
 }
 
 bool TParameterList::GetState_ParameterAsBoolean(std::string_view name, bool& value) const {
-  TParameter* p = GetState_ParameterByName(name);
-  if (!p) return false;
-  value = SameParameterName(value_text(*p), "True");
-  return true;
+  return ParameterValueAsBoolean(GetState_ParameterByName(name), value);
 }
 
 void TParameterList::SetState_RemoveByName(std::string_view name) {
@@ -90,6 +78,30 @@ void TParameterList::SetState_RemoveByName(std::string_view name) {
       items_.erase(it);
       return;
     }
+}
+
+bool ParameterValueAsString(const TParameter* p, std::string& value) {
+  value.clear();
+  if (!p) return false;
+  value = Trim(value_text(*p)).substr(0, 255);
+  return true;
+}
+
+bool ParameterValueAsStored(const TParameter* p, std::string& value) {
+  value.clear();
+  if (!p) return false;
+  value = value_text(*p);
+  return true;
+}
+
+bool ParameterValueAsLongInt(const TParameter* p, std::int32_t& value) {
+  return p && TryStrToInt(Trim(value_text(*p)), value);
+}
+
+bool ParameterValueAsBoolean(const TParameter* p, bool& value) {
+  if (!p) return false;
+  value = SameParameterName(value_text(*p), "True");
+  return true;
 }
 
 void ParseParameterString(const char* text, const std::function<void(const std::string&, const std::string&)>& add) {

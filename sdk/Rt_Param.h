@@ -59,6 +59,16 @@ class TParameterList {
   std::vector<std::unique_ptr<TParameter>> items_;
 };
 
+// The typed reads both parameter lists share, over the entry a lookup found
+// (nullptr: not found). As a string: trimmed and cut to 255 characters ("" when
+// not found or without value); as stored: blanks kept; an integer: the whole
+// trimmed value, else value unchanged; a Boolean: whether it is "True", case
+// and blanks aside.
+bool ParameterValueAsString(const TParameter* p, std::string& value);
+bool ParameterValueAsStored(const TParameter* p, std::string& value);
+bool ParameterValueAsLongInt(const TParameter* p, std::int32_t& value);
+bool ParameterValueAsBoolean(const TParameter* p, bool& value);
+
 // The reading rule both parameter lists share: calls add(name, value) for
 // every entry that holds "=" and a name that is not empty once trimmed; the
 // name comes trimmed (at most 255 characters), the value as read (at most
