@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes.h"
+#include "TextFile.h"
 #include "Win32.h"
 
 namespace {
@@ -168,6 +171,53 @@ TEST(Clock, AFixedTimeIsAnsweredAsGivenWithItsWeekday) {
   GetLocalTime(&t);
   EXPECT_GE(t.wYear, 2024);
   EXPECT_LT(t.wMilliseconds, 1000);
+}
+
+int io_error(void (*action)(TTextFile&), TTextFile& f) {
+  try {
+    action(f);
+  } catch (const EInOutError& e) {
+    return e.ErrorCode;
+  }
+  return 0;
+}
+
+TEST(TextFiles, WriteLinesWithCrLfAndRaiseTheRunTimesErrors) {
+  TTextFile f;
+  EXPECT_EQ(io_error([](TTextFile& t) { t.Rewrite(); }, f), 102);
+  EXPECT_EQ(io_error([](TTextFile& t) { t.Write("x"); }, f), 103);
+  EXPECT_EQ(io_error([](TTextFile& t) { t.Close(); }, f), 103);
+  char tmpl[] = "/tmp/platform-text-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string path = std::string(tmpl) + "/a.txt";
+  {
+    std::FILE* old = std::fopen(path.c_str(), "w");
+    std::fputs("old content that must go", old);
+    std::fclose(old);
+  }
+  f.Assign(path);
+  f.Rewrite();
+  EXPECT_EQ(io_error([](TTextFile& t) { t.Assign("/elsewhere"); }, f), 5);
+  f.Write("line 1");
+  f.WriteLn();
+  f.WriteLn("line 2");
+  f.Close();
+  EXPECT_FALSE(f.IsOpen());
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  char buf[64] = {};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, in);
+  std::fclose(in);
+  EXPECT_EQ(std::string(buf, n), "line 1\r\nline 2\r\n");
+  // A folder cannot be opened; a full disk shows when the file is closed.
+  TTextFile dir;
+  dir.Assign(tmpl);
+  EXPECT_EQ(io_error([](TTextFile& t) { t.Rewrite(); }, dir), EISDIR);
+  TTextFile full;
+  full.Assign("/dev/full");
+  full.Rewrite();
+  full.WriteLn("does not fit");
+  EXPECT_EQ(io_error([](TTextFile& t) { t.Close(); }, full), ENOSPC);
+  std::filesystem::remove_all(tmpl);
 }
 
 TEST(Environment, VariablesFollowTheWin32Contract) {

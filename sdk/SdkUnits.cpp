@@ -1,0 +1,22 @@
+#include "SdkUnits.h"
+
+#include "PCBProcs.h"
+#include "RT_ClientServerInterface.h"
+#include "RT_Workspace.h"
+#include "SchProcs.h"
+#include "VFSAPI.h"
+
+void SdkInitializeUnits() {
+  InitializeUnit_RT_ClientServerInterface();
+  InitializeUnit_VFSAPI();
+  InitializeUnit_SchProcs();
+  InitializeUnit_PCBProcs();
+}
+
+void SdkFinalizeUnits() {
+  FinalizeUnit_RT_Workspace();
+  FinalizeUnit_PCBProcs();
+  FinalizeUnit_SchProcs();
+  FinalizeUnit_VFSAPI();
+  FinalizeUnit_RT_ClientServerInterface();
+}
