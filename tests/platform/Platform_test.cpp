@@ -144,7 +144,7 @@ TEST_F(TempPath, TheDefaultComesFromTheRuntimeFolderElseTmpdir) {
   unsetenv("XDG_RUNTIME_DIR");
   setenv("TMPDIR", root_.c_str(), 1);
   EXPECT_EQ(temp(), root_ + "/forge-" + std::to_string(geteuid()) + "/");
-  setenv("XDG_RUNTIME_DIR", "relative", 1);  // not a folder the spec allows: ignored
+  setenv("XDG_RUNTIME_DIR", "relative", 1);  // not an absolute folder: ignored
   EXPECT_EQ(temp(), root_ + "/forge-" + std::to_string(geteuid()) + "/");
   if (old_runtime) setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
   if (old_tmp) setenv("TMPDIR", saved_tmp.c_str(), 1); else unsetenv("TMPDIR");

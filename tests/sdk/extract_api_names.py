@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the entry-point names of the host's five families, as the
-specification lists them, to data/api_names.txt (one section per family, names
-in binding order). The binding test compares the client layer's tables with
-that file, so the file must come from the text, not from the code.
+"""Writes the entry-point names of the host's five families, as the design
+document lists them (the lines that begin "- Client family (77 names):" and so
+on), to data/api_names.txt: one section per family, names in binding order.
+The binding test compares the client layer's tables with that file, so the
+file must come from the document, not from the code.
 
-usage: extract_api_names.py PIECE-02.md [OUT]
+usage: extract_api_names.py DOCUMENT.md [OUT]
 """
 import re
 import sys
@@ -20,10 +21,12 @@ FAMILIES = [
 
 def main():
     text = open(sys.argv[1], encoding="utf-8").read()
-    part = text[text.index("# Part 7.102:"):text.index("# Part 7.103:")]
     out = []
     for name, lead in FAMILIES:
-        line = next(l for l in part.splitlines() if l.startswith(lead))
+        lines = [l for l in text.splitlines() if l.startswith(lead)]
+        if len(lines) != 1:
+            sys.exit("expected one line beginning %r, found %d" % (lead, len(lines)))
+        line = lines[0]
         names = re.findall(r"`([A-Za-z_0-9]+)`", line)
         out.append("[%s] %d" % (name, len(names)))
         out.extend(names)
