@@ -14,6 +14,7 @@
 //   std::string* (one toolchain builds every module). Entry points that
 //   write a text into a caller's buffer are given the buffer's size and
 //   never write more, NUL included.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
