@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string bench_dir() { return std::string(BENCH_DIR) + "/../../shared/bench/"; }
+std::string bench_dir() { return std::string(BENCH_CIRCUITS_DIR) + "/"; }
 
 network_record* read_network_file(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "rb");

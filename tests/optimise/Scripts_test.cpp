@@ -126,7 +126,7 @@ class Scripts : public ::testing::Test {
 
 TEST_F(Scripts, EveryScriptKeepsEveryBenchFunctionWithinItsBounds) {
   std::vector<std::string> files = circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   int compared = 0;
   for (const std::string& file : files) {
     network_record* read = kit::read_blif(kit_text(file));
