@@ -11,6 +11,7 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"
 #include "network/Network_util_c.h"

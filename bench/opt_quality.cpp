@@ -18,6 +18,7 @@
 #include "../tests/support/pla_blif.h"
 #include "bench_circuits.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/syOptimizer.h"
 #include "frame/sySynthesizer.h"
 #include "netlist/RD_blif_c.h"

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Console.h"
-#include "frame/MemManage.h"
+#include "frame/Chars.h"
+#include "frame/MessageSink.h"
 #include "frame/Netsmith.h"
+#include "frame/Processes.h"
 #include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
 

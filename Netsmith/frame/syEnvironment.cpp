@@ -7,6 +7,9 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/Files.h"
+#include "frame/Processes.h"
+#include "frame/Chars.h"
 #include "frame/ST.h"
 #include "frame/syPhaseSeams.h"
 #include "netlist/RD_util_c.h"

@@ -10,6 +10,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "frame/VirtualFile.h"
 #include "frame/sySynthesizer.h"

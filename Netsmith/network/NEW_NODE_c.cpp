@@ -1,5 +1,7 @@
 #include "network/NEW_NODE_c.h"
 
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 #include "network/garb_col_c.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"
 #include "optimise/Cube_set_c.h"

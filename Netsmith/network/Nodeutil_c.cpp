@@ -5,6 +5,7 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/sySynthesizer.h"
 #include "optimise/Cube_set_c.h"

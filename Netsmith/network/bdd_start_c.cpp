@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 #include "network/PR_STATS_c.h"
 #include "network/fnd_orad_c.h"

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <set>
 
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 
 // The search visits the slots from the cursor through the block list and

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/DynArray.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/Sparse.h"
 #include "frame/sySynthesizer.h"
 #include "network/Names_c.h"

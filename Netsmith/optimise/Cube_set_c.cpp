@@ -7,6 +7,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 #include "optimise/Pla_c.h"
 

@@ -8,7 +8,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "frame/Sparse.h"
 #include "frame/sySynthesizer.h"

@@ -6,6 +6,7 @@
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"

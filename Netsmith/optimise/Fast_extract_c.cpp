@@ -10,7 +10,7 @@
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/Sparse.h"
 #include "frame/sySynthesizer.h"
 #include "network/Collapse_c.h"

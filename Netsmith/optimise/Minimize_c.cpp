@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "MessageBox.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 #include "optimise/Expand_c.h"
 #include "optimise/irred_c.h"

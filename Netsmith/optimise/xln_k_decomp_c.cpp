@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"

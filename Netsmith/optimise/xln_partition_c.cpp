@@ -8,6 +8,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/sySynthesizer.h"
 #include "network/Collapse_c.h"
 #include "network/DFS_c.h"

@@ -9,6 +9,7 @@
 
 #include "frame/Graph_s_c.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/graph.h"
 #include "frame/sySynthesizer.h"
 

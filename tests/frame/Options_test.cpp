@@ -13,6 +13,8 @@
 #include "RunTestSupport.h"
 #include "UsageText.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
+#include "frame/Processes.h"
 #include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
 #include "frame/syVendorAndFamilyStrings.h"

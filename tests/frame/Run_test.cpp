@@ -10,6 +10,8 @@
 
 #include "RunTestSupport.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/Files.h"
+#include "frame/MemManage.h"
 #include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "frame/sySynthesizer.h"
 

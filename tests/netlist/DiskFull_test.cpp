@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "NetlistTestKit.h"
+#include "frame/Files.h"
 #include "frame/syEnvironment.h"
 #include "netlist/WR_blif_c.h"
 #include "network/Latch_c.h"

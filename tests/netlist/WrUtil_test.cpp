@@ -2,7 +2,6 @@
 #include <random>
 
 #include "NetlistTestKit.h"
-#include "frame/MemManage.h"
 #include "netlist/wr_util_c.h"
 
 namespace {

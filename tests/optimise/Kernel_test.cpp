@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "algebra_kit.h"
-#include "frame/MemManage.h"
 #include "frame/Sparse.h"
 #include "frame/sySynthesizer.h"
 #include "network/Network_util_c.h"

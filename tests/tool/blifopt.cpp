@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/syOptimizer.h"
 #include "frame/sySynthesizer.h"
 #include "netlist/RD_blif_c.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FrontTestSupport.h"
+#include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
