@@ -10,7 +10,7 @@
 #include "frame/Netsmith.h"
 #include "frame/Processes.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 const message_entry message_table[] = {
     {1, "Unexpected end of file."},

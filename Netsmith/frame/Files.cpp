@@ -11,7 +11,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 std::string module_file_name() {
   Dl_info info{};

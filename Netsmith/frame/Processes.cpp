@@ -14,7 +14,7 @@
 #include "Win32.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syMessagePump.h"
 
 extern char** environ;
 

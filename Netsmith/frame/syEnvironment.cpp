@@ -13,7 +13,7 @@
 #include "frame/ST.h"
 #include "frame/syPhaseSeams.h"
 #include "netlist/RD_util_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 TEnvironment* run_environment = nullptr;
 

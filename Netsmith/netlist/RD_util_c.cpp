@@ -13,7 +13,7 @@
 #include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "frame/VirtualFile.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syPhaseEnvironments.h"
 #include "netlist/Ph_network.h"
 #include "netlist/RD_blif_c.h"
 #include "network/Clock_c.h"

@@ -2,7 +2,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/garb_col_c.h"
 
 namespace {

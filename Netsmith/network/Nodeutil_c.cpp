@@ -7,7 +7,7 @@
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
 #include "frame/ErrorMsg_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syMessagePump.h"
 #include "optimise/Cube_set_c.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/PR_STATS_c.h"
 #include "network/fnd_orad_c.h"
 

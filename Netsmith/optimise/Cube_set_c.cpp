@@ -8,7 +8,6 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
-#include "frame/sySynthesizer.h"
 #include "optimise/Pla_c.h"
 
 cube_layout_record cube_layout{};

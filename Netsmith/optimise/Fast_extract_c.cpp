@@ -12,7 +12,7 @@
 #include "frame/LIST.h"
 #include "frame/MessageSink.h"
 #include "frame/Sparse.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syMessagePump.h"
 #include "network/Collapse_c.h"
 #include "network/DFS_c.h"
 #include "network/Network_util_c.h"

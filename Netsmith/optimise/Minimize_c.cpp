@@ -5,7 +5,7 @@
 
 #include "MessageBox.h"
 #include "frame/MessageSink.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "optimise/Expand_c.h"
 #include "optimise/irred_c.h"
 #include "optimise/cover_internal.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/MessageSink.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"

@@ -11,7 +11,7 @@
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
 #include "frame/graph.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 namespace {
 

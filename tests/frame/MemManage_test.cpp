@@ -21,6 +21,7 @@
 #include "frame/Processes.h"
 #include "frame/Stubs.h"
 #include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 using namespace runtest;
 

@@ -16,7 +16,7 @@
 #include "frame/MemManage.h"
 #include "frame/Processes.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "frame/syVendorAndFamilyStrings.h"
 
 using namespace runtest;

@@ -13,7 +13,7 @@
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
 #include "frame/ST.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 namespace {
 

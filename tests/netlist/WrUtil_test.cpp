@@ -2,6 +2,7 @@
 #include <random>
 
 #include "NetlistTestKit.h"
+#include "frame/syTermination.h"
 #include "netlist/wr_util_c.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "algebra_kit.h"
 #include "frame/Sparse.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Network_util_c.h"
 #include "optimise/Conv_c.h"
 #include "optimise/Cubeindex_c.h"

@@ -14,7 +14,6 @@
 
 #include "blifopt_kit.h"
 #include "frame/syOptimizer.h"
-#include "frame/sySynthesizer.h"
 #include "netlist/RD_blif_c.h"
 #include "network/syLogicNetwork.h"
 #include "lut_kit.h"

@@ -10,6 +10,7 @@
 #include "FrontTestSupport.h"
 #include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
+#include "frame/syMessagePump.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 
