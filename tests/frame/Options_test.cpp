@@ -16,6 +16,7 @@
 #include "frame/MemManage.h"
 #include "frame/Processes.h"
 #include "frame/syEnvironment.h"
+#include "frame/syOptions.h"
 #include "frame/syTermination.h"
 #include "frame/syVendorAndFamilyStrings.h"
 
