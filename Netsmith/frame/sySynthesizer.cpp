@@ -15,6 +15,8 @@
 #include "network/BDD_UTIL_c.h"
 #include "optimise/Addcom_c.h"
 #include "vhdl/Lex_c.h"
+#include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 #include "vhdl/syParser.h"
 
 TParserEnvironment* parser_environment = nullptr;
