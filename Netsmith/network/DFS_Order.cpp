@@ -12,7 +12,6 @@
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
 #include "network/network_internal.h"
-#include "optimise/Cube_set_c.h"
 #include "optimise/Factor_c.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
-#include "frame/ErrorMsg_c.h"
 #include "frame/MessageSink.h"
 #include "network/Node_func_c.h"
 

@@ -1,7 +1,6 @@
 // Unateness of a node's function in one fanin.
 #include "network/Input_phase_c.h"
 
-#include "frame/ErrorMsg_c.h"
 #include "frame/MessageSink.h"
 #include "optimise/Cube_set_c.h"
 

@@ -5,7 +5,6 @@
 
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
-#include "frame/ErrorMsg_c.h"
 #include "network/nodemisc_c.h"
 #include "network/network_internal.h"
 #include "optimise/Cube_order_c.h"

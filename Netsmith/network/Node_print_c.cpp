@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/ErrorMsg_c.h"
 #include "frame/MessageSink.h"
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"

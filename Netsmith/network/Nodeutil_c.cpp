@@ -6,7 +6,6 @@
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
-#include "frame/ErrorMsg_c.h"
 #include "frame/syMessagePump.h"
 #include "optimise/Cube_set_c.h"
 

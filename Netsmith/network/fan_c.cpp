@@ -4,7 +4,6 @@
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
-#include "frame/ErrorMsg_c.h"
 #include "network/Node_func_c.h"
 #include "network/Trace_c.h"
 

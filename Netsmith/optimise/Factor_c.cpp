@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "frame/DynArray.h"
-#include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
 #include "frame/syTermination.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "elaborate/Eval_c.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "vhdl/Build_c.h"
