@@ -72,6 +72,7 @@ void use_clause(syntax_node* names);
 // template, one level per constituent.
 void group_of(const char* name, syntax_node* template_call);
 
-// The names are checked against the entity class first; nil names refuse.
+// The names are checked against the entity class first; when none passes,
+// the value is freed.
 void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
                          syntax_node* value);

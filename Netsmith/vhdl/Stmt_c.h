@@ -129,7 +129,8 @@ syntax_node* first_waveform_element(syntax_node* elements);
 // The statements of an entity: a process there may not assign a signal.
 syntax_node* passive_statements(syntax_node* statements);
 
-// Opens the scope of the label a block configuration names.
+// Re-enters the scope of the architecture, block or generate statement a
+// block configuration names; nil (reported) when the name opens none.
 syntax_node* label_scope_of(const syntax_node* name);
 
 // A block configuration whose name opened no scope was reported there.
