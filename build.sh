@@ -24,7 +24,8 @@ jobs=$(nproc)
 case "${1:-demo}" in
   demo)
     cmake --preset default >/dev/null
-    cmake --build --preset default -j "$jobs"
+    # Only what the run needs: the library, its VHDL library caches, the command.
+    cmake --build --preset default -j "$jobs" --target Netsmith vhdl_library netsmith
     mkdir -p build/demo
     ./build/default/host/bin/netsmith -f xilinx -p 4k -o build/demo/adder4.edn data/samples/adder4.vhd
     echo "netsmith finished with exit code 0"

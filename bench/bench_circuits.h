@@ -8,7 +8,7 @@ namespace benchcircuits {
 
 inline std::string bench_dir() {
   if (const char* dir = std::getenv("NETSMITH_BENCH_DIR")) return dir;
-  return std::string(BENCH_DIR) + "/../../shared/bench";
+  return BENCH_CIRCUITS_DIR;
 }
 
 // The file in the kit's subset (without the wire-load directive); empty when

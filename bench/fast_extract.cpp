@@ -11,6 +11,7 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"
 #include "network/Network_util_c.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-std::string bench_dir() { return std::string(BENCH_DIR) + "/../../shared/bench/"; }
+std::string bench_dir() { return std::string(BENCH_CIRCUITS_DIR) + "/"; }
 
 network_record* read_network_file(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "rb");

@@ -10,7 +10,6 @@
 
 #include "../tests/support/lut_kit.h"
 #include "bench_circuits.h"
-#include "frame/MemManage.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_line_c.h"
 

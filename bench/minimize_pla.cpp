@@ -16,7 +16,7 @@ namespace {
 
 std::string pla_dir() {
   if (const char* dir = std::getenv("NETSMITH_PLA_DIR")) return dir;
-  return std::string(BENCH_DIR) + "/../../shared/bench/pla";
+  return std::string(BENCH_CIRCUITS_DIR) + "/pla";
 }
 
 const std::vector<std::string> kFiles = {"5xp1", "bw", "con1", "inc", "misex1", "misex2", "rd53", "rd73", "xor5"};

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/VirtualFile.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"
@@ -133,7 +133,7 @@ void BM_ReadGeneratedInMemory(benchmark::State& state) {
 BENCHMARK(BM_ReadGeneratedInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_ReadBenchFile(benchmark::State& state, const char* name) {
-  std::string path = std::string(BENCH_DIR) + "/../../shared/bench/" + name;
+  std::string path = std::string(BENCH_CIRCUITS_DIR) + "/" + name;
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
 #include "vhdl/Front_state_h.h"
 #include "vhdl/Lex_c.h"

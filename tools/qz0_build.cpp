@@ -20,6 +20,7 @@
 #include "frame/Netsmith.h"
 #include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "vhdl/Qz0_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/library_c.h"

@@ -5,7 +5,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/qsort_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 namespace {
 

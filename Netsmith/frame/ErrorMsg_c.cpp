@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "Console.h"
-#include "frame/MemManage.h"
+#include "frame/Chars.h"
+#include "frame/MessageSink.h"
 #include "frame/Netsmith.h"
+#include "frame/Processes.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 const message_entry message_table[] = {
     {1, "Unexpected end of file."},

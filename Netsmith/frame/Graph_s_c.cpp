@@ -4,6 +4,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 
 namespace {
 

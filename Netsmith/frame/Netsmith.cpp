@@ -5,7 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "frame/MemManage.h"
+#include "frame/Files.h"
+#include "frame/Processes.h"
 #include "frame/sySynthesizer.h"
 #include "frame/syVendorAndFamilyStrings.h"
 

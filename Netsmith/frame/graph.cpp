@@ -1,6 +1,7 @@
 #include "frame/graph.h"
 
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syMessagePump.h"
+#include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/wr_qz_c.h"
 #include "network/syLogicNetwork.h"

@@ -2,7 +2,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syPhaseEnvironments.h"
 #include "optimise/Addcom_c.h"
 #include "vhdl/Front_state_h.h"
 #include "vhdl/Tree_c.h"

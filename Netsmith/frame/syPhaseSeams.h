@@ -32,8 +32,6 @@ class TMapper {
 };
 
 // Set-up and release calls of other units.
-void node_reset_counters();
-void init_universal_types();
 void regs_set_options(int32_t ff_enable, int32_t latch_enable, int32_t look_through, int32_t latch_low,
                       int32_t tristate_high, int32_t tristate_low);
 void set_mux_inference(int32_t on);

@@ -1,7 +1,5 @@
 #include "frame/sySynthesizer.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -9,18 +7,22 @@
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "frame/syEnvironment.h"
+#include "frame/syMessagePump.h"
+#include "frame/syPhaseEnvironments.h"
 #include "frame/syPhaseSeams.h"
+#include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "network/BDD_UTIL_c.h"
 #include "optimise/Addcom_c.h"
 #include "vhdl/Lex_c.h"
+#include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
 #include "vhdl/syParser.h"
 
 TParserEnvironment* parser_environment = nullptr;
 TElaboratorEnvironment* elaborator_environment = nullptr;
 TOptimizerEnvironment* optimizer_environment = nullptr;
 TMapperEnvironment* mapper_environment = nullptr;
-MessagePumpProc message_pump_proc = nullptr;
 
 namespace {
 
@@ -215,47 +217,5 @@ void report_peak_memory(std::size_t bytes) {
   msg_print_d("peak dynamic memory allocation = %d.", int(bytes >> 20));
   msg_print_d("%03d Mbyte.\n", int(((((bytes >> 10) & 1023) * 1000) >> 10)));
 }
-
-void close_run_files() {
-  TEnvironment* env = run_environment;
-  if (!env) return;
-  std::FILE* log = env->log_file ? env->log_file : env->options.log_file;
-  if (log) std::fclose(log);
-  env->log_file = env->options.log_file = nullptr;
-  msg_set_log(nullptr);
-  if (env->second_file) std::fclose(env->second_file);
-  env->second_file = nullptr;
-  if (env->output_file) {
-    // A netlist the writer has not finished never survives the run.
-    if (env->output_file != stdout) {
-      std::fclose(env->output_file);
-      // Only a file the run wrote goes: an output named /dev/full or a pipe
-      // is not the run's to delete.
-      struct stat info {};
-      if (env->output_file_name && ::stat(env->output_file_name, &info) == 0 && S_ISREG(info.st_mode))
-        std::remove(env->output_file_name);
-    }
-    env->output_file = nullptr;
-  }
-  yylex_close_all();
-}
-
-void terminate_run(int exit_code) {
-  close_run_files();
-  exit_hook(exit_code);
-  throw ELongJmpException("Byebye", exit_code);
-}
-
-void raise_fatal_text(const char* text) {
-  close_run_files();
-  throw ELongJmpException(text ? text : "", 1);
-}
-
-void set_message_pump(MessagePumpProc pump) { message_pump_proc = pump; }
-
-int progress_begin(int scale) { return scale; }
-int progress_set_position(int position) { return position; }
-void progress_step(int) {}
-void exit_hook(int) {}
 
 void set_phase_stand_in(RunPhase phase, PhaseStandIn stand_in) { g_stand_ins[int(phase)] = stand_in; }

@@ -13,8 +13,10 @@
 
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/Files.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "netlist/RD_util_c.h"
 #include "network/Clock_c.h"

@@ -4,7 +4,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/graph.h"
 #include "network/STG_c.h"
 

@@ -9,7 +9,6 @@
 #include "frame/VirtualFile.h"
 #include "network/Net_seq_c.h"
 #include "network/Network_util_c.h"
-#include "network/fan_c.h"
 #include "optimise/Cube_set_c.h"
 
 namespace {

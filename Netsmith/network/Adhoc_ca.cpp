@@ -1,5 +1,6 @@
 #include "network/Adhoc_ca.h"
 
+#include "frame/MemManage.h"
 #include "network/bdd_start_c.h"
 #include "network/garb_col_c.h"
 #include "network/hash_cac_c.h"

@@ -1,5 +1,6 @@
 #include "network/BDD_UTIL_c.h"
 
+#include "frame/MessageSink.h"
 #include "network/ITE_CMMN_c.h"
 #include "network/bdd_iter_c.h"
 #include "network/extn_ptr_c.h"

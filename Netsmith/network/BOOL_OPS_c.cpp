@@ -6,6 +6,7 @@
 #include "network/Trace_c.h"
 #include "network/ITE_c.h"
 #include "network/extn_ptr_c.h"
+#include "frame/MessageSink.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 
 #define CLOCK_ASSERT(cond) ((cond) ? (void)0 : Assert(false, "Clock_c", __LINE__))
 

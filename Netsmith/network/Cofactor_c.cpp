@@ -1,8 +1,7 @@
 // Algebraic and Boolean cofactors.
 #include "network/Cofactor_c.h"
 
-#include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_order_c.h"

@@ -10,6 +10,7 @@
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "netlist/RD_blif_c.h"
 #include "network/Cofactor_c.h"
 #include "network/Collapse_c.h"

@@ -8,12 +8,10 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
 #include "network/nodemisc_c.h"
 #include "network/network_internal.h"
-#include "optimise/Cube_set_c.h"
 #include "optimise/Factor_c.h"
 
 namespace {

@@ -8,8 +8,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
-#include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Node_func_c.h"
 
 namespace {

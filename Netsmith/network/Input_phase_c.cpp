@@ -1,8 +1,7 @@
 // Unateness of a node's function in one fanin.
 #include "network/Input_phase_c.h"
 
-#include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "optimise/Cube_set_c.h"
 
 int node_input_phase(const node_record* node, const node_record* fanin) {

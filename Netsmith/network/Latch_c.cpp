@@ -2,6 +2,7 @@
 #include "network/Latch_c.h"
 
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "netlist/RD_blif_c.h"
 #include "network/Network_util_c.h"

@@ -1,6 +1,8 @@
 #include "network/NEW_NODE_c.h"
 
-#include "frame/sySynthesizer.h"
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 #include "network/garb_col_c.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "frame/MemManage.h"
-#include "frame/ST.h"
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"
 #include "network/network_internal.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"

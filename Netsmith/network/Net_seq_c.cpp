@@ -5,7 +5,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/LIST.h"
 #include "frame/ST.h"
 #include "network/DFS_c.h"

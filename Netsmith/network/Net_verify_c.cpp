@@ -5,7 +5,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/BOOL_OPS_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"

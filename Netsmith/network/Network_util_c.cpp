@@ -8,6 +8,7 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/ST.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/MemManage.h"
-#include "frame/ErrorMsg_c.h"
+#include "frame/MessageSink.h"
 #include "network/nodemisc_c.h"
 #include "network/network_internal.h"
 #include "optimise/Cube_order_c.h"

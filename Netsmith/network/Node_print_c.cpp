@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"
 #include "optimise/Cube_set_c.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
+#include "frame/MessageSink.h"
 #include "network/BDD_UTIL_c.h"
 #include "network/BOOL_OPS_c.h"
 #include "network/Ntbdd_c.h"

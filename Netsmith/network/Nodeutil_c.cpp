@@ -5,8 +5,8 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
-#include "frame/ErrorMsg_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/MessageSink.h"
+#include "frame/syMessagePump.h"
 #include "optimise/Cube_set_c.h"
 
 namespace {

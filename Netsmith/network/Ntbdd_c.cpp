@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "frame/LIST.h"
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "network/BDD_UTIL_c.h"
 #include "network/bdd_end_c.h"

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "frame/MemManage.h"
+#include "frame/Files.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "network/RESZ_TBL_c.h"
 
+#include "frame/MemManage.h"
 #include "network/bdd_start_c.h"
 #include "network/hash_cac_c.h"
 

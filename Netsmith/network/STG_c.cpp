@@ -7,6 +7,7 @@
 #include "frame/Graph_s_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/STG_Util_c.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "network/bdd_compose_c.h"
 
+#include "frame/MessageSink.h"
 #include "network/Adhoc_ca.h"
 #include "network/ITE_CMMN_c.h"
 #include "network/ITE_c.h"

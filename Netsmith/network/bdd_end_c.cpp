@@ -1,5 +1,6 @@
 #include "network/bdd_end_c.h"
 
+#include "frame/MemManage.h"
 #include "network/Adhoc_ca.h"
 #include "network/extn_ptr_c.h"
 

@@ -3,7 +3,6 @@
 // manager that owns one diagram universe.
 #include <cstdint>
 
-#include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "frame/DynArray.h"
 

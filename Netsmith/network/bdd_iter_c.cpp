@@ -1,5 +1,7 @@
 #include "network/bdd_iter_c.h"
 
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/ITE_CMMN_c.h"
 #include "network/bdd_start_c.h"
 

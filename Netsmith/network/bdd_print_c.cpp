@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/MessageSink.h"
 #include "network/ITE_CMMN_c.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "network/bdd_smooth_c.h"
 
+#include "frame/MessageSink.h"
 #include "network/Adhoc_ca.h"
 #include "network/BDD_TOVR_C.h"
 #include "network/ITE_CMMN_c.h"

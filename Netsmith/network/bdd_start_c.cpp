@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "frame/sySynthesizer.h"
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 #include "network/PR_STATS_c.h"
 #include "network/fnd_orad_c.h"
 

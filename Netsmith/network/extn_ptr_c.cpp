@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <set>
 
-#include "frame/sySynthesizer.h"
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 
 // The search visits the slots from the cursor through the block list and
 // wraps round; the first free slot it meets is taken. Scanning slot by slot

@@ -3,7 +3,7 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
-#include "frame/ErrorMsg_c.h"
+#include "frame/MessageSink.h"
 #include "network/Node_func_c.h"
 #include "network/Trace_c.h"
 

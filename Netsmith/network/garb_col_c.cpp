@@ -1,6 +1,8 @@
 #include "network/garb_col_c.h"
 
 #include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Adhoc_ca.h"
 #include "network/ITE_CMMN_c.h"
 #include "network/NEW_NODE_c.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Network_util_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"

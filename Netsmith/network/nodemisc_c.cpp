@@ -7,6 +7,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/qsort_c.h"
 #include "network/Names_c.h"
 #include "network/Network_util_c.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "network/BDD_UTIL_c.h"
 #include "network/BOOL_OPS_c.h"

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "frame/AVL.h"
+#include "frame/Chars.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Com_bdd_c.h"
 #include "network/Com_network_c.h"
 #include "network/Trace_c.h"

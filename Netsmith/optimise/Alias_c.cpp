@@ -4,6 +4,7 @@
 
 #include "frame/AVL.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "optimise/Addcom_c.h"
 
 namespace {

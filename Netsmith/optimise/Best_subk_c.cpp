@@ -3,7 +3,7 @@
 #include <set>
 
 #include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/Sparse.h"
 #include "optimise/GreedyCol.h"
 #include "optimise/GreedyRow.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "frame/DynArray.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/Sparse.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Names_c.h"
 #include "network/Network_util_c.h"
 #include "network/Node_func_c.h"

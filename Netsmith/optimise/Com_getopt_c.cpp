@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 
 char* com_optarg = nullptr;
 int32_t com_optind = 0;

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/Chars.h"
 #include "frame/DynArray.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
+#include "frame/Processes.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Alias_c.h"
 

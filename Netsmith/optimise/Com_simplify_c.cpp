@@ -8,7 +8,7 @@
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "network/Network_util_c.h"
 #include "optimise/Addcom_c.h"

@@ -11,6 +11,7 @@
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"
 #include "optimise/Addcom_c.h"

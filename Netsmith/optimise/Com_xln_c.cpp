@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_getopt_c.h"
 #include "optimise/Com_util_c.h"

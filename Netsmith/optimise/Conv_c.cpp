@@ -5,7 +5,6 @@
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
 #include "frame/Sparse.h"
 #include "network/Network_util_c.h"
 #include "network/fan_c.h"

@@ -7,8 +7,11 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/MessageSink.h"
+#include "optimise/Minimize_c.h"
+#include "optimise/Nocomp_c.h"
 #include "optimise/Pla_c.h"
+#include "optimise/irred_c.h"
 
 cube_layout_record cube_layout{};
 
@@ -612,10 +615,6 @@ void cube_size_release() {
   cube_layout.size = 0;
   cube_layout.cached = 0;
 }
-
-void reduce_order_reset();
-void minimiser_options_reset();
-void ros_context_end();
 
 void cover_work_state_reset() {
   ros_context_end();  // a run that ended inside a minimisation leaves it set up

@@ -4,7 +4,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/Sparse.h"
 #include "network/Network_util_c.h"
 #include "network/Node_func_c.h"

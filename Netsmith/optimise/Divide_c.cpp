@@ -5,6 +5,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"

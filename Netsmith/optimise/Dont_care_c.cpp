@@ -8,10 +8,10 @@
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "frame/Sparse.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Cofactor_c.h"
 #include "network/DFS_c.h"
 #include "network/Network_util_c.h"

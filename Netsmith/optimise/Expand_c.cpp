@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "frame/MemManage.h"
 #include "optimise/Exact_c.h"
 #include "optimise/Minimize_c.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "frame/DynArray.h"
-#include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"

@@ -12,6 +12,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "network/BDD_UTIL_c.h"
 #include "network/BOOL_OPS_c.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "MessageBox.h"
-#include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 #include "optimise/Expand_c.h"
 #include "optimise/irred_c.h"
 #include "optimise/cover_internal.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Node_func_c.h"
 #include "network/invert_c.h"
 #include "network/nodemisc_c.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
+#include "frame/Files.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"

@@ -5,7 +5,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/DFS_c.h"
 #include "optimise/Cube_set_c.h"
 #include "optimise/Divide_c.h"

@@ -7,7 +7,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/DFS_c.h"
 #include "network/Names_c.h"
 #include "network/Node_func_c.h"

@@ -2,7 +2,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/LIST.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/DFS_c.h"
 #include "network/Input_phase_c.h"
 #include "network/Node_func_c.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
 #include "optimise/Exact_c.h"
 #include "optimise/Expand_c.h"
 #include "optimise/Minimize_c.h"

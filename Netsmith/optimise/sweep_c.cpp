@@ -10,7 +10,6 @@
 
 #include "elaborate/Lifify_c.h"
 #include "frame/DynArray.h"
-#include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"

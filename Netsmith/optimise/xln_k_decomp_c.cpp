@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 #include "network/Node_func_c.h"
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"

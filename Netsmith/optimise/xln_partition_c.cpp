@@ -8,7 +8,8 @@
 
 #include "frame/DynArray.h"
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 #include "network/Collapse_c.h"
 #include "network/DFS_c.h"
 #include "network/Node_func_c.h"

@@ -750,3 +750,69 @@ syntax_node* build_signature_name(syntax_node* name, syntax_node* signature, int
   }
   return build_reference(match);
 }
+
+syntax_node* association(syntax_node* choices, syntax_node* actual) {
+  syntax_node* a = node_new_at(TK_ARROW, choices);
+  a->op.left = choices;
+  a->op.right = actual;
+  return a;
+}
+
+syntax_node* selected(syntax_node* prefix, syntax_node* suffix) {
+  syntax_node* n = node_new_at(NK_SELECTED_NAME, prefix);
+  n->op.left = prefix;
+  n->op.right = suffix;
+  return selected_name_resolve(n);
+}
+
+syntax_node* call_arguments(syntax_node* list) { return build_aggregate(list, nullptr); }
+
+syntax_node* single_argument(syntax_node* list) {
+  syntax_node* first = list;
+  syntax_node* rest = first ? first->next : nullptr;
+  if (first) first->next = nullptr;
+  node_release(rest);
+  if (first && first->kind == TK_ARROW && first->op.left) {
+    node_dispose(first);
+    return nullptr;
+  }
+  return first;
+}
+
+syntax_node* qualified(syntax_node* mark, syntax_node* operand) {
+  syntax_node* n = node_new_at(NK_QUALIFIED, mark);
+  n->op.left = mark;
+  n->op.right = operand;
+  return n;
+}
+
+syntax_node* signature_node(syntax_node* marks, syntax_node* result) {
+  syntax_node* n = new_node(NK_AGGREGATE);
+  n->unary.operand = node_list_append(marks, result);
+  n->unary.w9.value = result ? 1 : 0;
+  return n;
+}
+
+syntax_node* signed_name(syntax_node* name, syntax_node* signature) {
+  if (!signature) return name;
+  syntax_node* marks = signature->unary.operand;
+  int32_t has_result = int32_t(signature->unary.w9.value);
+  signature->unary.operand = nullptr;
+  node_dispose(signature);
+  if (!marks) {
+    node_release(name);
+    return nullptr;
+  }
+  return build_signature_name(name, marks, has_result);
+}
+
+syntax_node* range_of(syntax_node* type_mark, syntax_node* range) {
+  if (range && (range->kind == NK_RANGE || range->kind == NK_ATTRIBUTE))
+    return attach_range_type(type_mark, range, nullptr);
+  msg_warning(0, 120, range ? static_cast<const source_position*>(range) : nullptr);
+  node_release(type_mark);
+  node_release(range);
+  return nullptr;
+}
+
+syntax_node* label_name(const char* text) { return text ? build_name_from_text(text) : nullptr; }

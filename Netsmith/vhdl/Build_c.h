@@ -65,3 +65,37 @@ bool check_type_marks(const syntax_node* list);
 // signature: the parameter type marks, then the result type mark when
 // has_result is set.
 syntax_node* build_signature_name(syntax_node* name, syntax_node* signature, int32_t has_result);
+
+// ---- Trees the grammar's actions build: associations, names, signatures -------
+
+// choices => actual (choices nil for a positional element).
+syntax_node* association(syntax_node* choices, syntax_node* actual);
+
+// prefix.suffix, resolved to what it denotes.
+syntax_node* selected(syntax_node* prefix, syntax_node* suffix);
+
+// The arguments of a call or an index: one association, or an aggregate of
+// them.
+syntax_node* call_arguments(syntax_node* list);
+
+// The one positional argument of an attribute (a named or second one is
+// dropped).
+syntax_node* single_argument(syntax_node* list);
+
+// mark'(operand).
+syntax_node* qualified(syntax_node* mark, syntax_node* operand);
+
+// A signature is carried as an aggregate of its parameter marks, then the
+// result mark, with word 9 telling whether the last mark is a result.
+syntax_node* signature_node(syntax_node* marks, syntax_node* result);
+
+// The one subprogram or literal of that name the signature matches (nil
+// signature: the name as it is).
+syntax_node* signed_name(syntax_node* name, syntax_node* signature);
+
+// A range constraint on a type mark; a constraint that is no range is
+// refused here rather than by an internal error.
+syntax_node* range_of(syntax_node* type_mark, syntax_node* range);
+
+// The name of a label text; nil for none.
+syntax_node* label_name(const char* text);

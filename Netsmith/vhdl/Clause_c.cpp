@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "elaborate/Eval_c.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "vhdl/Build_c.h"
@@ -750,4 +749,50 @@ void library_clause(syntax_node* names) {
   s.scope_slots[s.scope_level] = level_table;
   s.current_library = current;
   s.library_visible = visible;
+}
+
+syntax_node* indication(syntax_node* resolution, syntax_node* mark, syntax_node* constraint) {
+  node_release(resolution);
+  if (mark && mark->kind == NK_CONVERSION && mark->op.left && mark->op.left->kind == SK_TYPE && !constraint) {
+    syntax_node* conversion = mark;
+    mark = conversion->op.left;
+    constraint = conversion->op.right;
+    conversion->op.left = conversion->op.right = nullptr;
+    node_dispose(conversion);
+    vhdl_symbol* type = type_mark_symbol(mark);
+    if (type && !type_is_array(type) && !type_is_record(type)) {
+      node_release(mark);
+      return index_constraint(constraint, type);
+    }
+  }
+  return subtype_indication(nullptr, mark, constraint);
+}
+
+void use_clause(syntax_node* names) {
+  while (names) {
+    syntax_node* next = names->next;
+    names->next = nullptr;
+    use_clause_item(names);
+    names = next;
+  }
+}
+
+void group_of(const char* name, syntax_node* template_call) {
+  syntax_node* constituents = nullptr;
+  syntax_node* n = template_call;
+  while (n && n->kind == NK_ARRAY_INDEX) {
+    syntax_node* inner = n->index.prefix;
+    constituents = node_list_append(n->index.left, constituents);
+    n->index.prefix = n->index.left = nullptr;
+    node_dispose(n);
+    n = inner;
+  }
+  group_declaration(name, n, constituents);
+}
+
+void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
+                         syntax_node* value) {
+  syntax_node* checked = check_name_kinds(names, entity_class);
+  if (!checked) return node_release(value);
+  attribute_specification(attribute, checked, value);
 }

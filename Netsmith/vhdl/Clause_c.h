@@ -57,3 +57,22 @@ void set_library_loader(library_load_fn loader);
 // identifier: a letter, then letters, digits and underscores.
 bool is_basic_identifier(const char* name);
 void library_clause(syntax_node* names);
+
+// ---- Trees the grammar's actions build: indications, use clauses, groups ------
+
+// A subtype indication: an index constraint was read as the arguments of a
+// conversion to the type mark; a resolution function is not kept. Only an
+// array takes an index constraint (a record's refusal is its own).
+syntax_node* indication(syntax_node* resolution, syntax_node* mark, syntax_node* constraint);
+
+// Each name of a use clause, one by one.
+void use_clause(syntax_node* names);
+
+// GROUP g : template (a, b): the call was read as indexed names of the
+// template, one level per constituent.
+void group_of(const char* name, syntax_node* template_call);
+
+// The names are checked against the entity class first; when none passes,
+// the value is freed.
+void attribute_specified(const char* attribute, syntax_node* names, int32_t entity_class,
+                         syntax_node* value);

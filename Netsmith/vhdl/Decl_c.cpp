@@ -847,3 +847,68 @@ syntax_node* enter_label_scope(const char* name, syntax_node* tree) {
   }
   return build_name(s);
 }
+
+namespace {
+
+vhdl_symbol* specified_subprogram(syntax_node* specification) {
+  vhdl_symbol* s = specification && specification->kind == NK_STATE ? specification->name.symbol : nullptr;
+  node_release(specification);
+  return s;
+}
+
+}  // namespace
+
+syntax_node* interface_of(int32_t object_class, syntax_node* identifiers, int32_t mode,
+                          syntax_node* subtype, int32_t signal_kind, syntax_node* default_value) {
+  // No class written: the declaration analysis picks it by the mode.
+  int32_t cls = object_class == NK_UNDEFINED ? 0 : object_class;
+  return interface_element(cls, identifiers, mode, subtype, nullptr, signal_kind, default_value);
+}
+
+syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_class) {
+  syntax_node* declarations = nullptr;
+  for (syntax_node* e = interfaces; e; e = e->next) {
+    if (e->kind != NK_INTERFACE) continue;
+    int32_t mode = object_class == SK_SIGNAL ? int32_t(e->interface.mode.value) : 0;
+    syntax_node* identifiers = e->interface.identifiers;
+    syntax_node* type_mark = e->interface.type_mark;
+    syntax_node* default_value = e->interface.default_value;
+    e->interface.identifiers = e->interface.type_mark = e->interface.default_value = nullptr;
+    declarations = node_list_append(
+        declarations, declare_objects(identifiers, object_class, mode, int32_t(e->interface.signal_kind.value),
+                                      default_value, type_mark));
+  }
+  node_release(interfaces);
+  return declarations;
+}
+
+int32_t range_class(const syntax_node* range) {
+  const vhdl_symbol* real = vhdl_state().universal_real;
+  if (range && range->kind == NK_RANGE)
+    for (const syntax_node* bound : {range->range.left, range->range.right})
+      if (bound && bound->kind == NK_CONSTANT && real && bound->constant.type == real) return TC_FLOATING;
+  return TC_INTEGER;
+}
+
+syntax_node* physical_unit(const char* name, syntax_node* multiplier) {
+  return association(build_undefined(name), multiplier);
+}
+
+syntax_node* array_definition(syntax_node* indexes, syntax_node* element) {
+  syntax_node* n = node_new_at(NK_ARRAY, nullptr);
+  n->op.left = indexes;
+  n->op.right = element;
+  return n;
+}
+
+syntax_node* subprogram_declaration_end(syntax_node* specification) {
+  specified_subprogram(specification);
+  scope_pop();
+  return nullptr;
+}
+
+syntax_node* subprogram_body_end(syntax_node* specification, syntax_node* declarations,
+                                 syntax_node* statements, int32_t keyword, const char* closing) {
+  syntax_node* declaration = build_declaration(specified_subprogram(specification), nullptr, 0);
+  return end_routine(declaration, closing ? save_string(closing) : nullptr, declarations, keyword, statements);
+}

@@ -47,3 +47,32 @@ syntax_node* enter_label_scope(const char* name, syntax_node* tree);
 
 // A copy of one node of a list, without the nodes after it.
 syntax_node* node_dup_one(const syntax_node* node);
+
+// ---- Trees the grammar's actions build: interfaces, types, subprogram ends ----
+
+// One interface element as written; object_class NK_UNDEFINED when no
+// class is written.
+syntax_node* interface_of(int32_t object_class, syntax_node* identifiers, int32_t mode,
+                          syntax_node* subtype, int32_t signal_kind, syntax_node* default_value);
+
+// The objects of a port or generic clause, declared in the current scope:
+// ports are signals of their mode, generics constants without one.
+syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_class);
+
+// A range with real bounds makes a floating type, else an integer one.
+int32_t range_class(const syntax_node* range);
+
+// A unit of a physical type: its name, with nil for the base unit or its
+// multiplier (a number followed by the unit it counts).
+syntax_node* physical_unit(const char* name, syntax_node* multiplier);
+
+// An array type definition: its index list and element subtype.
+syntax_node* array_definition(syntax_node* indexes, syntax_node* element);
+
+// A subprogram declaration without a body: its scope closes here.
+syntax_node* subprogram_declaration_end(syntax_node* specification);
+
+// A subprogram body, closing the scope its specification opened; closing is
+// the name after END (copied).
+syntax_node* subprogram_body_end(syntax_node* specification, syntax_node* declarations,
+                                 syntax_node* statements, int32_t keyword, const char* closing);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "elaborate/Eval_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "vhdl/Coerce_c.h"
 #include "vhdl/Decl_c.h"

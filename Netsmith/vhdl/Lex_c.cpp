@@ -10,7 +10,7 @@
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 

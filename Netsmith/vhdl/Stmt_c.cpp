@@ -1055,3 +1055,102 @@ syntax_node* build_selected_assignment(syntax_node* selector, syntax_node* targe
                                        syntax_node* selected_waveforms) {
   return refuse_style(position_of(selector), {selector, target, selected_waveforms});
 }
+
+namespace {
+
+syntax_node* take(syntax_node*& slot) {
+  syntax_node* n = slot;
+  slot = nullptr;
+  return n;
+}
+
+}  // namespace
+
+syntax_node* first_waveform_element(syntax_node* elements) {
+  syntax_node* rest = elements ? elements->next : nullptr;
+  if (!rest) return elements;
+  elements->next = nullptr;
+  node_dispose(rest);
+  return elements;
+}
+
+syntax_node* passive_statements(syntax_node* statements) {
+  syntax_node* kept = nullptr;
+  while (statements) {
+    syntax_node* next = statements->next;
+    statements->next = nullptr;
+    kept = node_list_append(kept, check_passive_process(statements));
+    statements = next;
+  }
+  return kept;
+}
+
+syntax_node* label_scope_of(const syntax_node* name) {
+  std::string text = name ? node_name(name) : "";
+  return enter_label_scope(text.c_str(), nullptr);
+}
+
+syntax_node* block_specification(syntax_node* unit, syntax_node* items) {
+  if (!unit) {
+    node_release(items);
+    return nullptr;
+  }
+  return build_specification(nullptr, unit, nullptr, items);
+}
+
+syntax_node* binding_maps(syntax_node* aspect, syntax_node* generic_map, syntax_node* port_map) {
+  if (!aspect || aspect->kind != NK_ENTITY_ASPECT) {
+    node_release(generic_map);
+    node_release(port_map);
+    return aspect;
+  }
+  node_release(aspect->aspect.w7);
+  node_release(aspect->aspect.w8);
+  aspect->aspect.w7 = generic_map;
+  aspect->aspect.w8 = port_map;
+  return aspect;
+}
+
+syntax_node* process_end(syntax_node* sensitivity, syntax_node* declarations, syntax_node* statements,
+                         const char* end_label, int32_t postponed) {
+  check_completeness(scope_current());
+  scope_pop();
+  return build_process(sensitivity, declarations, statements, end_label, postponed);
+}
+
+syntax_node* block_header(bool generics, syntax_node* list, syntax_node* map) {
+  syntax_node* n = node_new_at(NK_BLOCK_MAP, nullptr);
+  if (generics) {
+    n->block_map.generic_list = list;
+    n->block_map.generic_map = map;
+  } else {
+    n->block_map.port_list = list;
+    n->block_map.port_map = map;
+  }
+  return n;
+}
+
+syntax_node* block_end(const char* label, const char* end_label, syntax_node* generics, syntax_node* ports,
+                       syntax_node* statements, syntax_node* declarations, syntax_node* guard) {
+  syntax_node* generic_list = generics ? take(generics->block_map.generic_list) : nullptr;
+  syntax_node* generic_map = generics ? take(generics->block_map.generic_map) : nullptr;
+  syntax_node* port_list = ports ? take(ports->block_map.port_list) : nullptr;
+  syntax_node* port_map = ports ? take(ports->block_map.port_map) : nullptr;
+  node_release(generics);
+  node_release(ports);
+  return build_block(label, end_label, generic_list, generic_map, port_list, port_map, statements, declarations,
+                     guard);
+}
+
+syntax_node* loop_range(syntax_node* range) {
+  if (!range || range->kind != SK_TYPE) return range;
+  syntax_node* r = type_mark_range(range);
+  node_dispose(range);
+  return r;
+}
+
+syntax_node* conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* waveforms) {
+  if (waveforms && waveforms->kind == NK_WHEN)
+    return build_conditional_assignment(target, guarded, waveforms, nullptr, nullptr);
+  return build_conditional_assignment(target, guarded, nullptr, waveforms, nullptr);
+}

@@ -119,3 +119,44 @@ syntax_node* build_selected_assignment(syntax_node* selector, syntax_node* targe
 
 // Object class of variables declared in a process.
 constexpr int16_t FLAVOUR_PROCESS_VARIABLE = 2099;
+
+// ---- Trees the grammar's actions build: waveforms, blocks, processes ----------
+
+// The first element's value; the others are dropped (their warning is the
+// action's).
+syntax_node* first_waveform_element(syntax_node* elements);
+
+// The statements of an entity: a process there may not assign a signal.
+syntax_node* passive_statements(syntax_node* statements);
+
+// Re-enters the scope of the architecture, block or generate statement a
+// block configuration names; nil (reported) when the name opens none.
+syntax_node* label_scope_of(const syntax_node* name);
+
+// A block configuration whose name opened no scope was reported there.
+syntax_node* block_specification(syntax_node* unit, syntax_node* items);
+
+// An entity aspect with its binding's generic and port map actuals (words 7
+// and 8); with any other aspect the maps are freed.
+syntax_node* binding_maps(syntax_node* aspect, syntax_node* generic_map, syntax_node* port_map);
+
+// Subprograms and deferred constants of the process scope are checked
+// before it closes.
+syntax_node* process_end(syntax_node* sensitivity, syntax_node* declarations, syntax_node* statements,
+                         const char* end_label, int32_t postponed);
+
+// A block's generic (generics set) or port clause with its map aspect, held
+// in a Block Map until block_end takes it.
+syntax_node* block_header(bool generics, syntax_node* list, syntax_node* map);
+
+// The block statement; the two header nodes are freed.
+syntax_node* block_end(const char* label, const char* end_label, syntax_node* generics, syntax_node* ports,
+                       syntax_node* statements, syntax_node* declarations, syntax_node* guard);
+
+// A type mark as a loop range or an array index stands for the type's
+// range (an index written "T range <>" stays a type mark).
+syntax_node* loop_range(syntax_node* range);
+
+// A concurrent signal assignment: conditional waveforms (a When list) or one
+// waveform.
+syntax_node* conditional_assignment(syntax_node* target, int32_t guarded, syntax_node* waveforms);

@@ -6,7 +6,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syMessagePump.h"
 #include "vhdl/Symtab_c.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "elaborate/Eval_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syMessagePump.h"
 #include "vhdl/Build_c.h"
 #include "vhdl/Coerce_c.h"
 #include "vhdl/Decl_c.h"

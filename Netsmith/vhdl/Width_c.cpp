@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "elaborate/Eval_c.h"
-#include "frame/MemManage.h"
 #include "vhdl/Clause_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Namecmp_c.h"

@@ -10,7 +10,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "vhdl/Lex_c.h"
 #include "vhdl/Namecmp_c.h"
 #include "vhdl/Scope_c.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
-#include "frame/MemManage.h"
+#include "frame/Files.h"
 #include "frame/Netsmith.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "frame/DynArray.h"
 #include "frame/MemManage.h"
 #include "frame/qsort_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 
 #include "frame/Graph_s_c.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/graph.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 namespace {
 

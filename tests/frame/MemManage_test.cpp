@@ -13,9 +13,15 @@
 
 #include "MessageBox.h"
 #include "RunTestSupport.h"
+#include "frame/Chars.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/Files.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
+#include "frame/Processes.h"
+#include "frame/Stubs.h"
 #include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 using namespace runtest;
 

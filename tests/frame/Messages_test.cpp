@@ -8,7 +8,7 @@
 #include "RunTestSupport.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 using namespace runtest;
 

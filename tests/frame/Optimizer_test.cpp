@@ -12,7 +12,7 @@
 
 #include "frame/syEnvironment.h"
 #include "frame/syOptimizer.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "network/syLogicNetwork.h"
 #include "network_kit.h"

@@ -13,8 +13,11 @@
 #include "RunTestSupport.h"
 #include "UsageText.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
+#include "frame/Processes.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syOptions.h"
+#include "frame/syTermination.h"
 #include "frame/syVendorAndFamilyStrings.h"
 
 using namespace runtest;

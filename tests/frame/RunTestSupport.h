@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/Netsmith.h"
 
 namespace runtest {

@@ -10,8 +10,13 @@
 
 #include "RunTestSupport.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/Files.h"
+#include "frame/MemManage.h"
 #include "frame/syEnvironment.h"
+#include "frame/syMessagePump.h"
+#include "frame/syPhaseEnvironments.h"
 #include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 using namespace runtest;
 

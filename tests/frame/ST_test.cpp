@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include <filesystem>
 
 #include "NetlistTestKit.h"
+#include "frame/Files.h"
 #include "frame/syEnvironment.h"
+#include "frame/syTermination.h"
 #include "netlist/WR_blif_c.h"
 #include "network/Latch_c.h"
 #include "network/syLogicNetwork.h"

@@ -14,7 +14,6 @@
 #include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
 #include "frame/graph.h"
-#include "frame/sySynthesizer.h"
 #include "network/Network_util_c.h"
 #include "network/STG_c.h"
 #include "network_kit.h"

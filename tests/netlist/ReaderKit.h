@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/VirtualFile.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"

@@ -228,8 +228,8 @@ graph_record* graph_from_kiss(const std::string& text) {
 TEST(WriteKiss, BenchStateTablesComeBackLineForLine) {
   for (const char* name : {"lion.kiss2", "dk27.kiss2"}) {
     SCOPED_TRACE(name);
-    std::string source = nltest::read_file(std::string("/work/shared/bench/kiss2/") + name);
-    if (source.empty()) GTEST_SKIP() << "no bench state tables";
+    std::string source = nltest::read_file(std::string(SHARED_BENCH_DIR) + "/kiss2/" + name);
+    ASSERT_FALSE(source.empty()) << "no bench state table " << name;
     graph_record* g = graph_from_kiss(source);
     network_record* holder = network_create();
     network_set_stg(holder, g);
@@ -457,7 +457,7 @@ std::string without_unsupported_lines(const std::string& text) {
 std::vector<std::string> bench_files() {
   std::vector<std::string> files;
   for (const char* dir : {"blif-comb", "blif-seq"}) {
-    std::string path = std::string("/work/shared/bench/") + dir;
+    std::string path = std::string(SHARED_BENCH_DIR) + "/" + dir;
     if (!std::filesystem::exists(path)) continue;
     for (auto& entry : std::filesystem::directory_iterator(path))
       if (entry.path().extension() == ".blif") files.push_back(entry.path().string());
@@ -469,7 +469,7 @@ std::vector<std::string> bench_files() {
 TEST(RoundTrip, EveryBenchCircuitKeepsItsFunctionThroughWriteAndRead) {
   SKIP_WITHOUT_CADICAL();
   std::vector<std::string> files = bench_files();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits";
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     auto n = net(without_unsupported_lines(nltest::read_file(file)));

@@ -2,7 +2,7 @@
 #include <random>
 
 #include "NetlistTestKit.h"
-#include "frame/MemManage.h"
+#include "frame/syTermination.h"
 #include "netlist/wr_util_c.h"
 
 namespace {

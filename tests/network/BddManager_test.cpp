@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "BddTestKit.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/CNST_CAS_c.h"
 #include "network/RESZ_TBL_c.h"
 #include "network/fnd_orad_c.h"

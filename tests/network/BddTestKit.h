@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frame/MessageSink.h"
 #include "network/bdd.h"
 
 namespace bddkit {

@@ -9,7 +9,7 @@
 
 #include "BddTestKit.h"
 #include "NtbddTestKit.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/BDD_TOVR_C.h"
 #include "network/Bdd_to_ntwk_c.h"
 #include "network/DFS_Order.h"

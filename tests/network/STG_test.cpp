@@ -3,7 +3,7 @@
 
 #include "frame/DynArray.h"
 #include "frame/Graph_s_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/STG_Util_c.h"
 #include "network/STG_c.h"
 #include "network/syLogicNetwork.h"

@@ -11,6 +11,7 @@
 #include "NtbddTestKit.h"
 #include "cover_oracle.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "network/Net_verify_c.h"
 #include "network/Network_util_c.h"
 #include "network/verify_ntwk_c.h"

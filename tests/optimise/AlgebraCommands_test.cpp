@@ -12,7 +12,7 @@
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_line_c.h"
 #include "optimise/Factor_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "random_network.h"
 
 namespace {

@@ -30,7 +30,7 @@ class Blifopt : public ::testing::Test {
 
 TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
   std::vector<std::string> files = bench_circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   const std::regex stats("nodes \\d+ literals \\d+ cubes \\d+ latches \\d+");
   for (const std::string& file : files) {
     network_record* before = kit::read_blif(kit_text(file));
@@ -57,7 +57,7 @@ TEST_F(Blifopt, EveryBenchCircuitKeepsItsFunction) {
 // combinational circuits only (fast extraction keeps them).
 TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   for (const std::string& file : files) {
     network_record* before = kit::read_blif(kit_text(file));
     std::vector<std::vector<std::string>> runs{
@@ -87,7 +87,7 @@ TEST_F(Blifopt, AlgebraicCommandsKeepEveryBenchFunction) {
 // is set.
 TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
   std::vector<std::string> files = bench_circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
   int checked = 0;
   for (const std::string& file : files) {
@@ -114,7 +114,7 @@ TEST_F(Blifopt, CollapsedAndMinimisedCircuitsKeepTheirFunction) {
 // the four circuits that take seconds there are left to the normal build.
 TEST_F(Blifopt, FullSimplifyKeepsEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
 #if defined(__SANITIZE_ADDRESS__)
   const std::set<std::string> slow = {"C499.blif", "alu2.blif", "9symml.blif", "s820.blif"};
 #else
@@ -143,7 +143,7 @@ TEST_F(Blifopt, FullSimplifyKeepsEveryBenchFunction) {
 // don't cares unless BLIFOPT_SLOW is set.
 TEST_F(Blifopt, SimplifyLinesKeepEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   bool slow = std::getenv("BLIFOPT_SLOW") != nullptr;
   for (const std::string& file : files) {
     network_record* before = kit::read_blif(kit_text(file));
@@ -168,7 +168,7 @@ TEST_F(Blifopt, SimplifyLinesKeepEveryBenchFunction) {
 // asynchronous latches are taken as wires.
 TEST_F(Blifopt, PalMappingFitsEveryCombinationalBenchCircuit) {
   std::vector<std::string> files = bench_circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   const std::pair<int, int> devices[] = {{8, 16}, {7, 22}, {16, 40}};
   int mapped = 0;
   for (const std::string& file : files) {
@@ -240,7 +240,7 @@ TEST_F(Blifopt, PalMappingTakesItsPlaceAmongTheLinesAndFailsCleanly) {
 // (sequential circuits whose sweeps keep every register too).
 TEST_F(Blifopt, LutScriptsHoldTheFaninBoundAndKeepEveryBenchFunction) {
   std::vector<std::string> files = bench_circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   int checked = 0;
   for (const std::string& file : files) {
     network_record* before = kit::read_blif(kit_text(file));

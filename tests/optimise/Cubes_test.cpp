@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cover_oracle.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network_kit.h"
 #include "optimise/Cube_order_c.h"
 

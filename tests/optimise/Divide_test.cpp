@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra_kit.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network_kit.h"
 #include "optimise/Divide_c.h"
 

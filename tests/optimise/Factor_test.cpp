@@ -5,7 +5,7 @@
 
 #include "algebra_kit.h"
 #include "frame/DynArray.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/fan_c.h"
 #include "network_kit.h"
 #include "optimise/Factor_c.h"

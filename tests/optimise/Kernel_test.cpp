@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "algebra_kit.h"
-#include "frame/MemManage.h"
 #include "frame/Sparse.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Network_util_c.h"
 #include "optimise/Conv_c.h"
 #include "optimise/Cubeindex_c.h"

@@ -9,7 +9,7 @@
 
 #include "MessageBox.h"
 #include "cover_oracle.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "optimise/Exact_c.h"
 #include "optimise/Expand_c.h"
 #include "optimise/Minimize_c.h"

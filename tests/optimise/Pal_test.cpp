@@ -9,7 +9,7 @@
 #include <regex>
 #include <set>
 
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
 #include "network_kit.h"

@@ -10,7 +10,7 @@
 #include "SweepTestKit.h"
 #include "cover_oracle.h"
 #include "frame/ErrorMsg_c.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Node_func_c.h"
 #include "optimise/Minimize_c.h"
 #include "optimise/Net_collapse_c.h"

@@ -14,7 +14,6 @@
 
 #include "blifopt_kit.h"
 #include "frame/syOptimizer.h"
-#include "frame/sySynthesizer.h"
 #include "netlist/RD_blif_c.h"
 #include "network/syLogicNetwork.h"
 #include "lut_kit.h"
@@ -126,7 +125,7 @@ class Scripts : public ::testing::Test {
 
 TEST_F(Scripts, EveryScriptKeepsEveryBenchFunctionWithinItsBounds) {
   std::vector<std::string> files = circuits();
-  if (files.empty()) GTEST_SKIP() << "no bench circuits at " << SHARED_BENCH_DIR;
+  ASSERT_FALSE(files.empty()) << "no bench circuits at " << SHARED_BENCH_DIR;
   int compared = 0;
   for (const std::string& file : files) {
     network_record* read = kit::read_blif(kit_text(file));

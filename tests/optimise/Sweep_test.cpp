@@ -16,7 +16,7 @@
 #include "SweepTestKit.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "network/Node_func_c.h"
 #include "optimise/Cube_set_c.h"
 #include "optimise/sweep_c.h"

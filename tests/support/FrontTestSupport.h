@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/ErrorMsg_c.h"
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/syEnvironment.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "vhdl/Front_state_h.h"
 
 namespace fronttest {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrontTestSupport.h"
+#include "frame/MemManage.h"
 #include "vhdl/Lex_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"

@@ -17,6 +17,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/ST.h"
 #include "network/Latch_c.h"
 #include "network/Net_seq_c.h"

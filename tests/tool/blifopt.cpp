@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/MemManage.h"
+#include "frame/MessageSink.h"
 #include "frame/syOptimizer.h"
-#include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"
 #include "network/syLogicNetwork.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "frame/MemManage.h"
 #include "mini_standard.h"
 #include "vhdl/Build_c.h"
 #include "vhdl/Predicate_c.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/MemManage.h"
 #include "mini_standard.h"
 #include "vhdl/Build_c.h"
 #include "vhdl/Decl_c.h"

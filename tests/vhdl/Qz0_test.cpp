@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/MemManage.h"
 #include "mini_standard.h"
 #include "vhdl/Clause_c.h"
 #include "vhdl/Qz0_c.h"

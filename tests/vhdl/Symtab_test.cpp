@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FrontTestSupport.h"
+#include "frame/MemManage.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 

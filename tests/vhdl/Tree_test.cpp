@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "FrontTestSupport.h"
+#include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
+#include "frame/syMessagePump.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TypeFixture.h"
+#include "frame/MemManage.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Scope_c.h"
 

@@ -16,6 +16,7 @@
 #include "frame/Netsmith.h"
 #include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
+#include "frame/syTermination.h"
 #include "vhdl/syParser.h"
 
 namespace {
