@@ -10,6 +10,7 @@
 #include "frame/ST.h"
 #include "frame/syPhaseSeams.h"
 #include "netlist/RD_util_c.h"
+#include "netlist/wr_edif_c.h"
 #include "frame/sySynthesizer.h"
 
 TEnvironment* run_environment = nullptr;
