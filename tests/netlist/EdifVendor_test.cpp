@@ -524,7 +524,6 @@ TEST_F(EdifVendor, AlteraTurnsLpmBitStringsIntoIntegers) {
   Ph_network_t* design = ph_network_with_models();
   blif_model* model = blif_model_new("lpm_constant");
   hash_table_insert(design->models, model->name, model);
-  model->instances = list_create();
   auto add = [&](int form, const char* width, const char* value) {
     blif_instance* i = blif_instance_new();
     i->form = form;
