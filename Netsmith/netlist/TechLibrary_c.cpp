@@ -1026,6 +1026,16 @@ const LibraryCell* complex_cell(const VendorLibrary& library, node_record* node)
   });
 }
 
+// A gate's pins carry one literal each: a cover that reads a fanin twice or
+// not at all (x + x' over an unused fanin) is no gate of the library.
+bool one_literal_per_fanin(const node_record* node) {
+  std::vector<int32_t> uses(std::size_t(node->fanin_count), 0);
+  for (int32_t c = 0; c < node->function->count; ++c)
+    for (int32_t i = 0; i < node->fanin_count; ++i)
+      if (cube_input_value(sf_set_at(node->function, c), i) != 3) ++uses[std::size_t(i)];
+  return std::all_of(uses.begin(), uses.end(), [](int32_t n) { return n == 1; });
+}
+
 const LibraryCell* node_row(ewBaseVendor* vendor, blif_model* model, network_record* network, node_record* node,
                             int32_t pad_style) {
   const VendorLibrary& library = vendor->library;
@@ -1042,6 +1052,7 @@ const LibraryCell* node_row(ewBaseVendor* vendor, blif_model* model, network_rec
       return last_cell(library, [&](const LibraryCell& c) { return c.function == function && c.input_count == n; });
     case NODE_FUNC_AND:
     case NODE_FUNC_OR: {
+      if (!one_literal_per_fanin(node)) return nullptr;
       int32_t k = library.inverted_input_limit != 0
                       ? edif_order_inverted_inputs(node, library.inverted_inputs_last)
                       : 0;

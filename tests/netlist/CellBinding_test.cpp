@@ -318,6 +318,159 @@ TEST(PinOrder, InvertedInputsComeFirstInTheOrderMet) {
   EXPECT_EQ(kit::check_invariants(r.net()), "");
 }
 
+// Complemented literals of a gate's cover.
+int complemented_literals(const node_record* node) {
+  int k = 0;
+  for (int c = 0; node->function && c < node->function->count; ++c)
+    for (int i = 0; i < node->fanin_count; ++i) k += cube_input_value(sf_set_at(node->function, c), i) == 1;
+  return k;
+}
+
+// Every bound logic cell computes its node's cover: the cover read from
+// the raw cube bits, the cell's meaning from the design text, over every
+// assignment of the node's distinct fanins. Gates wider than the library's
+// inverted-input limit are left out when they still invert an input: the
+// preparation takes those inversions out before the binding.
+void expect_every_cell_computes_its_cover(network_record* network, const std::string& library) {
+  const spectab::Library* l = spec()->find(library);
+  bool last = l->inverted_last != 0;
+  for (node_record* node : kit::nodes_of(network->nodes)) {
+    const LibraryCell* cell = node_cell(node);
+    if (!cell || node->type != NODE_INTERNAL || cell->function < 4) continue;
+    bool gate = cell->function == NODE_FUNC_AND || cell->function == NODE_FUNC_OR;
+    if (gate && node->fanin_count > l->inverted_limit && complemented_literals(node) > 0) continue;
+    const spectab::Cell* meaning = spec()->cell(library, cell->name);
+    ASSERT_NE(meaning, nullptr) << cell->name;
+    ASSERT_EQ(meaning->inputs, node->fanin_count) << cell->name;
+    std::vector<node_record*> distinct;
+    for (int i = 0; i < node->fanin_count; ++i)
+      if (std::find(distinct.begin(), distinct.end(), node->fanin[i]) == distinct.end()) distinct.push_back(node->fanin[i]);
+    for (unsigned pattern = 0; pattern < (1u << distinct.size()); ++pattern) {
+      std::vector<bool> pins;
+      for (int i = 0; i < node->fanin_count; ++i) {
+        std::size_t k = std::size_t(std::find(distinct.begin(), distinct.end(), node->fanin[i]) - distinct.begin());
+        pins.push_back((pattern >> k) & 1);
+      }
+      bool cover = false;
+      for (int c = 0; c < node->function->count; ++c) {
+        const unsigned* cube = sf_set_at(node->function, c);
+        bool term = true;
+        for (int i = 0; i < node->fanin_count; ++i) {
+          unsigned bits = (cube[(2 * i) / 32 + 1] >> ((2 * i) % 32)) & 3u;
+          term = term && (bits == 3 || (bits == 2 && pins[std::size_t(i)]) || (bits == 1 && !pins[std::size_t(i)]));
+        }
+        cover = cover || term;
+      }
+      EXPECT_EQ(spectab::cell_value(*meaning, last, pins), cover) << library << " " << cell->name << " at " << node->name;
+    }
+  }
+}
+
+// Random gates of every kind the binding knows, with the ugly legal shapes
+// among them: repeated fanins, constants with fanins, an input listed as an
+// output, bus-style names.
+std::string random_gates(std::mt19937& rng, int count) {
+  std::vector<std::string> signals{"i0", "i1", "i2", "i3", "i4", "b<0>", "b<1>"};
+  std::string body;
+  std::vector<std::string> outputs{"i0"};
+  auto pick = [&] { return signals[std::uniform_int_distribution<std::size_t>(0, signals.size() - 1)(rng)]; };
+  auto bit = [&] { return std::uniform_int_distribution<int>(0, 1)(rng) ? '1' : '0'; };
+  for (int g = 0; g < count; ++g) {
+    std::string y = "g" + std::to_string(g);
+    int kind = std::uniform_int_distribution<int>(0, 7)(rng);
+    int n = std::uniform_int_distribution<int>(2, 5)(rng);
+    std::vector<std::string> f;
+    for (int i = 0; i < (kind == 2 || kind == 3 ? 2 : kind == 4 ? 3 : kind == 5 ? 1 : n); ++i) f.push_back(pick());
+    std::string rows;
+    switch (kind) {
+      case 0: {  // AND with random phases
+        std::string row;
+        for (int i = 0; i < n; ++i) row += bit();
+        rows = row + " 1\n";
+        break;
+      }
+      case 1:  // OR with random phases
+        for (int i = 0; i < n; ++i) {
+          std::string row(std::size_t(n), '-');
+          row[std::size_t(i)] = bit();
+          rows += row + " 1\n";
+        }
+        break;
+      case 2: rows = bit() == '1' ? "10 1\n01 1\n" : "11 1\n00 1\n"; break;
+      case 3: f[1] = f[0]; rows = "11 1\n"; break;  // a repeated fanin
+      case 4: rows = "01- 1\n1-1 1\n"; break;        // s d0 d1
+      case 5: rows = "0 1\n"; break;
+      case 6: rows = ""; break;                         // constant 0 with fanins
+      case 7: f.clear(); rows = "1\n"; break;
+    }
+    body += ".names";
+    for (const std::string& x : f) body += " " + x;
+    body += " " + y + "\n" + rows;
+    signals.push_back(y);
+    outputs.push_back(y);
+  }
+  std::string text = ".model r\n.inputs i0 i1 i2 i3 i4 b<0> b<1>\n.outputs";
+  for (const std::string& o : outputs) text += " " + o;
+  return text + "\n" + body + ".end\n";
+}
+
+TEST(PinOrder, RandomGatesBindToCellsThatComputeThem) {
+  if (!spec()) GTEST_SKIP() << "the design text " SPEC_PIECE_02 " is not there; the cell meanings come from it";
+  struct Target {
+    int16_t family;
+    uint8_t code;
+    const char* library;
+  };
+  const Target targets[] = {{40, 33, "Xilinx"}, {510, 35, "Lucent_Orca1_Orca2"}, {0, 37, "Quicklogic"},
+                            {0, 30, "Actel"},   {0, 29, "Lattice"},            {310, 34, "Vantis"}};
+  std::mt19937 rng(6122);
+  for (int round = 0; round < 12; ++round) {
+    std::string text = random_gates(rng, 30);
+    for (const Target& t : targets) {
+      SCOPED_TRACE(std::string(t.library) + " round " + std::to_string(round));
+      for (int pads : {0, 1}) {
+        rk::Read read = rk::read_text(text, rk::Mode::Flat, "r.blif", true);
+        ASSERT_EQ(read.status, 1) << read.errors;
+        network_record* before = network_clone(read.net());
+        // Constants take the library's names; the preparation leaves one of
+        // each value, a random network may have more.
+        int constants[2] = {0, 0};
+        for (node_record* node : kit::nodes_of(read.net()->nodes)) {
+          int f = node_function(node);
+          if (f == NODE_FUNC_CONSTANT_0 || f == NODE_FUNC_CONSTANT_1) ++constants[f - NODE_FUNC_CONSTANT_0];
+        }
+        std::unique_ptr<ewBaseVendor> vendor(CreateVendor(t.family, t.code));
+        cells::listing(vendor.get(), read.design, pads, nullptr);
+        kit::TruthTables want = kit::truth_tables(before), got = kit::truth_tables(read.net(), want.inputs);
+        network_free(before);
+        EXPECT_EQ(got.outputs, want.outputs);
+        EXPECT_EQ(got.tables, want.tables) << "binding keeps every function";
+        if (!vendor->library.vcc_name || (constants[0] <= 1 && constants[1] <= 1)) {
+          EXPECT_EQ(kit::check_invariants(read.net()), "");
+        }
+        expect_every_cell_computes_its_cover(read.net(), t.library);
+        // A gate of a shape the library has is never left without a cell.
+        const VendorLibrary& l = vendor->library;
+        for (node_record* node : kit::nodes_of(read.net()->nodes)) {
+          int f = node_function(node);
+          if (f != NODE_FUNC_AND && f != NODE_FUNC_OR) continue;
+          int k = complemented_literals(node);
+          int limit = f == NODE_FUNC_AND ? l.and_fanin : l.or_fanin;
+          std::vector<int> uses(std::size_t(node->fanin_count), 0);
+          for (int c = 0; c < node->function->count; ++c)
+            for (int i = 0; i < node->fanin_count; ++i) uses[std::size_t(i)] += cube_input_value(sf_set_at(node->function, c), i) != 3;
+          bool gate = std::all_of(uses.begin(), uses.end(), [](int u) { return u == 1; });
+          bool shape_exists =
+              gate && node->fanin_count <= limit && (k == 0 || node->fanin_count <= l.inverted_input_limit);
+          if (shape_exists) {
+            EXPECT_NE(node_cell(node), nullptr) << node->name;
+          }
+        }
+      }
+    }
+  }
+}
+
 // ---- Binding cases ----
 
 const char* const kTwoInverted = R"(.model t
@@ -364,6 +517,16 @@ TEST(Binding, WideXilinxGatesBindOnceTheInversionIsOutside) {
   // Left to the preparation: a six-input gate that still inverts an input
   // finds no row.
   EXPECT_EQ(b.cell_of("z"), "???");
+}
+
+// An OR cover that reads one fanin twice and another not at all is always
+// 1 here: no OR cell over these pins computes it.
+TEST(Binding, ACoverThatIsNoGateGetsNoGateCell) {
+  Bound b(kit::read_blif(".model t\n.inputs a b c d\n.outputs y z\n.names a b c d y\n--1- 1\n--0- 1\n-0-- 1\n0--- 1\n"
+                         ".names a b z\n1- 1\n-1 1\n.end\n"),
+          40, 33);
+  EXPECT_EQ(b.cell_of("y"), "???");
+  EXPECT_EQ(b.cell_of("z"), "OR2");
 }
 
 const char* const kPortsAndConstants = R"(.model t
