@@ -1,0 +1,473 @@
+#include "netlist/syEdifVendor.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/DynArray.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/LIST.h"
+#include "frame/MemManage.h"
+#include "frame/ST.h"
+#include "frame/syEnvironment.h"
+#include "netlist/Ph_network.h"
+#include "netlist/RD_blif_c.h"
+#include "netlist/wr_edif_c.h"
+#include "netlist/wr_qz_c.h"
+#include "netlist/wr_util_c.h"
+#include "network/Latch_c.h"
+#include "network/Net_seq_c.h"
+#include "network/Node_func_c.h"
+#include "network/fan_c.h"
+#include "network/syLogicNetwork.h"
+#include "optimise/Tech_decomp_c.h"
+#include "vhdl/Namecmp_c.h"
+
+namespace {
+
+// Operations whose bodies come with the network preparation of the
+// back-ends; nothing reaches them before that.
+[[noreturn]] void not_built(const char* operation) {
+  msg_internal_error(vformat("%s: the network preparation is not built", operation).c_str(), nullptr);
+}
+
+bool has_enable_driver(const latch_record* latch) {
+  node_record* enable = Latch_Get_Clkena(latch);
+  if (!enable) return false;
+  node_record* driver = enable->fanin_count > 0 ? enable->fanin[0] : nullptr;
+  return !driver || node_function(driver) != NODE_FUNC_CONSTANT_1;
+}
+
+// "latch with clock enable, preset, and reset" and its relatives.
+std::string register_description(const latch_record* latch) {
+  switch (latch->kind) {
+    case LATCH_TRISTATE_HIGH: return "tristate buffer with active low OE";
+    case LATCH_TRISTATE_LOW: return "tristate buffer with active high OE";
+    case LATCH_ACTIVE_HIGH:
+    case LATCH_ACTIVE_LOW:
+    case LATCH_RISING_EDGE:
+    case LATCH_FALLING_EDGE: break;
+    default: return "?";
+  }
+  std::string text = latch->kind <= LATCH_ACTIVE_LOW ? "latch" : "flip-flop";
+  bool enable = has_enable_driver(latch);
+  switch (latch->initial_value) {
+    case LATCH_INIT_ASYNC_CLEAR: return text + (enable ? " with clock enable, and reset" : " with reset");
+    case LATCH_INIT_ASYNC_PRESET: return text + (enable ? " with clock enable, and preset" : " with preset");
+    case LATCH_INIT_ASYNC_BOTH:
+      return text + (enable ? " with clock enable, preset, and reset" : " with preset and reset");
+    default: return text + (enable ? " with clock enable" : "");
+  }
+}
+
+// A formal's name before its last underscore, without trailing digits.
+std::string formal_base(const char* formal) {
+  std::string base(formal);
+  if (std::size_t cut = base.rfind('_'); cut != std::string::npos) base.resize(cut);
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
+  return base;
+}
+
+const blif_attribute* find_attribute(dyn_array* attributes, const char* name, int32_t kind) {
+  for (int i = 0; attributes && i < array_count(attributes); ++i) {
+    auto* attribute = array_get<blif_attribute*>(attributes, i);
+    if (attribute->kind == kind && attribute->name && std::strcmp(attribute->name, name) == 0) return attribute;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- The base ----
+
+ewBaseVendor::~ewBaseVendor() {
+  if (io_buffers) {
+    hash_generator* gen = hash_loop_start(io_buffers);
+    void* key = nullptr;
+    void* name = nullptr;
+    while (hash_loop_next(gen, &key, &name)) mem_release(name);
+    hash_table_free(io_buffers);
+  }
+  if (clock_buffers) hash_table_free(clock_buffers);
+  if (reserved_names) hash_table_free(reserved_names);
+}
+
+network_record* ewBaseVendor::top_network() const {
+  return network_pack && network_pack->top ? network_pack->top->GetNetwork() : nullptr;
+}
+
+void ewBaseVendor::UseLibrary(const VendorLibrary& record) {
+  library = record;
+  cells_.assign(record.cells, record.cells + library_cell_count(record.cells) + 1);
+  library.cells = cells_.data();
+  UseRegisters(record.registers);
+}
+
+void ewBaseVendor::UseRegisters(const LibraryRegister* table) {
+  registers_.assign(table, table + library_register_count(table) + 1);
+  library.registers = registers_.data();
+}
+
+void ewBaseVendor::SetFanin(int32_t and_fanin, int32_t or_fanin, int32_t inverted_limit) {
+  library.and_fanin = and_fanin;
+  library.or_fanin = or_fanin;
+  library.inverted_input_limit = inverted_limit;
+}
+
+void ewBaseVendor::Init(Ph_network_t* pack, int32_t goal, const char* output_name, int32_t clock_limit) {
+  network_pack = pack;
+  models = pack ? pack->models : nullptr;
+  optimisation_goal = goal;
+  output_file_name = output_name ? output_name : "";
+  clock_buffer_limit = clock_limit;
+}
+
+void ewBaseVendor::BeginRun(int32_t pad_flag) {
+  buffer_register = false;
+  for (const LibraryRegister* row = library.registers; row->kind != LATCH_UNKNOWN; ++row)
+    if (row->kind == LATCH_KE) buffer_register = true;
+  original_pad_style = library.pad_style;
+  if (!pad_flag) library.pad_style = PAD_STYLE_NONE;
+  edif_state().top = top_network();
+  naming_set_writer_models(models);
+  text_set_wrapping("\n", 777);
+}
+
+void ewBaseVendor::AddGlobalNets() {}
+void ewBaseVendor::WriteDesignProperties() {}
+void ewBaseVendor::WriteGeneratorFiles() {}
+
+void ewBaseVendor::WriteDesignator(const char* pin) { text_printf_wrapped(text_file, "(designator \"%s\")", pin); }
+
+void ewBaseVendor::WritePinLocation(const char*) {}
+void ewBaseVendor::WriteDevice(const char*) {}
+void ewBaseVendor::WriteInstanceAttributes(node_record*) {}
+void ewBaseVendor::WriteInstanceInit(node_record*) {}
+void ewBaseVendor::PrepareNetwork(blif_model*) { not_built("PrepareNetwork"); }
+
+void ewBaseVendor::ReportMissingCell(latch_record* latch, const char* library_name) {
+  std::string where;
+  // Latches the preparation made have no place in the source.
+  if (latch->source_file) where = vformat("%s line %d ", latch->source_file, latch->source_line);
+  std::string name = library_name ? library_name : LibraryName();
+  std::string text = where + vformat("# 480: Constraint: The %s library does not contain a %s.\n", name.c_str(),
+                                     register_description(latch).c_str());
+  msg_error_lines(text.c_str(), 1);
+}
+
+std::string ewBaseVendor::LibraryName() { return library.name ? library.name : ""; }
+
+void ewBaseVendor::DecomposeFanin(network_record* network) {
+  network_tech_decomp_keep_xor_xnor_mux(network, library.and_fanin, library.or_fanin);
+}
+
+void ewBaseVendor::SelectPlainLatch(latch_record*, std::vector<latch_record*>&) {}
+
+void ewBaseVendor::SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) {
+  selection.push_back(latch);
+}
+
+const char* ewBaseVendor::FamilyName() { return ""; }
+
+latch_lut_patterns ewBaseVendor::LatchLutPatterns(const latch_record* latch) {
+  if (latch->kind != LATCH_ACTIVE_HIGH) return {};
+  return {"110", "010", false};
+}
+
+bool ewBaseVendor::EmulatesPlainLatches() { return false; }
+void ewBaseVendor::BuildLatchFromGates(latch_gate_nodes&) { not_built("BuildLatchFromGates"); }
+
+bool ewBaseVendor::IsBidirTristate(network_record* network, node_record* output) {
+  bool drives_inout = false;
+  node_visit_fanouts(output, [&](const fanout_entry* entry) {
+    if (network_is_true_po(network, entry->fanout) && edif_pair_partner(entry->fanout)) drives_inout = true;
+  });
+  return drives_inout;
+}
+
+void ewBaseVendor::CheckLatch(network_record*, latch_record*) {}
+void ewBaseVendor::AddDummyTristates(blif_model*) {}
+bool ewBaseVendor::SkipsClockBuffer(int32_t) { return false; }
+void ewBaseVendor::AssignClockBuffers() {}
+void ewBaseVendor::EndClockBuffers() {}
+
+char* ewBaseVendor::UniqueCellName(blif_instance* instance) {
+  std::string signature;
+  std::string previous_base;
+  bool first = true;
+  for (int i = 0; i < array_count(instance->formals); ++i) {
+    if (i >= array_count(instance->actuals) || !array_get<node_record*>(instance->actuals, i)) continue;
+    const char* formal = array_get<char*>(instance->formals, i);
+    std::string base = formal_base(formal);
+    if (first || base != previous_base) signature += formal;
+    previous_base = base;
+    first = false;
+  }
+  bool actel98 = run_environment && run_environment->options.actel98;
+  if (actel98 || edif_state().lucent_macro_mode)
+    for (int i = 0; instance->attributes && i < array_count(instance->attributes); ++i) {
+      auto* attribute = array_get<blif_attribute*>(instance->attributes, i);
+      if (attribute->name && vhdl_name_compare(attribute->name, "LPM_HINT") == 0 && attribute->value)
+        signature += attribute->value;
+    }
+  const char* model = instance->model_name ? instance->model_name : "";
+  std::string name = vformat("%s_%s", model, signature.c_str());
+  for (int n = 1; models && hash_table_contains(models, name.c_str()); ++n)
+    name = vformat("%s%d_%s", model, n, signature.c_str());
+  return save_string(name.c_str());
+}
+
+void ewBaseVendor::WriteIntegerProperty(const char* name, const char* value) {
+  text_printf_wrapped(text_file, "(property %s (integer %s))", name, value);
+}
+
+void ewBaseVendor::WriteStringProperty(const char* name, const char* value) {
+  text_printf_wrapped(text_file, "(property %s (string \"%s\"))", name, value);
+}
+
+void ewBaseVendor::WriteBooleanProperty(const char* name, const char* value) {
+  text_printf_wrapped(text_file, "(property %s (boolean %s))", name, std::strcmp(value, "0") == 0 ? "false" : "true");
+}
+
+void ewBaseVendor::AddModelProperties(blif_model* model) {
+  static const char* const goals[] = {nullptr, "balance", "speed", "area", "off"};
+  int32_t goal = edif_state().optimize_goal;
+  if (goal < EDIF_GOAL_BALANCE || goal > EDIF_GOAL_OFF) return;
+  if (!model->network || model->network->GetNetwork() != top_network()) return;
+  if (find_attribute(model->attributes, "optimize", BLIF_ATTRIBUTE_STRING)) return;
+  if (!model->attributes) model->attributes = array_create(sizeof(blif_attribute*), 0);
+  array_push(model->attributes, blif_attribute_new("optimize", BLIF_ATTRIBUTE_STRING, goals[goal]));
+}
+
+void ewBaseVendor::WriteInterfaceExtras(blif_model*) {}
+bool ewBaseVendor::KeepInhibitedPad() { return false; }
+bool ewBaseVendor::BufferUnusedInputs() { return false; }
+bool ewBaseVendor::BidirTristatePads() { return false; }
+bool ewBaseVendor::DummyTbufWithoutPads() { return false; }
+bool ewBaseVendor::LpmMuxDataSuffix() { return false; }
+bool ewBaseVendor::CountsTwoLuts(network_record*, node_record*) { return false; }
+bool ewBaseVendor::TristateOwnOutputCell() { return false; }
+bool ewBaseVendor::CountsXorFanout() { return false; }
+void ewBaseVendor::WriteSidePinAssignment(node_record*, const char*) {}
+void ewBaseVendor::OpenSideFiles() {}
+void ewBaseVendor::CloseSideFiles() {}
+
+// ---- The vendors ----
+
+void ewLattice::SelectLibrary() { UseLibrary(lib_Lattice); }
+
+void ewACTEL::SelectLibrary() { UseLibrary(lib_Actel); }
+
+char* ewACTEL::UniqueCellName(blif_instance* instance) {
+  char* name = ewBaseVendor::UniqueCellName(instance);
+  if (!run_environment || !run_environment->options.actel98) return name;
+  // Designer98 cell names lose their vowels and underscores; "eb" stays.
+  std::string kept;
+  for (const char* p = name; *p; ++p) {
+    if (std::strchr("aiou_AEIOU", *p)) continue;
+    if (*p == 'e' && p[1] != 'b') continue;
+    kept += *p;
+  }
+  mem_release(name);
+  return save_string(kept.c_str());
+}
+
+void ewActel54::SelectLibrary() {
+  ewACTEL::SelectLibrary();
+  for (LibraryRegister& row : Registers())
+    if (row.kind == LATCH_FALLING_EDGE && row.init_code == LATCH_INIT_ASYNC_BOTH) row.name = "DFPCB";
+}
+
+void ewAltera::SelectLibrary() {
+  UseLibrary(lib_Altera_altsyn);
+  if (!models) return;
+  hash_generator* gen = hash_loop_start(models);
+  char* name = nullptr;
+  blif_model* model = nullptr;
+  while (hash_loop_next(gen, &name, &model)) edif_altera_lpm_values(name, model);
+}
+
+void ewXilinx::SelectLibrary() {
+  UseLibrary(lib_Xilinx);
+  edif_state().optimize_goal = optimisation_goal;
+  through_inverter = 1;
+}
+
+std::string ewXilinx::LibraryName() { return vformat("Xilinx %s", FamilyName()); }
+
+node_record* ewXilinx::GsrNetName(int32_t*) { not_built("GsrNetName"); }
+void ewXilinx::PreMap(network_record*) { not_built("PreMap"); }
+void ewXilinx::FamilyDecompose(blif_model*) { not_built("FamilyDecompose"); }
+void ewXilinx::ConvertLatch(network_record*, latch_record*) { not_built("ConvertLatch"); }
+void ewXilinx::ReportUnsupportedFlipFlop(network_record*, latch_record*) { not_built("ReportUnsupportedFlipFlop"); }
+void ewXilinx::ReportUnsupportedLatch(network_record*, latch_record*) { not_built("ReportUnsupportedLatch"); }
+void ewXilinx::DecomposeFaninXilinx(network_record*) { not_built("DecomposeFaninXilinx"); }
+void ewXilinx::LatchToGates(network_record*) { not_built("LatchToGates"); }
+
+void ewXilinx34S12::SelectLibrary() {
+  ewXilinx::SelectLibrary();
+  SetFanin(5, 5, 5);
+}
+
+namespace {
+
+// The latch takes its pad signal directly: the driver of its data loses
+// its cell.
+void take_pad_signal(latch_record* latch) {
+  node_record* input = latch->input;
+  if (input && input->fanin_count > 0) node_put_cell(input->fanin[0], nullptr);
+}
+
+}  // namespace
+
+void ewXilinx3k::CheckLatch(network_record*, latch_record* latch) { take_pad_signal(latch); }
+
+void ewXilinx4ke::CheckLatch(network_record*, latch_record* latch) {
+  if (latch->kind == LATCH_ACTIVE_LOW) take_pad_signal(latch);
+}
+
+void ewXilinxSpartan::CheckLatch(network_record*, latch_record* latch) { take_pad_signal(latch); }
+
+void ewXilinxSpartan2::SelectLibrary() {
+  ewXilinx34S12::SelectLibrary();
+  UseRegisters(virtex_registers);
+}
+
+void ewXilinxVirtex::SelectLibrary() {
+  ewXilinx::SelectLibrary();
+  UseRegisters(virtex_registers);
+  SetFanin(5, 5, 5);
+}
+
+void ewXilinx5k::SelectLibrary() {
+  ewXilinx::SelectLibrary();
+  SetFanin(4, 4, 4);
+}
+
+void ewXilinx6k::SelectLibrary() {
+  ewXilinx::SelectLibrary();
+  SetFanin(2, 2, 2);
+  edif_state().no_rename = true;
+}
+
+void ewXilinx7k::SelectLibrary() {
+  ewXilinx::SelectLibrary();
+  SetFanin(9, 9, 5);
+}
+
+void ewAMD::SelectLibrary() { UseLibrary(lib_Vantis); }
+
+void ewAMDMach::SelectLibrary() {
+  ewAMD::SelectLibrary();
+  library.and_fanin = 8;
+  library.or_fanin = 8;
+  library.pad_style = PAD_STYLE_BUFFERS;
+}
+
+bool ewAMDMach::IsBidirTristate(network_record* network, node_record* output) {
+  bool drives_used_inout = false;
+  node_visit_fanouts(output, [&](const fanout_entry* entry) {
+    if (!network_is_true_po(network, entry->fanout)) return;
+    node_record* input_half = edif_pair_partner(entry->fanout);
+    if (input_half && node_num_fanout(input_half) > 0) drives_used_inout = true;
+  });
+  return drives_used_inout;
+}
+
+void ewLucent::SelectLibrary() {
+  UseLibrary(lib_Lucent_Orca1_Orca2);
+  edif_state().lucent_macro_mode = true;
+}
+
+void ewLucentOrca3::SelectLibrary() {
+  UseLibrary(lib_Lucent_Orca3);
+  edif_state().lucent_macro_mode = true;
+}
+
+void ewMotorola::SelectLibrary() { UseLibrary(lib_Motorola); }
+
+void ewQuicklogic::SelectLibrary() { UseLibrary(lib_Quicklogic); }
+
+bool ewQuicklogic::SkipsClockBuffer(int32_t latch_kind) {
+  return latch_kind == LATCH_ACTIVE_HIGH || latch_kind == LATCH_ACTIVE_LOW;
+}
+
+bool ewQuicklogic::CountsTwoLuts(network_record*, node_record* node) {
+  return node->type == NODE_INTERNAL && (node_is_exor(node) || node_is_exnor(node));
+}
+
+void ewAtmel::SelectLibrary() { UseLibrary(lib_Atmel); }
+
+void ewAtmelPLD::SelectLibrary() { UseLibrary(lib_AtmelPLD); }
+
+void ewPhilips::SelectLibrary() { UseLibrary(lib_Philips); }
+
+// ---- Creation ----
+
+ewBaseVendor* CreateVendor(int16_t family, uint8_t vendor) {
+  switch (vendor & 0x7f) {
+    case VENDOR_LATTICE: return new ewLattice;
+    case VENDOR_ACTEL:
+      switch (family) {
+        case 100: return new ewActel1;
+        case 110: return new ewActel2;
+        case 120: return new ewActel3;
+        case 140: return new ewActel32;
+        case 150: return new ewActel40;
+        case 160: return new ewActel42;
+        case 170: return new ewActel54;
+        default: return new ewACTEL;
+      }
+    case VENDOR_ALTERA: return new ewAltera;
+    case VENDOR_XILINX:
+      switch (family) {
+        case 30: return new ewXilinx3k;
+        case 40: return new ewXilinx4k;
+        case 41: return new ewXilinx4ke;
+        case 42: return new ewXilinx4EX;
+        case 50: return new ewXilinx5k;
+        case 60: return new ewXilinx6k;
+        case 70: return new ewXilinx7k;
+        case 80: return new ewXilinxSpartan;
+        case 81: return new ewXilinxSpartan2;
+        case 90: return new ewXilinxVirtex;
+        case 91: return new ewXilinxVirtex2;
+        default: return nullptr;
+      }
+    case VENDOR_VANTIS:
+      switch (family) {
+        case 300: return new ewAMDMach;
+        case 310: return new ewAMDVF1;
+        default: return nullptr;
+      }
+    case VENDOR_LUCENT: return family == 520 ? static_cast<ewBaseVendor*>(new ewLucentOrca3) : new ewLucent;
+    case VENDOR_MOTOROLA: return new ewMotorola;
+    case VENDOR_QUICKLOGIC: return new ewQuicklogic;
+    case VENDOR_ATMEL: return new ewAtmel;
+    case VENDOR_PHILIPS: return new ewPhilips;
+    case VENDOR_ATMELPLD: return new ewAtmelPLD;
+    default: return nullptr;
+  }
+}
+
+// ---- Altera's LPM constants ----
+
+void edif_altera_lpm_values(const char*, blif_model* model) {
+  for (list_item* item = model->instances ? model->instances->first : nullptr; item; item = item->next) {
+    auto* instance = static_cast<blif_instance*>(item->data);
+    if (instance->form != BLIF_FORM_PMACRO || !instance->attributes) continue;
+    const blif_attribute* width = find_attribute(instance->attributes, "LPM_WIDTH", BLIF_ATTRIBUTE_STRING);
+    if (width && width->value && std::strtol(width->value, nullptr, 10) > 32) continue;
+    for (int i = 0; i < array_count(instance->attributes); ++i) {
+      auto* attribute = array_get<blif_attribute*>(instance->attributes, i);
+      if (attribute->kind != BLIF_ATTRIBUTE_BIT_STRING || !attribute->name || !attribute->value) continue;
+      if (std::strcmp(attribute->name, "LPM_AVALUE") != 0 && std::strcmp(attribute->name, "LPM_SVALUE") != 0)
+        continue;
+      // A 32-bit word, as the cells read it.
+      uint32_t value = 0;
+      for (const char* c = attribute->value; *c; ++c) value = 2 * value + uint32_t(*c - '0');
+      mem_release(attribute->value);
+      attribute->value = save_string(vformat("%d", int32_t(value)).c_str());
+      attribute->kind = BLIF_ATTRIBUTE_SCALAR;
+    }
+  }
+}
