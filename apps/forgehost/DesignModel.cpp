@@ -147,7 +147,7 @@ class TNetObject final : public TDesignObject<INet> {
  public:
   TNetObject(const TNetData& d, std::int32_t index) : d_(d), index_(index) {}
   std::vector<TNetItemObject*> Pins, Entries, Ports;  // the members, in this order
-  std::vector<TNetItemObject*> Labels, Power;        // the naming objects, in this order
+  std::vector<TNetItemObject*> Labels, Power;         // the naming objects, in this order
 
   std::int32_t MemberAt(std::int32_t index, INetItem** member) override {
     if (!member) return E_POINTER;
@@ -379,8 +379,8 @@ class TBuilder {
   TBuilder(const TProjectData& data, TRefLedger& ledger) : data_(data), ledger_(ledger) {}
 
   TProjectObject* Build() {
-    TProjectObject* project = Make<TProjectObject>("Project", EObjectKind::Project, data_.Title, data_.Path, false,
-                                                   data_.Parameters, data_);
+    TProjectObject* project =
+        Make<TProjectObject>("Project", EObjectKind::Project, data_.Title, data_.Path, false, data_.Parameters, data_);
     for (std::size_t i = 0; i < data_.Documents.size(); ++i) {
       TDocumentObject* doc = Document(data_.Documents[i]);
       project->All.push_back(doc);
@@ -426,8 +426,8 @@ class TBuilder {
 
   TDocumentObject* Document(const TDocumentData& d) {
     const std::string& path = d.Path;
-    TDocumentObject* doc = Make<TDocumentObject>(DocumentKindText(d.Kind), EObjectKind::Document,
-                                                 file_name_of(path), path, false, d.Parameters, d);
+    TDocumentObject* doc = Make<TDocumentObject>(DocumentKindText(d.Kind), EObjectKind::Document, file_name_of(path),
+                                                 path, false, d.Parameters, d);
     for (const std::string& text : d.Texts)
       doc->Texts.push_back(Make<TTextObject>("Text", EObjectKind::Text, "", path, false, {}, text));
     for (const TNetItemData& port : d.Ports) doc->Ports.push_back(Item(port, "Port", EObjectKind::Port, path));
@@ -441,8 +441,8 @@ class TBuilder {
         comp->Models.push_back(
             Make<TModelObject>("Implementation", EObjectKind::Implementation, m.Name, path, false, m.Parameters, m));
       for (const TPartData& p : c.Parts) {
-        TPartObject* part =
-            Make<TPartObject>("Part", EObjectKind::Part, c.Designator, path, p.Excluded, {}, false, c.Designator, c.Lib, p.Label);
+        TPartObject* part = Make<TPartObject>("Part", EObjectKind::Part, c.Designator, path, p.Excluded, {}, false,
+                                              c.Designator, c.Lib, p.Label);
         part->Common.Parameters = comp->Common.Parameters;
         part->Models = comp->Models;
         part->Document_ = doc;
@@ -460,18 +460,20 @@ class TBuilder {
       if (libs.insert(c.Lib).second) doc->Distinct.push_back(comp);
     }
     for (const TSheetData& s : d.Sheets) {
-      TSheetObject* sheet = Make<TSheetObject>("Sheet Symbol", EObjectKind::SheetSymbol, s.Label, path, s.Excluded,
-                                               s.Parameters, s);
-      for (const TNetItemData& e : s.Entries) sheet->Entries.push_back(Item(e, "Sheet Entry", EObjectKind::SheetEntry, path));
+      TSheetObject* sheet =
+          Make<TSheetObject>("Sheet Symbol", EObjectKind::SheetSymbol, s.Label, path, s.Excluded, s.Parameters, s);
+      for (const TNetItemData& e : s.Entries)
+        sheet->Entries.push_back(Item(e, "Sheet Entry", EObjectKind::SheetEntry, path));
       doc->Sheets.push_back(sheet);
     }
     std::map<std::string, TNetObject*> byName;
     for (std::size_t i = 0; i < d.Nets.size(); ++i) {
       const TNetData& n = d.Nets[i];
-      TNetObject* net = Make<TNetObject>("Net", EObjectKind::Net, n.Name, path, n.Excluded, n.Parameters, n,
-                                         std::int32_t(i));
+      TNetObject* net =
+          Make<TNetObject>("Net", EObjectKind::Net, n.Name, path, n.Excluded, n.Parameters, n, std::int32_t(i));
       for (const TNetItemData& l : n.Labels) net->Labels.push_back(Item(l, "Net Label", EObjectKind::NetLabel, path));
-      for (const TNetItemData& p : n.Power) net->Power.push_back(Item(p, "Power Object", EObjectKind::PowerObject, path));
+      for (const TNetItemData& p : n.Power)
+        net->Power.push_back(Item(p, "Power Object", EObjectKind::PowerObject, path));
       for (auto* naming : net->Labels) naming->Net_ = net;
       for (auto* naming : net->Power) naming->Net_ = net;
       byName[n.Name] = net;

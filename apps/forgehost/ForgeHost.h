@@ -19,7 +19,7 @@
 namespace forgehost {
 
 struct THostOptions {
-  std::string HostFolder;  // where System/, Library/ and Help/ are; the process module is <folder>/forgehost
+  std::string HostFolder;            // where System/, Library/ and Help/ are; the process module is <folder>/forgehost
   std::vector<std::string> Without;  // module groups left out
   std::string TranscriptFile;        // "" = no transcript
   std::string OutputFolder;          // "" = <project folder>/out

@@ -23,8 +23,8 @@ class THostClient final : public THostObject<IClient> {
   // The main window: a fixed handle, never 0.
   static inline const HWND kMainWindow = reinterpret_cast<HWND>(std::uintptr_t(0x10010));
 
-  THostClient(TRefLedger& ledger, const TEditorData& editor, const std::string& projectFolder,
-              TTranscript& transcript, std::FILE* statusOut = stderr);
+  THostClient(TRefLedger& ledger, const TEditorData& editor, const std::string& projectFolder, TTranscript& transcript,
+              std::FILE* statusOut = stderr);
 
   HWND HelpOwnerWindow() override { return kMainWindow; }
   void FocusedView(IEditorView** view) override;

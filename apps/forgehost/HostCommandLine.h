@@ -25,7 +25,7 @@ struct TCommand {
 
 struct TOptions {
   std::string Project;
-  std::vector<TCommand> Commands;  // in command-line order
+  std::vector<TCommand> Commands;                            // in command-line order
   std::vector<std::pair<std::string, std::string>> Sets;     // --set CONTROL=VALUE
   std::string Tab;                                           // --tab CAPTION
   std::string Press;                                         // "OK", "Cancel" or ""

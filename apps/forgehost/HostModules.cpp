@@ -57,7 +57,8 @@ void PathText(const char* path, char* result, std::int32_t size) {
 }
 
 void ForceFileNameExtension(const char* path, const char* ext, char* result, std::int32_t size) {
-  guarded("ClientAPI_ForceFileNameExtension", [&] { put(HostForceExtension(text_of(path), text_of(ext)), result, size); });
+  guarded("ClientAPI_ForceFileNameExtension",
+          [&] { put(HostForceExtension(text_of(path), text_of(ext)), result, size); });
 }
 
 void ProcessPath(const char* path, char* part1, char* part2, char* part3, std::int32_t size) {

@@ -76,7 +76,7 @@ void HandOut(T* object, I** out) {
 }
 
 // Status codes of the design model.
-inline constexpr std::int32_t E_BOUNDS = std::int32_t(0x8000000Bu);  // an index out of range
+inline constexpr std::int32_t E_BOUNDS = std::int32_t(0x8000000Bu);   // an index out of range
 inline constexpr std::int32_t E_POINTER = std::int32_t(0x80004003u);  // a null out parameter
 
 }  // namespace forgehost

@@ -230,14 +230,30 @@ class TParser {
       c = Peek();
       Advance();
       switch (c) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           unsigned cp = Hex4();
           if (cp >= 0xDC00 && cp <= 0xDFFF) FailAt(escape, "a low surrogate without its high surrogate");
@@ -271,12 +287,18 @@ const TJsonValue* TJsonValue::Find(std::string_view key) const {
 
 const char* TJsonValue::KindName(EKind kind) {
   switch (kind) {
-    case EKind::Null: return "null";
-    case EKind::Bool: return "a Boolean";
-    case EKind::Int: return "an integer";
-    case EKind::String: return "a string";
-    case EKind::Array: return "an array";
-    case EKind::Object: return "an object";
+    case EKind::Null:
+      return "null";
+    case EKind::Bool:
+      return "a Boolean";
+    case EKind::Int:
+      return "an integer";
+    case EKind::String:
+      return "a string";
+    case EKind::Array:
+      return "an array";
+    case EKind::Object:
+      return "an object";
   }
   return "a value";
 }
@@ -289,11 +311,21 @@ std::string JsonQuote(std::string_view text) {
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20) {
           out += "\\u00";

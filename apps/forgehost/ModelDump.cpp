@@ -139,7 +139,10 @@ class TDumper {
     Field("51", "LibraryReference", Text([&](std::string* s) { return part->LibraryReference(s); }));
     TIntfPtr<IDocument> doc;
     std::int32_t status = part->Document(doc.Out());
-    Field("56", "Document", status < 0 ? Status(status) : doc ? Text([&](std::string* s) { return doc->FileName(s); }) : "none");
+    Field("56", "Document",
+          status < 0 ? Status(status)
+          : doc      ? Text([&](std::string* s) { return doc->FileName(s); })
+                     : "none");
     std::int32_t models = Count("32", "ModelCount", [&](std::int32_t* c) { return part->ModelCount(c); });
     {
       TIndent in(*this);
@@ -268,7 +271,8 @@ class TDumper {
     List<IPart>(
         "61", "PartCount", "Part", "45", [&](std::int32_t* c) { return d->PartCount(c); },
         [&](std::int32_t i, IPart** p) { return d->PartAt(i, p); }, [&](IPart* p) { Part(p, false); });
-    std::int32_t n = Count("62", "DistinctComponentCount", [&](std::int32_t* c) { return d->DistinctComponentCount(c); });
+    std::int32_t n =
+        Count("62", "DistinctComponentCount", [&](std::int32_t* c) { return d->DistinctComponentCount(c); });
     {
       TIndent in(*this);
       for (std::int32_t i = 0; i < n; ++i) {
@@ -300,7 +304,9 @@ class TDumper {
     TIntfPtr<IDocument> top;
     std::int32_t status = p->TopDocument(top.Out());
     Field("48", "TopDocument",
-          status < 0 ? Status(status) : top ? Text([&](std::string* s) { return top->FileName(s); }) : "none");
+          status < 0 ? Status(status)
+          : top      ? Text([&](std::string* s) { return top->FileName(s); })
+                     : "none");
     List<IDocument>(
         "36", "DocumentCount", "Document", "30", [&](std::int32_t* c) { return p->DocumentCount(c); },
         [&](std::int32_t i, IDocument** d) { return p->DocumentAt(i, d); }, [&](IDocument* d) { Document(d); });
@@ -316,7 +322,9 @@ class TDumper {
       TIntfPtr<IDocument> doc;
       std::int32_t status = p->DocumentByPath(path.c_str(), doc.Out());
       Field("53", "DocumentByPath " + path,
-            status < 0 ? Status(status) : doc ? "#" + Text([&](std::string* s) { return doc->PrimaryId(s); }) : "none");
+            status < 0 ? Status(status)
+            : doc      ? "#" + Text([&](std::string* s) { return doc->PrimaryId(s); })
+                       : "none");
     }
   }
 
@@ -421,7 +429,8 @@ void DumpModel(THost& host, const TSettingsStore& settings, std::ostream& out) {
   {
     TDumper::TIndent in(d);
     TIntfPtr<IPld> pld;
-    if (auto get = reinterpret_cast<TPldApi_GetPldInterface>(entry(GetModuleHandleA("Quillon.dll"), "PldApi_GetPldInterface")))
+    if (auto get =
+            reinterpret_cast<TPldApi_GetPldInterface>(entry(GetModuleHandleA("Quillon.dll"), "PldApi_GetPldInterface")))
       get(pld.Out());
     d.Line("pin attributes: " + join(data.Pld.PinAttributes));
     std::vector<std::pair<std::string, std::string>> devices{{"Virtual", "Virtual"}};
@@ -442,7 +451,8 @@ void DumpModel(THost& host, const TSettingsStore& settings, std::ostream& out) {
         d.Field(slot, method, st < 0 ? TDumper::Status(st) : list);
       };
       pins("6", "GetInputPins", [&](std::string* s) { return pld->GetInputPins(devName.c_str(), library.c_str(), s); });
-      pins("5", "GetOutputPins", [&](std::string* s) { return pld->GetOutputPins(devName.c_str(), library.c_str(), s); });
+      pins("5", "GetOutputPins",
+           [&](std::string* s) { return pld->GetOutputPins(devName.c_str(), library.c_str(), s); });
       pins("7", "GetIOPins", [&](std::string* s) { return pld->GetIOPins(devName.c_str(), library.c_str(), s); });
     }
     d.Line("chooser answers:");
@@ -451,8 +461,8 @@ void DumpModel(THost& host, const TSettingsStore& settings, std::ostream& out) {
       for (const TPldChoiceData& c : data.Pld.Choose)
         d.Line(c.Ok ? c.Device + " (library " + c.Library + ")" : std::string("cancel"));
     }
-    d.Line("compile: ok " + TDumper::Bool(data.Pld.Compile.Ok) + ", write " + join(data.Pld.Compile.Write) +
-           ", keep " + join(data.Pld.Compile.Keep));
+    d.Line("compile: ok " + TDumper::Bool(data.Pld.Compile.Ok) + ", write " + join(data.Pld.Compile.Write) + ", keep " +
+           join(data.Pld.Compile.Keep));
   }
 
   d.Line("Settings");

@@ -39,10 +39,10 @@ struct TOutputKey {
   const char* Extension;
 };
 constexpr TOutputKey kOutputKeys[] = {
-    {"PldOutputOptionAscii", "hl"},         {"PldOutputOptionAbsolute", "abs"}, {"PldOutputOptionErrorList", "lst"},
-    {"PldOutputOptionBerkelyPla", "pla"},   {"PldOutputOptionExpandedMacro", "mx"}, {"PldOutputOptionEdif", "edf"},
-    {"PldOutputOptionHex", "hex"},          {"PldOutputOptionJedec", "jed"},    {"PldOutputOptionPalasm", "pds"},
-    {"PldOutputOptionPdif", "pdf"},         {"PldOutputOptionXnf", "xnf"},
+    {"PldOutputOptionAscii", "hl"},       {"PldOutputOptionAbsolute", "abs"},     {"PldOutputOptionErrorList", "lst"},
+    {"PldOutputOptionBerkelyPla", "pla"}, {"PldOutputOptionExpandedMacro", "mx"}, {"PldOutputOptionEdif", "edf"},
+    {"PldOutputOptionHex", "hex"},        {"PldOutputOptionJedec", "jed"},        {"PldOutputOptionPalasm", "pds"},
+    {"PldOutputOptionPdif", "pdf"},       {"PldOutputOptionXnf", "xnf"},
 };
 
 // A parameter string: entries joined by "|", each a name, "=" and a value.
@@ -99,8 +99,8 @@ bool PinNumberList(const std::string& value, std::string* list) {
   return true;
 }
 
-TPldServer::TPldServer(const TPldData& data, TTranscript& transcript, std::istream* promptIn,
-                       std::ostream* promptOut, std::ostream& diagnostics)
+TPldServer::TPldServer(const TPldData& data, TTranscript& transcript, std::istream* promptIn, std::ostream* promptOut,
+                       std::ostream& diagnostics)
     : data_(data),
       transcript_(transcript),
       prompt_in_(promptIn),
@@ -234,11 +234,11 @@ std::int32_t TPldServer::Compile(const char* parameters, bool* ok) {
       for (const std::string& ext : kPldOutputExtensions) {
         fs::path out = fs::path(base).replace_extension("." + ext);
         if (contains(data_.Compile.Write, ext)) {
-          written = write_file(out, "Stand-in file of the forgehost PLD server: no compiler ran, this is no " + ext +
-                                        " output.\nsource: " + source + "\ndevice: " +
-                                        value_of(entries, "PldDeviceName") + " " +
-                                        value_of(entries, "PldDeviceLibrary") + "\n") &&
-                    written;
+          written =
+              write_file(out, "Stand-in file of the forgehost PLD server: no compiler ran, this is no " + ext +
+                                  " output.\nsource: " + source + "\ndevice: " + value_of(entries, "PldDeviceName") +
+                                  " " + value_of(entries, "PldDeviceLibrary") + "\n") &&
+              written;
         } else if (contains(enabled, ext) && !contains(data_.Compile.Keep, ext) &&
                    fs::is_regular_file(fs::symlink_status(out, ec))) {
           // An enabled output the scenario neither writes nor keeps is gone

@@ -183,9 +183,14 @@ class TReader {
       item.Name = v.String;
       return item;
     }
-    const char* what = kind == EItem::Pin ? "a pin" : kind == EItem::Port ? "a port" : kind == EItem::Entry ? "a sheet entry" : "a net label or power object";
-    std::initializer_list<const char*> common = {"name", "etype", "net", "bus", "bit", "single", "excluded", "parameters"};
-    std::initializer_list<const char*> port = {"name", "etype", "net", "bus", "bit", "single", "excluded", "parameters", "io"};
+    const char* what = kind == EItem::Pin     ? "a pin"
+                       : kind == EItem::Port  ? "a port"
+                       : kind == EItem::Entry ? "a sheet entry"
+                                              : "a net label or power object";
+    std::initializer_list<const char*> common = {"name", "etype",  "net",      "bus",
+                                                 "bit",  "single", "excluded", "parameters"};
+    std::initializer_list<const char*> port = {"name",   "etype",    "net",        "bus", "bit",
+                                               "single", "excluded", "parameters", "io"};
     std::initializer_list<const char*> naming = {"name", "bus", "bit", "single", "excluded", "parameters"};
     TFields f(v, what, kind == EItem::Port ? port : kind == EItem::Naming ? naming : common);
     item.Name = f.RequiredString("name");
@@ -228,8 +233,8 @@ class TReader {
   }
 
   void ReadDocument(const TJsonValue& v) {
-    TFields f(v, "a document", {"path", "kind", "level", "list", "texts", "parameters", "ports", "components",
-                                "sheets", "nets"});
+    TFields f(v, "a document",
+              {"path", "kind", "level", "list", "texts", "parameters", "ports", "components", "sheets", "nets"});
     TDocumentData d;
     d.Path = Path(f, "path", true);
     d.Kind = f.String("kind", "SCH");
@@ -246,14 +251,16 @@ class TReader {
     for (const TJsonValue& c : f.Array("components")) {
       d.Components.push_back(Component(c));
       const TComponentData& comp = d.Components.back();
-      if (designators.count(comp.Designator)) fail(comp.DesignatorPos, "duplicate designator " + in_quotes(comp.Designator));
+      if (designators.count(comp.Designator))
+        fail(comp.DesignatorPos, "duplicate designator " + in_quotes(comp.Designator));
       designators[comp.Designator] = true;
     }
     for (const TJsonValue& s : f.Array("sheets")) d.Sheets.push_back(Sheet(s));
     std::set<std::string> names;
     for (const TJsonValue& n : f.Array("nets")) {
       d.Nets.push_back(Net(n));
-      if (!names.insert(d.Nets.back().Name).second) fail(n.Find("name")->Pos, "duplicate net " + in_quotes(d.Nets.back().Name));
+      if (!names.insert(d.Nets.back().Name).second)
+        fail(n.Find("name")->Pos, "duplicate net " + in_quotes(d.Nets.back().Name));
     }
     ConnectNets(d, names);
     p_.Documents.push_back(std::move(d));
@@ -338,8 +345,9 @@ class TReader {
   }
 
   TNetData Net(const TJsonValue& v) const {
-    TFields f(v, "a net", {"name", "number", "labels", "power", "parameters", "bus", "bit", "single", "excluded",
-                           "walkExcluded", "c39", "c40", "c41", "c42", "c43", "c69"});
+    TFields f(v, "a net",
+              {"name", "number", "labels", "power", "parameters", "bus", "bit", "single", "excluded", "walkExcluded",
+               "c39", "c40", "c41", "c42", "c43", "c69"});
     TNetData n;
     n.Name = f.RequiredString("name");
     if (n.Name.empty()) fail(f.Get("name")->Pos, "\"name\" must not be empty");
@@ -438,8 +446,7 @@ std::string folder_of(const std::string& fileName) {
 
 }  // namespace
 
-EProjectFileError::EProjectFileError(const std::string& file, std::optional<TTextPos> pos,
-                                     const std::string& message)
+EProjectFileError::EProjectFileError(const std::string& file, std::optional<TTextPos> pos, const std::string& message)
     : std::runtime_error(pos ? file + ":" + std::to_string(pos->Line) + ":" + std::to_string(pos->Column) + ": " +
                                    message
                              : file + ": " + message) {}
@@ -487,7 +494,8 @@ TSettingsLines ReadSettingsObject(const TJsonValue& value) {
   TSettingsLines out;
   for (std::size_t i = 0; i < value.Keys.size(); ++i) {
     const TJsonValue& lines = value.Values[i];
-    if (lines.Kind != EKind::Array) fail(lines.Pos, "the settings of " + in_quotes(value.Keys[i].first) + " must be an array");
+    if (lines.Kind != EKind::Array)
+      fail(lines.Pos, "the settings of " + in_quotes(value.Keys[i].first) + " must be an array");
     std::vector<std::string> texts;
     for (const TJsonValue& line : lines.Items) {
       if (line.Kind != EKind::String) fail(line.Pos, "a settings line must be a string");

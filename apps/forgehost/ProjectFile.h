@@ -32,8 +32,8 @@ struct TParameterData {
 
 struct TBusData {
   bool Present = false;
-  std::string Name;   // the bus-name text; makes the item a bus
-  std::string Left;   // bound texts
+  std::string Name;  // the bus-name text; makes the item a bus
+  std::string Left;  // bound texts
   std::string Right;
 };
 
@@ -42,8 +42,8 @@ struct TNetItemData {
   std::string Name;
   std::optional<std::string> Net;  // pins, ports, entries: the net named; none = unconnected
   TTextPos NetPos;
-  std::int32_t Io = -1;     // ports only: 0 in, 1 bidirectional, 2 out, other none
-  std::int32_t Etype = 0;   // 0 in, 1 io, 2 out, 3-7 other
+  std::int32_t Io = -1;    // ports only: 0 in, 1 bidirectional, 2 out, other none
+  std::int32_t Etype = 0;  // 0 in, 1 io, 2 out, 3-7 other
   TBusData Bus;
   std::int32_t Bit = 0;
   bool Single = false;
@@ -61,8 +61,8 @@ struct TModelData {
   std::string Kind;
   std::string Name;
   std::vector<TParameterData> Parameters;  // "arch" comes first, as ARCHITECTURE
-  std::string File;      // absolute; "" when the model names no file
-  std::string Location;  // the host's "where it was found" text
+  std::string File;                        // absolute; "" when the model names no file
+  std::string Location;                    // the host's "where it was found" text
 };
 
 struct TComponentData {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "HostCommandLine.h"
 #include "ForgeHost.h"
+#include "HostCommandLine.h"
 #include "ModelDump.h"
 #include "ProjectFile.h"
 #include "SettingsStore.h"

@@ -1,9 +1,10 @@
 // The design model read back through the host interfaces: the counts that
 // decide whether a pin is connected, the derived rules (members, naming
 // objects, kind texts, identifiers, lists) and the reference counts.
+#include "DesignModel.h"
+
 #include <gtest/gtest.h>
 
-#include "DesignModel.h"
 #include "HostTestKit.h"
 
 using forgehost::TDesignModel;

@@ -90,15 +90,16 @@ TEST(Forgehost, WithoutQuillonThePldEntryIsUnbound) {
   EXPECT_NE(r.Out.find("  Loomhall.dll: GetWorkspace bound\n"), std::string::npos);
   TRun noClient = Forgehost({kDemo, "--dump", "--without", "client", "--without", "Tolvane", "--host", kData});
   ASSERT_EQ(noClient.Exit, 0) << noClient.Err;
-  EXPECT_NE(noClient.Out.find("  client entry points: unbound\n  file-system entry points: bound\n"), std::string::npos);
+  EXPECT_NE(noClient.Out.find("  client entry points: unbound\n  file-system entry points: bound\n"),
+            std::string::npos);
   EXPECT_NE(noClient.Out.find("  client: unbound\n  SchAPI_GetCurrentDocumentName: unbound\n"), std::string::npos);
 }
 
 TEST(Forgehost, TranscriptSettingsFileAndOutputFolder) {
   TScratch dir;
   WriteFile(dir / "s.json", "{\"PLDNetlist\": [\"Record=QuillonSettings|PldDeviceName=v750c\"]}");
-  TRun r = Forgehost({kDemo, "--dump", "--host", kData, "--settings", dir / "s.json", "--transcript",
-                      dir / "t.txt", "--outdir", dir / "o/"});
+  TRun r = Forgehost({kDemo, "--dump", "--host", kData, "--settings", dir / "s.json", "--transcript", dir / "t.txt",
+                      "--outdir", dir / "o/"});
   ASSERT_EQ(r.Exit, 0) << r.Err;
   EXPECT_NE(r.Out.find("Settings\n  PLDNetlist\n    Record=QuillonSettings|PldDeviceName=v750c\n"), std::string::npos);
   EXPECT_EQ(r.Out.find("PldMinimizeMethod"), std::string::npos);  // not the project's block

@@ -95,7 +95,8 @@ TEST_F(HostModules, PathEntries) {
 
 TEST_F(HostModules, AResultThatDoesNotFitIsNotCut) {
   Start();
-  auto fn = reinterpret_cast<TApi_PathToText>(GetProcAddress(GetModuleHandleA(nullptr), "ClientAPI_ExtractFileDirFromPath"));
+  auto fn =
+      reinterpret_cast<TApi_PathToText>(GetProcAddress(GetModuleHandleA(nullptr), "ClientAPI_ExtractFileDirFromPath"));
   ASSERT_NE(fn, nullptr);
   char buf[8] = "stale";
   fn("/abc/def/g", buf, 8);  // "/abc/def/" needs 10 bytes
@@ -184,7 +185,8 @@ TEST_F(HostModules, MessagePanel) {
 
 TEST_F(HostModules, PldInterface) {
   Start();
-  auto get = reinterpret_cast<TPldApi_GetPldInterface>(GetProcAddress(GetModuleHandleA("Quillon.dll"), "PldApi_GetPldInterface"));
+  auto get = reinterpret_cast<TPldApi_GetPldInterface>(
+      GetProcAddress(GetModuleHandleA("Quillon.dll"), "PldApi_GetPldInterface"));
   ASSERT_NE(get, nullptr);
   TIntfPtr<IPld> pld;
   get(pld.Out());

@@ -1,7 +1,6 @@
 // The host's command line, its settings store and the transcript's path and
 // field rules.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,12 +18,41 @@ using hostkit::WriteFile;
 namespace fs = std::filesystem;
 
 TEST(CommandLine, ReadsEveryOption) {
-  TOptions o = ParseCommandLine({"p.json", "--configure", "PldForge", "--set", "MinimizeMethod=2", "--set",
-                                 "A=b=c", "--tab", "Output Formats", "--press", "OK", "--answer",
-                                 "File Modified=Yes", "--generate", "FpgaForge", "--outdir", "o", "--settings",
-                                 "s.json", "--external", "", "--transcript", "t.txt", "--clock",
-                                 "2026-12-31T13:05:09", "--temp", "tmp", "--host", "h", "--without", "Quillon",
-                                 "--without", "vfs", "--check-refs", "--dump"});
+  TOptions o = ParseCommandLine({"p.json",
+                                 "--configure",
+                                 "PldForge",
+                                 "--set",
+                                 "MinimizeMethod=2",
+                                 "--set",
+                                 "A=b=c",
+                                 "--tab",
+                                 "Output Formats",
+                                 "--press",
+                                 "OK",
+                                 "--answer",
+                                 "File Modified=Yes",
+                                 "--generate",
+                                 "FpgaForge",
+                                 "--outdir",
+                                 "o",
+                                 "--settings",
+                                 "s.json",
+                                 "--external",
+                                 "",
+                                 "--transcript",
+                                 "t.txt",
+                                 "--clock",
+                                 "2026-12-31T13:05:09",
+                                 "--temp",
+                                 "tmp",
+                                 "--host",
+                                 "h",
+                                 "--without",
+                                 "Quillon",
+                                 "--without",
+                                 "vfs",
+                                 "--check-refs",
+                                 "--dump"});
   EXPECT_EQ(o.Project, "p.json");
   ASSERT_EQ(o.Commands.size(), 2u);
   EXPECT_EQ(o.Commands[0].Kind, TCommand::EKind::Configure);
@@ -173,9 +201,9 @@ TEST(Transcript, PathsRelativeToTheProjectFolder) {
       {"/p/q/out/a.pld", "out/a.pld"},
       {"FullDocumentPath=/p/q/a.sch|EditorKind=SCH", "FullDocumentPath=a.sch|EditorKind=SCH"},
       {"/p/q/a /p/q/b", "a b"},
-      {"/x/p/q/a", "/x/p/q/a"},      // a longer path that only contains the folder
-      {"/p/qq/a", "/p/qq/a"},        // another folder
-      {"/p/q", "/p/q"},              // the folder itself
+      {"/x/p/q/a", "/x/p/q/a"},  // a longer path that only contains the folder
+      {"/p/qq/a", "/p/qq/a"},    // another folder
+      {"/p/q", "/p/q"},          // the folder itself
       {"(/p/q/a.sch)", "(a.sch)"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(RelativePaths(in, "/p/q"), out) << in;

@@ -1,10 +1,10 @@
 // The project file's JSON reader: values, escapes and the position of every
 // refusal.
+#include "Json.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "Json.h"
 
 using forgehost::EJsonError;
 using forgehost::JsonQuote;

@@ -1,11 +1,12 @@
 // The PLD server stand-in: devices, pin attributes, the scripted chooser and
 // the recorded compile.
+#include "PldServer.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "HostTestKit.h"
-#include "PldServer.h"
 
 using forgehost::TPldServer;
 using hostkit::ReadFile;
@@ -42,17 +43,10 @@ TEST(PldServer, LookupPinAttribute) {
     const char* Pins;
   };
   const TCase cases[] = {
-      {"PIN", "2", true, "2"},
-      {"pin", " 2 , 3 ", true, "2,3"},
-      {"PINNUM", "14,15,16", true, "14,15,16"},
-      {"PIN", "", false, ""},
-      {"PIN", "2,", false, ""},
-      {"PIN", "2,,3", false, ""},
-      {"PIN", "A2", false, ""},
-      {"PIN", "-2", false, ""},
-      {"PIN", "2 3", false, ""},
-      {"NODE", "2", false, ""},
-      {"ACTIVEHIGH", "False", false, ""},
+      {"PIN", "2", true, "2"},  {"pin", " 2 , 3 ", true, "2,3"},    {"PINNUM", "14,15,16", true, "14,15,16"},
+      {"PIN", "", false, ""},   {"PIN", "2,", false, ""},           {"PIN", "2,,3", false, ""},
+      {"PIN", "A2", false, ""}, {"PIN", "-2", false, ""},           {"PIN", "2 3", false, ""},
+      {"NODE", "2", false, ""}, {"ACTIVEHIGH", "False", false, ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Name) + "=" + c.Value);
@@ -108,14 +102,16 @@ TEST(PldServer, ChooserAnswersInOrderThenCancels) {
 }
 
 TEST(PldServer, ChooserAsksOnTheTerminalWhenItsQueueIsEmpty) {
-  const char* text = R"({"project": {"path": "p.prj"}, "pld": {"devices": [{"name": "A", "library": "L"}, {"name": "B", "library": "M"}]}})";
+  const char* text =
+      R"({"project": {"path": "p.prj"}, "pld": {"devices": [{"name": "A", "library": "L"}, {"name": "B", "library": "M"}]}})";
   struct TCase {
     const char* Input;
     bool Ok;
     const char* Result;
   };
-  const TCase cases[] = {{"2\n", true, "B/M"}, {"0\n", true, "Virtual/Virtual"}, {"\n", false, "x/y"},
-                         {"3\n", false, "x/y"}, {"B\n", false, "x/y"}, {"", false, "x/y"}};
+  const TCase cases[] = {{"2\n", true, "B/M"},  {"0\n", true, "Virtual/Virtual"},
+                         {"\n", false, "x/y"},  {"3\n", false, "x/y"},
+                         {"B\n", false, "x/y"}, {"", false, "x/y"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Input);
     std::istringstream in(c.Input);
@@ -139,16 +135,19 @@ TEST(PldServer, CompileRecordsTheRequestAndWritesOnlyTheListedOutputs) {
   WriteFile(dir / "demo.hex", "old hex");  // enabled, neither written nor kept: gone
   WriteFile(dir / "demo.pdf", "old pdf");  // not enabled: left alone
   WriteFile(dir / "demo.rep", "old rep");  // always an output: gone
-  std::string params = "Record=QuillonSettings|PldOutputOptionAbsolute=True|PldOutputOptionHex= true |"
-                       "PldOutputOptionPdif=False|PldFileName=" + pld +
-                       "|OriginalPldFileName=/p/p.prj|PldDeviceName=TST22|PldDeviceLibrary=TestLib";
+  std::string params =
+      "Record=QuillonSettings|PldOutputOptionAbsolute=True|PldOutputOptionHex= true |"
+      "PldOutputOptionPdif=False|PldFileName=" +
+      pld + "|OriginalPldFileName=/p/p.prj|PldDeviceName=TST22|PldDeviceLibrary=TestLib";
   bool ok = false;
   ASSERT_EQ(s.server.Compile(params.c_str(), &ok), S_OK);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(ReadFile(dir / "demo.req"), "Record=QuillonSettings\nPldOutputOptionAbsolute=True\n"
-                                        "PldOutputOptionHex= true \nPldOutputOptionPdif=False\nPldFileName=" +
-                                            pld + "\nOriginalPldFileName=/p/p.prj\nPldDeviceName=TST22\n"
-                                                  "PldDeviceLibrary=TestLib\n");
+  EXPECT_EQ(ReadFile(dir / "demo.req"),
+            "Record=QuillonSettings\nPldOutputOptionAbsolute=True\n"
+            "PldOutputOptionHex= true \nPldOutputOptionPdif=False\nPldFileName=" +
+                pld +
+                "\nOriginalPldFileName=/p/p.prj\nPldDeviceName=TST22\n"
+                "PldDeviceLibrary=TestLib\n");
   for (const char* ext : {"lst", "jed"}) {
     std::string out = ReadFile(dir / (std::string("demo.") + ext));
     EXPECT_EQ(out.rfind("Stand-in file of the forgehost PLD server", 0), 0u) << ext;

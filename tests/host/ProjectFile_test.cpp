@@ -1,9 +1,10 @@
 // The project file reader: what it refuses (with line and column), how it
 // resolves paths, and the defaults it fills in.
+#include "ProjectFile.h"
+
 #include <gtest/gtest.h>
 
 #include "HostTestKit.h"
-#include "ProjectFile.h"
 
 using forgehost::EProjectFileError;
 using forgehost::ParseProjectFile;
@@ -45,7 +46,8 @@ TEST(ProjectFile, RefusalsNameLineAndColumn) {
   "components": [{"designator": "U1", "pins": [{"name": "A", "net": "N9"}]}],
   "nets": [{"name": "N1"}]}]})",
        "/p/demo.json:2:69: net \"N9\" is not declared in \"nets\""},
-      {"strict: undeclared net of a port", R"({"project": {"path": "a.prj"}, "strict": true, "documents": [{"path": "a.sch",
+      {"strict: undeclared net of a port",
+       R"({"project": {"path": "a.prj"}, "strict": true, "documents": [{"path": "a.sch",
   "ports": [{"name": "P", "net": "X"}]}]})",
        "/p/demo.json:2:34: net \"X\" is not declared in \"nets\""},
       {"duplicate designator", R"({"project": {"path": "a.prj"}, "documents": [{"path": "a.sch",
@@ -82,8 +84,7 @@ TEST(ProjectFile, RefusalsNameLineAndColumn) {
        "/p/demo.json:1:76: \"family\" must be between 0 and 255"},
       {"settings line not a string", R"({"project": {"path": "a.prj"}, "settings": {"EDIF": [1]}})",
        "/p/demo.json:1:54: a settings line must be a string"},
-      {"JSON error", "{\"project\": {\"path\": \"a.prj\"},\n  \"strict\": tru}",
-       "/p/demo.json:2:13: expected a value"},
+      {"JSON error", "{\"project\": {\"path\": \"a.prj\"},\n  \"strict\": tru}", "/p/demo.json:2:13: expected a value"},
   };
   for (const TBadProject& c : cases) {
     SCOPED_TRACE(c.Name);
