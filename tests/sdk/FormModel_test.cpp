@@ -350,7 +350,7 @@ TEST(ShowModal, WithoutADriverTheFormIsAnsweredWithEscape) {
   EXPECT_FALSE(form.Visible);
   EXPECT_FALSE(form.Modal());
 
-  // A disabled cancel button does not take Escape; nor does a hidden one.
+  // The cancel button takes Escape only while a user could press it.
   form.Get<TButton>("Button2").ModalResult = 42;
   EXPECT_EQ(form.ShowModal(), 42);
   form.Get<TButton>("Button2").Enabled = false;
