@@ -169,3 +169,24 @@ class TWinControl : public TControl {
 
 // The form a control sits on, nullptr when none.
 TForm* GetParentForm(TControl& control);
+
+// The controls inside root, depth first in child order: the first that pred
+// takes, nullptr when none.
+template <class Pred>
+TControl* FindControl(const TWinControl& root, Pred pred) {
+  for (int i = 0; i < root.ControlCount(); ++i) {
+    TControl* c = root.Controls(i);
+    if (pred(*c)) return c;
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      if (TControl* found = FindControl(*w, pred)) return found;
+  }
+  return nullptr;
+}
+
+template <class Visit>
+void ForEachControl(const TWinControl& root, Visit visit) {
+  FindControl(root, [&](TControl& c) {
+    visit(c);
+    return false;
+  });
+}

@@ -11,21 +11,8 @@ bool fail(std::string* error, const std::string& text) {
   return false;
 }
 
-template <class Visit>
-void walk(const TWinControl& root, Visit visit) {
-  for (int i = 0; i < root.ControlCount(); ++i) {
-    TControl* c = root.Controls(i);
-    visit(*c);
-    if (auto* w = dynamic_cast<TWinControl*>(c)) walk(*w, visit);
-  }
-}
-
 TControl* find_named(const TWinControl& root, const std::string& name) {
-  TControl* found = nullptr;
-  walk(root, [&](TControl& c) {
-    if (!found && SameText(c.Name(), name)) found = &c;
-  });
-  return found;
+  return FindControl(root, [&](TControl& c) { return SameText(c.Name(), name); });
 }
 
 // An item by its shown text, then without regard to case, then by index.
@@ -110,7 +97,7 @@ std::string out_of_reach(const TControl& c, const std::string& name) {
 
 std::vector<ModalControl> TModalFormView::Controls() const {
   std::vector<ModalControl> out;
-  walk(form_, [&](TControl& c) { out.push_back(describe(c)); });
+  ForEachControl(form_, [&](TControl& c) { out.push_back(describe(c)); });
   return out;
 }
 
@@ -155,8 +142,8 @@ bool TModalFormView::Set(const std::string& name, const std::string& value, std:
 bool TModalFormView::Click(const std::string& name, std::string* error) {
   TControl* c = find_named(form_, name);
   if (!c)
-    walk(form_, [&](TControl& b) {
-      if (!c && dynamic_cast<TButton*>(&b) && SameText(DisplayText(b.Caption), DisplayText(name))) c = &b;
+    c = FindControl(form_, [&](TControl& b) {
+      return dynamic_cast<TButton*>(&b) && SameText(DisplayText(b.Caption), DisplayText(name));
     });
   if (!c) return fail(error, "no button or control named " + quoted(name));
   if (std::string why = out_of_reach(*c, name); !why.empty()) return fail(error, why);
@@ -167,18 +154,13 @@ bool TModalFormView::Click(const std::string& name, std::string* error) {
 }
 
 bool TModalFormView::SelectTab(const std::string& caption, std::string* error) {
-  TPageControl* owner = nullptr;
-  TTabSheet* page = nullptr;
-  walk(form_, [&](TControl& c) {
+  auto* page = static_cast<TTabSheet*>(FindControl(form_, [&](TControl& c) {
     auto* sheet = dynamic_cast<TTabSheet*>(&c);
-    if (!page && sheet && sheet->PageControl() && sheet->PageControl()->Reachable() &&
-        SameText(DisplayText(sheet->Caption), DisplayText(caption))) {
-      page = sheet;
-      owner = sheet->PageControl();
-    }
-  });
+    return sheet && sheet->PageControl() && sheet->PageControl()->Reachable() &&
+           SameText(DisplayText(sheet->Caption), DisplayText(caption));
+  }));
   if (!page) return fail(error, "no tab " + quoted(caption));
-  owner->SelectPage(page);
+  page->PageControl()->SelectPage(page);
   return true;
 }
 

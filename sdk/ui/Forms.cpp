@@ -14,19 +14,6 @@ std::vector<TForm*>& modal_forms() {
   return stack;
 }
 
-// The control tree depth first: the first control (form excluded) that pred
-// takes.
-template <class Pred>
-TControl* find_control(TWinControl& root, Pred pred) {
-  for (int i = 0; i < root.ControlCount(); ++i) {
-    TControl* c = root.Controls(i);
-    if (pred(*c)) return c;
-    if (auto* w = dynamic_cast<TWinControl*>(c))
-      if (TControl* found = find_control(*w, pred)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 // ---- TForm ----
@@ -113,7 +100,7 @@ int TForm::ShowModal() {
 }
 
 TButton* TForm::FindButton(bool cancel) {
-  return static_cast<TButton*>(find_control(*this, [cancel](TControl& c) {
+  return static_cast<TButton*>(FindControl(*this, [cancel](TControl& c) {
     auto* b = dynamic_cast<TButton*>(&c);
     return b && (cancel ? b->Cancel : b->Default) && b->Reachable();
   }));

@@ -226,15 +226,11 @@ TEST(TerminalDriver, AnswersABoxByAButtonCaption) {
             "[Yes] [No] [Help]\n"
             "answer> answer> no button or control named \"maybe\"\n"
             "answer> ");
-}
 
-TEST(TerminalDriver, EndOfInputCancels) {
-  std::istringstream in("");
-  std::ostringstream out;
-  TerminalDriver driver(in, out);
-  FakeForm q = question();
-  EXPECT_EQ(driver.Run(q), 7);
-  EXPECT_EQ(q.log, (std::vector<std::string>{"key  27"}));
+  // The end of the input cancels.
+  FakeForm again = question();
+  EXPECT_EQ(driver.Run(again), 7);
+  EXPECT_EQ(again.log, (std::vector<std::string>{"key  27"}));
 }
 
 TEST(TerminalDriver, ListsADialogAndRunsCommands) {
