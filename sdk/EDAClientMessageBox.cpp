@@ -1,6 +1,7 @@
 #include "EDAClientMessageBox.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Metrics.h"
 #include "RT_ClientServerInterface.h"

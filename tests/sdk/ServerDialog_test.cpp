@@ -1,6 +1,7 @@
 // The dialog bases: help topics from ID files, F1 and the caption-bar help
 // recorded through WinHelpA, the theme set-up, styling, placement and
 // showing.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,26 @@ TEST_F(Help, KeysFilesAndMapsByKindOfControl) {
   EXPECT_EQ(file, TFormWithHelp::ControlHelpFile());
   EXPECT_EQ(dialog.GetHelpTopic(panel, "Box", file), 22) << "Dlg_ + prefix + _ + name";
   EXPECT_EQ(dialog.GetHelpTopic(same, "", file), 1) << "the first of two equal keys";
+}
+
+TEST_F(Help, OddIdFilesGiveNoTopic) {
+  std::filesystem::create_directories(host_.Folder() + "Help/" + kModule + ".id");  // not a file
+  {
+    TServerDialog dialog;
+    dialog.SetName("Main");
+    std::string file;
+    EXPECT_EQ(dialog.GetHelpTopic(dialog, "", file), 0);
+  }
+  std::filesystem::remove(host_.Folder() + "Help/" + kModule + ".id");
+  // A line of a megabyte, a line without an end, a value with only a comma.
+  Ids(kModule + ".id", "Dlg_" + std::string(1 << 20, 'k') + "=1\nDlg_Comma=,\nDlg_Main=42");
+  TServerDialog dialog;
+  dialog.SetName("Main");
+  auto& comma = CreateControl<TFrame>(dialog, &dialog, "Comma");
+  std::string file;
+  EXPECT_EQ(dialog.GetHelpTopic(dialog, "", file), 42);
+  EXPECT_EQ(dialog.GetHelpTopic(comma, "", file), 0) << "an empty redirect the host does not know";
+  EXPECT_EQ(client_.asked_redirects, std::vector<std::string>{""});
 }
 
 TEST_F(Help, FindHelpChildSearchesOnlyTheFirstContainerOfEachLevel) {
