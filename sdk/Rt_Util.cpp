@@ -1,5 +1,7 @@
 #include "Rt_Util.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -200,6 +202,12 @@ std::string GetHostExeFolder() {
     if (n + 1 < buf.size()) return folder_of(std::string(buf.data(), n));
     buf.resize(buf.size() * 2);  // the name may have been cut to fit
   }
+}
+
+std::string GetOwnModuleFileName() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&GetOwnModuleFileName), &info) || !info.dli_fname) return std::string();
+  return info.dli_fname;
 }
 
 std::string GetSystemFolder() { return GetHostExeFolder() + "System/"; }

@@ -52,6 +52,9 @@ std::string CurrentTimeText();
 // The folder of the host executable's registered path, ending in "/" (case
 // kept: the file system is case-sensitive).
 std::string GetHostExeFolder();
+// The file of the module this copy of the client layer is linked into: the
+// plug-in (a test program, when linked into one).
+std::string GetOwnModuleFileName();
 std::string GetSystemFolder();  // host folder + "System/"
 std::string GetLibraryFolder();  // host folder + "Library/"
 // The platform's private temporary folder, whole (never cut), ending in "/";

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeClient.h"
 #include "HostInterfaces.h"
 #include "PCBProcs.h"
 #include "RT_ClientServerInterface.h"
@@ -96,64 +97,6 @@ TEST(NameTables, SchematicBindingsAre166SlotsOf162Names) {
 }
 
 // ---- Fakes ----
-
-// Counts references for real; never deleted through Release (tests own it).
-template <class I>
-class Counted : public I {
- public:
-  std::int32_t QueryInterface(const TGUID&, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  std::uint32_t AddRef() override { return ++refs; }
-  std::uint32_t Release() override { return --refs; }
-  std::uint32_t refs = 1;
-};
-
-struct FakeStatus : Counted<IStatusObject> {
-  void Show() override { ++shown; }
-  int shown = 0;
-};
-
-struct FakeDocument : Counted<IEditorDocument> {
-  void Save(const char*) override {}
-  void FileName(std::string* name) override { *name = "a.pld"; }
-  void Kind(std::string* kind) override { *kind = "CUPL"; }
-  bool Modified() override { return true; }
-};
-
-struct FakeView : Counted<IEditorView> {
-  void Document(IEditorDocument** document) override { *document = nullptr; }
-};
-
-struct FakeClient : Counted<IClient> {
-  HWND HelpOwnerWindow() override { return nullptr; }
-  void FocusedView(IEditorView** out) override {
-    view.AddRef();
-    *out = &view;
-  }
-  void DocumentByPath(const char* path, IEditorDocument** out) override {
-    asked_path = path;
-    document.AddRef();
-    *out = &document;
-  }
-  HWND MainWindow() override { return reinterpret_cast<HWND>(0x1234); }
-  void StatusObject(std::int32_t mode, const char* text, IStatusObject** out) override {
-    status_mode = mode;
-    status_text = text;
-    status.AddRef();
-    *out = &status;
-  }
-  void StartServer(const char*) override {}
-  void BeforeSaveQuestion(IEditorDocument*) override {}
-  void HelpModuleForRedirect(const char*, std::string* path) override { path->clear(); }
-
-  FakeView view;
-  FakeDocument document;
-  FakeStatus status;
-  std::string asked_path, status_text;
-  std::int32_t status_mode = -1;
-};
 
 struct FakeWorkspace : Counted<IHostWorkspace> {
   std::int32_t AddMessage(const char* cls, const char* text, const char* source, const char* document,
