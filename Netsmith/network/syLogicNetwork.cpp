@@ -5,6 +5,7 @@
 #include "frame/MemManage.h"
 #include "netlist/Reg_rewrite_c.h"
 #include "netlist/wr_qz_c.h"
+#include "netlist/wr_vlog2_c.h"
 #include "network/Clock_c.h"
 #include "network/Net_seq_c.h"
 #include "network/STG_c.h"
@@ -153,3 +154,4 @@ void TLogicNetwork::IoNeetNames(hash_table* reserved, uint32_t style, hash_table
 void TLogicNetwork::FlattenBusPortNames(hash_table* keep) { flatten_bus_port_names(network_, keep); }
 bool TLogicNetwork::ExpandClockEnable(latch_record* latch) { return expand_clock_enable(network_, latch); }
 void TLogicNetwork::ExpandClockEnables(int level_high_only) { expand_clock_enables(network_, level_high_only); }
+bool TLogicNetwork::WriteVerilog(std::FILE* output) { return Write_Verilog(output, network_); }

@@ -125,12 +125,14 @@ class TLogicNetwork {
 
   // Writer passes: the naming pass of a target style (reserved words and
   // kept ports may be nil; the used-name set stays filled), the flat names
-  // of bus-member ports, and the clock-enable expansion of one latch (false
-  // without enable) or of every register (with the flag only ah).
+  // of bus-member ports, the clock-enable expansion of one latch (false
+  // without enable) or of every register (with the flag only ah), and the
+  // structural Verilog writer (true).
   void IoNeetNames(hash_table* reserved, uint32_t style, hash_table* keep);
   void FlattenBusPortNames(hash_table* keep);
   bool ExpandClockEnable(latch_record* latch);
   void ExpandClockEnables(int level_high_only);
+  bool WriteVerilog(std::FILE* output);
 
  private:
   ~TLogicNetwork() = default;

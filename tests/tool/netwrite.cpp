@@ -95,8 +95,16 @@ void take_attribute(Arguments& args, const std::string& text) {
   args.attributes.push_back({text.substr(0, equals), text.substr(equals + 1)});
 }
 
-// The options that take a value, by letter; each tool issue adds its own.
+// The options: a new one is one more row of one of the two tables.
+using FlagHandler = std::function<void(Arguments&)>;
 using OptionHandler = std::function<void(Arguments&, const std::string&)>;
+
+const std::map<std::string, FlagHandler>& flag_options() {
+  static const std::map<std::string, FlagHandler> table = {
+      {"-b", [](Arguments& a) { a.io_buffers = true; }},
+  };
+  return table;
+}
 
 const std::map<std::string, OptionHandler>& value_options() {
   static const std::map<std::string, OptionHandler> table = {
@@ -122,8 +130,9 @@ Arguments parse_arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (toolsteps::take_step(argc, argv, i, args.steps, usage)) continue;
     std::string word = argv[i];
-    if (word == "-b") {
-      args.io_buffers = true;
+    auto flag = flag_options().find(word);
+    if (flag != flag_options().end()) {
+      flag->second(args);
       continue;
     }
     auto option = value_options().find(word);
@@ -223,7 +232,9 @@ std::string netlist_text(const SynthOptions& o, Ph_network_t* design) {
     case OUTPUT_BLIF:
       return toolsteps::written_text("the BLIF writer",
                                      [&](std::FILE* memory) { Write_Blif(memory, design->top, 0, 0); });
-    case OUTPUT_VERILOG: throw Failure{"the Verilog writer is not built yet"};
+    case OUTPUT_VERILOG:
+      return toolsteps::written_text("the Verilog writer",
+                                     [&](std::FILE* memory) { design->top->WriteVerilog(memory); });
     case OUTPUT_OABEL: throw Failure{"the open-ABEL writer is not built yet"};
     case OUTPUT_CUPL: throw Failure{"the CUPL writer is not built yet"};
     default: throw Failure{"the EDIF writer is not built yet"};
