@@ -1,5 +1,6 @@
 #include "netlist/Reg_rewrite_c.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -207,28 +208,60 @@ void remove_as_latches(network_record* network) {
   }
 }
 
+namespace {
+
+// The actual nodes of the instances that are not removed, each with the
+// number of connections it makes.
+std::unordered_map<node_record*, int> live_actuals(Ph_network_t* design) {
+  std::unordered_map<node_record*, int> actuals;
+  for (blif_model* model : blif_models_in(design->models))
+    for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances)) {
+      if (instance->removed || !instance->actuals) continue;
+      for (int32_t i = 0; i < array_count(instance->actuals); ++i)
+        if (node_record* actual = array_get<node_record*>(instance->actuals, i)) ++actuals[actual];
+    }
+  return actuals;
+}
+
+// The connections of an instance: the node, and whether it is an output pin.
+std::vector<std::pair<node_record*, bool>> actuals_of(const blif_instance* instance) {
+  std::vector<std::pair<node_record*, bool>> nodes;
+  int32_t directions = instance->directions ? array_count(instance->directions) : 0;
+  for (int32_t i = 0; instance->actuals && i < array_count(instance->actuals); ++i)
+    if (node_record* actual = array_get<node_record*>(instance->actuals, i))
+      nodes.push_back({actual, i < directions && array_get<int32_t>(instance->directions, i) == 1});
+  return nodes;
+}
+
+}  // namespace
+
 void remove_unused_macro_instances(Ph_network_t* design) {
   if (!design || !design->models) return;
+  std::unordered_map<node_record*, int> shared = live_actuals(design);
   for (blif_model* model : blif_models_in(design->models)) {
     if (model->network) continue;
     bool underscore = model->name && model->name[0] == '_';
     for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances)) {
       if (instance->removed || (instance->form != BLIF_FORM_PMACRO && !underscore)) continue;
-      int32_t count = instance->actuals ? array_count(instance->actuals) : 0;
+      std::vector<std::pair<node_record*, bool>> actuals = actuals_of(instance);
+      // An output is used when logic reads it, or when another instance is
+      // connected to it directly.
+      std::unordered_map<node_record*, int> own;
+      for (auto& [actual, output] : actuals) ++own[actual];
       bool used = false;
-      for (int32_t i = 0; i < count && !used; ++i) {
-        node_record* actual = array_get<node_record*>(instance->actuals, i);
-        used = actual && actual->type == NODE_PRIMARY_INPUT && node_num_fanout(actual) > 0;
-      }
+      for (auto& [actual, output] : actuals)
+        used = used || (actual->type == NODE_PRIMARY_INPUT &&
+                        (node_num_fanout(actual) > 0 || (output && shared[actual] > own[actual])));
       if (used) continue;
       instance->removed = 1;
-      std::unordered_set<node_record*> deleted;
-      for (int32_t i = 0; i < count; ++i) {
-        node_record* actual = array_get<node_record*>(instance->actuals, i);
+      for (int32_t i = 0; i < array_count(instance->actuals); ++i)
         array_store(instance->actuals, i, static_cast<node_record*>(nullptr));
-        if (!actual || !actual->network || !deleted.insert(actual).second) continue;
-        // A plain connection to a node that other logic reads is not the
-        // instance's own: only its terminals and unread nodes go.
+      for (auto& [actual, connections] : own) {
+        shared[actual] -= connections;
+        // A plain connection to a node that other logic or another instance
+        // reads is not the instance's own: only its terminals and unread
+        // nodes go.
+        if (!actual->network || shared[actual] > 0) continue;
         if (actual->type == NODE_INTERNAL && node_num_fanout(actual) > 0) continue;
         network_delete_node(actual->network, actual);
       }

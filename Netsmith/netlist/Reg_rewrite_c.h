@@ -49,8 +49,10 @@ bool expand_clock_enable(network_record* network, latch_record* latch);
 void expand_clock_enables(network_record* network, int level_high_only);
 
 // Black-box instances (of models without network, in pmacro form or of a
-// model whose name begins with '_') none of whose outputs is read are marked
-// removed and their connection nodes deleted. Nil does nothing.
+// model whose name begins with '_') none of whose outputs is read, by logic
+// or by another instance connected to it, are marked removed and their
+// connection nodes deleted, but for nodes that other logic or another
+// instance still reads. Nil does nothing.
 void remove_unused_macro_instances(Ph_network_t* design);
 
 // ---- Shared with the PLD preparation ----

@@ -314,4 +314,23 @@ TEST(RegRewrite, UnusedMacroInstancesAreMarkedAndTheirConnectionsGo) {
   remove_unused_macro_instances(nullptr);
 }
 
+TEST(RegRewrite, AnInstanceOutputThatAnotherInstanceReadsIsUsed) {
+  // u2 reads u1's output through a plain connection: u1 stays, and the node
+  // stays for it; u2's output is read by nothing.
+  rk::Read r = read_flat(".model top\n.inputs a\n.outputs y\n.pmacro cnt u1 d=-a q=+qq\n.pmacro cnt u2 d=qq q=+rr\n"
+                         ".names a y\n0 1\n.end\n");
+  ASSERT_EQ(r.status, 1) << r.errors;
+  remove_unused_macro_instances(r.design);
+  blif_model* model = nullptr;
+  hash_table_lookup(r.design->models, "cnt", &model);
+  ASSERT_NE(model, nullptr);
+  std::vector<blif_instance*> instances = list_to_vector<blif_instance*>(model->instances);
+  ASSERT_EQ(instances.size(), 2u);
+  for (blif_instance* instance : instances)
+    EXPECT_EQ(instance->removed, std::string(instance->instance_name) == "u2" ? 1 : 0) << instance->instance_name;
+  EXPECT_NE(network_node_by_name(r.net(), "qq"), nullptr);
+  EXPECT_EQ(network_node_by_name(r.net(), "rr"), nullptr);
+  EXPECT_EQ(kit::check_invariants(r.net()), "");
+}
+
 }  // namespace
