@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "Win32.h"
 #include "frame/ErrorMsg_c.h"
@@ -20,6 +22,46 @@ extern char** environ;
 
 std::uint32_t tick_time_ms() { return GetTickCount(); }
 std::uint32_t process_time_ms() { return GetTickCount(); }
+
+namespace {
+
+// The seconds of SOURCE_DATE_EPOCH; false when it is not set to a whole
+// number that a calendar time can hold.
+bool source_date_epoch(std::time_t* seconds) {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (!text || !*text) return false;
+  long long value = 0;
+  auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
+  if (error != std::errc() || *end || value < 0) return false;
+  *seconds = std::time_t(value);
+  return std::time_t(value) == value;
+}
+
+std::string two_digits(int value) { return std::string(1, char('0' + value / 10 % 10)) + char('0' + value % 10); }
+
+std::string time_of_day_text(const run_clock_time& t) {
+  return two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second);
+}
+
+}  // namespace
+
+run_clock_time run_now() {
+  std::time_t seconds = 0;
+  std::tm utc{};
+  if (source_date_epoch(&seconds) && gmtime_r(&seconds, &utc))
+    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+std::string run_now_time_text() { return time_of_day_text(run_now()); }
+
+std::string run_now_date_time_text() {
+  run_clock_time now = run_now();
+  return std::to_string(now.year) + "-" + two_digits(now.month) + "-" + two_digits(now.day) + " " +
+         time_of_day_text(now);
+}
 
 const char* format_duration(std::uint32_t milliseconds) {
   static char text[48];

@@ -7,6 +7,17 @@
 
 std::uint32_t tick_time_ms();
 std::uint32_t process_time_ms();
+
+// A calendar time of day, to the second.
+struct run_clock_time {
+  int year, month, day, hour, minute, second;
+};
+// "Now" as every writer stamps it: SOURCE_DATE_EPOCH (seconds since 1970,
+// read as UTC) when it is set to a whole number, else the local time.
+run_clock_time run_now();
+// "yyyy-mm-dd hh:nn:ss" and "hh:nn:ss" of run_now().
+std::string run_now_date_time_text();
+std::string run_now_time_text();
 // "%d sec" up to 60 seconds, else "%d min %d sec"; rounded to whole seconds.
 // The text is overwritten by the next call.
 const char* format_duration(std::uint32_t milliseconds);

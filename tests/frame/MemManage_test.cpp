@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageBox.h"
+#include "Win32.h"
 #include "RunTestSupport.h"
 #include "frame/Chars.h"
 #include "frame/ErrorMsg_c.h"
@@ -156,6 +157,29 @@ TEST(Time, FormatDuration) {
   } cases[] = {{0, "0 sec"},         {499, "0 sec"},        {500, "1 sec"},         {59499, "59 sec"},
                {60499, "60 sec"},    {60500, "1 min 1 sec"}, {61500, "1 min 2 sec"}, {3600000, "60 min 0 sec"}};
   for (const Case& c : cases) EXPECT_STREQ(format_duration(c.ms), c.text) << c.ms;
+}
+
+TEST(Time, NowHonoursSourceDateEpochAsUtc) {
+  platform_set_fixed_time(2024, 2, 29, 7, 8, 9, 0);
+  struct Case {
+    const char* epoch;  // nil: unset
+    const char* text;
+  } cases[] = {
+      {"1700000000", "2023-11-14 22:13:20"}, {"0", "1970-01-01 00:00:00"}, {"951782400", "2000-02-29 00:00:00"},
+      // Not a whole number of seconds: the local clock.
+      {nullptr, "2024-02-29 07:08:09"}, {"", "2024-02-29 07:08:09"}, {"12x", "2024-02-29 07:08:09"},
+      {"-5", "2024-02-29 07:08:09"}, {"99999999999999999999999", "2024-02-29 07:08:09"},
+  };
+  for (const Case& c : cases) {
+    if (c.epoch)
+      setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+    else
+      unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(run_now_date_time_text(), c.text) << (c.epoch ? c.epoch : "unset");
+    EXPECT_EQ(run_now_time_text(), std::string(c.text).substr(11)) << (c.epoch ? c.epoch : "unset");
+  }
+  unsetenv("SOURCE_DATE_EPOCH");
+  platform_clear_fixed_time();
 }
 
 TEST(Environment, GetEnvVar) {
