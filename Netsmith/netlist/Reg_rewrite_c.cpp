@@ -150,12 +150,17 @@ void invert_reset_flipflops(network_record* network) {
       LATCH_INIT_1);
 }
 
-bool fold_register_init(network_record* network, latch_record* latch) {
+bool fold_init_into_data(network_record* network, latch_record* latch) {
   int32_t code = latch->initial_value;
   if (!latch_is_register(latch) || !latch->init || (code != LATCH_INIT_0 && code != LATCH_INIT_1)) return false;
   bool reset = code == LATCH_INIT_0;
   drive_data(network, latch, literal_pair(signal_of(latch->input), 1, signal_of(latch->init), reset ? 0 : 1, reset));
   latch->initial_value = LATCH_INIT_DONT_CARE;
+  return true;
+}
+
+bool fold_register_init(network_record* network, latch_record* latch) {
+  if (!fold_init_into_data(network, latch)) return false;
   node_record* init = latch->init;
   latch->init = nullptr;
   release_latch_terminal(network, init);

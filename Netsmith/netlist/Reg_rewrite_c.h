@@ -57,6 +57,11 @@ void remove_unused_macro_instances(Ph_network_t* design);
 
 // ---- Shared with the PLD preparation ----
 
+// The init of a register with code 0 or 1 goes into its data (d AND NOT i,
+// d OR i) and the code becomes 2; the init terminal stays. False when there
+// is nothing to fold.
+bool fold_init_into_data(network_record* network, latch_record* latch);
+
 // From now on the register holds the complement of what it held: it takes
 // the code, an inverter goes in front of its data and every reader of its
 // output reads an inverter of it instead. No sweep, no rename.

@@ -707,18 +707,11 @@ void count_own_network(int32_t* block, network_record* network) {
   for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) count_latch(block, latch);
 }
 
-std::vector<blif_instance*> live_instances(blif_model* model) {
-  std::vector<blif_instance*> live;
-  for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances))
-    if (!instance->removed) live.push_back(instance);
-  return live;
-}
-
 // A model's counters go into the block of every model it is placed in.
 void hand_up(Ph_network_t* design, blif_model* model) {
   if (!model->network) model->statistics[STAT_MACROCELLS] = 1;
   else count_own_network(model->statistics, model->network->GetNetwork());
-  for (blif_instance* instance : live_instances(model)) {
+  for (blif_instance* instance : model_live_instances(model)) {
     blif_model* parent = nullptr;
     hash_table_lookup(design->models, instance->parent_name, &parent);
     Assert(parent != nullptr, "wr_qz_c", __LINE__);
@@ -858,7 +851,7 @@ void statistics_prepare(Ph_network_t* design) {
     model->pending_count = 0;
   }
   for (blif_model* model : models) {
-    for (blif_instance* instance : live_instances(model)) {
+    for (blif_instance* instance : model_live_instances(model)) {
       ++total;
       blif_model* parent = nullptr;
       if (hash_table_lookup(design->models, instance->parent_name, &parent)) parent->pending_count++;
@@ -948,7 +941,7 @@ const char* inferred_structure_report(Ph_network_t* design) {
   }
   for (blif_model* model : design->models ? blif_models_in(design->models) : std::vector<blif_model*>{}) {
     if (model->network) continue;
-    for (blif_instance* instance : live_instances(model))
+    for (blif_instance* instance : model_live_instances(model))
       if (instance->form == BLIF_FORM_MACRO || instance->form == BLIF_FORM_PMACRO)
         report_text += std::string("       macrocell:          ") + instance->model_name + "\n";
   }
@@ -964,4 +957,13 @@ bool node_is_macrocell(blif_model* model) {
       return true;
   }
   return false;
+}
+
+void node_set_name(node_record* node, char* name) { set_node_name(node, name); }
+
+std::vector<blif_instance*> model_live_instances(blif_model* model) {
+  std::vector<blif_instance*> live;
+  for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances))
+    if (!instance->removed) live.push_back(instance);
+  return live;
 }

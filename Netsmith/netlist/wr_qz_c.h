@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 struct hash_table;
 struct latch_record;
@@ -16,6 +17,7 @@ struct linked_list;
 struct network_record;
 struct node_record;
 struct blif_model;
+struct blif_instance;
 
 enum name_style : uint32_t {
   NAME_STYLE_BLIF = 0,
@@ -82,6 +84,11 @@ void flatten_bus_port_names(network_record* network, hash_table* keep);
 
 // ---- Small helpers ----
 
+// Gives the node the name (taken; freed with mem_release), keeping the
+// network's long-name table and a clock of the node in step. A name that
+// another node holds stays that node's in the table until it moves off it.
+void node_set_name(node_record* node, char* name);
+
 // A new copy of the name cut at the first c.
 char* name_before_char(const char* name, char c);
 // The decimal written after the first open (up to close); 0 without open.
@@ -114,3 +121,5 @@ int32_t check_output_constraints(network_record* network, int numbered, const ch
 const char* inferred_structure_report(Ph_network_t* design);
 // True when the model has the attribute "macrocell" (any case) of kind 4 with value "1".
 bool node_is_macrocell(blif_model* model);
+// The instances of the model that are not removed, in order.
+std::vector<blif_instance*> model_live_instances(blif_model* model);

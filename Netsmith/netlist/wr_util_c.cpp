@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
@@ -272,4 +273,27 @@ void node_write_cover_rows(std::FILE* file, node_record* node) {
     // A row starts a line and is never broken: no wrap test.
     put_characters(file, row.data(), row.size());
   }
+}
+
+int node_constant_value(const node_record* node) {
+  if (node->type != NODE_INTERNAL || !node->function) return -1;
+  const sf_family* cover = node->function;
+  if (cover->count == 0) return 0;
+  for (int32_t c = 0; c < cover->count; ++c) {
+    const unsigned* cube = sf_set_at(cover, c);
+    bool empty = true;
+    for (int32_t i = 0; i < node->fanin_count && empty; ++i) empty = cube_input_value(cube, i) == 3;
+    if (empty) return 1;
+  }
+  return -1;
+}
+
+std::vector<std::string> cube_literal_texts(const node_record* node, const unsigned* cube, const char* negation,
+                                            std::string (*name)(node_record*)) {
+  std::vector<std::string> literals;
+  for (int32_t i = 0; i < node->fanin_count; ++i) {
+    int value = cube_input_value(cube, i);
+    if (value == 1 || value == 2) literals.push_back((value == 1 ? negation : "") + name(node->fanin[i]));
+  }
+  return literals;
 }

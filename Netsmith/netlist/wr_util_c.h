@@ -9,6 +9,8 @@
 // written as CR LF; an output error ends the run with "Disk is full".
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 struct network_record;
 struct node_record;
@@ -61,6 +63,14 @@ const char* node_output_long_name(node_record* node);
 // names are found once and kept in their writer word until the next call
 // (nil: none kept). Nodes of other networks are not affected.
 void text_cache_output_names(network_record* network);
+// The cache for as long as the object lives (also when the run ends).
+class text_output_name_scope {
+ public:
+  explicit text_output_name_scope(network_record* network) { text_cache_output_names(network); }
+  ~text_output_name_scope() { text_cache_output_names(nullptr); }
+  text_output_name_scope(const text_output_name_scope&) = delete;
+  text_output_name_scope& operator=(const text_output_name_scope&) = delete;
+};
 void text_put_node_name(std::FILE* file, node_record* node, int short_flag);
 
 // True for a node written as a cover line: every internal node, and a true
@@ -74,3 +84,10 @@ void node_write_names(std::FILE* file, node_record* node, int short_flag);
 void node_write_gate(std::FILE* file, node_record* node, int short_flag);
 // One row per cube of the on-set ("1 1" for an output).
 void node_write_cover_rows(std::FILE* file, node_record* node);
+// The value of an internal node whose cover is a constant (no cube: 0; a
+// cube that reads nothing: 1), whatever its fanins; -1 for any other node.
+int node_constant_value(const node_record* node);
+// The literals of a cube of the node's cover, in fanin order: each fanin
+// the cube reads, as name gives it, after negation when it is complemented.
+std::vector<std::string> cube_literal_texts(const node_record* node, const unsigned* cube, const char* negation,
+                                            std::string (*name)(node_record*));

@@ -72,20 +72,6 @@ int32_t written_code(const latch_record* latch) {
   }
 }
 
-// -1 when the node's cover is not a constant, else its value.
-int constant_value(const node_record* node) {
-  if (node->type != NODE_INTERNAL || !node->function) return -1;
-  const sf_family* cover = node->function;
-  if (cover->count == 0) return 0;
-  for (int32_t c = 0; c < cover->count; ++c) {
-    const unsigned* cube = sf_set_at(cover, c);
-    bool empty = true;
-    for (int32_t i = 0; i < node->fanin_count && empty; ++i) empty = cube_input_value(cube, i) == 3;
-    if (empty) return 1;
-  }
-  return -1;
-}
-
 bool drives_one_true_po(node_record* node) { return node_num_true_po_fanout(node, nullptr) == 1; }
 
 // The name a node is written under, without a leading '*'.
@@ -145,14 +131,6 @@ void delete_unread_inputs(network_record* network) {
 
 // ---- The module text ----
 
-// The names are fixed while the text is written: each node's is found once.
-struct output_name_cache {
-  explicit output_name_cache(network_record* network) { text_cache_output_names(network); }
-  ~output_name_cache() { text_cache_output_names(nullptr); }
-  output_name_cache(const output_name_cache&) = delete;
-  output_name_cache& operator=(const output_name_cache&) = delete;
-};
-
 enum port_kind { PORT_OUTPUT = 1, PORT_INOUT = 2, PORT_ALIASED = 3 };
 
 struct port {
@@ -178,7 +156,8 @@ class verilog_writer {
   }
 
   void write() {
-    output_name_cache names(network_);
+    // The names are fixed while the text is written: each node's is found once.
+    text_output_name_scope names(network_);
     write_header();
     write_declarations();
     write_tasks();
@@ -218,7 +197,7 @@ class verilog_writer {
   void collect_wires() {
     for (node_record* node : list_to_vector<node_record*>(network_->nodes)) {
       if (node->type == NODE_INTERNAL && node_needs_names_line(node) && !drives_one_true_po(node)) add_wire(node);
-      if (node->type == NODE_PRIMARY_OUTPUT && !network_is_true_po(network_, node) && constant_value(node->fanin[0]) >= 0)
+      if (node->type == NODE_PRIMARY_OUTPUT && !network_is_true_po(network_, node) && node_constant_value(node->fanin[0]) >= 0)
         add_wire(node);
     }
     for (latch_record* latch : latches_of(network_))
@@ -337,19 +316,14 @@ class verilog_writer {
       put(written(node->fanin[0]) + ";\n");
       return;
     }
-    int constant = constant_value(node);
+    int constant = node_constant_value(node);
     if (constant >= 0) {
       put(constant ? "1'b1;\n" : "1'b0;\n");
       return;
     }
     const sf_family* cover = node->function;
     for (int32_t c = cover->count - 1; c >= 0; --c) {
-      const unsigned* cube = sf_set_at(cover, c);
-      std::vector<std::string> literals;
-      for (int32_t i = 0; i < node->fanin_count; ++i) {
-        int value = cube_input_value(cube, i);
-        if (value == 1 || value == 2) literals.push_back((value == 1 ? "~" : "") + written(node->fanin[i]));
-      }
+      std::vector<std::string> literals = cube_literal_texts(node, sf_set_at(cover, c), "~", written);
       bool parenthesised = cover->count > 1 && literals.size() > 1;
       for (std::size_t l = 0; l < literals.size(); ++l) {
         std::string piece = (parenthesised && l == 0 ? "(" : "") + literals[l];

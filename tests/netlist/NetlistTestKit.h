@@ -3,7 +3,9 @@
 // networks from the kit's BLIF subset, golden fixtures, the latest sink text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -68,6 +70,29 @@ inline std::string read_file(const std::string& path) {
 
 inline std::string read_fixture(const std::string& name) {
   return read_file(std::string(TEST_DIR) + "/fixtures/" + name);
+}
+
+// The folder of a fixture set, and the combinational bench circuits.
+inline std::string fixture_dir(const std::string& folder) {
+  return std::string(TEST_DIR) + "/fixtures/" + folder + "/";
+}
+inline std::string bench_comb_dir() { return std::string(TEST_DIR) + "/../data/bench/blif-comb/"; }
+
+// y = the AND of inputs input_signal_0 ... : a design whose lines are long.
+inline std::string wide_and_blif(int inputs) {
+  std::string names;
+  for (int i = 0; i < inputs; ++i) names += " input_signal_" + std::to_string(i);
+  return ".model wide\n.inputs" + names + "\n.outputs y\n.names" + names + " y\n" + std::string(inputs, '1') +
+         " 1\n.end\n";
+}
+
+// The BLIF files of a folder, sorted.
+inline std::vector<std::string> blif_files_in(const std::string& dir) {
+  std::vector<std::string> files;
+  for (auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().extension() == ".blif") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 struct NetworkDeleter {

@@ -18,17 +18,6 @@
 
 namespace {
 
-std::string bench_dir() { return std::string(TEST_DIR) + "/../data/bench/blif-comb/"; }
-std::string fixtures(const std::string& folder) { return std::string(TEST_DIR) + "/fixtures/" + folder + "/"; }
-
-std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> files;
-  for (auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().extension() == ".blif") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 struct Written {
   toolrun::ToolRun run;
   std::string path, text;
@@ -134,7 +123,7 @@ void simulate_written_logic(const std::string& blif, const Written& w, uint64_t 
 
 TEST(WrVerilog, TheLogicOfEveryBenchCircuitIsProvedEqual) {
   SKIP_WITHOUT_CADICAL();
-  std::vector<std::string> files = files_in(bench_dir());
+  std::vector<std::string> files = nltest::blif_files_in(nltest::bench_comb_dir());
   ASSERT_FALSE(files.empty());
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
@@ -147,7 +136,7 @@ TEST(WrVerilog, TheLogicOfEveryBenchCircuitIsProvedEqual) {
 TEST(WrVerilog, IcarusSimulatesEveryBenchCircuitAsTheKitDoes) {
   SKIP_WITHOUT_IVERILOG();
   uint64_t seed = 57;
-  for (const std::string& file : files_in(bench_dir())) {
+  for (const std::string& file : nltest::blif_files_in(nltest::bench_comb_dir())) {
     SCOPED_TRACE(file);
     Written w = write_verilog(file);
     ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
@@ -176,7 +165,7 @@ std::string co_simulate(const std::string& blif, const Written& w, uint64_t seed
 TEST(WrVerilog, EveryRegisterFixtureSimulatesAsItsReference) {
   SKIP_WITHOUT_IVERILOG();
   uint64_t seed = 1;
-  for (const std::string& file : files_in(fixtures("regs"))) {
+  for (const std::string& file : nltest::blif_files_in(nltest::fixture_dir("regs"))) {
     SCOPED_TRACE(file);
     Written w = write_verilog(file);
     ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
@@ -186,7 +175,7 @@ TEST(WrVerilog, EveryRegisterFixtureSimulatesAsItsReference) {
 
 TEST(WrVerilog, TheReaderOfTheWrittenModuleFindsTheFixtureAgain) {
   // The register task calls read back as registers of the same meaning.
-  for (const std::string& file : files_in(fixtures("regs"))) {
+  for (const std::string& file : nltest::blif_files_in(nltest::fixture_dir("regs"))) {
     SCOPED_TRACE(file);
     Written w = write_verilog(file);
     ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
@@ -276,18 +265,14 @@ TEST(WrVerilog, ARegisterNameThatIsTakenGetsAFreshOne) {
 TEST(WrVerilog, GoldenTexts) {
   for (const char* name : {"comb", "dffa", "kind3", "wire_port", "tristate_pair"}) {
     SCOPED_TRACE(name);
-    Written w = write_verilog(fixtures("verilog") + name + ".blif");
+    Written w = write_verilog(nltest::fixture_dir("verilog") + name + ".blif");
     ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
-    EXPECT_EQ(w.text, nltest::crlf(rk::file_text(fixtures("verilog") + name + ".v")));
+    EXPECT_EQ(w.text, nltest::crlf(rk::file_text(nltest::fixture_dir("verilog") + name + ".v")));
   }
 }
 
 TEST(WrVerilog, LongLinesBreakAtColumn77WithTwelveBlanks) {
-  std::string text = ".model wide\n.inputs";
-  for (int i = 0; i < 40; ++i) text += " input_signal_" + std::to_string(i);
-  text += "\n.outputs y\n.names";
-  for (int i = 0; i < 40; ++i) text += " input_signal_" + std::to_string(i);
-  text += " y\n" + std::string(40, '1') + " 1\n.end\n";
+  std::string text = nltest::wide_and_blif(40);
   rk::TempFile in(text);
   Written w = write_verilog(in.path());
   ASSERT_EQ(w.run.exit_code, 0) << w.run.err;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "logic_expr.h"
 #include "seq_kit.h"
 #include "tool_run.h"
 
@@ -81,18 +82,13 @@ struct Lexer {
   }
 };
 
-// Expression trees over names and constants.
-struct Expr {
-  char op = 0;  // 0 leaf, '~', '&', '|'
-  std::string leaf;
-  std::vector<Expr> args;
-};
+using lexpr::Expr;
 
 inline Expr parse_or(Lexer& lx);
 
 inline Expr parse_factor(Lexer& lx) {
   std::string t = lx.next();
-  if (t == "~") return Expr{'~', "", {parse_factor(lx)}};
+  if (t == "~") return Expr{'!', "", {parse_factor(lx)}};
   if (t == "(") {
     Expr e = parse_or(lx);
     lx.expect(")");
@@ -103,25 +99,17 @@ inline Expr parse_factor(Lexer& lx) {
   return Expr{0, t, {}};
 }
 
-// A chain of one operator over the next tighter level.
-template <class Operand>
-Expr parse_chain(Lexer& lx, char op, Operand operand) {
-  Expr e = operand(lx);
-  while (lx.peek() == std::string(1, op)) {
-    lx.next();
-    Expr rest = operand(lx);
-    if (e.op != op) e = Expr{op, "", {e}};
-    e.args.push_back(rest);
-  }
-  return e;
-}
-
-inline Expr parse_and(Lexer& lx) { return parse_chain(lx, '&', parse_factor); }
-inline Expr parse_or(Lexer& lx) { return parse_chain(lx, '|', parse_and); }
+inline Expr parse_and(Lexer& lx) { return lexpr::parse_chain(lx, "&", '&', parse_factor); }
+inline Expr parse_or(Lexer& lx) { return lexpr::parse_chain(lx, "|", '|', parse_and); }
 
 struct Builder {
   Module& m;
-  int temporaries = 0;
+  lexpr::GateBuilder gates;
+
+  explicit Builder(Module& module)
+      : m(module), gates{module.netlist, [this](lexpr::GateBuilder& g, const std::string& t) { return leaf(g, t); }} {}
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
 
   // The signal a name is read as: the input side of an inout port.
   int read(const std::string& name) {
@@ -129,46 +117,14 @@ struct Builder {
     if (d != m.direction.end() && d->second == "inout") return m.netlist.signal("*" + name);
     return m.netlist.signal(name);
   }
-  int constant(bool one) {
-    seq::Gate g;
-    g.output = m.netlist.signal("$const" + std::to_string(temporaries++));
-    if (one) g.cubes = {""};
-    m.netlist.gates.push_back(g);
-    return g.output;
-  }
-  int leaf(const std::string& t) {
-    if (t == "1'b0") return constant(false);
-    if (t == "1'b1") return constant(true);
+  int leaf(lexpr::GateBuilder& g, const std::string& t) {
+    if (t == "1'b0") return g.constant(false);
+    if (t == "1'b1") return g.constant(true);
     if (std::isdigit(static_cast<unsigned char>(t[0]))) throw std::runtime_error("vlog: constant " + t);
     return read(t);
   }
-  // A gate computing e onto output (a fresh signal when output < 0).
-  int build(const Expr& e, int output = -1) {
-    if (e.op == 0 && output < 0) return leaf(e.leaf);
-    seq::Gate g;
-    g.output = output >= 0 ? output : m.netlist.signal("$t" + std::to_string(temporaries++));
-    if (e.op == 0) {
-      g.fanins = {leaf(e.leaf)};
-      g.cubes = {"1"};
-    } else if (e.op == '~') {
-      g.fanins = {build(e.args[0])};
-      g.cubes = {"0"};
-    } else {
-      for (const Expr& a : e.args) g.fanins.push_back(build(a));
-      std::size_t n = g.fanins.size();
-      if (e.op == '&') {
-        g.cubes = {std::string(n, '1')};
-      } else {
-        for (std::size_t i = 0; i < n; ++i) {
-          std::string cube(n, '-');
-          cube[i] = '1';
-          g.cubes.push_back(cube);
-        }
-      }
-    }
-    m.netlist.gates.push_back(g);
-    return g.output;
-  }
+  int leaf(const std::string& t) { return gates.read(t); }
+  int build(const Expr& e, int output = -1) { return gates.build(e, output); }
   int control(const std::string& t) { return t == "1'b0" ? -1 : leaf(t); }
 };
 
@@ -295,7 +251,7 @@ inline Module read_verilog(const std::string& text) {
     }
   }
   lx.expect(";");
-  detail::Builder b{m};
+  detail::Builder b(m);
   while (lx.peek() != "endmodule") {
     if (lx.at_end()) throw std::runtime_error("vlog: no endmodule");
     detail::read_statement(lx, b);
