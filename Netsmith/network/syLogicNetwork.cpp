@@ -3,7 +3,9 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "netlist/Pld_prep_c.h"
 #include "netlist/Reg_rewrite_c.h"
+#include "netlist/wr_cupl_c.h"
 #include "netlist/wr_qz_c.h"
 #include "netlist/wr_vlog2_c.h"
 #include "network/Clock_c.h"
@@ -155,3 +157,18 @@ void TLogicNetwork::FlattenBusPortNames(hash_table* keep) { flatten_bus_port_nam
 bool TLogicNetwork::ExpandClockEnable(latch_record* latch) { return expand_clock_enable(network_, latch); }
 void TLogicNetwork::ExpandClockEnables(int level_high_only) { expand_clock_enables(network_, level_high_only); }
 bool TLogicNetwork::WriteVerilog(std::FILE* output) { return Write_Verilog(output, network_); }
+
+void TLogicNetwork::SetWriterContext(hash_table* models) { oabel_set_models(models, network_); }
+void TLogicNetwork::WriteOpenAbel(pld_pin_lists& pins, int32_t target, int32_t mode, int32_t polarity) {
+  pld_prepare_network(network_, pins, target, mode, polarity);
+}
+void TLogicNetwork::WriteAbelEquations(std::vector<std::string>& buried) {
+  oabel_expose_internal_nodes(network_, buried);
+}
+void TLogicNetwork::WriteCuplEquations(std::vector<std::string>& buried) {
+  cupl_expose_internal_nodes(network_, buried);
+}
+void TLogicNetwork::WriteCuplNode(std::FILE* output, node_record* node) { cupl_write_equation(output, node); }
+void TLogicNetwork::RemoveOutputsWithSuffix(const char* suffix) { cupl_remove_suffixed_outputs(network_, suffix); }
+void TLogicNetwork::FoldLevelLatchInits() { oabel_fold_latch_inits(network_); }
+void TLogicNetwork::UpcasePortSuffixes() { oabel_upcase_port_extensions(network_); }

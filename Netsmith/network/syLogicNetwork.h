@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "network/Network_util_c.h"
 
@@ -13,6 +15,7 @@ struct list_generator;
 struct clock_record;
 struct graph_record;
 struct hash_table;
+struct pld_pin_lists;
 
 // Walks a list. Next (NextLatch) gives true and the next element in list
 // order; at the end it releases the walk and gives false, and keeps giving
@@ -133,6 +136,20 @@ class TLogicNetwork {
   bool ExpandClockEnable(latch_record* latch);
   void ExpandClockEnables(int level_high_only);
   bool WriteVerilog(std::FILE* output);
+
+  // PLD writer passes: the design's models for the open-ABEL and CUPL
+  // writer routines (with this network), the register and pin preparation
+  // (WriteOpenAbel), the multi-level forms of open ABEL and CUPL, one CUPL
+  // equation, the removal of suffixed outputs, the init folding of level
+  // latches and the upper-cased port extensions of open ABEL.
+  void SetWriterContext(hash_table* models);
+  void WriteOpenAbel(pld_pin_lists& pins, int32_t target, int32_t mode, int32_t polarity);
+  void WriteAbelEquations(std::vector<std::string>& buried);
+  void WriteCuplEquations(std::vector<std::string>& buried);
+  void WriteCuplNode(std::FILE* output, node_record* node);
+  void RemoveOutputsWithSuffix(const char* suffix);
+  void FoldLevelLatchInits();
+  void UpcasePortSuffixes();
 
  private:
   ~TLogicNetwork() = default;

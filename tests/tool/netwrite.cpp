@@ -8,7 +8,7 @@
 // calls the writer of the output format as the mapper does and writes its
 // text to OUT ("-" for standard output).
 //   -f WORD   the synthesiser's vendor words ("testb" Verilog, "testc" open
-//             ABEL, "cupl", an EDIF vendor) or "blif" (the default)
+//             ABEL, "cupl" CUPL, an EDIF vendor) or "blif" (the default)
 //   -P FAMILY the family words of the vendor
 //   -b        the I/O-buffer flag
 //   -A KIND:NAME=VALUE  a design attribute (an empty NAME is none), pushed
@@ -38,6 +38,7 @@
 #include "netlist/DesignAttribute.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/WR_blif_c.h"
+#include "netlist/wr_cupl_c.h"
 #include "network/syLogicNetwork.h"
 #include "optimise/Addcom_c.h"
 #include "cell_listing.h"
@@ -235,8 +236,10 @@ void run_rewrite(Ph_network_t* design, const Step& step) {
   }
 }
 
-// The writer of the format, called as the mapper calls it.
-std::string netlist_text(const SynthOptions& o, Ph_network_t* design) {
+// The writer of the format, called as the mapper calls it. A writer that
+// frees the design attributes takes them from the environment.
+std::string netlist_text(const SynthOptions& o, const WriterWords& words, Ph_network_t* design,
+                         Environment& environment) {
   switch (o.output_format) {
     case OUTPUT_BLIF:
       return toolsteps::written_text("the BLIF writer",
@@ -245,7 +248,14 @@ std::string netlist_text(const SynthOptions& o, Ph_network_t* design) {
       return toolsteps::written_text("the Verilog writer",
                                      [&](std::FILE* memory) { design->top->WriteVerilog(memory); });
     case OUTPUT_OABEL: throw Failure{"the open-ABEL writer is not built yet"};
-    case OUTPUT_CUPL: throw Failure{"the CUPL writer is not built yet"};
+    case OUTPUT_CUPL: {
+      DesignAttribute* attributes = environment.attributes;
+      environment.attributes = nullptr;
+      environment.env->design_attributes = nullptr;
+      return toolsteps::written_text("the CUPL writer", [&](std::FILE* memory) {
+        Write_Cupl(memory, design, attributes, o.io_buffers, 0, 0, words.polarity, words.multi_level);
+      });
+    }
     default: throw Failure{"the EDIF writer is not built yet"};
   }
 }
@@ -293,7 +303,8 @@ int run(int argc, char** argv) {
       toolsteps::run_step(session.design, step);
   }
   environment.env->gate_network = session.design;
-  std::string text = args.cells ? cell_listing_text(options, session.design, environment.attributes) : netlist_text(options, session.design);
+  std::string text = args.cells ? cell_listing_text(options, session.design, environment.attributes)
+                                : netlist_text(options, args.words, session.design, environment);
   toolsteps::write_output(args.out, text);
   return 0;
 }
