@@ -276,13 +276,13 @@ class preparation {
         if (terminal && seen.insert(terminal).second) terminals_.push_back(terminal);
   }
 
-  // The tristate latch whose data is signal and whose output is a pin.
+  // The first tristate latch whose data is signal and whose output is a
+  // pin, unless another register took it.
   latch_record* tristate_pin_reading(node_record* signal, node_record** pin) {
-    for (latch_record* latch : latches_of(network_)) {
-      if (!is_tristate(latch) || classes_[latch].klass == CLASS_PIN_TRISTATE) continue;
-      if (latch->input->fanin[0] != signal) continue;
-      if ((*pin = single_true_output(latch->output))) return latch;
-    }
+    auto found = tristates_by_data_.find(signal);
+    if (found == tristates_by_data_.end()) return nullptr;
+    for (latch_record* latch : found->second)
+      if (classes_[latch].klass != CLASS_PIN_TRISTATE && (*pin = single_true_output(latch->output))) return latch;
     return nullptr;
   }
 
@@ -321,6 +321,7 @@ class preparation {
   }
 
   void classify_all() {
+    for (latch_record* latch : latches_where(is_tristate)) tristates_by_data_[latch->input->fanin[0]].push_back(latch);
     for (latch_record* latch : latches_of(network_))
       if (latch_is_register(latch)) classify(latch);
     for (latch_record* latch : latches_of(network_))
@@ -492,6 +493,7 @@ class preparation {
   instance_formal_names formals_;
   std::unordered_map<latch_record*, classified> classes_;
   std::unordered_map<node_record*, std::size_t> output_pin_;
+  std::unordered_map<node_record*, std::vector<latch_record*>> tristates_by_data_;
   std::vector<node_record*> terminals_;
 };
 
