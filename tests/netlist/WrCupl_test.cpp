@@ -328,6 +328,30 @@ TEST(WrCupl, RightHandNamesDropTheStarAndReadDotLAndDotDAsInt) {
   EXPECT_EQ(equation_of(blif), "   y = q.int & r.int & s.d & t.l & u & v.Dx;\n");
 }
 
+// A register's data signal that other logic reads too: collapsed, each
+// reader has its own copy of the logic; multi-level, the signal is a node
+// of its own that the data equation reads. Either way no right-hand side
+// names a data extension, so nothing reads ".int".
+TEST(WrCupl, ADataSignalReadElsewhereIsWrittenUnderItsOwnName) {
+  std::string blif =
+      ".model m\n.inputs clk a b c\n.outputs q y\n.names a b d\n11 1\n.latch d q re clk 2\n"
+      ".names d c y\n1- 1\n-1 1\n.end\n";
+  rk::TempFile in(blif);
+  struct Case {
+    const char* form;
+    const char* data_equation;
+  } cases[] = {{"multi_level=0", "   q.d = a & b;\n"}, {"multi_level=1", "   q.d = d;\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    Written w = write_cupl(in.path(), {"-b", "-O", c.form});
+    ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+    std::string text = nltest::unix_lines(w.text);
+    EXPECT_NE(text.find(c.data_equation), std::string::npos) << text;
+    EXPECT_EQ(text.find(".int"), std::string::npos) << text;
+    EXPECT_EQ(seq::compare(seq::read_blif(blif), rebuilt(w.text)), "") << text;
+  }
+}
+
 // ---- Outputs with a suffix ----
 
 TEST(WrCupl, SuffixedOutputsGoOnlyWhenInputsDriveThemAll) {
