@@ -118,11 +118,18 @@ void TPcbBoard::SyncLayerPairs(std::uint8_t code) {
 }
 
 int TPcbBoard::StackPosition(int layer) const {
-  // The top is the first electrical layer without a previous one; the walk
-  // stops at a layer seen before, so a cycle in the server's links ends.
-  int top = 0;
-  for (int l = 1; l <= kPcbLastLayer && !top; ++l)
-    if (IsElectricalLayer(l) && LayerObject(l).Stack.PreviousLayer == 0) top = l;
+  // The top is the first electrical layer without a previous one that
+  // starts a chain (unused layers have no links either), else the first
+  // without a previous one. The walk stops at a layer seen before, so a
+  // cycle in the server's links ends.
+  int top = 0, alone = 0;
+  for (int l = 1; l <= kPcbLastLayer && !top; ++l) {
+    const TPcbLayerRecord& stack = LayerObject(l).Stack;
+    if (!IsElectricalLayer(l) || stack.PreviousLayer != 0) continue;
+    if (stack.NextLayer != 0) top = l;
+    if (!alone) alone = l;
+  }
+  if (!top) top = alone;
   std::array<bool, kPcbLayerCount> seen{};
   int position = 0;
   for (int l = top; l >= 1 && l <= kPcbLastLayer && !seen[std::size_t(l)]; l = LayerObject(l).Stack.NextLayer) {

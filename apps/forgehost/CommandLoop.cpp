@@ -118,7 +118,10 @@ bool TCommandLoop::Run(const TCommand& command) {
   TIntfPtr<IOutputGenerator> generator;
   if (!Check("GetOutputGenerator", get(generator.Out()))) return false;
   if (!generator) return Fail(command.Name + ": GetOutputGenerator gave no generator");
-  return Drive(*generator.get(), plugin.Module, command);
+  std::size_t failures = scripted_.Failures().size();
+  bool ok = Drive(*generator.get(), plugin.Module, command);
+  // A script step that could not be done has been reported by the driver.
+  return ok && scripted_.Failures().size() == failures;
 }
 
 bool TCommandLoop::Drive(IOutputGenerator& g, HMODULE module, const TCommand& command) {
