@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "Metrics.h"
+#include "WinHelp.h"
 
 namespace forgehost {
 
@@ -77,10 +78,14 @@ TCommandLoop::TCommandLoop(THost& host, TSettingsStore& settings, const TDialogS
   scripted_.SetTab(script.Tab);
   scripted_.SetPress(script.Press);
   platform_set_modal_driver(&recorder_);
+  platform_set_help_observer([&transcript = host.Transcript()](const WinHelpRecord& r) {
+    transcript.Event({"HELP", r.file, platform_help_command_name(r.command), std::to_string(r.data)});
+  });
   g_loop = this;
 }
 
 TCommandLoop::~TCommandLoop() {
+  platform_set_help_observer({});
   platform_set_modal_driver(previousDriver_);
   if (g_loop == this) g_loop = nullptr;
 }

@@ -45,8 +45,8 @@ class TRecordingDriver : public ModalDriver {
 
 class TCommandLoop {
  public:
-  // Sets the platform's modal driver for as long as the loop lives. A script
-  // the drivers refuse raises EUsageError.
+  // Sets the platform's modal driver and help observer (HELP lines) for as
+  // long as the loop lives. A script the drivers refuse raises EUsageError.
   TCommandLoop(THost& host, TSettingsStore& settings, const TDialogScript& script,
                std::optional<std::string> external, std::ostream& out, std::ostream& err);
   TCommandLoop(const TCommandLoop&) = delete;

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "CommandLoop.h"
+#include "EDAClientMessageBox.h"
 #include "HostTestKit.h"
+#include "WinHelp.h"
 
 using hostkit::ReadFile;
 using hostkit::Run;
@@ -110,6 +114,7 @@ TEST(CommandLoop, FailuresExitOneWithTheReason) {
        "forgehost: Configure failed with status 0x8000FFFF\n"},
       {{"--generate", "NullForge", "--external", "A=1"}, "forgehost: NullForge takes no external parameters (--external)\n"},
       {{"--generate", "Missing"}, std::string("forgehost: cannot load ") + FAKE_HOST_DIR + "/System/Missing.so\n"},
+      {{"--generate", "NullForge", "--outdir", "null.json"}, "forgehost: cannot make the output folder "},
       {{"--set", "NoSuchControl=1", "--press", "OK", "--configure", "NullForge"},
        "\"Null Properties\": set \"NoSuchControl=1\": no control named \"NoSuchControl\"\n"},
   };
@@ -137,6 +142,43 @@ TEST(CommandLoop, TheOutputFolderIsMade) {
   TRun r = Forgehost(dir, {"--generate", "NullForge", "--outdir", "deep/er/out"});
   ASSERT_EQ(r.Exit, 0) << r.Err;
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "deep/er/out/null.null"));
+}
+
+// In-process: the loop's record of message boxes and help requests, and its
+// report callback, which answers only the generator that runs.
+TEST(CommandLoop, MessageBoxesAndHelpRequestsAreRecorded) {
+  TScratch dir;
+  forgehost::THostOptions options;
+  options.TranscriptFile = dir / "t.txt";
+  auto host = hostkit::Host(dir.str(), ReadFile(kNull), options);
+  auto store = forgehost::TSettingsStore::FromProject(host->Model().Data());
+  forgehost::TDialogScript script;
+  script.Answers = {{"File Modified", "Yes"}};
+  std::ostringstream out, err;
+  {
+    forgehost::TCommandLoop loop(*host, store, script, std::nullopt, out, err);
+    EXPECT_TRUE(ConfirmYesNo("File Modified", "File a.pld has been modified. Do you wish to save?"));
+    WinHelpA(nullptr, "/h/Help/Null.hlp", HELP_CONTEXT, 12);
+  }
+  WinHelpA(nullptr, "/h/after.hlp", HELP_CONTEXT, 1);  // the loop has gone
+  EXPECT_EQ(out.str(), "ASK \"File Modified\": File a.pld has been modified. Do you wish to save? -> 6\n");
+  EXPECT_EQ(err.str(), "");
+  ASSERT_TRUE(host->Transcript().Close(nullptr));
+  EXPECT_EQ(ReadFile(dir / "t.txt"),
+            "ASK\tFile Modified\tFile a.pld has been modified. Do you wish to save?\t->\t6\n"
+            "HELP\t/h/Help/Null.hlp\tHELP_CONTEXT\t12\n");
+  platform_reset_help_requests();
+}
+
+TEST(CommandLoop, AScriptTheDriversRefuseIsAUsageError) {
+  TScratch dir;
+  auto host = hostkit::Host(dir.str(), ReadFile(kNull));
+  auto store = forgehost::TSettingsStore::FromProject(host->Model().Data());
+  forgehost::TDialogScript script;
+  script.Answers = {{"Caption", ""}};
+  std::ostringstream out, err;
+  EXPECT_THROW(forgehost::TCommandLoop(*host, store, script, std::nullopt, out, err), forgehost::EUsageError);
+  EXPECT_EQ(platform_modal_driver(), nullptr);
 }
 
 }  // namespace
