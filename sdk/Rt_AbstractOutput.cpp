@@ -29,9 +29,12 @@ bool is_directory(const std::string& path) {
   return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
-void check_settings_line(const std::string& line) {
-  if (line.size() >= kSettingsLineBufferSize)
-    throw std::length_error("settings line of " + std::to_string(line.size()) + " characters");
+// A line that would not fit the settings buffer is refused, not cut.
+void check_settings_line(const std::string& line, const std::string& source) {
+  if (line.size() < kSettingsLineBufferSize) return;
+  std::string text = "settings line too long: " + std::to_string(line.size()) + " characters";
+  AddWorkspaceMessage("[Error]", text, source, "", "", "", kMessageImage);
+  throw std::length_error(text);
 }
 
 // The state calls the host may make only between StateBegin and StateEnd.
@@ -56,13 +59,13 @@ void TOutputSettings::ToStrings(std::vector<std::string>& strings) {
   std::string buffer;
   WriteParameters(buffer);
   std::string line = buffer.substr(0, buffer.find('\0'));
-  check_settings_line(line);
+  check_settings_line(line, generator_.Name());
   strings.push_back(std::move(line));
 }
 
 void TOutputSettings::FromStrings(const std::vector<std::string>& strings) {
   for (const std::string& line : strings) {
-    check_settings_line(line);
+    check_settings_line(line, generator_.Name());
     std::string record;
     if (GetParamValueStr(line, "Record", record)) ReadParameters(line);
   }

@@ -465,6 +465,8 @@ TEST_F(OutputGenerator, SettingsLinesOfTheBufferSizeAreRefused) {
   ASSERT_EQ(gen->StateBegin(), S_OK);
   ASSERT_EQ(gen->StateAddLine((longest + "a").c_str()), S_OK);
   EXPECT_EQ(gen->StateEnd(), E_UNEXPECTED);
+  ASSERT_EQ(workspace.entries.size(), 1u);
+  EXPECT_EQ(workspace.entries[0].Text, "settings line too long: 65536 characters");
   Settings(gen).A = std::string(65536 - 14, 'a');
   EXPECT_EQ(gen->StateBegin(), E_UNEXPECTED) << "a line that would not fit is not written";
   Settings(gen).A.pop_back();

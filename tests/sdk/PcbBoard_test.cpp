@@ -60,7 +60,9 @@ TEST(PcbBoard, WithoutTheServerEveryFieldKeepsItsDefault) {
     expect_default_dielectric(l.Dielectric);
     auto* plane = dynamic_cast<TInternalPlane*>(&l);
     EXPECT_EQ(plane != nullptr, layer >= 39 && layer <= 54);
-    if (plane) EXPECT_EQ(plane->NetName(), "(No Net)");
+    if (plane) {
+      EXPECT_EQ(plane->NetName(), "(No Net)");
+    }
   }
   EXPECT_THROW(board.LayerObject(0), std::out_of_range);
   EXPECT_THROW(board.LayerObject(83), std::out_of_range);
