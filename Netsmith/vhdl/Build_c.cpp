@@ -336,7 +336,8 @@ type_list* overload_candidates(vhdl_symbol* symbol) {
 syntax_node* build_name(vhdl_symbol* symbol) {
   syntax_node* n = new_node(NK_STATE);
   n->name.symbol = symbol;
-  if (symbol && symbol->kind == SK_ENUM_LITERAL && !state().builtin_mode) {
+  // A selected name gives its own candidates (selected_name_resolve).
+  if (symbol && symbol->kind == SK_ENUM_LITERAL && !state().builtin_mode && !state().selected_name_flag) {
     // A homograph is declared under an internal name: look up the written one.
     type_list* literals = scope_lookup_all(plain_symbol_name(symbol->name).c_str(), SK_ENUM_LITERAL);
     append_unique(n->name.literals, literals, false);
@@ -372,7 +373,7 @@ syntax_node* build_reference(vhdl_symbol* symbol) {
     case SK_SUBPROGRAM: {
       syntax_node* n = new_node(NK_FCALL);
       n->call.callee = symbol;
-      if (!state().builtin_mode)
+      if (!state().builtin_mode && !state().selected_name_flag)
         append_unique(n->call.candidates, scope_lookup_all(plain_symbol_name(symbol->name).c_str(), SK_SUBPROGRAM),
                       false);
       return n;

@@ -415,22 +415,43 @@ struct call_level {
 };
 
 // The associations of a call in formal order (copies, defaults filled in);
-// nil with ok false when a formal has neither (reported).
+// nil with ok false when the candidate does not fit (reported): an actual
+// left over (216), a formal associated twice (223), a formal with neither
+// actual nor default (222).
 syntax_node* order_actuals(const syntax_node* actuals, const std::vector<const syntax_node*>& formals, bool& ok) {
   ok = true;
   std::vector<const syntax_node*> slot(formals.size(), nullptr);
   std::size_t next_positional = 0;
+  auto take = [&](std::size_t i, const syntax_node* value, const syntax_node* at) {
+    if (slot[i]) {
+      msg_warning_s(1, 223, formal_symbol(formals[i])->name, at);
+      ok = false;
+    }
+    slot[i] = value;
+  };
   for (const syntax_node* a = actuals; a; a = a->next) {
     if (a->kind == TK_ARROW && a->op.left) {
       std::string formal = node_name(a->op.left);
-      for (std::size_t i = 0; i < formals.size(); ++i)
-        if (vhdl_name_compare(formal_symbol(formals[i])->name, formal.c_str()) == 0) slot[i] = a->op.right;
+      std::size_t i = 0;
+      while (i < formals.size() && vhdl_name_compare(formal_symbol(formals[i])->name, formal.c_str()) != 0) ++i;
+      if (i < formals.size()) {
+        take(i, a->op.right, a);
+      } else {
+        msg_warning(1, 216, a);
+        ok = false;
+      }
       continue;
     }
     const syntax_node* value = a->kind == TK_ARROW ? a->op.right : a;
-    if (next_positional < slot.size()) slot[next_positional] = value;
+    if (next_positional < slot.size()) {
+      take(next_positional, value, a);
+    } else {
+      msg_warning(1, 216, a);
+      ok = false;
+    }
     ++next_positional;
   }
+  if (!ok) return nullptr;
   syntax_node* ordered = nullptr;
   for (std::size_t i = 0; i < formals.size(); ++i) {
     const syntax_node* value = slot[i];
