@@ -99,6 +99,11 @@ int msg_note_count();
 int msg_warning_count();
 // The report counter of the current run.
 int msg_report_count();
+// The run's stop-on-report flag (set when elaboration starts): while it is
+// on, every counted report but 525 ends the run, and the front end's static
+// checks accept operands whose types become static only now.
+bool msg_stop_on_report();
+void msg_set_stop_on_report(bool on);
 
 // printf into a string of any length.
 std::string vformat(const char* format, ...) __attribute__((format(printf, 1, 2)));

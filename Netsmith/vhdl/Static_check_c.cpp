@@ -23,8 +23,9 @@ vhdl_front_state& state() { return vhdl_state(); }
 
 bool builtin() { return state().builtin_mode != 0; }
 
-// Types compared before elaboration must be static.
-bool comparable(const vhdl_symbol* t) { return t && (state().elaborating || !static_type(t)); }
+// Types compared before elaboration (the run's stop-on-report flag) must be
+// static.
+bool comparable(const vhdl_symbol* t) { return t && (msg_stop_on_report() || !static_type(t)); }
 
 std::string text_of(const syntax_node* n) {
   char* t = expr_text(n);
