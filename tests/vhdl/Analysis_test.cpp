@@ -613,25 +613,40 @@ TEST(AnalysisRun, BodiesWithEnumerationIndexesLoopsAndOverloadsAnalyse) {
 }
 
 // After a unit passes the type check the analysis runs the static checks:
-// a constant of the wrong length is reported, a value whose type is an
-// unconstrained array is not.
+// a value of the wrong length is reported, a value whose type is an
+// unconstrained array is not. A string or bit string counts its elements
+// against the constrained subtype it is assigned to, in statements and in
+// the initial values of signals, variables and constants alike.
 TEST(AnalysisRun, TheStaticChecksFollowTheTypeCheck) {
   Scratch dir;
   LibraryVariable lib(kLibraryFolder);
   const struct {
-    const char* assignment;
+    const char* declarations;
+    const char* statements;
     std::vector<int> reports;
   } cases[] = {
-      {"v <= \"01\";", {254}},
-      {"v <= \"0110\";", {}},
-      {"v <= bit_vector'(\"01\") & \"10\";", {}},
+      {"signal v : bit_vector(3 downto 0);", "v <= \"01\";", {266}},
+      {"signal v : bit_vector(3 downto 0);", "v <= \"0110\";", {}},
+      {"signal v : bit_vector(3 downto 0);", "v <= \"01101\";", {269}},
+      {"signal v : bit_vector(3 downto 0);", "v <= X\"A\";", {}},
+      {"signal v : bit_vector(3 downto 0);", "v <= X\"AB\";", {270}},
+      {"signal v : bit_vector(3 downto 0); signal w : bit_vector(0 to 2);", "v <= w;", {254}},
+      {"signal v : bit_vector(3 downto 0);", "v <= bit_vector'(\"01\") & \"10\";", {}},
+      {"signal s : bit_vector(0 to 2) := \"1010\";", "", {269}},
+      {"signal s : bit_vector(0 to 2) := \"10\";", "", {266}},
+      {"signal s : bit_vector(0 to 2) := \"101\";", "", {}},
+      {"constant s : bit_vector(0 to 2) := \"1010\";", "", {269}},
+      {"constant s : bit_vector := \"1010\";", "", {}},
+      {"signal w : bit_vector(0 to 3); signal s : bit_vector(0 to 2) := w;", "", {254}},
+      {"signal c : integer range 0 to 3 := 5;", "", {271}},
+      {"", "process variable s : bit_vector(0 to 2) := \"1010\"; begin wait; end process;", {269}},
+      {"", "process variable s : bit_vector(0 to 2) := \"101\"; begin wait; end process;", {}},
   };
   for (const auto& c : cases) {
-    write_file(dir / "static.vhd", std::string("entity e is end e;\narchitecture a of e is\n"
-                                               "  signal v : bit_vector(3 downto 0);\nbegin\n  ") +
-                                       c.assignment + "\nend a;\n");
+    write_file(dir / "static.vhd", std::string("entity e is end e;\narchitecture a of e is\n  ") + c.declarations +
+                                       "\nbegin\n  " + c.statements + "\nend a;\n");
     RunResult r = run({"static.vhd"}, "-a");
-    EXPECT_EQ(r.result.numbers(), c.reports) << c.assignment << r.printed;
+    EXPECT_EQ(r.result.numbers(), c.reports) << c.declarations << " " << c.statements << r.printed;
   }
 }
 

@@ -127,10 +127,10 @@ TEST_F(ParseBuild, ExpressionTexts) {
     const char* text;
     const char* type;  // of the signal that holds it, so the unit type-checks
   } cases[] = {
-      {"1 + 2 * 3", "1 + 2 * 3", "integer"},
-      {"(1 + 2) * 3", "1 + 2 * 3", "integer"},  // expr_text writes no parentheses
-      {"- 1 + 2", "- 1 + 2", "integer"},
-      {"2 ** 3", "2 ** 3", "integer"},
+      {"i + 2 * 3", "i + 2 * 3", "integer"},
+      {"(i + 2) * 3", "i + 2 * 3", "integer"},  // expr_text writes no parentheses
+      {"- i + 2", "- i + 2", "integer"},
+      {"i ** 3", "i ** 3", "integer"},
       {"abs i", "ABS i", "integer"},
       {"i mod 4 rem 3", "i MOD 4 REM 3", "integer"},
       {"a and b and c", "a AND b AND c", "bit"},
@@ -146,14 +146,18 @@ TEST_F(ParseBuild, ExpressionTexts) {
       {"v(7 downto 4)", "v ( 7 DOWNTO 4 )", "bit_vector(3 downto 0)"},
       {"f(i)", "f", "integer"},
       {"v'length", "v ' length ( 1 )", "integer"},  // the check gives an array attribute its dimension
-      {"integer'high", "integer ' high", "integer"},
       // The static checks replace a static attribute parameter by its value.
-      {"bit'pos('1')", "bit ' pos ( 1 )", "integer"},
-      {"integer'(3)", "Qualified Expression", "integer"},
+      {"bit'pos('1') + i", "bit ' pos ( 1 ) + i", "integer"},
+      {"integer'(i)", "Qualified Expression", "integer"},
+      {"(others => a)", "Aggregate", "bit_vector(7 downto 0)"},
+      // A static initial value is checked against its subtype as its value.
+      {"1 + 2 * 3", "7", "integer"},
+      {"(1 + 2) * 3", "9", "integer"},
+      {"2 ** 3", "8", "integer"},
+      {"integer'high", "2147483647", "integer"},
       {"16#1F#", "31", "integer"},
-      {"k", "k", "integer"},  // folded later, by the evaluation
-      {"5 ns", "1000000 * 5", "time"},
-      {"(others => '0')", "Aggregate", "bit_vector(7 downto 0)"},
+      {"k", "3", "integer"},
+      {"5 ns", "5000000", "time"},
   };
   std::string text = "package p is\n  signal a, b, c : bit;\n  signal v : bit_vector(7 downto 0);\n"
                      "  signal i, j : integer;\n  constant k : integer := 3;\n"
