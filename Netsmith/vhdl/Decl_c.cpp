@@ -825,7 +825,13 @@ syntax_node* assertion_statement(syntax_node* condition, syntax_node* report, sy
   }
   n->assertion.condition = condition;
   n->assertion.report = report;
-  n->assertion.severity = severity ? severity : int_constant(report_statement ? 0 : 2, nullptr);
+  // No severity: error (2) for an assertion, note (0) for a report statement.
+  if (!severity) {
+    int32_t level = report_statement ? 0 : 2;
+    vhdl_symbol* type = state().severity_level_type;
+    severity = type ? typed_constant(level, type, nullptr) : int_constant(level, nullptr);
+  }
+  n->assertion.severity = severity;
   return n;
 }
 

@@ -84,7 +84,10 @@ vhdl_symbol* declare_label(const char* text, int32_t statement_kind) {
   if (entity_visible) s.architecture_flag = 1;
   vhdl_symbol* label = scope_declare(name.c_str());
   if (entity_visible) s.architecture_flag = 0;
-  if (label->kind != SK_NEW) {
+  // A label that only an attribute specification has named labels no
+  // statement yet: this statement takes it, with its attributes.
+  bool announced = label->kind == SK_LABEL && label->label.statement_kind == 0 && !label->label.scope;
+  if (label->kind != SK_NEW && !announced) {
     // A name taken already keeps its meaning; the statement gets a label of
     // its own so that it still builds.
     check_redeclaration(label);
@@ -836,13 +839,18 @@ syntax_node* build_generic_map(syntax_node* generics, syntax_node* actuals, int3
     vhdl_kind formal = a->op.left ? a->op.left->kind : 0;
     if (formal == NK_ARRAY_INDEX || formal == NK_FCALL || formal == NK_SELECTED_NAME) warn(502);
   }
+  // Put in front: the map holds the generics in reverse declaration order.
   syntax_node* result = nullptr;
   formal_index index = index_by_formal(list);
   for (const syntax_node* d = next_object_declaration(generics); d; d = next_object_declaration(d->next)) {
     vhdl_symbol* generic = declared_object(d);
     std::string name = plain_symbol_name(generic->name);
     auto found = index.find(owned_key(name.c_str()));
-    syntax_node* actual = found == index.end() ? nullptr : found->second.front()->op.right;
+    syntax_node* actual = nullptr;
+    if (found != index.end()) {
+      actual = found->second.front()->op.right;
+      for (syntax_node* a : found->second) a->op.w10.low = ASSOCIATION_USED;
+    }
     if (actual && !is_open(actual)) {
       syntax_node* entry = association(NK_MAP, build_name(generic), node_dup(actual), actual);
       entry->next = result;
@@ -851,6 +859,8 @@ syntax_node* build_generic_map(syntax_node* generics, syntax_node* actuals, int3
     }
     if (!has_default(d) && flag) warn_s(103, name.c_str());
   }
+  // An unknown generic is reported as an unknown port is (197).
+  report_unmatched(list);
   node_release(list);
   return result;
 }
@@ -1083,6 +1093,13 @@ syntax_node* passive_statements(syntax_node* statements) {
     statements = next;
   }
   return kept;
+}
+
+syntax_node* entity_procedure_call(syntax_node* name) {
+  if (!name || name->kind != NK_INSTANCE) return build_procedure_call(name);
+  warn_s(146, node_name(name));
+  node_dispose(name);
+  return nullptr;
 }
 
 syntax_node* label_scope_of(const syntax_node* name) {

@@ -204,7 +204,8 @@ static void entries_free(group_template_entry* list);
 %type <code> subprogram_kind subprogram_kind_opt function_purity_opt guarded_opt
 
 %type <node> ident_list use_name use_name_list suffix generic_clause_opt generic_clause port_clause_opt port_clause
-%type <node> entity_statement_part
+%type <node> entity_statement_part entity_statement_items entity_statement labelled_entity_statement
+%type <node> plain_entity_statement
 %type <node> block_declarative_part block_declarative_item entity_declarative_part entity_declarative_item
 %type <node> package_declarative_part package_declarative_item package_body_declarative_part
 %type <node> package_body_declarative_item process_declarative_part process_declarative_item
@@ -341,9 +342,36 @@ port_clause
   : PORT "(" interface_list ")" ";"           { ACT($$ = interface_declarations($3, SK_SIGNAL)); }
   ;
 
+/* An entity's statements are concurrent assertions, procedure calls and
+   processes, each of them passive: instances, blocks, generate statements
+   and signal assignments are syntax errors there. */
 entity_statement_part
   : %empty                                    { $$ = nullptr; }
-  | BEGIN_ concurrent_statements              { ACT($$ = passive_statements($2)); }
+  | BEGIN_ entity_statement_items             { ACT($$ = passive_statements(node_list_reverse($2))); }
+  ;
+
+entity_statement_items
+  : %empty                                    { $$ = nullptr; }
+  | entity_statement_items entity_statement   { ACT($$ = list_push($1, $2)); }
+  ;
+
+entity_statement
+  : process_statement
+  | POSTPONED postponed_process_statement     { $$ = $2; }
+  | plain_entity_statement                    { ACT($$ = wrap_concurrent(nullptr, $1)); }
+  | POSTPONED plain_entity_statement          { ACT($$ = wrap_concurrent(nullptr, $2)); }
+  | label_colon labelled_entity_statement     { ctx->label = nullptr; $$ = $2; }
+  ;
+
+labelled_entity_statement
+  : process_statement                         { ACT($$ = process_end_label($1, $<text>0)); }
+  | plain_entity_statement                    { ACT($$ = wrap_concurrent($<text>0, $1)); }
+  | POSTPONED plain_entity_statement          { ACT($$ = wrap_concurrent($<text>0, $2)); }
+  ;
+
+plain_entity_statement
+  : assertion ";"
+  | name ";"                                  { ACT($$ = entity_procedure_call($1)); }
   ;
 
 architecture_body

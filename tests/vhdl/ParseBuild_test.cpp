@@ -584,6 +584,103 @@ TEST_F(ParseBuild, AliasesAttributesGroupsAndConfigurations) {
   EXPECT_EQ(vhdl_state().scope_level, 1);
 }
 
+// What elaboration reads of an analysed design, parsed from its text.
+class ElaborationInput : public ParseBuild {
+ protected:
+  scope_table* architecture_scope(const char* entity) {
+    vhdl_symbol* e = unit(entity);
+    return e && e->entity.architectures ? e->entity.architectures->aspect.architecture->architecture.scope : nullptr;
+  }
+  // The statements of an entity's last architecture.
+  syntax_node* statements(const char* entity) {
+    vhdl_symbol* e = unit(entity);
+    return e && e->entity.architectures ? e->entity.architectures->aspect.architecture->architecture.unit : nullptr;
+  }
+  static const vhdl_symbol* label_of(const syntax_node* n) {
+    switch (n->kind) {
+      case NK_INSTANCE: return node_symbol(n->instance.label);
+      case NK_PROCESS: return node_symbol(n->process.name);
+      case NK_BLOCK: return node_symbol(n->block.label);
+      case NK_FOR_LOOP: return n->loop.label.symbol;  // a generate statement
+      case SK_LABEL: return n->label.label;
+      default: return nullptr;
+    }
+  }
+  // The statement of an entity's architecture that has the label.
+  syntax_node* labelled(const char* entity, const char* label) {
+    for (syntax_node* n = statements(entity); n; n = n->next)
+      if (const vhdl_symbol* s = label_of(n); s && name_equal(s->name, label))
+        return n->kind == SK_LABEL ? n->label.statement : n;
+    return nullptr;
+  }
+};
+
+// An attribute given to a label before its statement is the attribute of
+// the statement's label: instances, blocks and processes alike.
+TEST_F(ElaborationInput, AttributesOfLabelsBeforeTheirStatements) {
+  ASSERT_TRUE(parse("entity leaf is port (a : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "entity top is port (a : in bit); end top;\n"
+                    "architecture s of top is\n"
+                    "  attribute loc : integer;\n"
+                    "  attribute loc of u1 : label is 1;\n"
+                    "  attribute loc of b1 : label is 2;\n"
+                    "  attribute loc of p1 : label is 3;\n"
+                    "begin\n"
+                    "  u1 : entity work.leaf port map (a);\n"
+                    "  b1 : block begin end block;\n"
+                    "  p1 : process (a) begin end process;\n"
+                    "end s;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  scope_table* t = architecture_scope("top");
+  const struct {
+    const char* label;
+    int32_t statement_kind;
+    int32_t value;
+  } cases[] = {{"u1", NK_INSTANCE, 1}, {"b1", NK_BLOCK, 2}, {"p1", NK_PROCESS, 3}};
+  for (const auto& c : cases) {
+    vhdl_symbol* label = in(t, c.label);
+    ASSERT_NE(label, nullptr) << c.label;
+    EXPECT_EQ(label->kind, SK_LABEL) << c.label;
+    EXPECT_EQ(label->label.statement_kind, c.statement_kind) << c.label;
+    ASSERT_NE(label->attributes, nullptr) << c.label;
+    EXPECT_STREQ(label->attributes->attribute->name, "loc");
+    ASSERT_NE(label->attributes->value, nullptr);
+    EXPECT_EQ(label->attributes->value->constant.value, c.value) << c.label;
+  }
+}
+
+// An entity's statement part holds passive statements: a component named
+// there is not a procedure, a process there may not assign a signal. The
+// entity's unit word holds its declarative part, then its statements.
+TEST_F(ElaborationInput, AnEntityHoldsItsDeclarationsThenItsPassiveStatements) {
+  const std::string components = "package comps is component leaf port (a : in bit); end component; end comps;\n";
+  const struct {
+    const char* statements;
+    std::vector<int> reports;
+  } cases[] = {
+      {"u : leaf;", {146}},
+      {"p : process (a) begin s <= a; end process;", {139}},
+      {"assert a = '1';\n  p : process (a) begin end process;\n  check(a);", {}},
+  };
+  for (const auto& c : cases) {
+    restart();
+    parse(components + "use work.comps.all;\nentity e is\n  port (a : in bit);\n  signal s : bit;\n"
+                       "  procedure check (signal x : in bit) is begin end check;\nbegin\n  " +
+          c.statements + "\nend e;\n");
+    EXPECT_EQ(numbers(), c.reports) << c.statements << "\n" << sink_.text;
+  }
+  vhdl_symbol* e = unit("e");
+  ASSERT_NE(e, nullptr);
+  std::vector<vhdl_kind> kinds;
+  for (const syntax_node* n = e->entity.unit; n; n = n->next) kinds.push_back(n->kind);
+  // The declarations of the signal and the procedure, then the processes of
+  // the assertion, the process statement and the call.
+  EXPECT_EQ(kinds, (std::vector<vhdl_kind>{NK_DECLARATION, NK_DECLARATION, NK_PROCESS, NK_PROCESS, NK_PROCESS}))
+      << sink_.text;
+}
+
 // A binding without a port map aspect binds the ports by name: no port is
 // reported unconnected, while an explicit map that leaves an IN port out is.
 TEST_F(ParseBuild, ABindingWithoutAPortMapIsTheDefaultBinding) {
