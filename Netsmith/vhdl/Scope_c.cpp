@@ -167,8 +167,13 @@ syntax_node* name_node(vhdl_symbol* symbol, const syntax_node* position) {
   return n;
 }
 
+// Units are numbered in analysis order (their serial word), so that the
+// order survives the library cache.
+int32_t g_design_unit_serial = 0;
+
 void append_design_unit(vhdl_symbol* unit) {
   vhdl_front_state& s = state();
+  unit->serial = ++g_design_unit_serial;
   s.design_units = node_list_append(s.design_units, name_node(unit, nullptr));
 }
 

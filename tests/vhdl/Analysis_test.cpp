@@ -528,22 +528,45 @@ TEST(AnalysisRun, TwoAliasFilesMergeIntoOneTable) {
   std::sort(units.begin(), units.end());
   EXPECT_EQ(units, (std::vector<std::string>{"pa", "pb"}));
   EXPECT_EQ(source, "b.vhd");
-  EXPECT_EQ(design, (std::vector<std::string>{"pa", "pb", "top"}));
+  EXPECT_EQ(design, (std::vector<std::string>{"standard", "pa", "pb", "top"}));
 }
 
-TEST(AnalysisRun, TheLibrarySourcesAreNotDesignUnits) {
+// Every package analysed joins the design-unit list in analysis order, the
+// library's packages too (elaboration takes its packages from there), with
+// the mark of a package a use clause or a selected name used. A library
+// read from its cache gives the same list and marks as its text, also the
+// marks its own use clauses set on the packages of another library.
+TEST(AnalysisRun, LibraryPackagesAreDesignUnitsWithTheirUseMarks) {
   Scratch dir;
-  LibraryVariable variable(kLibraryFolder);
+  std::string folder = dir / "lib";
+  fs::create_directory(folder);
+  for (const fs::directory_entry& e : fs::directory_iterator(kLibraryFolder))
+    if (e.path().extension() == ".vhd" || e.path().stem() == "num_bit" || e.path().stem() == "num_std")
+      fs::copy_file(e.path(), folder + "/" + e.path().filename().string());
+  LibraryVariable variable(folder);
   // ieee (and the tool library it uses) is loaded between the two units.
   write_file(dir / "x.vhd",
              "entity x is\nend;\narchitecture a of x is\nbegin\nend;\n"
              "library ieee;\nuse ieee.std_logic_1164.all;\nentity y is\n  port (p : in std_logic);\nend;\n");
-  std::vector<std::string> design;
-  RunResult r = run_and_inspect({"x.vhd"}, "", [&] {
-    for (syntax_node* n = vhdl_state().design_units; n; n = n->next) design.push_back(n->name.symbol->name);
-  });
-  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
-  EXPECT_EQ(design, (std::vector<std::string>{"x", "y"}));
+  auto design = [&] {
+    std::vector<std::string> units;
+    RunResult r = run_and_inspect({"x.vhd"}, "", [&] {
+      for (syntax_node* n = vhdl_state().design_units; n; n = n->next) {
+        const vhdl_symbol* u = n->name.symbol;
+        units.push_back(std::string(u->name) + (u->kind == SK_PACKAGE && u->package.used ? " used" : ""));
+      }
+    });
+    EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+    return units;
+  };
+  bool cached_before = fs::exists(folder + "/ieee.qz0");
+  std::vector<std::string> from_text = design();
+  ASSERT_FALSE(cached_before);
+  ASSERT_TRUE(fs::exists(folder + "/ieee.qz0"));
+  std::vector<std::string> from_cache = design();
+  EXPECT_EQ(from_text, (std::vector<std::string>{"standard", "x", "attributes used", "array_arith",
+                                                 "std_logic_1164 used", "numeric_std", "y"}));
+  EXPECT_EQ(from_cache, from_text);
 }
 
 // The sample design, a structural design of the kind the schematic

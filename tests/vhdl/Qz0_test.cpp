@@ -453,6 +453,7 @@ TEST_F(Qz0, StaleCachesAreNotUsed) {
          set_age(compiled_library_file(std_source.c_str()), 100);
        }},
       {"version word", [&] { patch_word(16, 15); }},
+      {"written with an earlier record layout", [&] { patch_word(20, 0); }},
       {"check word", [&] { patch_word(12, 1235); }},
       {"empty cache", [&] { spit(cache(), {}); }},
       {"no cache", [&] { fs::remove(cache()); }},
