@@ -47,8 +47,12 @@ enum : int32_t { LITERAL_IN_RANGE = 0, LITERAL_TOO_LARGE = 1, LITERAL_TOO_SMALL 
 
 // ---- Ranges, operators, declarations ------------------------------------------
 
-// Use marks of name nodes (bits of word 10): a name in a range bound.
+// Marks of name nodes (bits of word 10): a name in a range bound, a signal
+// a wait or a sensitivity list reads, and an enumeration literal whose
+// overload the type check has fixed.
 constexpr intptr_t NAME_USED_IN_RANGE = 1;
+constexpr intptr_t NAME_READ = 2;
+constexpr intptr_t NAME_LITERAL_FIXED = 4;
 // Sets the mark bits on every name node of a tree (its next chain too).
 void mark_names_used(syntax_node* tree, intptr_t mark);
 // Both bounds are marked as used in a range.

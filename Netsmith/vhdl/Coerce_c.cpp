@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
+#include "vhdl/Build_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Predicate_c.h"
@@ -150,7 +151,7 @@ void coerce_one(int collect, syntax_node* n, vhdl_symbol* type, std::vector<coer
       work.push_back({n->op.left, type, false});
       return;
     case NK_STATE:
-      if (n->name.literals && !n->name.w10.value) fix_enum_literal(n, type);
+      if (n->name.literals && !(n->name.w10.value & NAME_LITERAL_FIXED)) fix_enum_literal(n, type);
       return;
     case NK_CONSTANT: case NK_ALIAS: case NK_ARRAY_INDEX: case NK_OTHERS: case NK_STRING_NODE: case NK_UNDEFINED:
     case NK_CONVERSION: case NK_1045: case NK_OPEN: case NK_ALL: case NK_ATTRIBUTE: case SK_TYPE:
@@ -222,7 +223,7 @@ void fix_enum_literal(syntax_node* name, vhdl_symbol* type) {
       name->name.symbol = c->symbol;
       break;
     }
-  name->name.w10.value = 1;
+  name->name.w10.value |= NAME_LITERAL_FIXED;
   type_list_free(name->name.literals);
   name->name.literals = nullptr;
 }

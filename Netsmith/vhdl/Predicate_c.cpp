@@ -33,7 +33,7 @@ bool is_binary_like(vhdl_kind k) {
   switch (k) {
     case 258: case 262: case 263: case 264: case 266: case 270: case 272: case 274: case 275: case 276:
     case 279: case 281: case NK_ZXT: case NK_SXT: case NK_AND: case NK_OR: case NK_NAND: case NK_NOR:
-    case NK_SELECTED_NAME: case NK_XOR: case NK_MOD: case NK_REM: case NK_XNOR: case NK_REVERSE:
+    case NK_SELECTED_NAME: case NK_XOR: case NK_MOD: case NK_REM: case NK_XNOR:
     case NK_SL0: case NK_SL0S: case NK_SR0: case NK_SRS:
       return true;
     default:
@@ -53,6 +53,7 @@ void push_operands(const syntax_node* n, std::vector<const syntax_node*>& out) {
     case TK_ARROW: case NK_QUALIFIED: case NK_CONVERSION: return add(n->op.right);
     case NK_NOT: case NK_ABS: case NK_PLUS: case NK_MINUS: case NK_AGGREGATE: case NK_COMBINATIONAL:
       return add(n->unary.operand);
+    case NK_REVERSE: return add(n->reverse.operand);  // its second word is a width
     case NK_ARRAY_INDEX: case NK_1045:
       return add(n->index.prefix), add(n->index.left), add(n->index.right);
     case NK_FCALL: return add(n->call.arguments);

@@ -179,7 +179,9 @@ struct leave_words {  // 1029
   syntax_node* condition;
   ref_word w7;  // 0 exit, 1 next
   ref_word w8;
+  syntax_node* guards;  // the conditions elaboration puts on an exit it moves out of a branch
 };
+VHDL_WORD(leave_words, guards, 9);
 
 struct choice_words {  // 1030, 1070
   ref_word w5;
@@ -209,8 +211,10 @@ VHDL_WORD(specification_words, w10, 10);
 struct entity_aspect_words {  // 1039
   vhdl_symbol* entity;
   vhdl_symbol* architecture;
-  syntax_node *w7, *w8, *w9;
+  syntax_node *w7, *w8, *w9;   // generic map, port map, a configuration's tree
+  vhdl_symbol* configuration;  // the configuration the aspect names, or nil
 };
+VHDL_WORD(entity_aspect_words, configuration, 10);
 
 struct block_words {  // 1040
   syntax_node* label;
@@ -278,7 +282,7 @@ struct interface_words {  // 1054
 };
 VHDL_WORD(interface_words, default_value, 11);
 
-struct loop_words {  // 1064, 1065, 1067, 1080
+struct loop_words {  // 1064, 1065, 1067
   syntax_node* parameter;  // for loop: the loop parameter's name
   syntax_node* range;      // for loop
   syntax_node* condition;  // while loop
@@ -288,6 +292,30 @@ struct loop_words {  // 1064, 1065, 1067, 1080
   ref_word w11;
 };
 VHDL_WORD(loop_words, w11, 11);
+
+// An inferred register (1080): what a register statement's D is stored by.
+struct inferred_register_words {
+  syntax_node* control;          // clock, enable or tristate control
+  syntax_node* init_condition;   // set/reset, clear or preset condition
+  syntax_node* init_condition2;  // the clear condition of asynchronous preset and clear
+  syntax_node* enable;           // clock or load enable
+  syntax_node* load;             // load condition of a counter
+  alignas(8) int32_t register_kind;
+  alignas(8) int32_t async_style;
+  attr_cell* attributes;  // a counter's copy: the attributes of the register's object (shared)
+};
+VHDL_WORD(inferred_register_words, attributes, 12);
+
+// Reverse (1068): an ascending operand seen as a descending one.
+struct reverse_words {
+  syntax_node* operand;
+  alignas(8) int32_t width_less_one;  // of one element
+  type_list* candidates;
+  vhdl_symbol* resolved;
+  half_pair w9;
+  half_pair w10;
+};
+VHDL_WORD(reverse_words, resolved, 8);
 
 struct if_words {  // 1066
   syntax_node *w5, *w6, *w7, *w8;
@@ -360,6 +388,8 @@ struct syntax_node : source_position {
     block_map_words block_map;
     interface_words interface;
     loop_words loop;
+    inferred_register_words inferred_register;
+    reverse_words reverse;
     if_words if_statement;
     attribute_words attribute;
     typed_value_words typed_value;

@@ -4,17 +4,20 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "frame/MemManage.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Build_c.h"
+#include "vhdl/Exprtype_c.h"
 #include "vhdl/Namecmp_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Report_h.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Width_c.h"
 
 namespace {
 
@@ -367,6 +370,7 @@ syntax_node* build_wait(syntax_node* sensitivity, syntax_node* condition) {
     release_all({sensitivity, condition});
     return nullptr;
   }
+  mark_names_used(sensitivity, NAME_READ);
   syntax_node* n = node_new_at(NK_WAIT, nullptr);
   n->wait.sensitivity = sensitivity;
   n->wait.condition = condition;
@@ -414,6 +418,51 @@ vhdl_symbol* range_type(const syntax_node* range) {
   return type_root(left) == type_root(right) ? left : nullptr;
 }
 
+vhdl_kind attribute_code(const syntax_node* n) {
+  const syntax_node* designator = n && n->kind == NK_ATTRIBUTE ? n->attribute.attribute : nullptr;
+  return designator && designator->kind == NK_STATE && designator->name.symbol ? designator->name.symbol->kind : 0;
+}
+
+// The range a 'range or 'reverse_range attribute names, from the type of
+// its prefix: the bounds of its index as constants, or a copy of the
+// index's range expression. Nil when only elaboration knows it (the
+// prefix's type is an unconstrained array) or the attribute names none.
+syntax_node* range_named_by(const syntax_node* attribute, int depth = 0) {
+  vhdl_kind code = attribute_code(attribute);
+  if ((code != ATTR_RANGE && code != ATTR_REVERSE_RANGE) || depth > 16) return nullptr;
+  vhdl_symbol* type = type_symbol(attribute->attribute.prefix);
+  int32_t dimension = 1;
+  if (const syntax_node* arg = attribute->attribute.argument) {
+    if (arg->kind != NK_CONSTANT || arg->bits) return nullptr;
+    dimension = arg->constant.value;
+  }
+  vhdl_symbol* index = type;
+  if (type_is_array(type)) {
+    if (type->array.base == type) return nullptr;
+    for (int32_t d = 1; d < dimension && index; ++d) index = type_is_array(index->array.element) ? index->array.element : nullptr;
+    index = index ? index->array.index : nullptr;
+  } else if (dimension != 1) {
+    return nullptr;
+  }
+  if (!type_is_scalar(index)) return nullptr;
+  syntax_node* range = nullptr;
+  if (const syntax_node* r = index->scalar.range_expr) {
+    range = r->kind == NK_RANGE ? node_dup_one(r) : range_named_by(r, depth + 1);
+    if (!range) return nullptr;
+  } else {
+    range = node_new_at(NK_RANGE, attribute);
+    range->range.left = typed_constant(type_left(index), index, attribute);
+    range->range.right = typed_constant(type_right(index), index, attribute);
+    range->range.direction = type_direction(index);
+    range->range.type = index;
+  }
+  if (code == ATTR_REVERSE_RANGE) {
+    std::swap(range->range.left, range->range.right);
+    range->range.direction = range->range.direction == KW_DOWNTO ? KW_TO : KW_DOWNTO;
+  }
+  return range;
+}
+
 vhdl_symbol* overload_pseudo_type() {
   vhdl_symbol* s = scope_lookup("_overload");
   return s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) ? s : nullptr;
@@ -424,6 +473,14 @@ vhdl_symbol* overload_pseudo_type() {
 syntax_node* build_loop_parameter(const char* name, int32_t loop_flag, syntax_node* range) {
   if (!state().current_label) state().current_label = declare_label(nullptr, NK_FOR_LOOP);
   open_label_scope();
+  // A generate statement is unrolled from its range's bounds: a 'range
+  // becomes the range it names where its prefix's type tells it.
+  if (!loop_flag) {
+    if (syntax_node* named = range_named_by(range)) {
+      node_dispose(range);
+      range = named;
+    }
+  }
   vhdl_symbol* parameter = declare_symbol(name ? name : "", loop_flag ? SK_LOOP_PARAMETER : SK_GENERATE_PARAMETER);
   parameter->object.storage.low = SK_CONSTANT;
   vhdl_symbol* type = range_type(range);
@@ -621,6 +678,7 @@ syntax_node* build_process(syntax_node* sensitivity, syntax_node* declarations, 
     return nullptr;
   }
   mark_process_variables(declarations);
+  mark_names_used(sensitivity, NAME_READ);
   syntax_node* process = node_new_at(NK_PROCESS, statements);
   process->process.body = node_list_append(declarations, statements);
   process->process.name = label_node(declare_label(nullptr, NK_PROCESS), nullptr, process);
@@ -874,8 +932,10 @@ syntax_node* build_instance(const char* label, syntax_node* unit, syntax_node* g
   }
   syntax_node* instance = unit;
   if (unit->kind == NK_ENTITY_ASPECT) {
+    // The unit instantiated: elaboration tells entity, configuration and
+    // component apart by its kind.
     instance = node_new_at(NK_INSTANCE, unit);
-    instance->instance.w5.symbol = unit->aspect.entity;
+    instance->instance.w5.symbol = unit->aspect.configuration ? unit->aspect.configuration : unit->aspect.entity;
     instance->instance.aspect = unit;
   }
   source_position at = position_of(instance);
@@ -934,6 +994,7 @@ syntax_node* build_entity_aspect(syntax_node* name, const char* architecture, vh
   } else {
     aspect = aspect_of(unit->configuration.entity, unit->configuration.architecture, name);
     aspect->aspect.w9 = node_dup(unit->configuration.tree);
+    aspect->aspect.configuration = unit;
   }
   node_dispose(name);
   return aspect;

@@ -429,7 +429,9 @@ std::string name_net(const syntax_node* n) {
     if (mode == MODE_INOUT || mode == MODE_LINKAGE) net = "*";
   }
   net += s && s->name ? s->name : "";
-  if (s && type_is_array(s->object.type)) net += "<" + std::to_string(n->name.low_bit) + ">";
+  // A bit of an object of more than one bit (its high bit index is not 0)
+  // is named with its index.
+  if (s && s->object.high_bit != 0) net += "<" + std::to_string(n->name.low_bit) + ">";
   return net;
 }
 

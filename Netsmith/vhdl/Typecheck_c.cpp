@@ -529,7 +529,7 @@ type_list* literal_candidates(syntax_node* n) {
 }
 
 type_list* name_candidates(syntax_node* n) {
-  if (n->name.literals && !n->name.w10.value) return literal_candidates(n);
+  if (n->name.literals && !(n->name.w10.value & NAME_LITERAL_FIXED)) return literal_candidates(n);
   vhdl_symbol* t = type_symbol(n);
   return one(t ? t : tc_fail_type());
 }

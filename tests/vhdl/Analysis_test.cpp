@@ -722,6 +722,10 @@ TEST(AnalysisRun, DesignsAnalyseCleanOrGiveTheirReports) {
       {"a selected call and literal with homographs in another package",
        two_packages + top("", "y <= work.p2.f(a);\nassert work.p2.idle = work.p2.idle;"), {}},
       {"a simple call of the same name", two_packages + top("", "y <= f(a);"), {248, 221}},
+      {"a range bound whose literal a nearer type declares too",
+       top("type digit is ('0', '1', '2');",
+           "process (a) begin\n  for i in bit'('0') to '1' loop\n  end loop;\nend process;\ny <= a;"),
+       {}},
   };
   for (const auto& c : cases) {
     write_file(dir / "design.vhd", c.text);

@@ -681,6 +681,87 @@ TEST_F(ElaborationInput, AnEntityHoldsItsDeclarationsThenItsPassiveStatements) {
       << sink_.text;
 }
 
+// The words elaboration reads: a generate's range is a Range node (also
+// when written as a 'range or 'reverse_range whose prefix's type tells the
+// range), an instance names the unit
+// it instantiates, a generic map lists the generics in reverse declaration
+// order, and the names a wait or a sensitivity list reads are marked read.
+TEST_F(ElaborationInput, WordsElaborationReads) {
+  ASSERT_TRUE(parse("entity leaf is generic (g1, g2, g3 : integer := 0); port (a : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "entity top is generic (n : integer := 4);\n"
+                    "  port (a : in bit; v : in bit_vector(0 to 3); open_ended : in bit_vector); end top;\n"
+                    "architecture s of top is\n"
+                    "  component leaf generic (g1, g2, g3 : integer := 0); port (a : in bit); end component;\n"
+                    "  signal w : bit_vector(n - 1 downto 0);\n"
+                    "  subtype digit is integer range 0 to 9;\n"
+                    "begin\n"
+                    "  g1 : for i in v'range generate end generate;\n"
+                    "  g2 : for i in v'reverse_range generate end generate;\n"
+                    "  g3 : for i in w'range generate end generate;\n"
+                    "  g4 : for i in digit'range generate end generate;\n"
+                    "  g5 : for i in open_ended'range generate end generate;\n"
+                    "  u1 : entity work.leaf generic map (g3 => 3, g1 => 1) port map (a);\n"
+                    "  u3 : leaf port map (a);\n"
+                    "  p1 : process begin wait on a; end process;\n"
+                    "  p2 : process (a) begin end process;\n"
+                    "end s;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  const struct {
+    const char* label;
+    const char* range;
+  } ranges[] = {{"g1", "0 TO 3"}, {"g2", "3 DOWNTO 0"}, {"g3", "n - 1 DOWNTO 0"}, {"g4", "0 TO 9"}};
+  for (const auto& r : ranges) {
+    syntax_node* g = labelled("top", r.label);
+    ASSERT_NE(g, nullptr) << r.label;
+    ASSERT_EQ(g->kind, NK_FOR_LOOP) << r.label;
+    ASSERT_EQ(g->loop.range->kind, NK_RANGE) << r.label;
+    EXPECT_EQ(ministd::Standard::text(g->loop.range), r.range) << r.label;
+  }
+  // The range of an unconstrained port is its actual's: elaboration knows it.
+  ASSERT_NE(labelled("top", "g5"), nullptr);
+  EXPECT_EQ(labelled("top", "g5")->loop.range->kind, NK_ATTRIBUTE);
+  syntax_node* u1 = labelled("top", "u1");
+  ASSERT_NE(u1, nullptr);
+  EXPECT_EQ(u1->instance.w5.symbol, unit("leaf"));
+  std::vector<std::string> generics;
+  for (const syntax_node* m = u1->instance.generic_map; m; m = m->next) generics.push_back(node_name(m->op.left));
+  EXPECT_EQ(generics, (std::vector<std::string>{"g3", "g1"}));
+  syntax_node* u3 = labelled("top", "u3");
+  ASSERT_NE(u3, nullptr);
+  EXPECT_EQ(u3->instance.w5.symbol->kind, SK_COMPONENT);
+  for (const char* p : {"p1", "p2"}) {
+    syntax_node* process = labelled("top", p);
+    ASSERT_NE(process, nullptr) << p;
+    ASSERT_NE(process->process.sensitivity, nullptr) << p;
+    EXPECT_EQ(process->process.sensitivity->name.w10.value & NAME_READ, NAME_READ) << p;
+  }
+  syntax_node* wait = labelled("top", "p1")->process.body;
+  ASSERT_EQ(wait->kind, NK_WAIT);
+  EXPECT_EQ(wait->wait.sensitivity->name.w10.value & NAME_READ, NAME_READ);
+}
+
+// An instance of a configuration names the configuration; its aspect keeps
+// the configured entity and architecture.
+TEST_F(ElaborationInput, AnInstanceOfAConfigurationNamesIt) {
+  ASSERT_TRUE(parse("entity leaf is port (a : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "configuration cfg of leaf is for rtl end for; end cfg;\n"
+                    "entity top is port (a : in bit); end top;\n"
+                    "architecture s of top is begin\n"
+                    "  u : configuration work.cfg port map (a);\n"
+                    "end s;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  syntax_node* u = labelled("top", "u");
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->instance.w5.symbol, unit("cfg"));
+  ASSERT_NE(u->instance.aspect, nullptr);
+  EXPECT_EQ(u->instance.aspect->aspect.entity, unit("leaf"));
+  EXPECT_EQ(u->instance.aspect->aspect.configuration, unit("cfg"));
+}
+
 // A binding without a port map aspect binds the ports by name: no port is
 // reported unconnected, while an explicit map that leaves an IN port out is.
 TEST_F(ParseBuild, ABindingWithoutAPortMapIsTheDefaultBinding) {
