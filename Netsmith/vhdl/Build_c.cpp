@@ -696,7 +696,7 @@ std::vector<vhdl_symbol*> parameter_types(const vhdl_symbol* subprogram) {
   std::vector<vhdl_symbol*> types;
   for (const syntax_node* d = subprogram->subprogram.parameters; d; d = d->next) {
     const vhdl_symbol* p = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (p && is_object_kind(p->kind) && p->object.kind_mode.high != 0) types.push_back(p->object.type);
+    if (p && is_object_kind(p->kind) && p->object.mode_flavour != 0) types.push_back(p->object.type);
   }
   return types;
 }

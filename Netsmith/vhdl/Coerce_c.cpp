@@ -210,7 +210,7 @@ void make_resolved_call(syntax_node* node, syntax_node* actuals, vhdl_symbol* fu
 const syntax_node* next_formal(const syntax_node* list) {
   for (const syntax_node* d = list; d; d = d->next) {
     const vhdl_symbol* p = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (p && is_object_kind(p->kind) && p->object.kind_mode.high != 0) return d;
+    if (p && is_object_kind(p->kind) && p->object.mode_flavour != 0) return d;
   }
   msg_internal_error("finding next formal", list);
 }

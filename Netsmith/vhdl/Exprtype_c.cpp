@@ -51,7 +51,7 @@ vhdl_symbol* follow_alias(vhdl_symbol* s) {
 
 const vhdl_symbol* formal_symbol(const syntax_node* d) {
   const vhdl_symbol* p = d && d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-  return p && is_object_kind(p->kind) && p->object.kind_mode.high != 0 ? p : nullptr;
+  return p && is_object_kind(p->kind) && p->object.mode_flavour != 0 ? p : nullptr;
 }
 
 std::vector<const syntax_node*> formals_of(const vhdl_symbol* subprogram) {
@@ -456,7 +456,7 @@ syntax_node* order_actuals(const syntax_node* actuals, const std::vector<const s
   for (std::size_t i = 0; i < formals.size(); ++i) {
     const syntax_node* value = slot[i];
     const vhdl_symbol* p = formal_symbol(formals[i]);
-    if (!value && p->object.kind_mode.high == MODE_IN) value = formal_default(formals[i]);
+    if (!value && p->object.mode_flavour == MODE_IN) value = formal_default(formals[i]);
     if (!value) {
       msg_warning_s(1, 222, p->name, actuals ? actuals : formals[i]);
       ok = false;
@@ -480,7 +480,7 @@ bool check_call_actuals(const syntax_node* formals, syntax_node* actuals, const 
     const vhdl_symbol* p = formal_symbol(d);
     if (!p) continue;
     if (!a) {
-      if (p->object.kind_mode.high == MODE_IN && formal_default(d)) continue;
+      if (p->object.mode_flavour == MODE_IN && formal_default(d)) continue;
       msg_warning_s(1, 215, p->name, call);
       ok = false;
       continue;

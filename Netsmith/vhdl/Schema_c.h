@@ -114,9 +114,10 @@ struct constant_words {  // 1002, 1056, 1072
   alignas(8) int32_t value;
   alignas(8) int32_t high_bit;  // -1 until typed
   ref_word w8;                  // TRISTATE: 1 for 'Z', 0 for NULL
-  half_pair flag;               // low half
+  alignas(8) int16_t special;   // the code field of the comment at object_words
+  int16_t w9_high;
 };
-VHDL_WORD(constant_words, flag, 9);
+VHDL_WORD(constant_words, special, 9);
 
 struct alias_ref_words {  // 1003
   vhdl_symbol* alias;
@@ -402,20 +403,39 @@ struct syntax_node : source_position {
 
 // ---- Typed records of the symbol kinds -----------------------------------
 
+// Three 16-bit fields hold codes, each its own set:
+// - object_words::mode_flavour (high half of an object's word 7): the mode
+//   of a port or parameter (2010-2014, 2098 a deferred constant); for any
+//   other object its flavour: 2009 the implicit guard signal (its object
+//   class), 2017 a function's result, 2099 a variable of a process and 2097
+//   such a variable an inlined call reads;
+// - object_words::storage (low half of word 9): the storage code, 2081 for
+//   an object that holds a constant, 2102 when its net names carry a
+//   version offset;
+// - constant_words::special (low half of a Constant's word 9): 1112 'stable
+//   and 1113 'event folded, 2100 a metalogic and 2101 a don't-care value.
+
 // Objects 2076-2083, record elements, enumeration literals, physical units.
 struct object_words {
   alignas(8) int32_t low_bit;
   alignas(8) int32_t high_bit;
-  half_pair kind_mode;   // low: signal kind (BUS, REGISTER); high: mode or object class
-  half_pair version;     // high: version offset of net names
-  half_pair storage;     // low: storage code
+  alignas(8) int16_t signal_kind;  // BUS 307, REGISTER 353, or 0
+  int16_t mode_flavour;
+  alignas(8) int16_t w8_low;
+  int16_t version_offset;          // of net names
+  alignas(8) int16_t storage;
   syntax_node* init;     // initial or default value
   ref_word w11;
   vhdl_symbol* type;
   void* bit_states;      // per-bit states of elaboration
 };
+VHDL_WORD(object_words, signal_kind, 7);
+VHDL_WORD(object_words, w8_low, 8);
+VHDL_WORD(object_words, storage, 9);
 VHDL_WORD(object_words, init, 10);
 VHDL_WORD(object_words, bit_states, 13);
+static_assert(offsetof(object_words, mode_flavour) == offsetof(half_pair, high) + word_offset(7) &&
+              offsetof(object_words, version_offset) == offsetof(half_pair, high) + word_offset(8));
 
 struct alias_words {  // 1003
   vhdl_symbol* denoted;

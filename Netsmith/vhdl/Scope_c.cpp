@@ -408,7 +408,7 @@ void check_completeness(scope_table* table) {
       [](const char*, vhdl_symbol* s, void*) {
         if (s->kind == SK_SUBPROGRAM && !s->subprogram.body && s->name && s->name[0] != '!')
           warn_s(175, plain_symbol_name(s->name).c_str());
-        if (s->kind == SK_CONSTANT && s->object.kind_mode.high == MODE_DEFERRED) warn_s(176, s->name);
+        if (s->kind == SK_CONSTANT && s->object.mode_flavour == MODE_DEFERRED) warn_s(176, s->name);
         return 0;
       },
       nullptr);

@@ -89,7 +89,7 @@ vhdl_symbol* expr_type(const syntax_node* n) {
   return t;
 }
 
-int16_t special_code(const syntax_node* c) { return c->kind == NK_CONSTANT ? c->constant.flag.low : 0; }
+int16_t special_code(const syntax_node* c) { return c->kind == NK_CONSTANT ? c->constant.special : 0; }
 
 bool metalogic_code(int16_t code, bool any) { return any ? code != 0 : code == CODE_METALOGIC; }
 
@@ -649,7 +649,7 @@ struct walker {
         return children({{&n->assign.target, true}, {&n->assign.value, write}});
       case NK_STATE: {
         vhdl_symbol* s = n->name.symbol;
-        if (!write && s && s->kind == SK_SIGNAL && s->object.kind_mode.high == MODE_OUT)
+        if (!write && s && s->kind == SK_SIGNAL && s->object.mode_flavour == MODE_OUT)
           msg_warning_s(0, 188, plain_symbol_name(s->name ? s->name : "").c_str(), n);
         return;
       }
@@ -737,7 +737,7 @@ struct walker {
       if (formal && formal->kind == SK_SIGNAL_PARAMETER && *actual && is_signal_name(*actual) &&
           !is_static_name(*actual))
         msg_warning(0, 273, *actual);
-      bool out = formal && formal->object.kind_mode.high == MODE_OUT;
+      bool out = formal && formal->object.mode_flavour == MODE_OUT;
       actuals.emplace_back(actual, out);
     }
     // The argument list's own nodes are not walked: their values are.

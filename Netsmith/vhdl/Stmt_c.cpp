@@ -228,7 +228,7 @@ bool check_exits(const syntax_node* body) {
 void mark_process_variables(syntax_node* declarations) {
   for (syntax_node* d = declarations; d; d = d->next) {
     vhdl_symbol* v = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (v && v->kind == SK_VARIABLE) v->object.kind_mode.high = FLAVOUR_PROCESS_VARIABLE;
+    if (v && v->kind == SK_VARIABLE) v->object.mode_flavour = FLAVOUR_PROCESS_VARIABLE;
   }
 }
 
@@ -482,7 +482,7 @@ syntax_node* build_loop_parameter(const char* name, int32_t loop_flag, syntax_no
     }
   }
   vhdl_symbol* parameter = declare_symbol(name ? name : "", loop_flag ? SK_LOOP_PARAMETER : SK_GENERATE_PARAMETER);
-  parameter->object.storage.low = SK_CONSTANT;
+  parameter->object.storage = SK_CONSTANT;
   vhdl_symbol* type = range_type(range);
   parameter->object.type = type ? type : overload_pseudo_type();
   syntax_node* a = node_new_at(TK_ARROW, range);
@@ -796,7 +796,7 @@ bool check_port_mode(const syntax_node* actual, const vhdl_symbol* formal, const
   }
   const vhdl_symbol* object = node_symbol(root);
   if (!is_signal_symbol(object)) return true;
-  if (!mode_conflict(formal->object.kind_mode.high, object->object.kind_mode.high)) return true;
+  if (!mode_conflict(formal->object.mode_flavour, object->object.mode_flavour)) return true;
   msg_warning_ss(0, 102, plain_symbol_name(object->name).c_str(), plain_symbol_name(formal->name).c_str(), position);
   return false;
 }
@@ -820,7 +820,7 @@ namespace {
 void check_unconnected(const syntax_node* declaration, const vhdl_symbol* port) {
   if (has_default(declaration)) return;
   std::string name = plain_symbol_name(port->name);
-  int16_t mode = port->object.kind_mode.high;
+  int16_t mode = port->object.mode_flavour;
   if (mode == MODE_IN) warn_s(104, name.c_str());
   else if (is_unconstrained_array(port->object.type)) warn_ss(105, name.c_str(), token_name(mode));
 }

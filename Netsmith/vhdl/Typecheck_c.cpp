@@ -234,7 +234,7 @@ std::vector<vhdl_symbol*> parameter_bases(const vhdl_symbol* sub) {
   std::vector<vhdl_symbol*> v;
   for (const syntax_node* d = sub->subprogram.parameters; d; d = d->next) {
     const vhdl_symbol* p = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (p && is_object_kind(p->kind) && p->object.kind_mode.high != 0) v.push_back(root(p->object.type));
+    if (p && is_object_kind(p->kind) && p->object.mode_flavour != 0) v.push_back(root(p->object.type));
   }
   return v;
 }

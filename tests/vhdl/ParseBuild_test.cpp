@@ -230,8 +230,8 @@ TEST_F(ParseBuild, DeclarationsAndDesignUnits) {
   ASSERT_NE(leaf, nullptr);
   ASSERT_EQ(leaf->kind, SK_COMPONENT);
   ASSERT_NE(leaf->component.ports, nullptr);
-  EXPECT_EQ(leaf->component.ports->declaration.symbol->object.kind_mode.high, MODE_IN);
-  EXPECT_EQ(leaf->component.ports->next->declaration.symbol->object.kind_mode.high, MODE_OUT);
+  EXPECT_EQ(leaf->component.ports->declaration.symbol->object.mode_flavour, MODE_IN);
+  EXPECT_EQ(leaf->component.ports->next->declaration.symbol->object.mode_flavour, MODE_OUT);
 
   vhdl_symbol* top = unit("top");
   ASSERT_NE(top, nullptr);
@@ -239,8 +239,8 @@ TEST_F(ParseBuild, DeclarationsAndDesignUnits) {
   vhdl_symbol* clk = in(top->entity.scope, "clk");
   ASSERT_NE(clk, nullptr);
   EXPECT_EQ(clk->kind, SK_SIGNAL);
-  EXPECT_EQ(clk->object.kind_mode.high, MODE_IN);
-  EXPECT_EQ(in(top->entity.scope, "io")->object.kind_mode.high, MODE_INOUT);
+  EXPECT_EQ(clk->object.mode_flavour, MODE_IN);
+  EXPECT_EQ(in(top->entity.scope, "io")->object.mode_flavour, MODE_INOUT);
   EXPECT_TRUE(type_is_array(in(top->entity.scope, "q")->object.type));
   ASSERT_NE(in(top->entity.scope, "n"), nullptr);
   EXPECT_EQ(in(top->entity.scope, "n")->kind, SK_GENERIC);
@@ -299,7 +299,7 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
   EXPECT_NE(clear->subprogram.body, nullptr);
   EXPECT_EQ(clear->subprogram.parameters->declaration.symbol->kind, SK_SIGNAL_PARAMETER);
   EXPECT_NE(p->package.body, nullptr);
-  EXPECT_EQ(in(p->package.scope, "later")->object.kind_mode.high, 0);  // no longer deferred
+  EXPECT_EQ(in(p->package.scope, "later")->object.mode_flavour, 0);  // no longer deferred
   vhdl_symbol* from_call = in(p->package.body, "from_call");
   ASSERT_NE(from_call, nullptr);
   EXPECT_EQ(from_call->kind, SK_CONSTANT);

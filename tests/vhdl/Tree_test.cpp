@@ -280,12 +280,12 @@ TEST_F(Tree, ConstantsLeavesAndInPlaceChanges) {
   leaf->name.literals = type_list_new(nullptr);
   leaf->bits = int_constant(8, nullptr);
   syntax_node* value = int_constant(1, nullptr);
-  value->constant.flag.low = 3;
+  value->constant.special = 3;
   value->bits = int_constant(7, nullptr);
   node_replace_leaf(leaf, value);
   EXPECT_EQ(leaf->kind, NK_CONSTANT);
   EXPECT_EQ(leaf->constant.value, 1);
-  EXPECT_EQ(leaf->constant.flag.low, 3);
+  EXPECT_EQ(leaf->constant.special, 3);
   ASSERT_NE(leaf->bits, nullptr);
   EXPECT_EQ(leaf->bits->constant.value, 7);  // the value's bits in front of its own
   EXPECT_EQ(leaf->bits->bits->constant.value, 8);
@@ -440,7 +440,7 @@ TEST_F(Tree, LifNetNamesOfVectorsAndBidirectionalPorts) {
     vhdl_symbol* s = n->name.symbol;
     s->object.type = c.type;
     s->object.high_bit = c.high_bit;
-    s->object.kind_mode.high = c.mode;
+    s->object.mode_flavour = c.mode;
     n->name.low_bit = n->name.high_bit = c.bit;
     char* net = node_lif(n, "y", 0, 0);
     EXPECT_STREQ(net, c.net) << c.object;
