@@ -641,16 +641,13 @@ syntax_node* build_declaration(vhdl_symbol* symbol, syntax_node* initial_value, 
     node_release(initial_value);
     return n;
   }
-  syntax_node* value = initial_value;
-  n->declaration.w9.value = value ? 1 : 0;
-  if (!value) {
-    vhdl_symbol* type = kind == NK_ALIAS ? (symbol->alias.denoted ? symbol->alias.denoted->object.type : nullptr)
-                                         : symbol->object.type;
-    value = type ? width_var_init(type) : nullptr;
-  }
+  // Without a written value the assignment holds none: the type's default
+  // (as wide as the object, three nodes a bit) is made when the object is
+  // sized, and nothing before reads it.
+  n->declaration.w9.value = initial_value ? 1 : 0;
   syntax_node* assignment = new_node(TK_ASSIGN);
   assignment->assign.target = build_name(symbol);
-  assignment->assign.value = value;
+  assignment->assign.value = initial_value;
   n->declaration.init = assignment;
   return n;
 }

@@ -60,6 +60,8 @@ syntax_node* build_range(syntax_node* left, int32_t direction, syntax_node* righ
 syntax_node* attach_range_type(syntax_node* type_mark, syntax_node* range, syntax_node* other);
 syntax_node* build_operator(syntax_node* left, vhdl_kind code, syntax_node* right);
 syntax_node* build_unary(vhdl_kind code, syntax_node* operand);
+// The declaration's assignment holds the written initial value (word 9 =
+// 1), or no value (word 9 = 0): width_symbol makes the type's default.
 syntax_node* build_declaration(vhdl_symbol* symbol, syntax_node* initial_value, int32_t flag);
 syntax_node* build_assignment(syntax_node* target, syntax_node* value);
 syntax_node* build_variable_assignment(syntax_node* target, syntax_node* value);
