@@ -17,9 +17,12 @@ struct message_entry {
 };
 
 // Anything that begins with a file name and a line (a parse-tree node does).
+// The member initialisers make the compiler lay a derived record's first
+// 32-bit word into the padding after the line (a node's kind), which it
+// does not for a plain C struct: a node is 96 bytes instead of 104.
 struct source_position {
-  const char* file_name;
-  int32_t line;
+  const char* file_name = nullptr;
+  int32_t line = 0;
 };
 
 // The table ends with a row numbered 0.

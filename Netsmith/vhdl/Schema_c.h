@@ -401,6 +401,10 @@ struct syntax_node : source_position {
   };
 };
 
+// A node is the eight words of its kind and four more: the file name, the
+// line and the kind (sharing a word), next and the bit list.
+static_assert(sizeof(syntax_node) == 12 * 8, "a parse-tree node takes 96 bytes");
+
 // ---- Typed records of the symbol kinds -----------------------------------
 
 // Three 16-bit fields hold codes, each its own set:
@@ -568,13 +572,13 @@ struct imported_words {  // 2096
 };
 
 // Fourteen words: kind, name, next homograph, attributes, a serial word,
-// then nine by kind.
+// then nine by kind. The two 32-bit words share one slot.
 struct vhdl_symbol {
   vhdl_kind kind;
+  int32_t serial;           // 0 at creation; a declaration number later
   char* name;               // owned, as written in the source
   vhdl_symbol* homograph;   // next visible symbol of the same name
   attr_cell* attributes;    // owned
-  int32_t serial;           // 0 at creation; a declaration number later
   union {
     object_words object;
     alias_words alias;
@@ -596,6 +600,8 @@ struct vhdl_symbol {
     uint64_t raw[SYMBOL_KIND_WORDS];
   };
 };
+
+static_assert(sizeof(vhdl_symbol) == 13 * 8, "a symbol takes 104 bytes");
 
 #undef VHDL_WORD
 
