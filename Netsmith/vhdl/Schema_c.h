@@ -504,6 +504,8 @@ struct entity_words {  // 2087
   syntax_node* architectures;  // Entity Aspect nodes, in analysis order
   syntax_node* generics;
   syntax_node* ports;
+  // The declarative part, then the statement part (passive processes):
+  // what elaboration copies in front of an architecture's declarations.
   syntax_node* unit;
   scope_table* scope;
   alignas(8) int32_t existing;
