@@ -114,7 +114,7 @@ struct constant_words {  // 1002, 1056, 1072
   alignas(8) int32_t value;
   alignas(8) int32_t high_bit;  // -1 until typed
   ref_word w8;                  // TRISTATE: 1 for 'Z', 0 for NULL
-  alignas(8) int16_t special;   // the code field of the comment at object_words
+  alignas(8) int16_t special;   // a code field: see the comment above object_words
   int16_t w9_high;
 };
 VHDL_WORD(constant_words, special, 9);

@@ -439,7 +439,8 @@ syntax_node* range_named_by(const syntax_node* attribute, int depth = 0) {
   vhdl_symbol* index = type;
   if (type_is_array(type)) {
     if (type->array.base == type) return nullptr;
-    for (int32_t d = 1; d < dimension && index; ++d) index = type_is_array(index->array.element) ? index->array.element : nullptr;
+    for (int32_t d = 1; d < dimension && index; ++d)
+      index = type_is_array(index->array.element) ? index->array.element : nullptr;
     index = index ? index->array.index : nullptr;
   } else if (dimension != 1) {
     return nullptr;

@@ -120,7 +120,8 @@ void list_cached_packages(vhdl_symbol* library, const std::vector<vhdl_symbol*>&
   std::vector<vhdl_symbol*> added;
   for (vhdl_symbol* p : library_packages(library))
     if (std::find(before.begin(), before.end(), p) == before.end()) added.push_back(p);
-  std::stable_sort(added.begin(), added.end(), [](const vhdl_symbol* a, const vhdl_symbol* b) { return a->serial < b->serial; });
+  std::stable_sort(added.begin(), added.end(),
+                   [](const vhdl_symbol* a, const vhdl_symbol* b) { return a->serial < b->serial; });
   vhdl_front_state& s = vhdl_state();
   syntax_node** tail = &s.design_units;
   while (*tail) tail = &(*tail)->next;

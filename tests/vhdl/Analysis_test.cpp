@@ -698,7 +698,8 @@ TEST(AnalysisRun, DesignsAnalyseCleanOrGiveTheirReports) {
     std::string text;
     std::vector<int> reports;
   } cases[] = {
-      {"a generic map naming the generic", leaf + top("", "u : entity work.leaf generic map (n => 2) port map (a, y);"), {}},
+      {"a generic map naming the generic",
+       leaf + top("", "u : entity work.leaf generic map (n => 2) port map (a, y);"), {}},
       {"a generic map naming no generic", leaf + top("", "u : entity work.leaf generic map (m => 2) port map (a, y);"),
        {197}},
       {"an assertion without severity", top("", "assert a = '1' report \"low\";\ny <= a;"), {}},
@@ -711,14 +712,17 @@ TEST(AnalysisRun, DesignsAnalyseCleanOrGiveTheirReports) {
                   "u1 : entity work.leaf port map (a, y);\nb1 : block begin end block;\n"
                   "p1 : process (a) begin end process;"),
        {}},
-      {"a label declared twice", top("", "l1 : process (a) begin end process;\nl1 : process (a) begin end process;\ny <= a;"),
-       {115}},
+      {"a label declared twice",
+       top("", "l1 : process (a) begin end process;\nl1 : process (a) begin end process;\ny <= a;"), {115}},
       {"a label named like a signal", top("signal l1 : bit;", "l1 : process (a) begin end process;\ny <= a;"), {115}},
       {"an instance in an entity's statement part",
-       leaf + "entity e is\n  port (a : in bit; y : out bit);\nbegin\n  u : entity work.leaf port map (a, y);\nend e;\n",
+       leaf + "entity e is\n  port (a : in bit; y : out bit);\nbegin\n"
+                  "  u : entity work.leaf port map (a, y);\nend e;\n",
        {2}},
       {"a passive process and an assertion in an entity's statement part",
-       "entity e is\n  port (a : in bit);\nbegin\n  assert a = '1';\n  p : process (a) begin end process;\nend e;\n", {}},
+       "entity e is\n  port (a : in bit);\nbegin\n  assert a = '1';\n  p : process (a) begin end process;\n"
+       "end e;\n",
+       {}},
       {"a selected call and literal with homographs in another package",
        two_packages + top("", "y <= work.p2.f(a);\nassert work.p2.idle = work.p2.idle;"), {}},
       {"a simple call of the same name", two_packages + top("", "y <= f(a);"), {248, 221}},

@@ -134,7 +134,8 @@ int ghdl_status(const std::string& file) {
 
 // The stored verdicts are GHDL's own where GHDL is installed.
 TEST(CorpusVerdicts, StoredVerdictsAreWhatGhdlSays) {
-  if (ghdl_status(corpus_dir() + "/unit_entity_empty.vhd") < 0) GTEST_SKIP() << "ghdl is not installed: verdicts not rechecked";
+  if (ghdl_status(corpus_dir() + "/unit_entity_empty.vhd") < 0)
+    GTEST_SKIP() << "ghdl is not installed: the stored verdicts are not rechecked";
   for (const std::string& f : corpus_files())
     EXPECT_EQ(ghdl_status(f) == 0, ghdl_accepts(f)) << f;
 }
