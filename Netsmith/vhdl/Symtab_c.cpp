@@ -161,6 +161,7 @@ void vhdl_state_release() {
     mem_release(cell);
     cell = next;
   }
+  node_store_release();
   g_state = vhdl_front_state{};
 }
 

@@ -24,10 +24,37 @@ void count_operation() {
   }
 }
 
+// Every live node is linked into one store through a header in front of it,
+// so that releasing the front end's state can free the nodes that no owner
+// took: the operands a builder held when a report ended the run in it.
+struct node_header {
+  node_header* prev;
+  node_header* next;
+};
+static_assert(sizeof(node_header) % alignof(syntax_node) == 0);
+node_header g_store{&g_store, &g_store};
+int64_t g_orphans_freed = 0;  // for the life of the library
+
+node_header* header_of(syntax_node* n) { return reinterpret_cast<node_header*>(n) - 1; }
+
 syntax_node* allocate_node() {
   ++state().live_nodes;
   count_operation();
-  return static_cast<syntax_node*>(mem_alloc_array(1, sizeof(syntax_node)));
+  auto* h = static_cast<node_header*>(mem_alloc_array(1, sizeof(node_header) + sizeof(syntax_node)));
+  h->prev = g_store.prev;
+  h->next = &g_store;
+  g_store.prev->next = h;
+  g_store.prev = h;
+  return reinterpret_cast<syntax_node*>(h + 1);
+}
+
+void free_node(syntax_node* n) {
+  node_header* h = header_of(n);
+  h->prev->next = h->next;
+  h->next->prev = h->prev;
+  n->kind = 0;
+  mem_release(h);
+  --state().live_nodes;
 }
 
 void* word_at(syntax_node* node, int index) { return &node->raw[index]; }
@@ -191,9 +218,7 @@ void node_dispose(syntax_node* list) {
       free_own_parts(n, layout, pending);
       if (n->bits) pending.push_back(n->bits);
       syntax_node* next = n->next;
-      n->kind = 0;
-      mem_release(n);
-      --state().live_nodes;
+      free_node(n);
       n = next;
     }
   }
@@ -202,6 +227,25 @@ void node_dispose(syntax_node* list) {
 void node_release(syntax_node* node) {
   if (node) node_dispose(node);
 }
+
+int32_t node_store_release() {
+  int32_t freed = 0;
+  while (g_store.next != &g_store) {
+    syntax_node* n = reinterpret_cast<syntax_node*>(g_store.next + 1);
+    // Its children are in the store as well: only its own texts and lists.
+    if (const node_layout* layout = node_layout_of(n->kind))
+      for (int i = 0; i < NODE_KIND_WORDS; ++i) {
+        if (layout->words[i] == word_role::list) type_list_free(*static_cast<type_list**>(word_at(n, i)));
+        if (layout->words[i] == word_role::text) mem_release(*static_cast<char**>(word_at(n, i)));
+      }
+    free_node(n);
+    ++freed;
+  }
+  g_orphans_freed += freed;
+  return freed;
+}
+
+int64_t node_store_orphans_freed() { return g_orphans_freed; }
 
 void node_reset_counters() {
   state().live_nodes = 0;

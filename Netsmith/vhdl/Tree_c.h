@@ -15,6 +15,13 @@ syntax_node* node_dup(const syntax_node* list);
 // Frees a whole list with everything it owns.
 void node_dispose(syntax_node* list);
 void node_release(syntax_node* node);
+// Frees every node still alive, with what each owns, and returns how many
+// there were. Only for the release of the front end's state, when no owner
+// is left: nodes still alive then were orphaned by a run that ended inside a
+// builder.
+int32_t node_store_release();
+// How many nodes the releases have freed so far (a clean run leaves none).
+int64_t node_store_orphans_freed();
 void node_reset_counters();
 
 // Internal errors for nil and for another kind.

@@ -21,6 +21,7 @@
 %define api.pure full
 %define api.prefix {vy}
 %parse-param {parse_context* ctx}
+%lex-param {parse_context* ctx}
 %expect 0
 
 %code requires {
@@ -71,7 +72,7 @@ static bool operator_name(const std::string& text);
 static void act_constraint(parse_context* ctx, int message);
 
 // The generated parser's own names; they call the lexer's.
-static int vylex(VYSTYPE*);
+static int vylex(VYSTYPE*, parse_context* ctx);
 static void vyerror(parse_context*, const char* text);
 
 // The stacks live in the parse's own frame: never grown, never allocated.
@@ -1663,7 +1664,17 @@ static void entries_free(group_template_entry* list) {
 #undef yylex
 #undef yyerror
 
-static int vylex(VYSTYPE*) { return yylex(); }
+// A report of the lexer that ends the run stops the parse as a syntax error
+// does, so that the values on the stack are freed; the end of the run is
+// passed on when the parse has returned.
+static int vylex(VYSTYPE*, parse_context* ctx) {
+  try {
+    return yylex();
+  } catch (...) {
+    ctx->failure = std::current_exception();
+    return VYerror;
+  }
+}
 
 // The generator's message for a full stack is the parser's overflow text.
 // The report waits until the parse has freed what its stack holds.
