@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/MemManage.h"
+#include "vhdl/Block_store_h.h"
 #include "vhdl/Clause_c.h"
 #include "vhdl/Tree_c.h"
 
@@ -14,6 +15,7 @@ vhdl_front_state g_state{};
 
 // Signatures are interned for the life of the library.
 hash_table* g_signatures = nullptr;
+constinit block_store g_type_lists;  // every type_list cell
 int32_t g_signature_count = 0;
 
 [[noreturn]] void no_table() { msg_internal_error("Panic , no symbol table....", nullptr); }
@@ -162,6 +164,7 @@ void vhdl_state_release() {
     cell = next;
   }
   node_store_release();
+  while (void* cell = g_type_lists.first()) g_type_lists.release(cell);
   g_state = vhdl_front_state{};
 }
 
@@ -238,7 +241,7 @@ void attr_list_free(attr_cell* list) {
 }
 
 type_list* type_list_new(vhdl_symbol* symbol) {
-  auto* cell = static_cast<type_list*>(mem_alloc_array(1, sizeof(type_list)));
+  auto* cell = static_cast<type_list*>(g_type_lists.allocate(sizeof(type_list)));
   cell->symbol = symbol;
   return cell;
 }
@@ -256,7 +259,7 @@ type_list* type_list_copy(const type_list* list) {
 void type_list_free(type_list* list) {
   while (list) {
     type_list* next = list->next;
-    mem_release(list);
+    g_type_lists.release(list);
     list = next;
   }
 }

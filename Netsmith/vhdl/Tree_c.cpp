@@ -7,6 +7,7 @@
 #include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
 #include "frame/syMessagePump.h"
+#include "vhdl/Block_store_h.h"
 #include "vhdl/Symtab_c.h"
 
 namespace {
@@ -24,36 +25,18 @@ void count_operation() {
   }
 }
 
-// Every live node is linked into one store through a header in front of it,
-// so that releasing the front end's state can free the nodes that no owner
-// took: the operands a builder held when a report ended the run in it.
-struct node_header {
-  node_header* prev;
-  node_header* next;
-};
-static_assert(sizeof(node_header) % alignof(syntax_node) == 0);
-node_header g_store{&g_store, &g_store};
-int64_t g_orphans_freed = 0;  // for the life of the library
-
-node_header* header_of(syntax_node* n) { return reinterpret_cast<node_header*>(n) - 1; }
+constinit block_store g_nodes;  // every live node
+int64_t g_orphans_freed = 0;     // for the life of the library
 
 syntax_node* allocate_node() {
   ++state().live_nodes;
   count_operation();
-  auto* h = static_cast<node_header*>(mem_alloc_array(1, sizeof(node_header) + sizeof(syntax_node)));
-  h->prev = g_store.prev;
-  h->next = &g_store;
-  g_store.prev->next = h;
-  g_store.prev = h;
-  return reinterpret_cast<syntax_node*>(h + 1);
+  return static_cast<syntax_node*>(g_nodes.allocate(sizeof(syntax_node)));
 }
 
 void free_node(syntax_node* n) {
-  node_header* h = header_of(n);
-  h->prev->next = h->next;
-  h->next->prev = h->prev;
   n->kind = 0;
-  mem_release(h);
+  g_nodes.release(n);
   --state().live_nodes;
 }
 
@@ -230,8 +213,7 @@ void node_release(syntax_node* node) {
 
 int32_t node_store_release() {
   int32_t freed = 0;
-  while (g_store.next != &g_store) {
-    syntax_node* n = reinterpret_cast<syntax_node*>(g_store.next + 1);
+  while (auto* n = static_cast<syntax_node*>(g_nodes.first())) {
     // Its children are in the store as well: only its own texts and lists.
     if (const node_layout* layout = node_layout_of(n->kind))
       for (int i = 0; i < NODE_KIND_WORDS; ++i) {
