@@ -98,23 +98,27 @@ void check_operator_arity(const char* name, int count) {
 // under an internal name, directly after it in the chain.
 vhdl_symbol* declare_subprogram(const char* name) {
   scope_table* table = scope_current();
-  vhdl_symbol* existing = symtab_lookup(table, name, false);
-  if (existing && existing->kind == SK_IMPORTED && state().package_body) existing->kind = SK_NEW;
+  // In an architecture that is also a port, a generic or another
+  // declaration of the entity.
+  vhdl_symbol* existing = scope_declared(name);
+  if (existing && existing->kind == SK_IMPORTED && state().package_body) {
+    // It stops standing for the package's subprogram, which stays reachable
+    // as the new one's next homograph.
+    existing->imported.target = nullptr;
+    existing->kind = SK_NEW;
+  }
   if (existing && existing->kind != SK_NEW && existing->kind != SK_SUBPROGRAM) {
     warn_ss(115, existing->name, token_name(existing->kind));
-    existing = nullptr;
-    name = nullptr;  // declared apart, so the body still has a symbol
+    // Declared apart under an internal name, so the body still has a symbol.
+    vhdl_symbol* s = symtab_lookup(table, homograph_name(name).c_str(), true);
+    s->kind = SK_SUBPROGRAM;
+    return s;
   }
   if (existing && existing->kind == SK_SUBPROGRAM) {
     vhdl_symbol* s = symtab_lookup(table, homograph_name(name).c_str(), true);
     s->kind = SK_SUBPROGRAM;
     s->homograph = existing->homograph;
     existing->homograph = s;
-    return s;
-  }
-  if (!name) {
-    vhdl_symbol* s = symtab_lookup(table, homograph_name("").c_str(), true);
-    s->kind = SK_SUBPROGRAM;
     return s;
   }
   vhdl_symbol* outer = scope_lookup(name);

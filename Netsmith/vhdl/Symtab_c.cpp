@@ -133,9 +133,14 @@ vhdl_symbol* declare_anonymous(const std::string& name) {
 }
 
 // The state goes with the library: nothing of a last run survives unloading.
+// A broken tree found on the way ends no run here: nothing may leave the
+// unloading of the library.
 struct FrontStateAtUnload {
   ~FrontStateAtUnload() {
-    vhdl_state_release();
+    try {
+      vhdl_state_release();
+    } catch (...) {
+    }
     if (g_signatures) {
       hash_table_foreach(g_signatures, free_signature_key, nullptr);
       hash_table_free(g_signatures);
@@ -302,11 +307,19 @@ void scope_pop() {
 
 scope_table* scope_current() { return g_state.scope_slots[g_state.scope_level]; }
 
-vhdl_symbol* scope_declare(const char* name) {
+vhdl_symbol* scope_declared(const char* name) {
   scope_table* innermost = scope_current();
+  // The entity's architectures live in its table too, but their names are
+  // not declarations of its region: an architecture may declare one.
   if (g_state.architecture_flag && innermost && innermost->visible)
-    if (vhdl_symbol* found = symtab_lookup(innermost->visible->table, name, false)) return found;
-  return symtab_lookup(innermost, name, true);
+    if (vhdl_symbol* found = symtab_lookup(innermost->visible->table, name, false))
+      if (found->kind != SK_ARCHITECTURE) return found;
+  return symtab_lookup(innermost, name, false);
+}
+
+vhdl_symbol* scope_declare(const char* name) {
+  if (vhdl_symbol* found = scope_declared(name)) return found;
+  return symtab_lookup(scope_current(), name, true);
 }
 
 void scope_stack_clear() {

@@ -59,6 +59,8 @@ void scope_pop();
 scope_table* scope_current();
 // The symbol for a declaration in the innermost scope (see architecture_flag).
 vhdl_symbol* scope_declare(const char* name);
+// The symbol a declaration of the name would meet there, or nil.
+vhdl_symbol* scope_declared(const char* name);
 // Clears the levels (innermost level 0, every slot nil).
 void scope_stack_clear();
 
