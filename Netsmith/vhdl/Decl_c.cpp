@@ -37,10 +37,6 @@ std::string text_of(const syntax_node* n) {
   return s;
 }
 
-std::string homograph_name(const char* name) {
-  return "$$" + std::to_string(++state().anonymous_types) + "$" + (name ? name : "");
-}
-
 bool in_table(scope_table* table, const vhdl_symbol* s) {
   return table && s && symtab_lookup(table, s->name, false) == s;
 }
@@ -283,6 +279,7 @@ bool is_return(const syntax_node* n) {
 
 syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* declarations, int32_t keyword,
                          syntax_node* statements) {
+  mem_release_at_end closing{closing_name};
   vhdl_symbol* pointer = scope_lookup("_return_pointer");
   if (!pointer || pointer->kind != NK_ALIAS) msg_internal_error("Unable to find return_pointer", nullptr);
   vhdl_symbol* sub = pointer->alias.denoted;
@@ -311,7 +308,6 @@ syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* d
     const char* kind = function ? "Function" : "Procedure";
     warn_ss(116, kind, kind);
   }
-  mem_release(closing_name);
   // Variables start from their values at every call.
   syntax_node* inits = nullptr;
   for (syntax_node* d = declarations; d; d = d->next) {
@@ -692,8 +688,10 @@ bool declare_array(vhdl_symbol* type, syntax_node* definition) {
 }  // namespace
 
 syntax_node* define_type(const char* name, syntax_node* definition, int32_t type_class, char* closing_name) {
-  if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Type", "Type");
-  mem_release(closing_name);
+  {
+    mem_release_at_end closing{closing_name};
+    if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Type", "Type");
+  }
   vhdl_symbol* type = declare_symbol(name, SK_TYPE);
   type->scalar.type_class = type_class;
   type->scalar.base = type;
@@ -786,8 +784,10 @@ void component_begin(const char* name) {
 }
 
 void component_end(const char* name, syntax_node* ports, syntax_node* generics, char* closing_name) {
-  if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Component", "Component");
-  mem_release(closing_name);
+  {
+    mem_release_at_end closing{closing_name};
+    if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Component", "Component");
+  }
   scope_pop();
   vhdl_symbol* component = symtab_lookup(scope_current(), name, false);
   if (!component || component->kind != SK_COMPONENT) {
