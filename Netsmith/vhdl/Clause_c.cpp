@@ -394,9 +394,16 @@ group_template_entry* group_template_entry_new(int32_t class_kind, int32_t box) 
 }
 
 void group_template_declaration(const char* name, group_template_entry* entries) {
-  for (group_template_entry* e = entries; e; e = e->next)
-    if (e->box && e->next) warn(198);
-  declare_symbol(name, SK_GROUP_TEMPLATE)->group_template.entries = entries;
+  vhdl_symbol* group_template;
+  try {
+    for (group_template_entry* e = entries; e; e = e->next)
+      if (e->box && e->next) warn(198);
+    group_template = declare_symbol(name, SK_GROUP_TEMPLATE);
+  } catch (...) {
+    group_template_entries_free(entries);  // a report ended the run before the template took them
+    throw;
+  }
+  group_template->group_template.entries = entries;
 }
 
 void group_declaration(const char* name, syntax_node* template_name, syntax_node* constituents) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
@@ -125,6 +126,7 @@ vhdl_symbol* declare_subprogram(const char* name) {
 }
 
 void declare_parameters(vhdl_symbol* sub, syntax_node* interfaces, bool function) {
+  node_list_appender parameters(sub->subprogram.parameters);
   for (syntax_node* e = interfaces; e; e = e->next) {
     if (e->kind != NK_INTERFACE) continue;
     int32_t mode = int32_t(e->interface.mode.value);
@@ -138,9 +140,8 @@ void declare_parameters(vhdl_symbol* sub, syntax_node* interfaces, bool function
       msg_internal_error("Unknown symbol type in AnInterface list", e);
     for (syntax_node* id = e->interface.identifiers; id; id = id->next) {
       syntax_node* name = node_dup_one(id);
-      syntax_node* d = declare_object(name, cls, mode, int32_t(e->interface.signal_kind.value),
-                                      node_dup(e->interface.default_value), node_dup(e->interface.type_mark));
-      sub->subprogram.parameters = node_list_append(sub->subprogram.parameters, d);
+      parameters.add(declare_object(name, cls, mode, int32_t(e->interface.signal_kind.value),
+                                    node_dup(e->interface.default_value), node_dup(e->interface.type_mark)));
     }
   }
 }
@@ -310,6 +311,7 @@ syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* d
   }
   // Variables start from their values at every call.
   syntax_node* inits = nullptr;
+  node_list_appender append_init(inits);
   for (syntax_node* d = declarations; d; d = d->next) {
     vhdl_symbol* v = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
     if (!v || v->kind != SK_VARIABLE) continue;
@@ -322,7 +324,7 @@ syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* d
       value->attribute.prefix->type_mark.type = v->object.type;
       value->attribute.attribute = build_name(symtab_lookup(state().attribute_table, "_init", false));
     }
-    inits = node_list_append(inits, build_assignment(build_name(v), value));
+    append_init.add(build_assignment(build_name(v), value));
   }
   declarations = node_list_append(declarations, node_dup(sub->subprogram.result_decl));
   if (node_any(statements, [](const syntax_node* n) { return n->kind == NK_WAIT; })) warn(function ? 171 : 504);
@@ -504,9 +506,10 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
 syntax_node* declare_objects(syntax_node* identifiers, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
                              syntax_node* default_value, syntax_node* type_mark) {
   syntax_node* declarations = nullptr;
+  node_list_appender append(declarations);
   for (syntax_node* id = identifiers; id; id = id->next)
-    declarations = node_list_append(declarations, declare_object(node_dup_one(id), object_class, mode, signal_kind,
-                                                                 node_dup(default_value), node_dup(type_mark)));
+    append.add(declare_object(node_dup_one(id), object_class, mode, signal_kind, node_dup(default_value),
+                              node_dup(type_mark)));
   node_release(identifiers);
   node_release(default_value);
   node_release(type_mark);
@@ -544,9 +547,9 @@ void enum_literal(syntax_node* name, int32_t position, vhdl_symbol* type, int32_
   literal->object.init = int_constant(position, nullptr);
   literal->object.init->constant.type = type;
   literal->object.init->constant.high_bit = bits_needed(count > 0 ? count - 1 : 0) - 1;
-  type_list** tail = &type->scalar.literals;
-  while (*tail) tail = &(*tail)->next;
-  *tail = type_list_new(literal);
+  type_list* cell = type_list_new(literal);
+  cell->next = type->scalar.literals;
+  type->scalar.literals = cell;
 }
 
 namespace {
@@ -699,23 +702,24 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
     case TC_ENUMERATED: {
       int32_t count = 0;
       for (const syntax_node* l = definition; l; l = l->next) ++count;
-      std::vector<std::string> seen;
+      std::unordered_set<std::string> seen;  // name keys
       int32_t position = 0;
       for (syntax_node* l = definition; l;) {
         syntax_node* next = l->next;
         l->next = nullptr;
         std::string text = node_name(l);
-        bool duplicate = false;
-        for (const std::string& s : seen) duplicate = duplicate || vhdl_name_compare(s.c_str(), text.c_str()) == 0;
+        char* key = vhdl_name_key(text.c_str());
+        bool duplicate = !seen.insert(key).second;
+        mem_release(key);
         if (duplicate) {
           warn_s(190, text.c_str());
           node_dispose(l);
         } else {
-          seen.push_back(text);
           enum_literal(l, position++, type, count);
         }
         l = next;
       }
+      type->scalar.literals = type_list_reverse(type->scalar.literals);
       type->scalar.left = 0;
       type->scalar.right = position - 1;
       type->scalar.direction.low = KW_TO;
@@ -761,14 +765,16 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
       bool ok = declare_array(type, definition);
       // Index declarations written inside the definition stay.
       syntax_node* kept = nullptr;
+      node_list_appender append(kept);
       for (syntax_node* i = definition ? definition->op.left : nullptr; i; i = i->next)
-        if (i->kind == NK_DECLARATION) kept = node_list_append(kept, node_dup_one(i));
+        if (i->kind == NK_DECLARATION) append.add(node_dup_one(i));
       node_release(definition);
       if (!ok) {
         type->kind = SK_NEW;  // no half-built array type stays visible
         return kept;
       }
-      return node_list_append(kept, build_declaration(type, nullptr, 0));
+      append.add(build_declaration(type, nullptr, 0));
+      return kept;
     }
     default:
       node_release(definition);
@@ -871,6 +877,7 @@ syntax_node* interface_of(int32_t object_class, syntax_node* identifiers, int32_
 
 syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_class) {
   syntax_node* declarations = nullptr;
+  node_list_appender append(declarations);
   for (syntax_node* e = interfaces; e; e = e->next) {
     if (e->kind != NK_INTERFACE) continue;
     int32_t mode = object_class == SK_SIGNAL ? int32_t(e->interface.mode.value) : 0;
@@ -878,9 +885,8 @@ syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_cl
     syntax_node* type_mark = e->interface.type_mark;
     syntax_node* default_value = e->interface.default_value;
     e->interface.identifiers = e->interface.type_mark = e->interface.default_value = nullptr;
-    declarations = node_list_append(
-        declarations, declare_objects(identifiers, object_class, mode, int32_t(e->interface.signal_kind.value),
-                                      default_value, type_mark));
+    append.add(declare_objects(identifiers, object_class, mode, int32_t(e->interface.signal_kind.value),
+                               default_value, type_mark));
   }
   node_release(interfaces);
   return declarations;

@@ -511,7 +511,8 @@ syntax_node* check_name_kinds(syntax_node* names, vhdl_kind expected) {
         },
         &c);
     syntax_node* result = nullptr;
-    for (vhdl_symbol* s : c.found) result = node_list_append(result, name_node(s, names));
+    node_list_appender append(result);
+    for (vhdl_symbol* s : c.found) append.add(name_node(s, names));
     node_dispose(names);
     return result;
   }

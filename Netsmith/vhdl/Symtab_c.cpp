@@ -29,13 +29,6 @@ void free_name_cells(library_name_cell* cell) {
   }
 }
 
-void free_template_entries(group_template_entry* entry) {
-  while (entry) {
-    group_template_entry* next = entry->next;
-    mem_release(entry);
-    entry = next;
-  }
-}
 
 // Frees what one kind word owns.
 void free_owned_word(void* word, word_role role) {
@@ -45,7 +38,7 @@ void free_owned_word(void* word, word_role role) {
     case word_role::text:
     case word_role::block: mem_release(*static_cast<void**>(word)); break;
     case word_role::names: free_name_cells(*static_cast<library_name_cell**>(word)); break;
-    case word_role::entries: free_template_entries(*static_cast<group_template_entry**>(word)); break;
+    case word_role::entries: group_template_entries_free(*static_cast<group_template_entry**>(word)); break;
     default: return;
   }
   *static_cast<void**>(word) = nullptr;
@@ -236,6 +229,14 @@ void symtab_foreach(scope_table* table, int (*callback)(const char*, vhdl_symbol
       &w);
 }
 
+void group_template_entries_free(group_template_entry* entry) {
+  while (entry) {
+    group_template_entry* next = entry->next;
+    mem_release(entry);
+    entry = next;
+  }
+}
+
 void attr_list_free(attr_cell* list) {
   while (list) {
     attr_cell* next = list->next;
@@ -259,6 +260,17 @@ type_list* type_list_copy(const type_list* list) {
     tail = &(*tail)->next;
   }
   return head;
+}
+
+type_list* type_list_reverse(type_list* list) {
+  type_list* reversed = nullptr;
+  while (list) {
+    type_list* next = list->next;
+    list->next = reversed;
+    reversed = list;
+    list = next;
+  }
+  return reversed;
 }
 
 void type_list_free(type_list* list) {

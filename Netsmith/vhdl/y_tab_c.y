@@ -120,7 +120,6 @@ static void process_head_begin(parse_context* ctx);
 static void statement_label(parse_context* ctx);
 static syntax_node* list_push(syntax_node* reversed, syntax_node* items);
 static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry);
-static void entries_free(group_template_entry* list);
 }
 
 %union {
@@ -131,7 +130,7 @@ static void entries_free(group_template_entry* list);
 }
 
 %destructor { node_release($$); } <node>
-%destructor { entries_free($$); } <entries>
+%destructor { group_template_entries_free($$); } <entries>
 
 /* Delimiters. */
 %token AMPERSAND 258 "&"
@@ -204,6 +203,9 @@ static void entries_free(group_template_entry* list);
 %type <code> shift_operator adding_operator multiplying_operator sign entity_class
 %type <code> subprogram_kind subprogram_kind_opt function_purity_opt guarded_opt
 
+%type <node> ident_items use_name_items configuration_item_list label_items interface_items
+%type <node> enumeration_literal_items secondary_unit_items element_declaration_items entity_designator_items
+%type <node> name_items selected_waveform_items waveform_element_items case_alternative_items choice_items
 %type <node> ident_list use_name use_name_list suffix generic_clause_opt generic_clause port_clause_opt port_clause
 %type <node> entity_statement_part
 %type <node> block_declarative_part block_declarative_item entity_declarative_part entity_declarative_item
@@ -274,8 +276,12 @@ library_clause
   ;
 
 ident_list
-  : ident                                     { ACT($$ = ident_node($1)); }
-  | ident_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
+  : ident_items                               { ACT($$ = node_list_reverse($1)); }
+  ;
+
+ident_items
+  : ident                                     { ACT($$ = list_push(nullptr, ident_node($1))); }
+  | ident_items "," ident                     { ACT($$ = list_push($1, ident_node($3))); }
   ;
 
 use_clause
@@ -283,8 +289,12 @@ use_clause
   ;
 
 use_name_list
-  : use_name
-  | use_name_list "," use_name                { ACT($$ = node_list_append($1, $3)); }
+  : use_name_items                            { ACT($$ = node_list_reverse($1)); }
+  ;
+
+use_name_items
+  : use_name                                  { ACT($$ = list_push(nullptr, $1)); }
+  | use_name_items "," use_name               { ACT($$ = list_push($1, $3)); }
   ;
 
 use_name
@@ -438,8 +448,12 @@ use_clauses
   ;
 
 configuration_items
+  : configuration_item_list                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+configuration_item_list
   : %empty                                    { $$ = nullptr; }
-  | configuration_items configuration_item    { ACT($$ = node_list_append($1, $2)); }
+  | configuration_item_list configuration_item { ACT($$ = list_push($1, $2)); }
   ;
 
 configuration_item
@@ -474,8 +488,12 @@ instantiation_list
   ;
 
 label_list
-  : ident                                     { ACT($$ = ident_node($1)); }
-  | label_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
+  : label_items                               { ACT($$ = node_list_reverse($1)); }
+  ;
+
+label_items
+  : ident                                     { ACT($$ = list_push(nullptr, ident_node($1))); }
+  | label_items "," ident                     { ACT($$ = list_push($1, ident_node($3))); }
   ;
 
 /* A binding indication with at least one of its three parts: the maps of
@@ -703,8 +721,12 @@ formal_parameter_part_opt
 
 /* Interface lists of ports, generics and parameters. */
 interface_list
-  : interface_declaration
-  | interface_list ";" interface_declaration  { ACT($$ = node_list_append($1, $3)); }
+  : interface_items                           { ACT($$ = node_list_reverse($1)); }
+  ;
+
+interface_items
+  : interface_declaration                     { ACT($$ = list_push(nullptr, $1)); }
+  | interface_items ";" interface_declaration { ACT($$ = list_push($1, $3)); }
   ;
 
 interface_declaration
@@ -764,8 +786,12 @@ type_declaration
   ;
 
 enumeration_literals
-  : enumeration_literal
-  | enumeration_literals "," enumeration_literal   { ACT($$ = node_list_append($1, $3)); }
+  : enumeration_literal_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+enumeration_literal_items
+  : enumeration_literal                       { ACT($$ = list_push(nullptr, $1)); }
+  | enumeration_literal_items "," enumeration_literal { ACT($$ = list_push($1, $3)); }
   ;
 
 enumeration_literal
@@ -774,8 +800,12 @@ enumeration_literal
   ;
 
 secondary_units
+  : secondary_unit_items                      { ACT($$ = node_list_reverse($1)); }
+  ;
+
+secondary_unit_items
   : %empty                                    { $$ = nullptr; }
-  | secondary_units ident "=" physical_literal ";"   { ACT($$ = node_list_append($1, physical_unit($2, $4))); }
+  | secondary_unit_items ident "=" physical_literal ";" { ACT($$ = list_push($1, physical_unit($2, $4))); }
   ;
 
 /* A multiplier: the number, followed by the name of the unit it counts. */
@@ -795,8 +825,12 @@ index_definition
   ;
 
 element_declarations
-  : element_declaration
-  | element_declarations element_declaration  { ACT($$ = node_list_append($1, $2)); }
+  : element_declaration_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+element_declaration_items
+  : element_declaration                       { ACT($$ = list_push(nullptr, $1)); }
+  | element_declaration_items element_declaration { ACT($$ = list_push($1, $2)); }
   ;
 
 element_declaration
@@ -945,8 +979,12 @@ entity_name_list
   ;
 
 entity_designators
-  : entity_designator
-  | entity_designators "," entity_designator  { ACT($$ = node_list_append($1, $3)); }
+  : entity_designator_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+entity_designator_items
+  : entity_designator                         { ACT($$ = list_push(nullptr, $1)); }
+  | entity_designator_items "," entity_designator { ACT($$ = list_push($1, $3)); }
   ;
 
 entity_designator
@@ -991,8 +1029,12 @@ guarded_signal_list
   ;
 
 name_list
-  : name
-  | name_list "," name                        { ACT($$ = node_list_append($1, $3)); }
+  : name_items                                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+name_items
+  : name                                      { ACT($$ = list_push(nullptr, $1)); }
+  | name_items "," name                       { ACT($$ = list_push($1, $3)); }
   ;
 
 /* Groups. */
@@ -1175,8 +1217,12 @@ selected_signal_assignment
   ;
 
 selected_waveforms
-  : waveform WHEN choices                     { ACT($$ = build_when($3, $1)); }
-  | selected_waveforms "," waveform WHEN choices   { ACT($$ = node_list_append($1, build_when($5, $3))); }
+  : selected_waveform_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+selected_waveform_items
+  : waveform WHEN choices                     { ACT($$ = list_push(nullptr, build_when($3, $1))); }
+  | selected_waveform_items "," waveform WHEN choices { ACT($$ = list_push($1, build_when($5, $3))); }
   ;
 
 signal_options
@@ -1281,8 +1327,12 @@ waveform
   ;
 
 waveform_elements
-  : waveform_element
-  | waveform_elements "," waveform_element    { ACT($$ = node_list_append($1, $3)); }
+  : waveform_element_items                    { ACT($$ = node_list_reverse($1)); }
+  ;
+
+waveform_element_items
+  : waveform_element                          { ACT($$ = list_push(nullptr, $1)); }
+  | waveform_element_items "," waveform_element { ACT($$ = list_push($1, $3)); }
   ;
 
 waveform_element
@@ -1325,8 +1375,12 @@ case_statement
   ;
 
 case_alternatives
-  : case_alternative
-  | case_alternatives case_alternative        { ACT($$ = node_list_append($1, $2)); }
+  : case_alternative_items                    { ACT($$ = node_list_reverse($1)); }
+  ;
+
+case_alternative_items
+  : case_alternative                          { ACT($$ = list_push(nullptr, $1)); }
+  | case_alternative_items case_alternative   { ACT($$ = list_push($1, $2)); }
   ;
 
 case_alternative
@@ -1413,9 +1467,13 @@ actual
 
 /* "!" is the replacement character of "|". */
 choices
-  : choice
-  | choices "|" choice                        { ACT($$ = node_list_append($1, $3)); }
-  | choices "!" choice                        { ACT($$ = node_list_append($1, $3)); }
+  : choice_items                              { ACT($$ = node_list_reverse($1)); }
+  ;
+
+choice_items
+  : choice                                    { ACT($$ = list_push(nullptr, $1)); }
+  | choice_items "|" choice                   { ACT($$ = list_push($1, $3)); }
+  | choice_items "!" choice                   { ACT($$ = list_push($1, $3)); }
   ;
 
 choice
@@ -1629,9 +1687,10 @@ static void statement_label(parse_context* ctx) {
   ctx->label = nullptr;
 }
 
-// Long lists (declarations, statements, associations) are built in reverse,
-// one push per node, and turned round once they are complete, so that
-// reading n items costs O(n), not O(n^2).
+// Lists that can be long (declarations, statements, associations,
+// interfaces, names, choices, literals ...) are built in reverse, one push
+// per node, and turned round once they are complete, so that reading n
+// items costs O(n), not O(n^2).
 static syntax_node* list_push(syntax_node* reversed, syntax_node* items) {
   while (items) {
     syntax_node* next = items->next;
@@ -1648,14 +1707,6 @@ static group_template_entry* entries_append(group_template_entry* list, group_te
   while (last->next) last = last->next;
   last->next = entry;
   return list;
-}
-
-static void entries_free(group_template_entry* list) {
-  while (list) {
-    group_template_entry* next = list->next;
-    mem_release(list);
-    list = next;
-  }
 }
 
 // The generator names its routines with the prefix through macros; below,
