@@ -679,7 +679,8 @@ bool declare_array(vhdl_symbol* type, syntax_node* definition) {
     indexes.push_back(index);
     constrained.push_back(c);
   }
-  if (indexes.empty()) msg_internal_error("Bogus array definition", definition);
+  // No index left: each was dropped with its report (108, 203) when built.
+  if (indexes.empty()) return false;
   for (std::size_t d = indexes.size(); d-- > 1;) element = make_array_type(indexes[d], element, nullptr);
   type->array.index = indexes[0];
   type->array.element = element;
