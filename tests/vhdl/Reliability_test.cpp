@@ -91,6 +91,10 @@ const std::vector<Case>& ending_cases() {
        "package p is group g is (signal, signal); group g is (signal, signal); end;\n", {115}},
       {"two full constants of one name",
        "package p is constant c : bit_vector := \"01\"; constant c : bit_vector := \"01\"; end;\n", {115}},
+      // Literal names compare without case; character literals and extended
+      // identifiers as written.
+      {"duplicate enumeration literals",
+       "package p is type t is (a, B, 'a', b, A, 'A', 'a', \\x\\, \\X\\, X); end;\n", {190, 190, 190}},
       {"a deferred constant completed in the body",
        "package p is constant c : integer; constant d : bit_vector; end;\n"
        "package body p is constant c : integer := 3; constant d : bit_vector := \"01\"; end;\n",
@@ -215,6 +219,101 @@ TEST(Reliability, EveryPairOfRedeclarationsIs115) {
     EXPECT_EQ(o.exit_code, 1);
     EXPECT_TRUE(only_redeclarations(o.numbers)) << o.printed;
     EXPECT_FALSE(o.internal_error()) << o.printed;
+  }
+}
+
+// A folder where the library's cache would go: the run analyses the text,
+// notes once in the log that no cache was written, and ends well.
+TEST(Reliability, ACacheThatCannotBeWrittenFailsNoRun) {
+  Scratch dir;
+  std::filesystem::create_directory(dir / "lib");
+  std::filesystem::copy_file(kLibraryFolder + "/std.vhd", dir / "lib/std.vhd");
+  std::filesystem::create_directory(dir / "lib/std.qz0");
+  LibraryVariable variable(dir / "lib");
+  write_file(dir / "x.vhd", "entity x is end;\n");
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    RunResult r = run({"x.vhd"}, "-a -g run.log");
+    EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+    EXPECT_TRUE(r.result.diagnostics.empty()) << r.printed;
+    EXPECT_TRUE(printed_line(r, "no errors.")) << r.printed;
+    // Pieces without blanks: the log wraps its lines there.
+    std::string log = read_file(dir / "run.log");
+    std::size_t note = log.find("NOTE: Compiled");
+    EXPECT_NE(note, std::string::npos) << log;
+    EXPECT_NE(log.find("/lib/std.qz0'", note), std::string::npos) << log;
+    EXPECT_NE(log.find("directory)", note), std::string::npos) << log;
+    EXPECT_EQ(log.find("NOTE: Compiled", note + 1), std::string::npos) << log;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "lib/std.qz0"));
+}
+
+// ---- Duplicate choices ---------------------------------------------------------
+
+// A choice as written: a value, or a range "l to r" / "l downto r".
+struct choice {
+  int left, right;
+  bool range, down;
+  bool null() const { return range && (down ? left < right : right < left); }
+  int low() const { return range ? std::min(left, right) : left; }
+  int high() const { return range ? std::max(left, right) : left; }
+};
+
+// Every pair of choices, the earlier first: a later one is a duplicate when
+// its value or one of its bounds lies within an earlier one. Null ranges
+// count for neither side. Each report names the line of the earlier
+// association's first choice and is made at the later choice.
+std::vector<std::pair<int, int>> duplicate_pairs(const std::vector<choice>& choices, const std::vector<int>& line,
+                                                 const std::vector<int>& association_line) {
+  std::vector<std::pair<int, int>> reports;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].null()) continue;
+    for (std::size_t j = i + 1; j < choices.size(); ++j) {
+      const choice& d = choices[j];
+      if (d.null()) continue;
+      auto in = [&](int v) { return v >= choices[i].low() && v <= choices[i].high(); };
+      if (in(d.low()) || (d.range && in(d.high()))) reports.emplace_back(association_line[i], line[j]);
+    }
+  }
+  return reports;
+}
+
+TEST(Reliability, DuplicateChoicesAreTheReportsOfEveryPairInOrder) {
+  Library lib;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<choice> choices;
+    std::vector<int> line, association_line;
+    // One choice a line, two to four choices an association.
+    std::string text = "package p is constant c : bit_vector(0 to 63) := (\n";
+    int at = 2;
+    int count = 3 + int(random() % 20);
+    while (int(choices.size()) < count) {
+      int in_association = 1 + int(random() % 3);
+      int first = at;
+      for (int k = 0; k < in_association; ++k, ++at) {
+        choice c{int(random() % 40), int(random() % 40), random() % 2 == 1, random() % 2 == 1};
+        choices.push_back(c);
+        line.push_back(at);
+        association_line.push_back(first);
+        text += c.range ? std::to_string(c.left) + (c.down ? " downto " : " to ") + std::to_string(c.right)
+                        : std::to_string(c.left);
+        text += k + 1 < in_association ? " |\n" : " => '1',\n";
+      }
+    }
+    text += "others => '0');\nend;\n";
+    SCOPED_TRACE(text);
+    std::vector<std::pair<int, int>> expected = duplicate_pairs(choices, line, association_line);
+    if (expected.size() > 11) expected.resize(11);  // the eleventh report ends the run
+    write_file(lib.dir / "x.vhd", text);
+    RunResult r = run({"x.vhd"}, "-a");
+    std::vector<std::pair<int, int>> reported;
+    for (const frontend::diagnostic& d : r.result.diagnostics) {
+      if (d.number != 256) continue;
+      std::size_t on = d.text.rfind("line ");
+      reported.emplace_back(std::stoi(d.text.substr(on + 5)), d.line);
+    }
+    EXPECT_EQ(reported, expected) << r.printed;
+    EXPECT_EQ(r.result.exit_code, expected.empty() ? 0 : 1) << r.printed;
   }
 }
 
