@@ -29,7 +29,6 @@ void free_name_cells(library_name_cell* cell) {
   }
 }
 
-
 // Frees what one kind word owns.
 void free_owned_word(void* word, word_role role) {
   switch (role) {
