@@ -285,7 +285,7 @@ vhdl_symbol* declare_symbol(const char* name, vhdl_kind kind) {
   vhdl_symbol* symbol = scope_declare(name);
   // An array constant keeps its value in its declaration, not in the symbol.
   bool completes_deferred = symbol->kind == SK_CONSTANT && kind == SK_CONSTANT && !symbol->object.init &&
-                            symbol->object.kind_mode.high == MODE_DEFERRED;
+                            symbol->object.mode_flavour == MODE_DEFERRED;
   if (!completes_deferred && symbol->kind != SK_NEW) {
     check_redeclaration(symbol);
     // The symbol keeps what its first declaration gave it; the new one is
