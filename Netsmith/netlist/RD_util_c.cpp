@@ -552,6 +552,7 @@ void read_make_output_nodes(blif_model* model) {
   for (node_record* node : list_to_vector<node_record*>(model->outputs)) {
     if (node->type == NODE_PRIMARY_OUTPUT) continue;  // listed twice
     bool latch_output = node->type == NODE_PRIMARY_INPUT && latch_from_node(node);
+    bool input_port = node->type == NODE_PRIMARY_INPUT && !latch_output;
     node_record* output = network_add_primary_output(network, node);
     if (model->net_attributes) {
       void* key = node;
@@ -559,6 +560,13 @@ void read_make_output_nodes(blif_model* model) {
       if (hash_table_delete(model->net_attributes, &key, &attributes)) hash_table_insert(model->net_attributes, output, attributes);
     }
     if (latch_output) network_change_name(network, node, save_string(("[" + std::string(output->name) + "]").c_str()));
+    if (input_port) {
+      // The input keeps the name both ports are connected by; the output
+      // is written under it.
+      network_exchange_names(network, node, output);
+      read_mark_generated_name(network, output);
+      output->flags |= NODE_INPUT_PORT;
+    }
   }
   model->outputs = list_free(model->outputs);
 }

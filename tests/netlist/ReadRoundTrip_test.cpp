@@ -8,7 +8,9 @@
 #include "ReaderKit.h"
 #include "frame/VirtualFile.h"
 #include "netlist/WR_blif_c.h"
+#include "netlist/wr_util_c.h"
 #include "network_kit.h"
+#include "random_network.h"
 
 namespace {
 
@@ -153,6 +155,45 @@ TEST(ReadRoundTrip, AttributesKeepTheirOrder) {
   std::string written = model_text(first.design);
   EXPECT_NE(written.find(".attrib first 1 x\n.attrib second 2 7\n.latch d q re clk 2\n"), std::string::npos) << written;
   EXPECT_NE(written.find(".attrib one 1 u\n.attrib two 3 0101\n"), std::string::npos) << written;
+}
+
+}  // namespace
+
+namespace {
+
+// The file form without the naming pass: names as they are.
+std::string written_as_named(TLogicNetwork* network) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&data, &size);
+  text_set_wrapping("\\\n", 78);
+  blif_write_network(memory, network->GetNetwork(), 0, nullptr, 0);
+  std::fclose(memory);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+// An input that is also listed as an output keeps its name on both ports,
+// in every form, and no buffer line joins them.
+TEST(ReadRoundTrip, AnInputListedAsAnOutputKeepsItsName) {
+  const std::string text = ".model m\n.inputs a b\n.outputs a y\n.names a b y\n11 1\n.end\n";
+  rk::Read first = rk::read_text(text, rk::Mode::Network, "p.blif", true);
+  ASSERT_EQ(first.status, 1) << first.errors;
+  for (const std::string& once : {written_as_named(first.network), written(first.network)}) {
+    EXPECT_NE(once.find(".inputs a b\r\n.outputs a y\r\n"), std::string::npos) << once;
+    EXPECT_EQ(once.find(".names a a"), std::string::npos) << once;
+    network_record* kit_read = kit::read_blif(once);
+    EXPECT_EQ(kit::names_of(kit::nodes_of(kit_read->inputs)), (std::vector<std::string>{"a", "b"}));
+    network_record* original = kit::read_blif(text);
+    randomnet::expect_same_function(original, kit_read, once);
+    network_free(original);
+    network_free(kit_read);
+  }
+  rk::Read flat = rk::read_text(text, rk::Mode::Flat, nullptr, false, 1);
+  ASSERT_EQ(flat.status, 1) << flat.errors;
+  std::string model = model_text(flat.design);
+  EXPECT_NE(model.find(".inputs a b\n.outputs a y\n"), std::string::npos) << model;
 }
 
 }  // namespace
