@@ -620,10 +620,21 @@ bool read_apply_latch_order(blif_model* model) {
 
 void read_after_model_hook(blif_model*) {}
 
+// A cover line may repeat a fanin or keep one it never reads (".names a a f",
+// ".names a k" with "- 1"), and flattening may join two formals on one
+// actual: such nodes are brought to minimum base, since the optimiser's
+// division and extraction rely on it. Whether a node fans out was decided
+// on the text as written, before this.
+void read_merge_fanins(network_record* network) {
+  for (node_record* node : list_to_vector<node_record*>(network->nodes))
+    if (node->type == NODE_INTERNAL) node_ensure_minimum_base(node);
+}
+
 bool read_complete_model(blif_model* model) {
   network_record* network = net_of(model);
   read_fix_undriven_nodes(model);
   read_make_output_nodes(model);
+  read_merge_fanins(network);
   read_clear_latch_controls(network);
   if (!read_apply_latch_order(model)) return false;
   if (!network_cut_cycles(network)) return false;
@@ -644,15 +655,20 @@ bool is_latch_terminal(const node_record* node) { return latch_from_node(node) !
 
 }  // namespace
 
+// A chain of buffers goes whole, so that a written network reads back with
+// no buffer in front of an output. A reader that now repeats a fanin is
+// brought to minimum base, as the reader's nodes are.
 void read_drop_output_buffers(network_record* network) {
   for (node_record* output : list_to_vector<node_record*>(network->outputs)) {
-    node_record* buffer = output->fanin[0];
-    if (!is_buffer(buffer) || is_latch_terminal(buffer->fanin[0])) continue;
-    node_record* input = buffer->fanin[0];
-    std::vector<node_record*> fanouts;
-    node_visit_fanouts(buffer, [&](const fanout_entry* entry) { fanouts.push_back(entry->fanout); });
-    for (node_record* fanout : fanouts) node_patch_fanin(fanout, buffer, input);
-    if (node_num_fanout(buffer) == 0) network_delete_node(network, buffer);
+    for (node_record* buffer = output->fanin[0]; is_buffer(buffer) && !is_latch_terminal(buffer->fanin[0]);
+         buffer = output->fanin[0]) {
+      node_record* input = buffer->fanin[0];
+      std::vector<node_record*> fanouts;
+      node_visit_fanouts(buffer, [&](const fanout_entry* entry) { fanouts.push_back(entry->fanout); });
+      for (node_record* fanout : fanouts)
+        if (node_patch_fanin(fanout, buffer, input)) node_ensure_minimum_base(fanout);
+      if (node_num_fanout(buffer) == 0) network_delete_node(network, buffer);
+    }
   }
 }
 

@@ -116,6 +116,9 @@ bool read_code_line(network_record* network);
 void read_fix_undriven_nodes(blif_model* model);
 // Each node of the output list drives a new primary output of its name.
 void read_make_output_nodes(blif_model* model);
+// Internal nodes whose fanins repeat or whose cover leaves one unused are
+// brought to minimum base.
+void read_merge_fanins(network_record* network);
 // Clears the control of latches listed in a table that nothing fills.
 void read_clear_latch_controls(network_record* network);
 // Checks and applies ".latch_order"; false when the model is wrong.

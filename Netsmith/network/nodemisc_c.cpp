@@ -209,6 +209,18 @@ void node_minimum_base(node_record* node) {
   node->flags |= NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL;
 }
 
+bool node_ensure_minimum_base(node_record* node) {
+  if (is_terminal_node(node) || !node->function || node->fanin_count == 0) return false;
+  word_set used = sf_and_all(node->function);
+  bool unused = false;
+  for (int32_t i = 0; i < node->fanin_count && !unused; ++i) unused = cube_input_value(used, i) == 3;
+  set_release(used);
+  if (!unused && !node_has_duplicate_fanins(node)) return false;
+  node->flags &= ~(NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL);
+  node_minimum_base(node);
+  return true;
+}
+
 void node_replace(node_record* node, node_record* other) {
   if (!other->function) {
     sink_fail("node_replace: node does not have a function");

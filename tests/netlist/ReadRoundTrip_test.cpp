@@ -174,6 +174,51 @@ std::string written_as_named(TLogicNetwork* network) {
   return text;
 }
 
+// Generated networks of every shape: one read removes every buffer in front
+// of an output and merges repeated fanins, so what is written once reads
+// back to the same text in the file form; the kit's reader finds the
+// function unchanged.
+TEST(ReadRoundTrip, GeneratedShapesAreAFixpointAfterOneRead) {
+  std::mt19937 rng(11);
+  randomnet::node_shape ugly;
+  ugly.ugly = 2;
+  for (int round = 0; round < 120; ++round) {
+    std::string text = randomnet::random_blif(rng, 3 + round % 9, 4 + round % 23, ugly);
+    SCOPED_TRACE(text);
+    rk::Read first = rk::read_text(text, rk::Mode::Network, "g.blif", true);
+    ASSERT_EQ(first.status, 1) << first.errors;
+    std::string named = written_as_named(first.network), legal = written(first.network);
+    network_record* original = kit::read_blif(text);
+    for (const std::string& once : {named, legal}) {
+      rk::Read second = rk::read_text(once, rk::Mode::Network, "w.blif", true);
+      ASSERT_EQ(second.status, 1) << second.errors << once;
+      EXPECT_EQ(written_as_named(second.network), once);
+      network_record* reread = kit::read_blif(once);
+      randomnet::expect_same_function(original, reread, once);
+      network_free(reread);
+    }
+    network_free(original);
+    rk::Read flat = rk::read_text(text, rk::Mode::Flat, nullptr, false, 1);
+    ASSERT_EQ(flat.status, 1) << flat.errors;
+    std::string model = model_text(flat.design);
+    rk::Read again = rk::read_text(model, rk::Mode::Flat, nullptr, false, 1);
+    ASSERT_EQ(again.status, 1) << again.errors << model;
+    // The read's sweep may leave a node that only the next sweep reduces (a
+    // node that becomes reducible once a constant fanin is collapsed), so
+    // this form is a fixpoint from the second read on.
+    std::string twice = model_text(again.design);
+    rk::Read third = rk::read_text(twice, rk::Mode::Flat, nullptr, false, 1);
+    ASSERT_EQ(third.status, 1) << third.errors << twice;
+    EXPECT_EQ(model_text(third.design), twice);
+    network_record* original_kit = kit::read_blif(text);
+    network_record* twice_kit = kit::read_blif(twice);
+    randomnet::expect_same_function(original_kit, twice_kit, twice);
+    network_free(twice_kit);
+    network_free(original_kit);
+    if (HasFailure()) return;
+  }
+}
+
 // An input that is also listed as an output keeps its name on both ports,
 // in every form, and no buffer line joins them.
 TEST(ReadRoundTrip, AnInputListedAsAnOutputKeepsItsName) {
