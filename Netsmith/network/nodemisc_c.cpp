@@ -209,13 +209,40 @@ void node_minimum_base(node_record* node) {
   node->flags |= NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL;
 }
 
+namespace {
+
+// Whether some fanin is absent from every cube (all of them for an empty
+// cover), without building the cover's intersection.
+bool has_unused_fanin(const node_record* node) {
+  const sf_family* cover = node->function;
+  if (cover->count == 0) return true;
+  int32_t words = (node->fanin_count + 15) / 16;
+  for (int32_t w = 1; w <= words; ++w) {
+    unsigned all = ~0u;
+    for (int32_t c = 0; c < cover->count && all; ++c) all &= sf_set_at(cover, c)[w];
+    // A fanin is unused when both of its bits survive.
+    unsigned pairs = all & (all >> 1) & 0x55555555u;
+    int32_t first = (w - 1) * 16, left = node->fanin_count - first;
+    if (left < 16) pairs &= (1u << (2 * left)) - 1;
+    if (pairs) return true;
+  }
+  return false;
+}
+
+bool repeats_a_fanin(node_record* node) {
+  int32_t n = node->fanin_count;
+  if (n > 16) return node_has_duplicate_fanins(node);
+  for (int32_t i = 1; i < n; ++i)
+    for (int32_t j = 0; j < i; ++j)
+      if (node->fanin[i] == node->fanin[j]) return true;
+  return false;
+}
+
+}  // namespace
+
 bool node_ensure_minimum_base(node_record* node) {
   if (is_terminal_node(node) || !node->function || node->fanin_count == 0) return false;
-  word_set used = sf_and_all(node->function);
-  bool unused = false;
-  for (int32_t i = 0; i < node->fanin_count && !unused; ++i) unused = cube_input_value(used, i) == 3;
-  set_release(used);
-  if (!unused && !node_has_duplicate_fanins(node)) return false;
+  if (!has_unused_fanin(node) && !repeats_a_fanin(node)) return false;
   node->flags &= ~(NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL);
   node_minimum_base(node);
   return true;
