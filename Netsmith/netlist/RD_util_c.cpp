@@ -125,19 +125,31 @@ void read_report(const std::string& text) {
 
 // ---- Lines ----
 
-int blif_line_source::get() {
-  if (pos_ == end_) {
-    end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-    pos_ = 0;
-    if (end_ == 0) return EOF;
+bool blif_line_source::fill() {
+  pos_ = 0;
+  end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  if (end_ == 0 && std::ferror(file_) && !failed_) {
+    failed_ = true;
+    read_report("the file could not be read");
   }
+  return end_ > 0;
+}
+
+int blif_line_source::get() {
+  if (pos_ == end_ && !fill()) return EOF;
   return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+int blif_line_source::peek() {
+  if (pos_ == end_ && !fill()) return EOF;
+  return static_cast<unsigned char>(buffer_[pos_]);
 }
 
 bool blif_line_source::next(std::string& line) {
   state.line += deferred_lines_;
   deferred_lines_ = 0;
   line.clear();
+  if (failed_) return false;
   if (file_) return next_from_file(line);
   if (!text_ || vfile_get_line(text_, line) != 0) return false;
   deferred_lines_ = 1;
@@ -145,9 +157,10 @@ bool blif_line_source::next(std::string& line) {
 }
 
 namespace {
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-// A character that needs no look: not white space, a line end, '\\' or '#'.
+// A character that needs no look: not white space, a line end, NUL, '\\'
+// or '#'.
 bool is_word_char(char c) { return static_cast<unsigned char>(c) > ' ' && c != '\\' && c != '#'; }
 
 void add_blank(std::string& line) {
@@ -160,12 +173,23 @@ bool finish_line(std::string& line) {
 }
 }  // namespace
 
+// A line ends at a line feed, at a carriage return and line feed, and at a
+// carriage return alone (files with such line ends read line by line, as
+// the VHDL lexer reads them). Where a block of the file ends does not
+// matter: the look after a character refills the buffer.
+bool blif_line_source::line_end(int c) {
+  if (c == '\n') return true;
+  if (c != '\r') return false;
+  if (peek() == '\n') ++pos_;
+  return true;
+}
+
 bool blif_line_source::next_from_file(std::string& line) {
   bool in_comment = false;
   for (;;) {
     int c = get();
-    if (c == EOF) return finish_line(line);
-    if (c == '\n') {
+    if (c == EOF) return !failed_ && finish_line(line);
+    if (line_end(c)) {
       in_comment = false;
       if (finish_line(line)) {
         deferred_lines_ = 1;
@@ -177,17 +201,22 @@ bool blif_line_source::next_from_file(std::string& line) {
     if (in_comment) continue;
     if (c == '\\') {
       int next = get();
-      if (next == '\r' && pos_ < end_ && buffer_[pos_] == '\n') next = get();
-      if (next == '\n') {
+      if (next == EOF) return !failed_ && finish_line(line);
+      if (line_end(next)) {
         ++state.line;
         add_blank(line);
         continue;
       }
-      if (next == EOF) return finish_line(line);
       c = next;
     } else if (c == '#') {
       in_comment = true;
       continue;
+    }
+    // Words are C strings from here on: a NUL would cut its line.
+    if (c == '\0') {
+      failed_ = true;
+      read_report("a NUL character is not allowed in a BLIF text");
+      return false;
     }
     if (is_blank(c)) {
       add_blank(line);

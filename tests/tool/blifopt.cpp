@@ -124,41 +124,10 @@ std::string first_reader_message() {
   return end == std::string::npos ? text : text.substr(0, end);
 }
 
-network_record* read_network(const std::string& name) {
-  struct stat info {};
-  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw Failure{"blifopt: cannot read " + name};
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) throw Failure{"blifopt: cannot read " + name};
-  error_buffer_free();
-  read_set_source_name(name.c_str());
-  TLogicNetwork* network = nullptr;
-  int32_t status = read_blif_network(file, &network);
-  std::fclose(file);
-  read_set_source_name(nullptr);
-  if (status == READ_BLIF_NOTHING) throw Failure{"blifopt: cannot read " + name + ": no model"};
-  if (status != READ_BLIF_OK) throw Failure{"blifopt: cannot read " + name + ": " + first_reader_message()};
-  error_buffer_free();
-  network_record* record = network->GetNetwork();
-  network->SetNetwork(nullptr);
-  network->Release();
-  return record;
-}
-
 // The command line as a message shows it: one line, not too long.
 std::string shown(const std::string& line) {
   std::string text = line.substr(0, line.find_first_of("\r\n"));
   return text.size() <= 160 ? text : text.substr(0, 160) + "...";
-}
-
-void run_line(network_record** network, const std::string& line) {
-  int32_t status = 0;
-  try {
-    status = com_run_line(network, line.c_str());
-  } catch (const ELongJmpException& e) {
-    throw Failure{"blifopt: command '" + shown(line) + "' ended the run"};
-  }
-  if (status != 0)
-    throw Failure{"blifopt: command '" + shown(line) + "' failed with status " + std::to_string(status)};
 }
 
 // The last text the optimiser gave its message sink, for a failure message.
@@ -175,6 +144,47 @@ class LastMessage : public TMessageSink {
  private:
   TMessageSink* previous_;
 };
+
+network_record* read_network(const std::string& name) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw Failure{"blifopt: cannot read " + name};
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) throw Failure{"blifopt: cannot read " + name};
+  error_buffer_free();
+  read_set_source_name(name.c_str());
+  TLogicNetwork* network = nullptr;
+  int32_t status = READ_BLIF_FAILED;
+  LastMessage message;
+  try {
+    status = read_blif_network(file, &network);
+  } catch (const ELongJmpException&) {
+    // A report that ended the run inside the reader: its text, with the file.
+    std::fclose(file);
+    read_set_source_name(nullptr);
+    std::string text = message.last.empty() ? first_reader_message() : shown(message.last);
+    throw Failure{"blifopt: cannot read " + name + ": " + (text.empty() ? "the reader ended the run" : text)};
+  }
+  std::fclose(file);
+  read_set_source_name(nullptr);
+  if (status == READ_BLIF_NOTHING) throw Failure{"blifopt: cannot read " + name + ": no model"};
+  if (status != READ_BLIF_OK) throw Failure{"blifopt: cannot read " + name + ": " + first_reader_message()};
+  error_buffer_free();
+  network_record* record = network->GetNetwork();
+  network->SetNetwork(nullptr);
+  network->Release();
+  return record;
+}
+
+void run_line(network_record** network, const std::string& line) {
+  int32_t status = 0;
+  try {
+    status = com_run_line(network, line.c_str());
+  } catch (const ELongJmpException& e) {
+    throw Failure{"blifopt: command '" + shown(line) + "' ended the run"};
+  }
+  if (status != 0)
+    throw Failure{"blifopt: command '" + shown(line) + "' failed with status " + std::to_string(status)};
+}
 
 // The PAL mapping pass in the mapper's order.
 void pal_map(network_record** network, const Step& step) {
