@@ -9,7 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <queue>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "frame/DynArray.h"
@@ -1053,25 +1056,50 @@ bool resolve_model(resolution& r, blif_model* model, blif_model* top) {
   return true;
 }
 
+// The models resolve in passes over the model table: a pass visits the
+// models in table order and takes each that is ready when its turn comes
+// (a black box, or a model with no instance left unresolved in it), so a
+// model made ready by one later in the table waits for the next pass. The
+// passes are simulated with a queue ordered by (pass, place in the table):
+// the same models resolve in the same order, with the same reports, but a
+// chain of nested models costs no pass over the table per level.
 bool resolve_hierarchy(resolution& r, blif_model* top) {
   read_set_source_name(nullptr);
-  while (hash_table_count(r.models) > 0) {
-    bool progress = false;
-    for (blif_model* model : blif_models_in(r.models)) {
-      if (!model->network) {
-        keep_black_box(r, model);
-        progress = true;
-      } else if (model->placed_count < 1) {
-        if (!resolve_model(r, model, top)) return false;
-        progress = true;
-      }
-    }
-    if (progress) continue;
-    read_report("Cyclic model dependency detected, probably involving:");
-    for (blif_model* model : blif_models_in(r.models)) read_report(model->name);
-    return false;
+  std::vector<blif_model*> table = blif_models_in(r.models);
+  std::unordered_map<const blif_model*, std::size_t> place;
+  place.reserve(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) place.emplace(table[i], i);
+  using turn = std::pair<std::size_t, std::size_t>;  // pass, place
+  std::priority_queue<turn, std::vector<turn>, std::greater<turn>> queue;
+  std::vector<bool> queued(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    queued[i] = !table[i]->network || table[i]->placed_count < 1;
+    if (queued[i]) queue.push({0, i});
   }
-  return true;
+  while (!queue.empty()) {
+    auto [pass, at] = queue.top();
+    queue.pop();
+    blif_model* model = table[at];
+    // The models this one is placed in: they may become ready.
+    std::vector<blif_model*> parents;
+    for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances))
+      parents.push_back(parent_of(r.models, instance));
+    if (!model->network) {
+      keep_black_box(r, model);
+    } else if (!resolve_model(r, model, top)) {
+      return false;
+    }
+    for (blif_model* parent : parents) {
+      std::size_t p = place.at(parent);
+      if (queued[p] || parent->placed_count >= 1) continue;
+      queued[p] = true;
+      queue.push({p > at ? pass : pass + 1, p});
+    }
+  }
+  if (hash_table_count(r.models) == 0) return true;
+  read_report("Cyclic model dependency detected, probably involving:");
+  for (blif_model* model : blif_models_in(r.models)) read_report(model->name);
+  return false;
 }
 
 void free_resolution(resolution& r) {
