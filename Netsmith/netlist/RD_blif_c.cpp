@@ -435,10 +435,16 @@ sf_family* read_cover_rows(read_context& ctx, int inputs) {
 // the end of the node list, so that the network keeps the order of the
 // text's definitions and a written text reads back in the same order.
 void move_to_end(network_record* network, node_record* node) {
-  if (node->node_list_handle == network->nodes->last) return;
-  void* data = nullptr;
-  list_remove_item(node->node_list_handle, &data);
-  list_append(network->nodes, node, &node->node_list_handle);
+  linked_list* nodes = network->nodes;
+  list_item* item = node->node_list_handle;
+  if (item == nodes->last) return;
+  // The item itself moves: no list item is freed and made again.
+  (item->prev ? item->prev->next : nodes->first) = item->next;
+  item->next->prev = item->prev;
+  item->prev = nodes->last;
+  item->next = nullptr;
+  nodes->last->next = item;
+  nodes->last = item;
 }
 
 bool on_names(read_context& ctx, const char* keyword) {
