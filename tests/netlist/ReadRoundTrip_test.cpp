@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "ReaderKit.h"
+#include "blif_file_form.h"
 #include "frame/VirtualFile.h"
 #include "netlist/WR_blif_c.h"
-#include "netlist/wr_util_c.h"
 #include "network_kit.h"
 #include "random_network.h"
 
@@ -161,19 +161,6 @@ TEST(ReadRoundTrip, AttributesKeepTheirOrder) {
 
 namespace {
 
-// The file form without the naming pass: names as they are.
-std::string written_as_named(TLogicNetwork* network) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = open_memstream(&data, &size);
-  text_set_wrapping("\\\n", 78);
-  blif_write_network(memory, network->GetNetwork(), 0, nullptr, 0);
-  std::fclose(memory);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
-
 // Generated networks of every shape: one read removes every buffer in front
 // of an output and merges repeated fanins, so what is written once reads
 // back to the same text in the file form; the kit's reader finds the
@@ -187,17 +174,13 @@ TEST(ReadRoundTrip, GeneratedShapesAreAFixpointAfterOneRead) {
     SCOPED_TRACE(text);
     rk::Read first = rk::read_text(text, rk::Mode::Network, "g.blif", true);
     ASSERT_EQ(first.status, 1) << first.errors;
-    std::string named = written_as_named(first.network), legal = written(first.network);
-    network_record* original = kit::read_blif(text);
+    std::string named = blif_file_form(first.network->GetNetwork()), legal = written(first.network);
     for (const std::string& once : {named, legal}) {
       rk::Read second = rk::read_text(once, rk::Mode::Network, "w.blif", true);
       ASSERT_EQ(second.status, 1) << second.errors << once;
-      EXPECT_EQ(written_as_named(second.network), once);
-      network_record* reread = kit::read_blif(once);
-      randomnet::expect_same_function(original, reread, once);
-      network_free(reread);
+      EXPECT_EQ(blif_file_form(second.network->GetNetwork()), once);
+      randomnet::expect_same_text_function(text, once, once);
     }
-    network_free(original);
     rk::Read flat = rk::read_text(text, rk::Mode::Flat, nullptr, false, 1);
     ASSERT_EQ(flat.status, 1) << flat.errors;
     std::string model = model_text(flat.design);
@@ -210,11 +193,7 @@ TEST(ReadRoundTrip, GeneratedShapesAreAFixpointAfterOneRead) {
     rk::Read third = rk::read_text(twice, rk::Mode::Flat, nullptr, false, 1);
     ASSERT_EQ(third.status, 1) << third.errors << twice;
     EXPECT_EQ(model_text(third.design), twice);
-    network_record* original_kit = kit::read_blif(text);
-    network_record* twice_kit = kit::read_blif(twice);
-    randomnet::expect_same_function(original_kit, twice_kit, twice);
-    network_free(twice_kit);
-    network_free(original_kit);
+    randomnet::expect_same_text_function(text, twice, twice);
     if (HasFailure()) return;
   }
 }
@@ -225,15 +204,13 @@ TEST(ReadRoundTrip, AnInputListedAsAnOutputKeepsItsName) {
   const std::string text = ".model m\n.inputs a b\n.outputs a y\n.names a b y\n11 1\n.end\n";
   rk::Read first = rk::read_text(text, rk::Mode::Network, "p.blif", true);
   ASSERT_EQ(first.status, 1) << first.errors;
-  for (const std::string& once : {written_as_named(first.network), written(first.network)}) {
+  for (const std::string& once : {blif_file_form(first.network->GetNetwork()), written(first.network)}) {
     EXPECT_NE(once.find(".inputs a b\r\n.outputs a y\r\n"), std::string::npos) << once;
     EXPECT_EQ(once.find(".names a a"), std::string::npos) << once;
     network_record* kit_read = kit::read_blif(once);
     EXPECT_EQ(kit::names_of(kit::nodes_of(kit_read->inputs)), (std::vector<std::string>{"a", "b"}));
-    network_record* original = kit::read_blif(text);
-    randomnet::expect_same_function(original, kit_read, once);
-    network_free(original);
     network_free(kit_read);
+    randomnet::expect_same_text_function(text, once, once);
   }
   rk::Read flat = rk::read_text(text, rk::Mode::Flat, nullptr, false, 1);
   ASSERT_EQ(flat.status, 1) << flat.errors;

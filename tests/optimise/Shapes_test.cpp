@@ -15,13 +15,12 @@
 #include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/RD_util_c.h"
-#include "netlist/WR_blif_c.h"
-#include "netlist/wr_util_c.h"
 #include "network/syLogicNetwork.h"
 #include "network_kit.h"
 #include "optimise/Addcom_c.h"
 #include "optimise/Com_line_c.h"
 #include "optimise/Cube_set_c.h"
+#include "blif_file_form.h"
 #include "random_network.h"
 
 namespace {
@@ -84,19 +83,6 @@ class Shapes : public ::testing::Test {
     return record;
   }
 
-  // The file form, names as they are.
-  static std::string project_write(network_record* network) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* memory = open_memstream(&data, &size);
-    text_set_wrapping("\\\n", 78);
-    blif_write_network(memory, network, 0, nullptr, 0);
-    std::fclose(memory);
-    std::string text(data, size);
-    std::free(data);
-    return text;
-  }
-
   // Runs the line on the text as read (after a sweep when asked) and proves
   // the written result equal to the text.
   void check(const std::string& text, const std::string& line, bool swept) {
@@ -112,13 +98,9 @@ class Shapes : public ::testing::Test {
     }
     EXPECT_EQ(status, 0) << what;
     EXPECT_EQ(kit::check_invariants(network), "") << what;
-    std::string written = project_write(network);
+    std::string written = blif_file_form(network);
     network_free(network);
-    network_record* before = kit::read_blif(text);
-    network_record* after = kit::read_blif(written);
-    randomnet::expect_same_function(before, after, what + "gave\n" + written);
-    network_free(after);
-    network_free(before);
+    randomnet::expect_same_text_function(text, written, what + "gave\n" + written);
   }
 };
 

@@ -126,4 +126,13 @@ inline void expect_same_function(network_record* a, network_record* b, const std
   EXPECT_EQ(kit::prove(a, b), kit::Verdict::Equal) << what;
 }
 
+// The same, for two texts in the kit's subset, each read with the kit.
+inline void expect_same_text_function(const std::string& a, const std::string& b, const std::string& what) {
+  network_record* x = kit::read_blif(a);
+  network_record* y = kit::read_blif(b);
+  expect_same_function(x, y, what);
+  network_free(y);
+  network_free(x);
+}
+
 }  // namespace randomnet
