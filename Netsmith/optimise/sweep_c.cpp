@@ -90,7 +90,7 @@ std::vector<node_record*> collect_fanouts(node_record* node) {
   return fanouts;
 }
 
-// The node reads to where it read from. A fanin that now repeats, or that
+// The node reads `to` where it read `from`. A fanin that now repeats, or that
 // the cover leaves unused, is merged away at once: division, resubstitution
 // and extraction take their nodes to be on minimum base.
 int repoint_fanin(node_record* node, node_record* from, node_record* to) {
