@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "ModelAccess.h"
 #include "RT_Workspace.h"
 #include "Rt_Param.h"
 #include "Rt_Util.h"
@@ -42,11 +43,7 @@ std::string cut(std::string_view s) { return std::string(s.substr(0, kMaxIdentif
 
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string text_of(IDMObject* o, std::int32_t (IDMObject::*slot)(std::string*)) {
-  std::string s;
-  HostCall((o->*slot)(&s));
-  return s;
-}
+std::string text_of(IDMObject* o, std::int32_t (IDMObject::*slot)(std::string*)) { return HostGet(o, slot); }
 
 void post_warning(const std::string& text, const std::string& document, const std::string& parameters) {
   AddWorkspaceMessage("[Warning]", text, kSource, document, parameters.empty() ? "" : kProcess, parameters,

@@ -130,7 +130,7 @@ TEST(Nodes, TextDeclarationAndDirection) {
     EXPECT_EQ(b.IsDescending(), c.Descending);
   }
   TBusNode b = bus("DATA", 7, 0);
-  EXPECT_EQ(b.Width(), 7);  // as the host's code had it; nothing reads it
+  EXPECT_EQ(b.Width(), 7);  // the distance of the bounds; nothing reads it
   b.Reverse();
   EXPECT_EQ(b.Text(), "DATA(0 to 7)");
   clk.Reverse();
