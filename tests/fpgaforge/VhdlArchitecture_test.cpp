@@ -128,7 +128,7 @@ class TModelConnectivity {
         uf_.Unite(endpoint + ":" + std::to_string(bits[k]), "NET:" + net.Signal + ":" + std::to_string(net.Bits[k]));
     };
     for (const auto& port : doc.Ports)
-      join("SIG:" + vhdlconn::upper(port.Bus.Present && !port.Single ? port.Bus.Name : port.Name), port, true);
+      join("SIG:" + Vhdl(port.Bus.Present && !port.Single ? port.Bus.Name : port.Name), port, true);
     for (const auto& c : doc.Components)
       for (const auto& part : c.Parts)
         for (const auto& pin : part.Pins) join("PIN:" + vhdlconn::upper(part.Label) + "." + ItemName(pin), pin, false);
@@ -140,8 +140,17 @@ class TModelConnectivity {
   std::vector<std::string> Endpoints;
 
  private:
+  // The VHDL name of a schematic name, upper-cased: the random documents'
+  // names that need legalising, worked out by hand; the others are legal.
+  static std::string Vhdl(const std::string& name) {
+    static const std::map<std::string, std::string> legal = {{"p.1", "p_1"},     {"in", "X_in"},   {"e 1", "e_1"},
+                                                             {"q-1", "qMINUS1"}, {"out", "X_out"}, {"s.1", "s_1"},
+                                                             {"1b", "X_1b"},     {"+5V", "PLUS5V"}};
+    auto it = legal.find(name);
+    return vhdlconn::upper(it == legal.end() ? name : it->second);
+  }
   static std::string ItemName(const forgehost::TNetItemData& item) {
-    return vhdlconn::upper(item.Bus.Present ? item.Bus.Name : item.Name);
+    return Vhdl(item.Bus.Present ? item.Bus.Name : item.Name);
   }
   static std::vector<int> Bits(const forgehost::TBusData& bus, int bit, bool single) {
     if (!bus.Present) return {0};
@@ -238,7 +247,8 @@ namespace {
 // several nets with ranges that overlap, run the other way or are single
 // bits; nets named by a power object or by their number; ports named like
 // their net's label, of every I/O type; inout ports with driving pins;
-// excluded and unconnected items; sheet entries.
+// excluded and unconnected items; sheet entries; names that need
+// legalising, reserved words among them.
 class TDocumentGenerator {
  public:
   explicit TDocumentGenerator(unsigned seed) : rng_(seed) {}
@@ -251,7 +261,7 @@ class TDocumentGenerator {
     for (int c = 0; c < parts; ++c) {
       std::string pins;
       int n = 1 + Pick(3);
-      for (int p = 0; p < n; ++p) pins += (p ? ", " : "") + Item("P" + std::to_string(p));
+      for (int p = 0; p < n; ++p) pins += (p ? ", " : "") + Item(std::vector<std::string>{"P0", "p.1", "in"}[p]);
       components += std::string(c ? ",\n" : "") + R"({"designator": "U)" + std::to_string(c + 1) + R"(", "lib": "C)" +
                     std::to_string(Pick(3)) + R"(", "pins": [)" + pins + "]}";
     }
@@ -259,7 +269,7 @@ class TDocumentGenerator {
     for (int c = 0; c < sheetCount; ++c) {
       std::string entries;
       int n = 1 + Pick(2);
-      for (int p = 0; p < n; ++p) entries += (p ? ", " : "") + Item("E" + std::to_string(p));
+      for (int p = 0; p < n; ++p) entries += (p ? ", " : "") + Item(std::vector<std::string>{"E0", "e 1"}[p]);
       std::string label = "S" + std::to_string(c + 1);
       sheets += std::string(c ? ",\n" : "") + R"({"label": ")" + label + R"(", "file": "sub.sch", "entries": [)" +
                 entries + "]}";
@@ -273,7 +283,7 @@ class TDocumentGenerator {
       if (inout) io = 1;
       // A port that stays out of the maps must not share a signal's name:
       // that is a clash of the file, not a connection.
-      std::string name = "Q" + std::to_string(i);
+      std::string name = std::vector<std::string>{"Q0", "q-1", "out", "Q3"}[std::size_t(i)];
       if (io < 3 && !excluded && !net.Signal.empty() && Chance(50) && portNames.insert(net.Signal).second)
         name = net.Signal;
       ports += std::string(i ? ",\n" : "") + Attach(name, net, excluded, inout ? 1 : Pick(4)) + R"(, "io": )" +
@@ -314,20 +324,20 @@ class TDocumentGenerator {
     std::string extra;
     switch (Pick(5)) {
       case 0:  // a scalar label
-        net.Signal = "S" + std::to_string(Pick(2));
+        net.Signal = Chance(50) ? "S0" : "s.1";
         extra = R"(, "labels": [)" + std::string(Chance(20) ? R"({"name": "XX", "excluded": true}, )" : "") + "\"" +
                 net.Signal + "\"]";
         break;
       case 1:
       case 2: {  // a bus label
-        net.Signal = "B" + std::to_string(Pick(2));
+        net.Signal = Chance(50) ? "B0" : "1b";
         net.Width = 1 + Pick(5);
         net.Scalar = false;
         extra = R"(, "labels": [{"name": ")" + net.Signal + R"(", )" + Bus(net.Signal, net.Width) + "}]";
         break;
       }
       case 3:  // named by a power object
-        extra = R"(, "power": [")" + std::string(Chance(50) ? "VCC" : "GND") + "\"]";
+        extra = R"(, "power": [")" + std::vector<std::string>{"VCC", "GND", "+5V"}[std::size_t(Pick(3))] + "\"]";
         break;
       default:  // named by its number, maybe a bus of its own
         if (Chance(50)) {
@@ -368,7 +378,8 @@ TEST_F(Architecture, RandomDocumentsKeepTheirConnectivity) {
     Start(project);
     std::string fragment = Fragment();
     ExpectSameConnectivity(fragment, host->Model().Data().Documents[0]);
-    EXPECT_EQ(Panel(), std::vector<std::string>{}) << project;
+    for (const std::string& line : Panel())  // renames only: every split lined up
+      EXPECT_NE(line.find(" Identifier renamed from "), std::string::npos) << line;
     ids = std::make_unique<TIdentifierList>();
     Stop();
     if (HasFailure()) {
