@@ -1,0 +1,49 @@
+#pragma once
+// Helpers of PldForge's tests: scratch folders and files, programs, and the
+// host stand-in run in-process with the client layer bound to it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../host/HostTestKit.h"
+#include "SdkUnits.h"
+
+namespace pldkit {
+
+using hostkit::ReadFile;
+using hostkit::Run;
+using hostkit::TRun;
+using hostkit::TScratch;
+using hostkit::WriteFile;
+
+// A host over a project text with the client layer bound to it, as in a
+// freshly loaded plug-in; every reference is back at the end.
+class HostFixture : public testing::Test {
+ protected:
+  void Start(const std::string& project, std::vector<std::string> without = {}) {
+    forgehost::THostOptions options;
+    options.Without = std::move(without);
+    host = hostkit::Host(dir.str(), project, options);
+    SdkInitializeUnits();
+  }
+  void TearDown() override {
+    if (!host) return;
+    SdkFinalizeUnits();
+    EXPECT_EQ(host->OutstandingRefs(), std::vector<std::string>{});
+    host.reset();
+  }
+  // The panel entries as "[Class] source: text".
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const forgehost::TPanelEntry& e : host->Panel().Entries())
+      out.push_back(e.Class + " " + e.Source + ": " + e.Text);
+    return out;
+  }
+
+  TScratch dir;
+  std::unique_ptr<forgehost::THost> host;
+};
+
+}  // namespace pldkit
