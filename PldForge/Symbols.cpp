@@ -9,40 +9,13 @@
 
 namespace {
 
-using DelimiterTest = bool (*)(char);
-
-bool is_pins_line_delimiter(char c) {
-  return std::string_view("\0\t\n\r '(),;[]", 12).find(c) != std::string_view::npos;
-}
-
-bool is_pin_delimiter(char c) { return std::string_view("\0\t\n\r '(),-[]", 12).find(c) != std::string_view::npos; }
+// The delimiters of the pin-line entries and of the two parts of an entry.
+constexpr std::string_view kPinsLineDelimiters("\0\t\n\r '(),;[]", 12);
+constexpr std::string_view kPinDelimiters("\0\t\n\r '(),-[]", 12);
 
 bool is_equation_separator(char c) { return std::string_view(" !#$&(),.;=[]").find(c) != std::string_view::npos; }
 
 bool is_operator(char c) { return c == '!' || c == '#' || c == '$' || c == '&'; }
-
-// Skips delimiters from at; a quote stops the skipping.
-std::size_t skip(const std::string& line, std::size_t at, DelimiterTest delimiter) {
-  while (at < line.size() && line[at] != '\'' && delimiter(line[at])) ++at;
-  return at;
-}
-
-void scan_token(std::string& line, std::string& token, DelimiterTest delimiter) {
-  std::size_t at = skip(line, 0, delimiter);
-  if (at < line.size() && line[at] == '\'') {
-    std::size_t close = line.find('\'', at + 1);
-    std::size_t end = close == std::string::npos ? line.size() : close;
-    token = line.substr(at + 1, end - at - 1);
-    at = close == std::string::npos ? end : close + 1;
-  } else {
-    std::size_t end = at;
-    while (end < line.size() && !delimiter(line[end])) ++end;
-    token = line.substr(at, end - at);
-    at = end;
-  }
-  line.erase(0, skip(line, at, delimiter));
-  token = Trim(token);
-}
 
 bool contains(const std::string& s, char c) { return s.find(c) != std::string::npos; }
 
@@ -157,9 +130,9 @@ bool IsCpldFamily(std::uint8_t family) { return family == 3 || family == 7 || fa
 
 bool IsSimplePldFamily(std::uint8_t family) { return family <= 6 && family != 3; }
 
-void ScanPinsLineToken(std::string& line, std::string& token) { scan_token(line, token, is_pins_line_delimiter); }
+void ScanPinsLineToken(std::string& line, std::string& token) { ExtractTokenWith(line, token, kPinsLineDelimiters); }
 
-void ScanPinToken(std::string& line, std::string& token) { scan_token(line, token, is_pin_delimiter); }
+void ScanPinToken(std::string& line, std::string& token) { ExtractTokenWith(line, token, kPinDelimiters); }
 
 void ScanEquationToken(std::string& line, std::string& before, std::string& word, std::string& after) {
   std::size_t a = 0;
