@@ -315,6 +315,7 @@ const message_entry message_table[] = {
     {532, "Constraint: A%s operator may not have an argument that contains metalogic value 'U','W','X', or '-'."},
     {533, "Constraint: '%s' is global and has not been declared in a package."},
     {534, "Constraint: Clock expression contains a clock edge attribute but contains no clock level signal name."},
+    {535, "Constraint: Latch '%s' has no latch type, it cannot be written as Verilog."},
     {600, "Enum_encoding string may only contain the characters '0' '1' 'Z' '-' 'M' or ' ', or the strings \"one hot\" or \"gray\"."},
     {601, "Each encoding in Enum_encoding must have the same number of characters."},
     {602, "Enum_encoding may only be applied to an enumerated type."},

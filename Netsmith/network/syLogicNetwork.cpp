@@ -3,6 +3,9 @@
 
 #include "frame/LIST.h"
 #include "frame/MemManage.h"
+#include "netlist/Reg_rewrite_c.h"
+#include "netlist/wr_qz_c.h"
+#include "netlist/wr_vlog2_c.h"
 #include "network/Clock_c.h"
 #include "network/Net_seq_c.h"
 #include "network/STG_c.h"
@@ -144,3 +147,11 @@ int TLogicNetwork::DecomposeAndOrKeepExor(int32_t and_limit, int32_t or_limit) {
   return network_tech_decomp_keep_xor(network_, and_limit, or_limit);
 }
 void TLogicNetwork::DecomposeAllNodes() { network_decompose_quick(network_); }
+
+void TLogicNetwork::IoNeetNames(hash_table* reserved, uint32_t style, hash_table* keep) {
+  Io_Neet_Names(network_, reserved, name_style(style), keep);
+}
+void TLogicNetwork::FlattenBusPortNames(hash_table* keep) { flatten_bus_port_names(network_, keep); }
+bool TLogicNetwork::ExpandClockEnable(latch_record* latch) { return expand_clock_enable(network_, latch); }
+void TLogicNetwork::ExpandClockEnables(int level_high_only) { expand_clock_enables(network_, level_high_only); }
+bool TLogicNetwork::WriteVerilog(std::FILE* output) { return Write_Verilog(output, network_); }

@@ -3,6 +3,7 @@
 // whose methods forward to the procedural operations, and iterators over the
 // inputs, outputs, nodes and latches.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "network/Network_util_c.h"
@@ -11,6 +12,7 @@ struct latch_record;
 struct list_generator;
 struct clock_record;
 struct graph_record;
+struct hash_table;
 
 // Walks a list. Next (NextLatch) gives true and the next element in list
 // order; at the end it releases the walk and gives false, and keeps giving
@@ -120,6 +122,17 @@ class TLogicNetwork {
   int DecomposeAndOrKeepExor(int32_t and_limit, int32_t or_limit);
   // Quick algebraic decomposition of every internal node.
   void DecomposeAllNodes();
+
+  // Writer passes: the naming pass of a target style (reserved words and
+  // kept ports may be nil; the used-name set stays filled), the flat names
+  // of bus-member ports, the clock-enable expansion of one latch (false
+  // without enable) or of every register (with the flag only ah), and the
+  // structural Verilog writer (true).
+  void IoNeetNames(hash_table* reserved, uint32_t style, hash_table* keep);
+  void FlattenBusPortNames(hash_table* keep);
+  bool ExpandClockEnable(latch_record* latch);
+  void ExpandClockEnables(int level_high_only);
+  bool WriteVerilog(std::FILE* output);
 
  private:
   ~TLogicNetwork() = default;

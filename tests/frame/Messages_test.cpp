@@ -17,7 +17,7 @@ namespace {
 TEST(MessageTable, RowsAsTabled) {
   int rows = 0;
   for (const message_entry* e = message_table; e->number; ++e) ++rows;
-  EXPECT_EQ(rows, 316);
+  EXPECT_EQ(rows, 317);  // 535 is the Verilog writer's own
   struct Row {
     int n;
     const char* text;
@@ -33,6 +33,7 @@ TEST(MessageTable, RowsAsTabled) {
       {297, "A is signature required here because %s is overloaded."},
       {408, "Design contains no entity."},
       {507, "Constraint: \"**\" is supported only for constant operands."},
+      {535, "Constraint: Latch '%s' has no latch type, it cannot be written as Verilog."},
       {525,
        "WARNING: Signal '%s' must be in the Process sensitivity list, or it is an input to a flip-flop that was not "
        "inferred because the flip-flop is incorrectly specified."},
@@ -42,7 +43,7 @@ TEST(MessageTable, RowsAsTabled) {
       {703, "NOTE: Port '%s' is not used."},
   };
   for (const Row& r : rows_typed) EXPECT_STREQ(msg_text(r.n), r.text) << r.n;
-  for (int absent : {0, 33, 35, 36, 38, 88, 118, 122, 229, 298, 409, 433, 522, 523, 531, 535, 610, 704, 9999})
+  for (int absent : {0, 33, 35, 36, 38, 88, 118, 122, 229, 298, 409, 433, 522, 523, 531, 536, 610, 704, 9999})
     EXPECT_STREQ(msg_text(absent), "") << absent;
 }
 

@@ -15,6 +15,7 @@
 #include "frame/syTermination.h"
 #include "frame/syEnvironment.h"
 #include "network_kit.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -100,6 +101,28 @@ TEST(CellListing, FixturesMatchTheirGoldenBindings) {
     kit::SinkCapture sink;
     std::vector<std::string> lines = cells::listing(vendor.get(), read.design, c.pads, attributes.head());
     EXPECT_EQ(lines, lines_of(rk::file_text(dir + c.golden + ".cells")));
+  }
+}
+
+// The driver's --cells mode prints the same listing for the option words.
+TEST(CellListing, NetwriteListsTheBindingOfTheOptionWords) {
+  const std::string dir = std::string(TEST_DIR) + "/fixtures/cells/";
+  struct Row {
+    std::vector<std::string> args;
+    const char* golden;
+  };
+  const Row rows[] = {
+      {{"-f", "xilinx", "-P", "4k"}, "gates.xilinx-4k"},
+      {{"-f", "xilinx", "-P", "4k", "-b"}, "gates.xilinx-4k-b"},
+      {{"-f", "lucent", "-b"}, "gates.lucent-b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.golden);
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--cells", dir + "gates.blif", "-"});
+    toolrun::ToolRun run = toolrun::run_tool(NETWRITE_EXE, args, rk::scratch_dir());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(lines_of(run.out), lines_of(rk::file_text(dir + row.golden + ".cells")));
   }
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 // Running blifopt from a test, and the bench circuits it runs on.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,46 +10,16 @@
 #include <vector>
 
 #include "network_kit.h"
-
-extern char** environ;
+#include "tool_run.h"
 
 namespace blifoptkit {
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-inline std::string slurp(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using toolrun::ToolRun;
+using toolrun::slurp;
 
 // Runs blifopt with the arguments, standard output and error to files.
 inline ToolRun blifopt(const std::vector<std::string>& args, const std::string& scratch) {
-  std::string out = scratch + "/stdout", err = scratch + "/stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> words{BLIFOPT_EXE};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ToolRun run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = slurp(out);
-  run.err = slurp(err);
-  return run;
+  return toolrun::run_tool(BLIFOPT_EXE, args, scratch);
 }
 
 inline std::string last_line(const std::string& text) {
