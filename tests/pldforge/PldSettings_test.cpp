@@ -85,7 +85,9 @@ TEST(PldSettings, ReadingWhatIsAbsentOrOdd) {
     s.UsePinNode = false;
     s.ReadParameters(c.Text);
     for (const auto& [key, value] : Fields(s)) {
-      if (key == c.Key) EXPECT_EQ(value, c.Value);
+      if (key == c.Key) {
+        EXPECT_EQ(value, c.Value);
+      }
     }
   }
 }
