@@ -49,7 +49,7 @@ const TPLDPropertiesForm::TBinding TPLDPropertiesForm::kBindings[] = {
     {&TPLDPropertiesForm::EquationsInDocFile, &TPldSettings::OutputOptionEquationsInDoc},
 };
 
-TPLDPropertiesForm::TPLDPropertiesForm(TPldSettings& settings) : settings_(settings) {
+TPLDPropertiesForm::TPLDPropertiesForm(TPldSettings& settings) : TOutputPropertiesForm(&settings), settings_(settings) {
   SetName("PLDPropertiesForm");
   Caption = "Configure PLD Compiler";
   SetClientWidth(505);
@@ -184,6 +184,8 @@ void TPLDPropertiesForm::UseVirtualDeviceClick(TComponent*) {
     NodeRadioGroup->SetItemIndex(kUseNode);
 }
 
-TPLDPropertiesForm* CreatePldPropertiesForm(TPldSettings& settings) {
-  return CreateServerDialog<TPLDPropertiesForm>(settings).release();
+std::unique_ptr<TOutputPropertiesForm> CreatePldPropertiesForm(TOutputSettings* settings) {
+  auto* pld = dynamic_cast<TPldSettings*>(settings);
+  if (!pld) return nullptr;
+  return CreateServerDialog<TPLDPropertiesForm>(*pld);
 }

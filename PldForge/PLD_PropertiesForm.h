@@ -2,12 +2,13 @@
 // "Configure PLD Compiler": the properties dialog of the PLD settings, with
 // the tabs "Options" (target device, compiler options, optimisations, node
 // style) and "Output Formats" (the files the compiler makes).
+#include <memory>
 #include <string>
 
 #include "PLD_Settings.h"
-#include "Rt_forms.h"
+#include "Rt_AbstractOutput.h"
 
-class TPLDPropertiesForm : public TServerDialog {
+class TPLDPropertiesForm : public TOutputPropertiesForm {
  public:
   // Builds the controls; the first tab is selected.
   explicit TPLDPropertiesForm(TPldSettings& settings);
@@ -15,16 +16,15 @@ class TPLDPropertiesForm : public TServerDialog {
 
   // Selects the tab last saved with (case aside; the current one stays when
   // none matches), then shows the settings.
-  virtual void LoadFromSettings();
+  void LoadFromSettings() override;
   // Writes the controls back and remembers the tab shown.
-  virtual void SaveToSettings();
+  void SaveToSettings() override;
 
   // "&Change...": the PLD server's device chooser.
   void ChangeDeviceClick(TComponent* sender);
   // "Use &Virtual Device (Device Independent)".
   void UseVirtualDeviceClick(TComponent* sender);
 
-  TPldSettings& Settings() const { return settings_; }
   // The device library: kept by the form, not shown.
   std::string DeviceLibrary;
 
@@ -93,4 +93,5 @@ class TPLDPropertiesForm : public TServerDialog {
 
 enum : int { kUsePinnode = 0, kUseNode = 1 };
 
-TPLDPropertiesForm* CreatePldPropertiesForm(TPldSettings& settings);
+// The properties-form factory of the generator: nil without PLD settings.
+std::unique_ptr<TOutputPropertiesForm> CreatePldPropertiesForm(TOutputSettings* settings);

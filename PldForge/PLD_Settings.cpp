@@ -46,6 +46,7 @@ bool IsAtmelVirtualFamily(const std::string& library, const std::string& device)
 }
 
 void TPldSettings::SetDefaults() {
+  TOutputSettings::SetDefaults();
   DeviceName = kVirtualDevice;
   DeviceLibrary = kVirtualDevice;
   MinimizeMethod = kMinimizeQuick;
@@ -53,6 +54,7 @@ void TPldSettings::SetDefaults() {
 }
 
 void TPldSettings::WriteParameters(std::string& buffer) {
+  TOutputSettings::WriteParameters(buffer);
   TParameterList list;
   list.SetState_AddParameterAsString("Record", "QuillonSettings");
   list.SetState_AddParameterAsInteger("PldMinimizeMethod", MinimizeMethod);
@@ -63,6 +65,7 @@ void TPldSettings::WriteParameters(std::string& buffer) {
 }
 
 void TPldSettings::ReadParameters(const std::string& text) {
+  TOutputSettings::ReadParameters(text);
   std::string value;
   std::int32_t method = 0;
   MinimizeMethod = GetParamValueStr(text, "PldMinimizeMethod", value) && TryStrToInt(value, method) && method >= 0 &&
@@ -84,4 +87,6 @@ bool TPldSettings::IsVirtualFamilyDevice() const {
   return SameText(device, kVirtualDevice) || IsAtmelVirtualFamily(GetDeviceLibrary(), device);
 }
 
-TPldSettings* CreatePldSettings() { return new TPldSettings; }
+std::unique_ptr<TOutputSettings> CreatePldSettings(TOutputGenerator& generator) {
+  return NewSettings<TPldSettings>(generator);
+}

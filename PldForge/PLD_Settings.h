@@ -3,7 +3,10 @@
 // handed to the PLD server's compiler, and the output files to make. Stored
 // in the host as one parameter string whose "Record" is "QuillonSettings".
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "Rt_AbstractOutput.h"
 
 // Logic minimisation methods of the compiler.
 inline constexpr std::uint8_t kMinimizeNone = 0, kMinimizeQuick = 1, kMinimizeQuineMcClusky = 2, kMinimizePresto = 3,
@@ -11,18 +14,18 @@ inline constexpr std::uint8_t kMinimizeNone = 0, kMinimizeQuick = 1, kMinimizeQu
 
 inline constexpr const char* kVirtualDevice = "Virtual";
 
-class TPldSettings {
+class TPldSettings : public TOutputSettings {
  public:
-  TPldSettings() { SetDefaults(); }
-  virtual ~TPldSettings() = default;
+  // Made with NewSettings (or CreatePldSettings), which sets the defaults.
+  using TOutputSettings::TOutputSettings;
 
-  virtual void SetDefaults();
+  void SetDefaults() override;
   // The stored fields (not the effective device) as one parameter string.
-  virtual void WriteParameters(std::string& buffer);
+  void WriteParameters(std::string& buffer) override;
   // Names without regard to case, values trimmed. An absent Boolean leaves
   // its field; an absent device name or library empties it; an absent,
   // non-numeric or out-of-range method reads as 0.
-  virtual void ReadParameters(const std::string& text);
+  void ReadParameters(const std::string& text) override;
 
   // "Virtual" when UseVirtualDevice is set, else the stored values.
   std::string GetDeviceName() const;
@@ -31,36 +34,37 @@ class TPldSettings {
   // "v2500..." device: the symbol library is then read with family code 9.
   bool IsVirtualFamilyDevice() const;
 
-  bool UsePinNode;
+  bool UsePinNode = false;
   std::string DeviceName;     // at most 255 characters
   std::string DeviceLibrary;  // at most 255 characters
-  std::uint8_t MinimizeMethod;
-  bool SecureDevice;
-  bool DeactivateUnusedORTerms;
-  bool SuppressProductTermsMerging;
-  bool OneHotBitStateMachine;
-  bool OutputOptionAscii;
-  bool OutputOptionAbsolute;
-  bool OutputOptionErrorList;
-  bool OutputOptionBerkelyPla;
-  bool OutputOptionExpandedMacro;
-  bool OutputOptionEdif;
-  bool OutputOptionHex;
-  bool OutputOptionJedec;
-  bool OutputOptionPalasm;
-  bool OutputOptionPdif;
-  bool OutputOptionXnf;
-  bool OutputOptionFusePlotInDoc;
-  bool OutputOptionEquationsInDoc;
-  bool BestForPolarity;
-  bool DeMorgan;
-  bool KeepXOR;
-  bool ProductTermSharing;
-  bool UseVirtualDevice;
+  std::uint8_t MinimizeMethod = kMinimizeNone;
+  bool SecureDevice = false;
+  bool DeactivateUnusedORTerms = false;
+  bool SuppressProductTermsMerging = false;
+  bool OneHotBitStateMachine = false;
+  bool OutputOptionAscii = false;
+  bool OutputOptionAbsolute = false;
+  bool OutputOptionErrorList = false;
+  bool OutputOptionBerkelyPla = false;
+  bool OutputOptionExpandedMacro = false;
+  bool OutputOptionEdif = false;
+  bool OutputOptionHex = false;
+  bool OutputOptionJedec = false;
+  bool OutputOptionPalasm = false;
+  bool OutputOptionPdif = false;
+  bool OutputOptionXnf = false;
+  bool OutputOptionFusePlotInDoc = false;
+  bool OutputOptionEquationsInDoc = false;
+  bool BestForPolarity = false;
+  bool DeMorgan = false;
+  bool KeepXOR = false;
+  bool ProductTermSharing = false;
+  bool UseVirtualDevice = false;
 };
 
 // Atmel's "v750..." and "v2500..." devices are read as the virtual family;
 // they also want their buried nodes declared as NODE.
 bool IsAtmelVirtualFamily(const std::string& library, const std::string& device);
 
-TPldSettings* CreatePldSettings();
+// The settings factory of the generator.
+std::unique_ptr<TOutputSettings> CreatePldSettings(TOutputGenerator& generator);

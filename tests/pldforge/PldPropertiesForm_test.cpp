@@ -13,7 +13,9 @@
 namespace {
 
 std::unique_ptr<TPLDPropertiesForm> Form(TPldSettings& settings) {
-  return std::unique_ptr<TPLDPropertiesForm>(CreatePldPropertiesForm(settings));
+  std::unique_ptr<TOutputPropertiesForm> form = CreatePldPropertiesForm(&settings);
+  EXPECT_NE(dynamic_cast<TPLDPropertiesForm*>(form.get()), nullptr);
+  return std::unique_ptr<TPLDPropertiesForm>(static_cast<TPLDPropertiesForm*>(form.release()));
 }
 
 std::string Line(TPldSettings& s) {
@@ -79,7 +81,8 @@ TControl& Named(TForm& form, const std::string& name) {
 }  // namespace
 
 TEST(PldPropertiesForm, TheDialogAndItsControls) {
-  TPldSettings settings;
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
   auto form = Form(settings);
   EXPECT_EQ(form->Caption, "Configure PLD Compiler");
   EXPECT_EQ(form->ClientWidth(), 505);
@@ -133,10 +136,18 @@ TEST(PldPropertiesForm, TheDialogAndItsControls) {
   EXPECT_EQ(form->CancelButton->ModalResult, mrCancel);
 }
 
+TEST(PldPropertiesForm, NoDialogWithoutPldSettings) {
+  EXPECT_EQ(CreatePldPropertiesForm(nullptr), nullptr);
+  TOutputGenerator generator(TOutputFactories{}, "Other");
+  TOutputSettings other(generator);
+  EXPECT_EQ(CreatePldPropertiesForm(&other), nullptr);
+}
+
 TEST(PldPropertiesForm, EachBoxIsItsSetting) {
   for (const TBox& b : kBoxes) {
     SCOPED_TRACE(b.Control);
-    TPldSettings settings;
+    auto settings_ = pldkit::NewPldSettings();
+    TPldSettings& settings = *settings_;
     std::string before = Line(settings);
     auto form = Form(settings);
     form->LoadFromSettings();
@@ -163,7 +174,8 @@ TEST(PldPropertiesForm, EachBoxIsItsSetting) {
 TEST(PldPropertiesForm, LoadThenSaveKeepsEverySetting) {
   std::mt19937 rng(306);
   for (int round = 0; round < 100; ++round) {
-    TPldSettings settings;
+    auto settings_ = pldkit::NewPldSettings();
+    TPldSettings& settings = *settings_;
     settings.DeviceName = "dev" + std::to_string(rng() % 100);
     settings.DeviceLibrary = rng() & 1 ? "Atmel" : "lib" + std::to_string(rng() % 10);
     settings.MinimizeMethod = std::uint8_t(rng() % 5);
@@ -199,7 +211,8 @@ TEST(PldPropertiesForm, MinimizationMethodCodes) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Stored) + " " + std::to_string(c.Chosen));
-    TPldSettings settings;
+    auto settings_ = pldkit::NewPldSettings();
+    TPldSettings& settings = *settings_;
     settings.MinimizeMethod = std::uint8_t(c.Stored);
     auto form = Form(settings);
     form->LoadFromSettings();
@@ -211,7 +224,8 @@ TEST(PldPropertiesForm, MinimizationMethodCodes) {
 }
 
 TEST(PldPropertiesForm, NodeStyleDeviceAndLibrary) {
-  TPldSettings settings;
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
   settings.DeviceName = "TST22";
   settings.DeviceLibrary = "TestLib";
   settings.UsePinNode = false;
@@ -228,7 +242,8 @@ TEST(PldPropertiesForm, NodeStyleDeviceAndLibrary) {
 }
 
 TEST(PldPropertiesForm, GreyedBoxesReadUnchecked) {
-  TPldSettings settings;
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
   auto form = Form(settings);
   form->LoadFromSettings();
   for (const TBox& b : kBoxes) dynamic_cast<TCheckBox&>(Named(*form, b.Control)).SetState(cbGrayed);
@@ -237,7 +252,8 @@ TEST(PldPropertiesForm, GreyedBoxesReadUnchecked) {
 }
 
 TEST(PldPropertiesForm, TheDeviceChoiceIsEnabledExactlyWithoutTheVirtualDevice) {
-  TPldSettings settings;
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
   settings.UseVirtualDevice = true;
   auto form = Form(settings);
   form->LoadFromSettings();
@@ -273,7 +289,8 @@ TEST(PldPropertiesForm, UseVirtualDeviceClickBranches) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Device) + " " + c.Library + (c.Checked ? " checked" : ""));
-    TPldSettings settings;
+    auto settings_ = pldkit::NewPldSettings();
+    TPldSettings& settings = *settings_;
     auto form = Form(settings);
     form->LoadFromSettings();
     form->UseVirtualDevice->SetChecked(!c.Checked);
@@ -288,7 +305,8 @@ TEST(PldPropertiesForm, UseVirtualDeviceClickBranches) {
 }
 
 TEST(PldPropertiesForm, TheTabShownIsRememberedForTheNextOpening) {
-  TPldSettings settings;
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
   {
     auto form = Form(settings);
     form->LoadFromSettings();
@@ -329,7 +347,8 @@ class PldChooser : public pldkit::HostFixture {};
 
 TEST_F(PldChooser, TheServersAnswerSetsDeviceLibraryAndNodeStyle) {
   Start(kChooserProject);
-  TPldSettings settings;
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
   settings.DeviceName = "Virtual";
   settings.DeviceLibrary = "Virtual";
   auto form = Form(settings);
@@ -362,7 +381,8 @@ TEST_F(PldChooser, TheServersAnswerSetsDeviceLibraryAndNodeStyle) {
 
 TEST_F(PldChooser, WithoutTheServerTheChooserDoesNothingAndSaysSo) {
   Start(kChooserProject, {"Quillon"});
-  TPldSettings settings;
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
   settings.DeviceName = "TST22";
   settings.DeviceLibrary = "TestLib";
   auto form = Form(settings);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "PLD_Settings.h"
+#include "PldTestKit.h"
 #include "Rt_Param.h"
 
 namespace {
@@ -38,13 +39,18 @@ std::vector<std::pair<std::string, std::string>> Fields(TPldSettings& s) {
 }  // namespace
 
 TEST(PldSettings, DefaultsWriteTheLineOfTheHost) {
-  TPldSettings s;
+  auto s_ = pldkit::NewPldSettings();
+  TPldSettings& s = *s_;
   EXPECT_EQ(Line(s), kDefaultLine);
   s.KeepXOR = true;
   s.SetDefaults();
   EXPECT_EQ(Line(s), kDefaultLine);
-  std::unique_ptr<TPldSettings> made(CreatePldSettings());
-  EXPECT_EQ(Line(*made), kDefaultLine);
+  TOutputGenerator generator(PldOutputFactories(), kPldGeneratorName);
+  std::unique_ptr<TOutputSettings> made = CreatePldSettings(generator);
+  auto* pld = dynamic_cast<TPldSettings*>(made.get());
+  ASSERT_NE(pld, nullptr);
+  EXPECT_EQ(&pld->Generator(), &generator);
+  EXPECT_EQ(Line(*pld), kDefaultLine);
 }
 
 TEST(PldSettings, ReadingWhatIsAbsentOrOdd) {
@@ -77,7 +83,8 @@ TEST(PldSettings, ReadingWhatIsAbsentOrOdd) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
-    TPldSettings s;
+    auto s_ = pldkit::NewPldSettings();
+    TPldSettings& s = *s_;
     s.MinimizeMethod = 3;
     s.DeviceName = "D1";
     s.DeviceLibrary = "L1";
@@ -93,14 +100,16 @@ TEST(PldSettings, ReadingWhatIsAbsentOrOdd) {
 }
 
 TEST(PldSettings, ValuesAreCutTo255Characters) {
-  TPldSettings s;
+  auto s_ = pldkit::NewPldSettings();
+  TPldSettings& s = *s_;
   s.ReadParameters("PldDeviceName=" + std::string(300, 'd') + "|PldDeviceLibrary=" + std::string(256, 'l'));
   EXPECT_EQ(s.DeviceName, std::string(255, 'd'));
   EXPECT_EQ(s.DeviceLibrary, std::string(255, 'l'));
 }
 
 TEST(PldSettings, TheVirtualDeviceKeepsTheStoredOne) {
-  TPldSettings s;
+  auto s_ = pldkit::NewPldSettings();
+  TPldSettings& s = *s_;
   s.ReadParameters("PldDeviceName=TST22|PldDeviceLibrary=TestLib|UseVirtualDevice=True");
   EXPECT_EQ(s.GetDeviceName(), "Virtual");
   EXPECT_EQ(s.GetDeviceLibrary(), "Virtual");
@@ -127,7 +136,8 @@ TEST(PldSettings, VirtualFamily) {
       {"", "", false},
   };
   for (const TCase& c : cases) {
-    TPldSettings s;
+    auto s_ = pldkit::NewPldSettings();
+    TPldSettings& s = *s_;
     s.DeviceName = c.Device;
     s.DeviceLibrary = c.Library;
     EXPECT_EQ(s.IsVirtualFamilyDevice(), c.Virtual) << c.Device << " / " << c.Library;
@@ -138,7 +148,8 @@ TEST(PldSettings, RandomSettingsReadBackAsWritten) {
   std::mt19937 rng(9102);
   const std::string chars = "abcXYZ019 -_.=/\\\"'";  // no "|": the format cannot carry it
   for (int round = 0; round < 300; ++round) {
-    TPldSettings a;
+    auto a_ = pldkit::NewPldSettings();
+    TPldSettings& a = *a_;
     auto text = [&] {
       std::string s;
       for (int n = int(rng() % 12); n > 0; --n) s += chars[rng() % chars.size()];
@@ -155,7 +166,8 @@ TEST(PldSettings, RandomSettingsReadBackAsWritten) {
                     &a.OutputOptionFusePlotInDoc, &a.OutputOptionEquationsInDoc, &a.BestForPolarity, &a.DeMorgan,
                     &a.KeepXOR, &a.ProductTermSharing, &a.UseVirtualDevice})
       *b = rng() & 1;
-    TPldSettings b;
+    auto b_ = pldkit::NewPldSettings();
+    TPldSettings& b = *b_;
     b.ReadParameters(Line(a));
     EXPECT_EQ(Fields(b), Fields(a)) << Line(a);
     EXPECT_EQ(b.DeviceName, a.DeviceName);

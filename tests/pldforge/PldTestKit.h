@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../host/HostTestKit.h"
+#include "PLD_Generator.h"
+#include "PLD_Settings.h"
 #include "SdkUnits.h"
 
 namespace pldkit {
@@ -17,6 +19,12 @@ using hostkit::Run;
 using hostkit::TRun;
 using hostkit::TScratch;
 using hostkit::WriteFile;
+
+// PLD settings with their defaults, of a generator that is never initialised.
+inline std::unique_ptr<TPldSettings> NewPldSettings() {
+  static TOutputGenerator generator(PldOutputFactories(), kPldGeneratorName);
+  return NewSettings<TPldSettings>(generator);
+}
 
 // A host over a project text with the client layer bound to it, as in a
 // freshly loaded plug-in; every reference is back at the end.
