@@ -1,5 +1,7 @@
 #include "PLD_PropertiesForm.h"
 
+#include <exception>
+
 #include "Rt_Quillon.h"
 #include "Rt_Util.h"
 
@@ -164,12 +166,18 @@ void TPLDPropertiesForm::SaveToSettings() {
 }
 
 void TPLDPropertiesForm::ChangeDeviceClick(TComponent*) {
-  TIntfPtr<IPld> pld = RequirePldInterface(kSource);
-  if (!pld) return;
-  // The server's buffers hold 1,024 characters.
   std::string device = cut(TargetDevice->Text(), 1023), library = cut(DeviceLibrary, 1023);
   bool ok = false;
-  HostCall(pld->ChooseDevice(&device, &library, &ok));
+  try {
+    TIntfPtr<IPld> pld = RequirePldInterface(kSource);
+    if (!pld) return;
+    // The server's buffers hold 1,024 characters.
+    HostCall(pld->ChooseDevice(&device, &library, &ok));
+  } catch (const std::exception& error) {
+    // As from any event handler: shown, and the dialog stays open.
+    Application().HandleException(error);
+    return;
+  }
   if (!ok) return;  // a cancelled chooser changes nothing
   TargetDevice->SetText(cut(device, 255));
   DeviceLibrary = cut(library, 1023);

@@ -148,7 +148,7 @@ void ScanEquationToken(std::string& line, std::string& before, std::string& word
 }
 
 TSymbols::TSymbols(const std::string& fileName, std::uint8_t familyCode, const std::string& deviceName)
-    : file_(fileName), device_(UpperCase(deviceName)), family_(familyCode) {
+    : device_(UpperCase(deviceName)), family_(familyCode) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fileName, ec)) {
     readError_ = fileName + " is not a readable file";

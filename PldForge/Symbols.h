@@ -88,7 +88,6 @@ class TSymbols {
   void ReadDefaults(std::size_t at);
   void AddPin(const std::string& name, const std::string& kind);
 
-  std::string file_;
   std::vector<std::string> lines_;
   std::string readError_;  // why the library cannot be used at all
   std::string device_;

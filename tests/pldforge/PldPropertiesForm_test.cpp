@@ -8,6 +8,8 @@
 #include "PLD_PropertiesForm.h"
 #include "PldTestKit.h"
 #include "Rt_Param.h"
+#include "MessageBox.h"
+#include "Win32.h"
 #include "ui/FormView.h"
 
 namespace {
@@ -391,4 +393,53 @@ TEST_F(PldChooser, WithoutTheServerTheChooserDoesNothingAndSaysSo) {
   EXPECT_EQ(form->TargetDevice->Text(), "TST22");
   EXPECT_EQ(form->DeviceLibrary, "TestLib");
   EXPECT_EQ(Messages(), std::vector<std::string>{"[Error] PLD: PLD server not available"});
+}
+
+namespace {
+
+// A PLD server whose chooser fails, as "Quillon.dll" in the process.
+struct TFailingPld : IPld {
+  std::int32_t QueryInterface(const TGUID&, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  std::uint32_t AddRef() override { return ++refs; }
+  std::uint32_t Release() override { return --refs; }
+  std::int32_t ChooseDevice(std::string* device, std::string*, bool* ok) override {
+    *device = "changed";
+    *ok = true;
+    return E_UNEXPECTED;
+  }
+  std::int32_t GetDeviceFamily(const char*, const char*, std::uint8_t*) override { return E_UNEXPECTED; }
+  std::int32_t GetOutputPins(const char*, const char*, std::string*) override { return E_UNEXPECTED; }
+  std::int32_t GetInputPins(const char*, const char*, std::string*) override { return E_UNEXPECTED; }
+  std::int32_t GetIOPins(const char*, const char*, std::string*) override { return E_UNEXPECTED; }
+  std::int32_t Compile(const char*, bool*) override { return E_UNEXPECTED; }
+  std::int32_t LookupPinAttribute(const char*, const char*, std::string*, bool*) override { return E_UNEXPECTED; }
+  std::uint32_t refs = 0;
+};
+TFailingPld g_failing;
+
+void GetFailingPld(IPld** pld) {
+  g_failing.AddRef();
+  *pld = &g_failing;
+}
+
+}  // namespace
+
+TEST(PldPropertiesForm, AFailingChooserIsShownAndChangesNothing) {
+  const InProcessExport exports[] = {{"PldApi_GetPldInterface", reinterpret_cast<FARPROC>(&GetFailingPld)}};
+  HMODULE quillon = platform_register_module("Quillon.dll", exports, 1);
+  platform_reset_message_boxes();
+  auto settings_ = pldkit::NewPldSettings();
+  TPldSettings& settings = *settings_;
+  settings.DeviceName = "TST22";
+  auto form = Form(settings);
+  form->LoadFromSettings();
+  form->ChangeDeviceClick(form->ChangeDevice);
+  platform_unregister_module(quillon);
+  EXPECT_EQ(form->TargetDevice->Text(), "TST22");
+  EXPECT_EQ(platform_message_box_count(), 1);
+  EXPECT_EQ(platform_last_message_box().text, "host call failed with status -2147418113");
+  EXPECT_EQ(g_failing.refs, 0u);
 }
