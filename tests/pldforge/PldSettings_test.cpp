@@ -10,15 +10,7 @@
 
 namespace {
 
-const std::string kDefaultLine =
-    "Record=QuillonSettings|PldMinimizeMethod=1|PldDeviceName=Virtual|PldDeviceLibrary=Virtual|PldSecureDevice=False|"
-    "PldDeactivateUnusedORTerms=False|PldSuppressProductTermsMerging=True|PldOneHotBitStateMachine=False|"
-    "PldOutputOptionAscii=False|PldOutputOptionAbsolute=True|PldOutputOptionErrorList=True|"
-    "PldOutputOptionBerkelyPla=False|PldOutputOptionExpandedMacro=False|PldOutputOptionEdif=False|"
-    "PldOutputOptionHex=False|PldOutputOptionJedec=True|PldOutputOptionPalasm=False|PldOutputOptionPdif=False|"
-    "PldOutputOptionXnf=False|PldOutputOptionFusePlotInDoc=True|PldOutputOptionEquationsInDoc=True|"
-    "PldBestForPolarity=False|PldDeMorgan=False|PldKeepXOR=False|PldProductTermSharing=False|UseVirtualDevice=False|"
-    "UsePinNode=True";
+const std::string& kDefaultLine = pldkit::kDefaultSettingsLine;
 
 std::string Line(TPldSettings& s) {
   std::string out;

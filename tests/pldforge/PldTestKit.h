@@ -20,6 +20,17 @@ using hostkit::TRun;
 using hostkit::TScratch;
 using hostkit::WriteFile;
 
+// The settings line of the defaults, as the host stores it.
+inline const std::string kDefaultSettingsLine =
+    "Record=QuillonSettings|PldMinimizeMethod=1|PldDeviceName=Virtual|PldDeviceLibrary=Virtual|PldSecureDevice=False|"
+    "PldDeactivateUnusedORTerms=False|PldSuppressProductTermsMerging=True|PldOneHotBitStateMachine=False|"
+    "PldOutputOptionAscii=False|PldOutputOptionAbsolute=True|PldOutputOptionErrorList=True|"
+    "PldOutputOptionBerkelyPla=False|PldOutputOptionExpandedMacro=False|PldOutputOptionEdif=False|"
+    "PldOutputOptionHex=False|PldOutputOptionJedec=True|PldOutputOptionPalasm=False|PldOutputOptionPdif=False|"
+    "PldOutputOptionXnf=False|PldOutputOptionFusePlotInDoc=True|PldOutputOptionEquationsInDoc=True|"
+    "PldBestForPolarity=False|PldDeMorgan=False|PldKeepXOR=False|PldProductTermSharing=False|UseVirtualDevice=False|"
+    "UsePinNode=True";
+
 // PLD settings with their defaults, of a generator that is never initialised.
 inline std::unique_ptr<TPldSettings> NewPldSettings() {
   static TOutputGenerator generator(PldOutputFactories(), kPldGeneratorName);

@@ -363,6 +363,17 @@ TEST_F(SymbolsTest, LinesLongerThan255CharactersAreAnError) {
   EXPECT_NE(huge->Error().find(", line 2 is longer"), std::string::npos);
 }
 
+TEST_F(SymbolsTest, ALargeLibraryFindsItsLastSymbol) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i)
+    text += "SYMBOL G" + std::to_string(i) + " 2\r\nPINS\r\nA-PIN Y-PIN\r\nBODY\r\nY = !A # A" + std::to_string(i) +
+            ";\r\nEND\r\n%%\r\n";
+  ASSERT_GT(text.size(), 3u << 16);
+  auto r = Read(text.substr(0, text.size() - 2), "G2999");  // the last line without its line end
+  ASSERT_EQ(r->Equations().size(), 1u);
+  EXPECT_EQ(Text(r->Equations()[0]), "Y= !A#A2999;");
+}
+
 TEST_F(SymbolsTest, FilesThatCannotBeRead) {
   for (const std::string& path : {dir / "missing.sdf", dir.str(), std::string("/dev/null"), std::string("")}) {
     TSymbols r(path, 5, "TST22");
