@@ -45,7 +45,7 @@ syntax_node* bit(int32_t value, int16_t code, vhdl_symbol* type) {
   syntax_node* b = node_new_at(NK_CONSTANT, nullptr);
   b->constant.value = value;
   b->constant.high_bit = 0;
-  b->constant.flag.low = code;
+  b->constant.special = code;
   b->constant.type = type;
   return b;
 }
@@ -74,7 +74,7 @@ std::string trimmed(const std::string& s) {
 syntax_node* packed(syntax_node* value, vhdl_symbol* type) {
   int32_t count = 0, v = 0;
   for (syntax_node* b = value; b; b = b->bits, ++count) {
-    if (b->kind != NK_CONSTANT || b->constant.flag.low || count >= 32) return value;
+    if (b->kind != NK_CONSTANT || b->constant.special || count >= 32) return value;
     if (b->constant.value & 1) v |= int32_t(uint32_t(1) << count);
   }
   syntax_node* c = bit(v, 0, type);

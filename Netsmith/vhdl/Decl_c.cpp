@@ -456,7 +456,7 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   vhdl_symbol* object = nullptr;
   if (object_class == SK_CONSTANT && s.package_body) {
     vhdl_symbol* earlier = symtab_lookup(s.package_body, text.c_str(), false);
-    if (earlier && earlier->kind == SK_CONSTANT && earlier->object.kind_mode.high == MODE_DEFERRED) {
+    if (earlier && earlier->kind == SK_CONSTANT && earlier->object.mode_flavour == MODE_DEFERRED) {
       if (earlier->object.type != type) warn_s(173, text.c_str());
       object = earlier;
     } else if (earlier && earlier->kind == SK_CONSTANT) {
@@ -467,16 +467,16 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   }
   if (!object) object = declare_symbol(text.c_str(), object_class);
   object->serial = ++g_declarations;
-  object->object.kind_mode.low = int16_t(signal_kind);
-  object->object.kind_mode.high = int16_t(mode);
-  object->object.version.low = 0;
-  object->object.storage.low = int16_t(holds_constant_marker(object_class) ? SK_CONSTANT : 0);
+  object->object.signal_kind = int16_t(signal_kind);
+  object->object.mode_flavour = int16_t(mode);
+  object->object.w8_low = 0;
+  object->object.storage = int16_t(holds_constant_marker(object_class) ? SK_CONSTANT : 0);
   node_release(object->object.init);
   object->object.init = nullptr;
   object->object.w11.pointer = nullptr;
   object->object.type = type;
   object->object.bit_states = nullptr;
-  if (object_class == SK_CONSTANT && !default_value) object->object.kind_mode.high = MODE_DEFERRED;
+  if (object_class == SK_CONSTANT && !default_value) object->object.mode_flavour = MODE_DEFERRED;
   // A function's result variable ("$name") takes its bounds from the
   // returned value.
   bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE) && text[0] != '$';
@@ -540,7 +540,7 @@ void enum_literal(syntax_node* name, int32_t position, vhdl_symbol* type, int32_
   literal->kind = SK_ENUM_LITERAL;
   literal->serial = ++g_declarations;
   literal->object.type = type;
-  literal->object.storage.low = SK_CONSTANT;
+  literal->object.storage = SK_CONSTANT;
   literal->object.init = int_constant(position, nullptr);
   literal->object.init->constant.type = type;
   literal->object.init->constant.high_bit = bits_needed(count > 0 ? count - 1 : 0) - 1;
@@ -825,7 +825,13 @@ syntax_node* assertion_statement(syntax_node* condition, syntax_node* report, sy
   }
   n->assertion.condition = condition;
   n->assertion.report = report;
-  n->assertion.severity = severity ? severity : int_constant(report_statement ? 0 : 2, nullptr);
+  // No severity: error (2) for an assertion, note (0) for a report statement.
+  if (!severity) {
+    int32_t level = report_statement ? 0 : 2;
+    vhdl_symbol* type = state().severity_level_type;
+    severity = type ? typed_constant(level, type, nullptr) : int_constant(level, nullptr);
+  }
+  n->assertion.severity = severity;
   return n;
 }
 

@@ -75,7 +75,6 @@ struct vhdl_front_state {
 
   // Static values: widths, attribute values and the static checks.
   int32_t attribute_encoding_off;  // attribute values of encoded enumerations stay positions
-  int32_t elaborating;             // operand types are static from here on
   int32_t variable_retention;      // versioned variables stay variables
   const char* design_name;         // current design and architecture ('path_name)
   const char* architecture_name;

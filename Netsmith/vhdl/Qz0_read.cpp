@@ -251,7 +251,7 @@ class cache_reader {
     if (header_seen_) fail(read_fault::unexpected_tag);
     header_seen_ = true;
     auto w = next_words<4>();
-    if (w[0] != uint32_t(version_)) fail(read_fault::version);
+    if (w[0] != uint32_t(version_) || w[1] != kRecordRevision) fail(read_fault::version);
     if (compiled_only_ || int32_t(w[3]) == -1) return;
     struct stat info {};
     if (!file_info(source_, info) || info.st_size != off_t(int32_t(w[3]))) fail(read_fault::version);
@@ -429,6 +429,10 @@ class cache_reader {
       if (s == library_ && first_file_) return nullptr;
       scope_table* scope = inner_scope(s);
       s = scope ? symtab_lookup(scope, names[k].c_str(), false) : nullptr;
+      // The source named what it refers to through a use clause or a
+      // selected name, either of which marks the package used; STANDARD's
+      // names are visible without either.
+      if (s && s->kind == SK_PACKAGE && s->package.scope != vhdl_state().scope_slots[0]) s->package.used = 1;
     }
     return s;
   }
@@ -457,9 +461,8 @@ class cache_reader {
         return;
       case word_role::value: *static_cast<int32_t*>(address) = int32_t(w); return;
       case word_role::halves: {
-        auto* h = static_cast<half_pair*>(address);
-        h->low = int16_t(w & 0xFFFF);
-        h->high = int16_t(w >> 16);
+        const int16_t h[2] = {int16_t(w & 0xFFFF), int16_t(w >> 16)};
+        std::memcpy(address, h, sizeof h);
         return;
       }
       case word_role::ref: static_cast<ref_word*>(address)->value = int32_t(w); return;

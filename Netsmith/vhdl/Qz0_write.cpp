@@ -80,7 +80,7 @@ class cache_writer {
     struct stat info {};
     int32_t size = file_info(source_, info) && info.st_size <= INT32_MAX ? int32_t(info.st_size) : -1;
     file_name_id_ = fresh_id();
-    record(TAG_FILE_HEADER, 1, 0, {uint32_t(format_version), 0, file_name_id_, uint32_t(size)});
+    record(TAG_FILE_HEADER, 1, 0, {uint32_t(format_version), kRecordRevision, file_name_id_, uint32_t(size)});
     for (library_name_cell* c = library_->library.used; c; c = c->next) string_record(TAG_USED_LIBRARY, c->name, 0);
     std::array<uint32_t, kSymbolWords> image{};
     image[0] = uint32_t(SK_LIBRARY);
@@ -193,8 +193,10 @@ class cache_writer {
       case word_role::table: return id_of(*static_cast<scope_table**>(address));
       case word_role::value: return uint32_t(*static_cast<int32_t*>(address));
       case word_role::halves: {
-        auto* h = static_cast<half_pair*>(address);
-        return uint32_t(uint16_t(h->low)) | uint32_t(uint16_t(h->high)) << 16;
+        // Records name their halves as they like: copied as two 16-bit numbers.
+        int16_t h[2];
+        std::memcpy(h, address, sizeof h);
+        return uint32_t(uint16_t(h[0])) | uint32_t(uint16_t(h[1])) << 16;
       }
       case word_role::ref: {
         intptr_t v = static_cast<ref_word*>(address)->value;

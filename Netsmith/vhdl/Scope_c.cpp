@@ -167,8 +167,13 @@ syntax_node* name_node(vhdl_symbol* symbol, const syntax_node* position) {
   return n;
 }
 
+// Units are numbered in analysis order (their serial word), so that the
+// order survives the library cache.
+int32_t g_design_unit_serial = 0;
+
 void append_design_unit(vhdl_symbol* unit) {
   vhdl_front_state& s = state();
+  unit->serial = ++g_design_unit_serial;
   s.design_units = node_list_append(s.design_units, name_node(unit, nullptr));
 }
 
@@ -403,7 +408,7 @@ void check_completeness(scope_table* table) {
       [](const char*, vhdl_symbol* s, void*) {
         if (s->kind == SK_SUBPROGRAM && !s->subprogram.body && s->name && s->name[0] != '!')
           warn_s(175, plain_symbol_name(s->name).c_str());
-        if (s->kind == SK_CONSTANT && s->object.kind_mode.high == MODE_DEFERRED) warn_s(176, s->name);
+        if (s->kind == SK_CONSTANT && s->object.mode_flavour == MODE_DEFERRED) warn_s(176, s->name);
         return 0;
       },
       nullptr);
@@ -562,6 +567,19 @@ scope_table* selected_scope(vhdl_symbol* prefix) {
   }
 }
 
+// The symbol and its homographs of the same kind that the table itself
+// holds (each under its own name), in chain order.
+type_list* homographs_in(scope_table* table, vhdl_symbol* first) {
+  type_list* head = nullptr;
+  type_list** tail = &head;
+  for (vhdl_symbol* h = first; h; h = h->homograph) {
+    if (h->kind != first->kind || symtab_lookup(table, h->name, false) != h) continue;
+    *tail = type_list_new(h);
+    tail = &(*tail)->next;
+  }
+  return head;
+}
+
 bool is_range_attribute(const syntax_node* n) {
   if (n->kind != NK_ATTRIBUTE || !n->attribute.attribute || n->attribute.attribute->kind != NK_STATE) return false;
   const vhdl_symbol* a = n->attribute.attribute->name.symbol;
@@ -603,6 +621,15 @@ syntax_node* selected_name_resolve(syntax_node* selected) {
     s.selected_name_flag = 1;
     replacement = build_reference(found);
     s.selected_name_flag = saved;
+    // The name denotes what the prefix's table holds, not every homograph
+    // visible here.
+    if (s.builtin_mode) {
+      // no candidate lists in the library sources
+    } else if (replacement->kind == NK_FCALL && found->kind == SK_SUBPROGRAM) {
+      replacement->call.candidates = homographs_in(table, found);
+    } else if (replacement->kind == NK_STATE && found->kind == SK_ENUM_LITERAL) {
+      replacement->name.literals = homographs_in(table, found);
+    }
   }
   replacement->next = selected->next;
   selected->next = nullptr;

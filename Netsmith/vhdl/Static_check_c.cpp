@@ -23,8 +23,9 @@ vhdl_front_state& state() { return vhdl_state(); }
 
 bool builtin() { return state().builtin_mode != 0; }
 
-// Types compared before elaboration must be static.
-bool comparable(const vhdl_symbol* t) { return t && (state().elaborating || !static_type(t)); }
+// Types compared before elaboration (the run's stop-on-report flag) must be
+// static.
+bool comparable(const vhdl_symbol* t) { return t && (msg_stop_on_report() || !static_type(t)); }
 
 std::string text_of(const syntax_node* n) {
   char* t = expr_text(n);
@@ -88,7 +89,7 @@ vhdl_symbol* expr_type(const syntax_node* n) {
   return t;
 }
 
-int16_t special_code(const syntax_node* c) { return c->kind == NK_CONSTANT ? c->constant.flag.low : 0; }
+int16_t special_code(const syntax_node* c) { return c->kind == NK_CONSTANT ? c->constant.special : 0; }
 
 bool metalogic_code(int16_t code, bool any) { return any ? code != 0 : code == CODE_METALOGIC; }
 
@@ -592,6 +593,19 @@ bool is_signal_name(const syntax_node* n) {
   return s && (s->kind == SK_SIGNAL || s->kind == SK_SIGNAL_PARAMETER);
 }
 
+// A string or bit string assigned to a static constrained array counts
+// its elements against the target: the length it was typed with was only
+// its own candidate's.
+void count_string_against_target(syntax_node* assignment) {
+  syntax_node* value = assignment->assign.value;
+  if (!value || value->kind != NK_AGGREGATE || (value->unary.w9.value != 1 && value->unary.w9.value != 2)) return;
+  vhdl_symbol* target = expr_type(assignment->assign.target);
+  vhdl_symbol* own = value->unary.w7.symbol;
+  if (!type_is_array(target) || !type_is_array(own) || target->array.base == target) return;
+  if (static_type(target) || static_type(own) || type_root(target) != type_root(own)) return;
+  if (width_type(target) != width_type(own)) value->unary.w7.symbol = target;
+}
+
 struct walker {
   std::vector<frame> stack;
 
@@ -631,10 +645,11 @@ struct walker {
     if (is_unary(k)) return children({{&n->unary.operand, false}});
     switch (k) {
       case TK_ASSIGN: case NK_RETURN:
+        if (k == TK_ASSIGN) count_string_against_target(n);
         return children({{&n->assign.target, true}, {&n->assign.value, write}});
       case NK_STATE: {
         vhdl_symbol* s = n->name.symbol;
-        if (!write && s && s->kind == SK_SIGNAL && s->object.kind_mode.high == MODE_OUT)
+        if (!write && s && s->kind == SK_SIGNAL && s->object.mode_flavour == MODE_OUT)
           msg_warning_s(0, 188, plain_symbol_name(s->name ? s->name : "").c_str(), n);
         return;
       }
@@ -722,7 +737,7 @@ struct walker {
       if (formal && formal->kind == SK_SIGNAL_PARAMETER && *actual && is_signal_name(*actual) &&
           !is_static_name(*actual))
         msg_warning(0, 273, *actual);
-      bool out = formal && formal->object.kind_mode.high == MODE_OUT;
+      bool out = formal && formal->object.mode_flavour == MODE_OUT;
       actuals.emplace_back(actual, out);
     }
     // The argument list's own nodes are not walked: their values are.
@@ -744,11 +759,8 @@ struct walker {
       if (s->scalar.range_expr && !s->scalar.range_saved) s->scalar.range_saved = node_dup(s->scalar.range_expr);
       return children({{&s->scalar.range_expr, false}});
     }
-    if (n->declaration.w9.value && n->declaration.init) {
-      syntax_node* init = n->declaration.init;
-      if (init->kind == TK_ASSIGN) return children({{&init->assign.value, false}});
-      return children({{&n->declaration.init, false}});
-    }
+    // The written initial value is checked as the assignment it is.
+    if (n->declaration.w9.value && n->declaration.init) return children({{&n->declaration.init, false}});
   }
 
   void leave(syntax_node** slot, bool write) {

@@ -345,7 +345,7 @@ bool type_is_descending_array(const vhdl_symbol* t) {
 }
 bool symbol_is_port(const vhdl_symbol* s) {
   if (!s || !(is_object_kind(s->kind) || s->kind == SK_RECORD_ELEMENT || s->kind == SK_ENUM_LITERAL)) return false;
-  int16_t mode = s->object.kind_mode.high;
+  int16_t mode = s->object.mode_flavour;
   return mode >= MODE_BUFFER && mode <= MODE_LINKAGE;
 }
 

@@ -318,7 +318,7 @@ void node_replace_leaf(syntax_node* name, const syntax_node* value) {
       taken.constant.value = value->constant.value;
       taken.constant.high_bit = value->constant.high_bit;
       taken.constant.w8 = value->constant.w8;
-      taken.constant.flag.low = value->constant.flag.low;
+      taken.constant.special = value->constant.special;
       break;
     case NK_EMPTY_VALUE:
       taken.empty_value.w7 = value->empty_value.w7;
@@ -425,11 +425,13 @@ std::string name_net(const syntax_node* n) {
   if (n->name.version.pointer) msg_internal_error("node_lif on a versioned name", nullptr);
   std::string net;
   if (s && symbol_is_port(s)) {
-    int16_t mode = s->object.kind_mode.high;
+    int16_t mode = s->object.mode_flavour;
     if (mode == MODE_INOUT || mode == MODE_LINKAGE) net = "*";
   }
   net += s && s->name ? s->name : "";
-  if (s && type_is_array(s->object.type)) net += "<" + std::to_string(n->name.low_bit) + ">";
+  // A bit of an object of more than one bit (its high bit index is not 0)
+  // is named with its index.
+  if (s && s->object.high_bit != 0) net += "<" + std::to_string(n->name.low_bit) + ">";
   return net;
 }
 

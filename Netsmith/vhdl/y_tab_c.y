@@ -34,6 +34,7 @@ struct group_template_entry;
 // Included before the generator renames yylex, yyerror and yyparse.
 #include <cstring>
 #include <deque>
+#include <vector>
 #include <exception>
 #include <string>
 
@@ -54,12 +55,14 @@ struct group_template_entry;
 %code {
 
 // What one parse keeps: its mode, fixed at its start, the texts its actions
-// took (freed with the parse, also when a run ends in it), the purity word
-// of the function header being read, the statement label not yet taken by
-// a header, and why the parse stopped.
+// took (freed with the parse, also when a run ends in it, and as each item
+// of a statement or declaration list is complete: see text_marks), the
+// purity word of the function header being read, the statement label not
+// yet taken by a header, and why the parse stopped.
 struct parse_context {
   bool building;
   std::deque<std::string> texts;
+  std::vector<std::size_t> text_marks;
   int32_t purity;
   const char* label;
   std::string syntax_error;
@@ -67,6 +70,9 @@ struct parse_context {
 };
 
 static const char* act_text(parse_context* ctx);
+static void texts_mark(parse_context* ctx);
+static void texts_release(parse_context* ctx);
+static void texts_unmark(parse_context* ctx);
 static bool operator_name(const std::string& text);
 static void act_constraint(parse_context* ctx, int message);
 
@@ -204,7 +210,8 @@ static void entries_free(group_template_entry* list);
 %type <code> subprogram_kind subprogram_kind_opt function_purity_opt guarded_opt
 
 %type <node> ident_list use_name use_name_list suffix generic_clause_opt generic_clause port_clause_opt port_clause
-%type <node> entity_statement_part
+%type <node> entity_statement_part entity_statement_items entity_statement labelled_entity_statement
+%type <node> plain_entity_statement
 %type <node> block_declarative_part block_declarative_item entity_declarative_part entity_declarative_item
 %type <node> package_declarative_part package_declarative_item package_body_declarative_part
 %type <node> package_body_declarative_item process_declarative_part process_declarative_item
@@ -249,9 +256,11 @@ static void entries_free(group_template_entry* list);
 %%
 /* ---- Design units ---------------------------------------------------- */
 
+/* What a unit's actions took of the token texts is freed once the unit is
+   complete. */
 design_file
-  : design_unit
-  | design_file design_unit
+  : design_unit                               { texts_release(ctx); }
+  | design_file design_unit                   { texts_release(ctx); }
   ;
 
 design_unit
@@ -341,9 +350,37 @@ port_clause
   : PORT "(" interface_list ")" ";"           { ACT($$ = interface_declarations($3, SK_SIGNAL)); }
   ;
 
+/* An entity's statements are concurrent assertions, procedure calls and
+   processes, each of them passive: instances, blocks, generate statements
+   and signal assignments are syntax errors there. */
 entity_statement_part
   : %empty                                    { $$ = nullptr; }
-  | BEGIN_ concurrent_statements              { ACT($$ = passive_statements($2)); }
+  | BEGIN_ entity_statement_items
+        { texts_unmark(ctx); ACT($$ = passive_statements(node_list_reverse($2))); }
+  ;
+
+entity_statement_items
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | entity_statement_items entity_statement   { ACT($$ = list_push($1, $2)); texts_release(ctx); }
+  ;
+
+entity_statement
+  : process_statement
+  | POSTPONED postponed_process_statement     { $$ = $2; }
+  | plain_entity_statement                    { ACT($$ = wrap_concurrent(nullptr, $1)); }
+  | POSTPONED plain_entity_statement          { ACT($$ = wrap_concurrent(nullptr, $2)); }
+  | label_colon labelled_entity_statement     { ctx->label = nullptr; $$ = $2; }
+  ;
+
+labelled_entity_statement
+  : process_statement                         { ACT($$ = process_end_label($1, $<text>0)); }
+  | plain_entity_statement                    { ACT($$ = wrap_concurrent($<text>0, $1)); }
+  | POSTPONED plain_entity_statement          { ACT($$ = wrap_concurrent($<text>0, $2)); }
+  ;
+
+plain_entity_statement
+  : assertion ";"
+  | name ";"                                  { ACT($$ = entity_procedure_call($1)); }
   ;
 
 architecture_body
@@ -532,12 +569,12 @@ port_map_aspect
 
 /* Entities, architectures, blocks and generate statements. */
 block_declarative_part
-  : block_declarative_items                   { ACT($$ = node_list_reverse($1)); }
+  : block_declarative_items                   { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 block_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | block_declarative_items block_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | block_declarative_items block_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 block_declarative_item
@@ -550,12 +587,12 @@ block_declarative_item
   ;
 
 entity_declarative_part
-  : entity_declarative_items                  { ACT($$ = node_list_reverse($1)); }
+  : entity_declarative_items                  { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 entity_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | entity_declarative_items entity_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | entity_declarative_items entity_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 entity_declarative_item
@@ -566,12 +603,12 @@ entity_declarative_item
   ;
 
 package_declarative_part
-  : package_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  : package_declarative_items                 { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 package_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | package_declarative_items package_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | package_declarative_items package_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 package_declarative_item
@@ -583,12 +620,12 @@ package_declarative_item
 
 /* Package bodies, processes and subprograms. */
 package_body_declarative_part
-  : package_body_declarative_items            { ACT($$ = node_list_reverse($1)); }
+  : package_body_declarative_items            { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 package_body_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | package_body_declarative_items package_body_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | package_body_declarative_items package_body_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 package_body_declarative_item
@@ -597,12 +634,12 @@ package_body_declarative_item
   ;
 
 process_declarative_part
-  : process_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  : process_declarative_items                 { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 process_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | process_declarative_items process_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | process_declarative_items process_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 process_declarative_item
@@ -1021,12 +1058,12 @@ group_declaration
    a scope take it at their header; the others find it below them on the
    stack. */
 concurrent_statements
-  : concurrent_statement_items                { ACT($$ = node_list_reverse($1)); }
+  : concurrent_statement_items                { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 concurrent_statement_items
-  : %empty                                    { $$ = nullptr; }
-  | concurrent_statement_items concurrent_statement { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | concurrent_statement_items concurrent_statement { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 concurrent_statement
@@ -1190,12 +1227,12 @@ guarded_opt
 /* ---- Sequential statements ------------------------------------------- */
 
 sequential_statements
-  : sequential_statement_items                { ACT($$ = node_list_reverse($1)); }
+  : sequential_statement_items                { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 sequential_statement_items
-  : %empty                                    { $$ = nullptr; }
-  | sequential_statement_items sequential_statement { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | sequential_statement_items sequential_statement { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 /* Only a loop keeps its label: the loop's header takes it. */
@@ -1590,6 +1627,20 @@ static const char* act_text(parse_context* ctx) {
   return ctx->texts.emplace_back(lex_token_text()).c_str();
 }
 
+// Each statement or declaration list marks the texts taken before it: once
+// an item of it is reduced, the texts its actions took are no one's (the
+// builders copy what they keep), so a long list holds the texts of one item.
+static void texts_mark(parse_context* ctx) { ctx->text_marks.push_back(ctx->texts.size()); }
+
+static void texts_release(parse_context* ctx) {
+  std::size_t mark = ctx->text_marks.empty() ? 0 : ctx->text_marks.back();
+  if (ctx->texts.size() > mark) ctx->texts.resize(mark);
+}
+
+static void texts_unmark(parse_context* ctx) {
+  if (!ctx->text_marks.empty()) ctx->text_marks.pop_back();
+}
+
 static bool operator_name(const std::string& text) {
   scope_table* operators = vhdl_state().operator_function_table;
   return operators && symtab_lookup(operators, text.c_str(), false);
@@ -1672,7 +1723,7 @@ static void vyerror(parse_context* ctx, const char* text) {
 }
 
 int yyparse() {
-  parse_context ctx{g_mode == parse_mode::build, {}, 0, nullptr, {}, nullptr};
+  parse_context ctx{g_mode == parse_mode::build, {}, {}, 0, nullptr, {}, nullptr};
   int result = vyparse(&ctx);
   if (ctx.failure) std::rethrow_exception(ctx.failure);
   if (!ctx.syntax_error.empty()) yyerror(ctx.syntax_error.c_str());

@@ -255,8 +255,8 @@ class Qz0 : public ministd::Standard {
     k->object.init = binary(TK_PLUS, int_constant(40, nullptr), int_constant(2, nullptr));
     k->object.init->op.candidates = type_list_new(integer_);
     k->object.init->op.candidates->next = type_list_new(natural_);
-    k->object.kind_mode.high = -3;
-    k->object.version.low = 12;
+    k->object.mode_flavour = -3;
+    k->object.w8_low = 12;
     k->object.low_bit = -1;
     k->object.high_bit = 31;
 
@@ -275,7 +275,7 @@ class Qz0 : public ministd::Standard {
     f->subprogram.flags.high = 17;
     f->subprogram.codes.high = 264;
     vhdl_symbol* a = declare(f->subprogram.scope, "a", SK_CONSTANT_PARAMETER, integer_);
-    a->object.kind_mode.high = MODE_IN;
+    a->object.mode_flavour = MODE_IN;
     syntax_node* d = node(NK_DECLARATION);
     d->declaration.symbol = a;
     f->subprogram.parameters = d;
@@ -317,7 +317,7 @@ class Qz0 : public ministd::Standard {
     vhdl_symbol* e = declare(lib->library.units, name, SK_ENTITY);
     e->entity.scope = symtab_new_registered();
     vhdl_symbol* port = declare(e->entity.scope, "x", SK_SIGNAL, boolean_);
-    port->object.kind_mode.high = MODE_OUT;
+    port->object.mode_flavour = MODE_OUT;
     vhdl_symbol* arch = declare(e->entity.scope, "rtl", SK_ARCHITECTURE);
     arch->architecture.scope = symtab_new_registered();
     arch->architecture.w9 = save_string("rtl text");
@@ -453,6 +453,7 @@ TEST_F(Qz0, StaleCachesAreNotUsed) {
          set_age(compiled_library_file(std_source.c_str()), 100);
        }},
       {"version word", [&] { patch_word(16, 15); }},
+      {"written with an earlier record layout", [&] { patch_word(20, 0); }},
       {"check word", [&] { patch_word(12, 1235); }},
       {"empty cache", [&] { spit(cache(), {}); }},
       {"no cache", [&] { fs::remove(cache()); }},
