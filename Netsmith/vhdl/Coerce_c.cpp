@@ -273,7 +273,7 @@ void type_string_aggregate(syntax_node* aggregate, vhdl_symbol* type, vhdl_symbo
 
 // The element count a choice adds to the highest offset (0 when none).
 int64_t evaluate_choice(syntax_node*& choice) {
-  if (choice->kind == NK_OTHERS || !is_static_expr_quiet(choice)) return 0;
+  if (choice->kind == NK_OTHERS || !is_static_node_quiet(choice)) return 0;
   syntax_node* value = static_value_of(choice);
   if (!value) return 0;
   value->next = choice->next;

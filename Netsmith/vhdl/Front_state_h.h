@@ -52,6 +52,7 @@ struct vhdl_front_state {
   const char* builtin_file;
   int32_t builtin_line;
   int32_t builtin_mode;  // analysing the built-in library sources
+  int32_t cache_not_written;  // a compiled library cache could not be written (noted once)
 
   // The other standard types the type checks compare against (bound when
   // package STANDARD has been analysed).

@@ -277,14 +277,16 @@ bool variable_target(const syntax_node* n) {
 
 }  // namespace
 
-bool node_any(const syntax_node* list, node_predicate predicate) {
+namespace {
+
+bool any_below(const syntax_node* top, bool with_next, node_predicate predicate) {
   std::vector<const syntax_node*> pending;
-  if (list) pending.push_back(list);
+  if (top) pending.push_back(top);
   std::vector<const syntax_node*> operands;
   while (!pending.empty()) {
     const syntax_node* n = pending.back();
     pending.pop_back();
-    if (n->next) pending.push_back(n->next);
+    if (n->next && (with_next || n != top)) pending.push_back(n->next);
     if (predicate(n)) return true;
     operands.clear();
     push_operands(n, operands);
@@ -293,11 +295,20 @@ bool node_any(const syntax_node* list, node_predicate predicate) {
   return false;
 }
 
+}  // namespace
+
+bool node_any(const syntax_node* list, node_predicate predicate) { return any_below(list, true, predicate); }
+
 bool is_static_expr(const syntax_node* expr) { return expr && !node_any(expr, non_static_leaf); }
 
 bool is_static_expr_quiet(const syntax_node* expr) {
   quiet_scope q;
   return is_static_expr(expr);
+}
+
+bool is_static_node_quiet(const syntax_node* node) {
+  quiet_scope q;
+  return node && !any_below(node, false, non_static_leaf);
 }
 
 bool is_globally_static(const syntax_node* expr) { return expr && !node_any(expr, not_globally_static_leaf); }

@@ -117,6 +117,7 @@ class cache_reader {
   std::vector<scope_table*> tables_;
   std::vector<std::array<uint32_t, 7>> cell_words_;  // lists, entries, pairs, encodings, attributes
   std::vector<void*> cells_;
+  std::vector<object_type> cell_types_;
   std::vector<char*> strings_;
   struct reference {
     uint32_t id, flag, path;
@@ -188,6 +189,7 @@ class cache_reader {
 
   uint32_t add_cell(uint32_t id, object_type type, void* cell, const std::array<uint32_t, 7>& words) {
     cells_.push_back(cell);
+    cell_types_.push_back(type);
     cell_words_.push_back(words);
     enter(id, type, cell, uint32_t(cells_.size() - 1));
     return uint32_t(cells_.size() - 1);
@@ -218,7 +220,7 @@ class cache_reader {
       case TAG_FILE_NAME: return parse_file_name(size, id);
       case TAG_SYMBOL: return parse_symbol(size, id);
       case TAG_TABLE: return parse_table(size, id);
-      case TAG_LIST_CELL: return parse_cell<2>(size, id, object_type::list_cell, sizeof(type_list));
+      case TAG_LIST_CELL: return parse_cell<2>(size, id, object_type::list_cell, 0);
       case TAG_TEMPLATE_ENTRY: return parse_cell<3>(size, id, object_type::entry, sizeof(group_template_entry));
       case TAG_TREE: return parse_tree(size, id);
       case TAG_REFERENCE: {
@@ -244,7 +246,9 @@ class cache_reader {
     if (size != 1) fail(read_fault::unexpected_tag);
     std::array<uint32_t, 7> words{};
     std::copy(w.begin(), w.end(), words.begin());
-    add_cell(id, type, mem_alloc_array(1, cell_size), words);
+    // List cells are the type lists' own (freed by type_list_free).
+    void* cell = type == object_type::list_cell ? type_list_new(nullptr) : mem_alloc_array(1, cell_size);
+    add_cell(id, type, cell, words);
   }
 
   void parse_file_header() {
@@ -647,7 +651,14 @@ class cache_reader {
       std::memset(n->raw, 0, sizeof n->raw);
       node_dispose(n);
     }
-    for (void* c : cells_) mem_release(c);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (cell_types_[i] != object_type::list_cell) {
+        mem_release(cells_[i]);
+        continue;
+      }
+      static_cast<type_list*>(cells_[i])->next = nullptr;
+      type_list_free(static_cast<type_list*>(cells_[i]));
+    }
     for (char* t : strings_) mem_release(t);
   }
 };

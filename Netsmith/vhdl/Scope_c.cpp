@@ -277,10 +277,21 @@ void check_redeclaration(vhdl_symbol* symbol) {
   warn_ss(115, symbol->name, token_name(symbol->kind));
 }
 
+std::string homograph_name(const char* name) {
+  return "$$" + std::to_string(++state().anonymous_types) + "$" + (name ? name : "");
+}
+
 vhdl_symbol* declare_symbol(const char* name, vhdl_kind kind) {
   vhdl_symbol* symbol = scope_declare(name);
-  bool completes_deferred = symbol->kind == SK_CONSTANT && kind == SK_CONSTANT && !symbol->object.init;
-  if (!completes_deferred) check_redeclaration(symbol);
+  // An array constant keeps its value in its declaration, not in the symbol.
+  bool completes_deferred = symbol->kind == SK_CONSTANT && kind == SK_CONSTANT && !symbol->object.init &&
+                            symbol->object.mode_flavour == MODE_DEFERRED;
+  if (!completes_deferred && symbol->kind != SK_NEW) {
+    check_redeclaration(symbol);
+    // The symbol keeps what its first declaration gave it; the new one is
+    // declared apart, under an internal name.
+    symbol = symtab_lookup(scope_current(), homograph_name(name).c_str(), true);
+  }
   symbol->kind = kind;
   return symbol;
 }
@@ -416,6 +427,7 @@ void check_completeness(scope_table* table) {
 
 void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int32_t flag, syntax_node* first,
                      syntax_node* second) {
+  mem_release_at_end unit_text{unit_name}, closing_text{closing_name};
   if (!unit_name) msg_internal_error("missing lib unit name", nullptr);
   vhdl_front_state& s = state();
   vhdl_symbol* symbol = flag ? scope_lookup(unit_name) : symtab_lookup(library_table(), unit_name, false);
@@ -444,8 +456,6 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
     node_release(unit);
     node_release(first);
     node_release(second);
-    mem_release(unit_name);
-    mem_release(closing_name);
     throw;
   }
   switch (symbol ? symbol->kind : 0) {
@@ -487,8 +497,6 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
   node_release(unit);
   node_release(first);
   node_release(second);
-  mem_release(unit_name);
-  mem_release(closing_name);
 }
 
 syntax_node* check_name_kinds(syntax_node* names, vhdl_kind expected) {
@@ -508,7 +516,8 @@ syntax_node* check_name_kinds(syntax_node* names, vhdl_kind expected) {
         },
         &c);
     syntax_node* result = nullptr;
-    for (vhdl_symbol* s : c.found) result = node_list_append(result, name_node(s, names));
+    node_list_appender append(result);
+    for (vhdl_symbol* s : c.found) append.add(name_node(s, names));
     node_dispose(names);
     return result;
   }

@@ -165,7 +165,8 @@ bool is_wait(const syntax_node* n) { return n->kind == NK_WAIT; }
 // Copies of every name of a signal in the tree.
 syntax_node* signal_names(const syntax_node* tree) {
   syntax_node* names = nullptr;
-  for (const syntax_node* n : find_all(tree, is_signal_name)) names = node_list_append(names, node_dup_one(n));
+  node_list_appender append(names);
+  for (const syntax_node* n : find_all(tree, is_signal_name)) append.add(node_dup_one(n));
   return names;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
 #include "frame/syMessagePump.h"
+#include "vhdl/Block_store_h.h"
 #include "vhdl/Symtab_c.h"
 
 namespace {
@@ -24,10 +25,19 @@ void count_operation() {
   }
 }
 
+constinit block_store g_nodes;  // every live node
+int64_t g_orphans_freed = 0;     // for the life of the library
+
 syntax_node* allocate_node() {
   ++state().live_nodes;
   count_operation();
-  return static_cast<syntax_node*>(mem_alloc_array(1, sizeof(syntax_node)));
+  return static_cast<syntax_node*>(g_nodes.allocate(sizeof(syntax_node)));
+}
+
+void free_node(syntax_node* n) {
+  n->kind = 0;
+  g_nodes.release(n);
+  --state().live_nodes;
 }
 
 void* word_at(syntax_node* node, int index) { return &node->raw[index]; }
@@ -191,9 +201,7 @@ void node_dispose(syntax_node* list) {
       free_own_parts(n, layout, pending);
       if (n->bits) pending.push_back(n->bits);
       syntax_node* next = n->next;
-      n->kind = 0;
-      mem_release(n);
-      --state().live_nodes;
+      free_node(n);
       n = next;
     }
   }
@@ -202,6 +210,24 @@ void node_dispose(syntax_node* list) {
 void node_release(syntax_node* node) {
   if (node) node_dispose(node);
 }
+
+int32_t node_store_release() {
+  int32_t freed = 0;
+  while (auto* n = static_cast<syntax_node*>(g_nodes.first())) {
+    // Its children are in the store as well: only its own texts and lists.
+    if (const node_layout* layout = node_layout_of(n->kind))
+      for (int i = 0; i < NODE_KIND_WORDS; ++i) {
+        if (layout->words[i] == word_role::list) type_list_free(*static_cast<type_list**>(word_at(n, i)));
+        if (layout->words[i] == word_role::text) mem_release(*static_cast<char**>(word_at(n, i)));
+      }
+    free_node(n);
+    ++freed;
+  }
+  g_orphans_freed += freed;
+  return freed;
+}
+
+int64_t node_store_orphans_freed() { return g_orphans_freed; }
 
 void node_reset_counters() {
   state().live_nodes = 0;

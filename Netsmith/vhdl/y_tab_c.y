@@ -21,6 +21,7 @@
 %define api.pure full
 %define api.prefix {vy}
 %parse-param {parse_context* ctx}
+%lex-param {parse_context* ctx}
 %expect 0
 
 %code requires {
@@ -77,7 +78,7 @@ static bool operator_name(const std::string& text);
 static void act_constraint(parse_context* ctx, int message);
 
 // The generated parser's own names; they call the lexer's.
-static int vylex(VYSTYPE*);
+static int vylex(VYSTYPE*, parse_context* ctx);
 static void vyerror(parse_context*, const char* text);
 
 // The stacks live in the parse's own frame: never grown, never allocated.
@@ -125,7 +126,6 @@ static void process_head_begin(parse_context* ctx);
 static void statement_label(parse_context* ctx);
 static syntax_node* list_push(syntax_node* reversed, syntax_node* items);
 static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry);
-static void entries_free(group_template_entry* list);
 }
 
 %union {
@@ -136,7 +136,7 @@ static void entries_free(group_template_entry* list);
 }
 
 %destructor { node_release($$); } <node>
-%destructor { entries_free($$); } <entries>
+%destructor { group_template_entries_free($$); } <entries>
 
 /* Delimiters. */
 %token AMPERSAND 258 "&"
@@ -209,6 +209,9 @@ static void entries_free(group_template_entry* list);
 %type <code> shift_operator adding_operator multiplying_operator sign entity_class
 %type <code> subprogram_kind subprogram_kind_opt function_purity_opt guarded_opt
 
+%type <node> ident_items use_name_items configuration_item_list label_items interface_items
+%type <node> enumeration_literal_items secondary_unit_items element_declaration_items entity_designator_items
+%type <node> name_items selected_waveform_items waveform_element_items case_alternative_items choice_items
 %type <node> ident_list use_name use_name_list suffix generic_clause_opt generic_clause port_clause_opt port_clause
 %type <node> entity_statement_part entity_statement_items entity_statement labelled_entity_statement
 %type <node> plain_entity_statement
@@ -282,8 +285,12 @@ library_clause
   ;
 
 ident_list
-  : ident                                     { ACT($$ = ident_node($1)); }
-  | ident_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
+  : ident_items                               { ACT($$ = node_list_reverse($1)); }
+  ;
+
+ident_items
+  : ident                                     { ACT($$ = list_push(nullptr, ident_node($1))); }
+  | ident_items "," ident                     { ACT($$ = list_push($1, ident_node($3))); }
   ;
 
 use_clause
@@ -291,8 +298,12 @@ use_clause
   ;
 
 use_name_list
-  : use_name
-  | use_name_list "," use_name                { ACT($$ = node_list_append($1, $3)); }
+  : use_name_items                            { ACT($$ = node_list_reverse($1)); }
+  ;
+
+use_name_items
+  : use_name                                  { ACT($$ = list_push(nullptr, $1)); }
+  | use_name_items "," use_name               { ACT($$ = list_push($1, $3)); }
   ;
 
 use_name
@@ -474,8 +485,12 @@ use_clauses
   ;
 
 configuration_items
+  : configuration_item_list                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+configuration_item_list
   : %empty                                    { $$ = nullptr; }
-  | configuration_items configuration_item    { ACT($$ = node_list_append($1, $2)); }
+  | configuration_item_list configuration_item { ACT($$ = list_push($1, $2)); }
   ;
 
 configuration_item
@@ -510,8 +525,12 @@ instantiation_list
   ;
 
 label_list
-  : ident                                     { ACT($$ = ident_node($1)); }
-  | label_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
+  : label_items                               { ACT($$ = node_list_reverse($1)); }
+  ;
+
+label_items
+  : ident                                     { ACT($$ = list_push(nullptr, ident_node($1))); }
+  | label_items "," ident                     { ACT($$ = list_push($1, ident_node($3))); }
   ;
 
 /* A binding indication with at least one of its three parts: the maps of
@@ -739,8 +758,12 @@ formal_parameter_part_opt
 
 /* Interface lists of ports, generics and parameters. */
 interface_list
-  : interface_declaration
-  | interface_list ";" interface_declaration  { ACT($$ = node_list_append($1, $3)); }
+  : interface_items                           { ACT($$ = node_list_reverse($1)); }
+  ;
+
+interface_items
+  : interface_declaration                     { ACT($$ = list_push(nullptr, $1)); }
+  | interface_items ";" interface_declaration { ACT($$ = list_push($1, $3)); }
   ;
 
 interface_declaration
@@ -800,8 +823,12 @@ type_declaration
   ;
 
 enumeration_literals
-  : enumeration_literal
-  | enumeration_literals "," enumeration_literal   { ACT($$ = node_list_append($1, $3)); }
+  : enumeration_literal_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+enumeration_literal_items
+  : enumeration_literal                       { ACT($$ = list_push(nullptr, $1)); }
+  | enumeration_literal_items "," enumeration_literal { ACT($$ = list_push($1, $3)); }
   ;
 
 enumeration_literal
@@ -810,8 +837,12 @@ enumeration_literal
   ;
 
 secondary_units
+  : secondary_unit_items                      { ACT($$ = node_list_reverse($1)); }
+  ;
+
+secondary_unit_items
   : %empty                                    { $$ = nullptr; }
-  | secondary_units ident "=" physical_literal ";"   { ACT($$ = node_list_append($1, physical_unit($2, $4))); }
+  | secondary_unit_items ident "=" physical_literal ";" { ACT($$ = list_push($1, physical_unit($2, $4))); }
   ;
 
 /* A multiplier: the number, followed by the name of the unit it counts. */
@@ -831,8 +862,12 @@ index_definition
   ;
 
 element_declarations
-  : element_declaration
-  | element_declarations element_declaration  { ACT($$ = node_list_append($1, $2)); }
+  : element_declaration_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+element_declaration_items
+  : element_declaration                       { ACT($$ = list_push(nullptr, $1)); }
+  | element_declaration_items element_declaration { ACT($$ = list_push($1, $2)); }
   ;
 
 element_declaration
@@ -981,8 +1016,12 @@ entity_name_list
   ;
 
 entity_designators
-  : entity_designator
-  | entity_designators "," entity_designator  { ACT($$ = node_list_append($1, $3)); }
+  : entity_designator_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+entity_designator_items
+  : entity_designator                         { ACT($$ = list_push(nullptr, $1)); }
+  | entity_designator_items "," entity_designator { ACT($$ = list_push($1, $3)); }
   ;
 
 entity_designator
@@ -1027,8 +1066,12 @@ guarded_signal_list
   ;
 
 name_list
-  : name
-  | name_list "," name                        { ACT($$ = node_list_append($1, $3)); }
+  : name_items                                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+name_items
+  : name                                      { ACT($$ = list_push(nullptr, $1)); }
+  | name_items "," name                       { ACT($$ = list_push($1, $3)); }
   ;
 
 /* Groups. */
@@ -1211,8 +1254,12 @@ selected_signal_assignment
   ;
 
 selected_waveforms
-  : waveform WHEN choices                     { ACT($$ = build_when($3, $1)); }
-  | selected_waveforms "," waveform WHEN choices   { ACT($$ = node_list_append($1, build_when($5, $3))); }
+  : selected_waveform_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+selected_waveform_items
+  : waveform WHEN choices                     { ACT($$ = list_push(nullptr, build_when($3, $1))); }
+  | selected_waveform_items "," waveform WHEN choices { ACT($$ = list_push($1, build_when($5, $3))); }
   ;
 
 signal_options
@@ -1317,8 +1364,12 @@ waveform
   ;
 
 waveform_elements
-  : waveform_element
-  | waveform_elements "," waveform_element    { ACT($$ = node_list_append($1, $3)); }
+  : waveform_element_items                    { ACT($$ = node_list_reverse($1)); }
+  ;
+
+waveform_element_items
+  : waveform_element                          { ACT($$ = list_push(nullptr, $1)); }
+  | waveform_element_items "," waveform_element { ACT($$ = list_push($1, $3)); }
   ;
 
 waveform_element
@@ -1361,8 +1412,12 @@ case_statement
   ;
 
 case_alternatives
-  : case_alternative
-  | case_alternatives case_alternative        { ACT($$ = node_list_append($1, $2)); }
+  : case_alternative_items                    { ACT($$ = node_list_reverse($1)); }
+  ;
+
+case_alternative_items
+  : case_alternative                          { ACT($$ = list_push(nullptr, $1)); }
+  | case_alternative_items case_alternative   { ACT($$ = list_push($1, $2)); }
   ;
 
 case_alternative
@@ -1449,9 +1504,13 @@ actual
 
 /* "!" is the replacement character of "|". */
 choices
-  : choice
-  | choices "|" choice                        { ACT($$ = node_list_append($1, $3)); }
-  | choices "!" choice                        { ACT($$ = node_list_append($1, $3)); }
+  : choice_items                              { ACT($$ = node_list_reverse($1)); }
+  ;
+
+choice_items
+  : choice                                    { ACT($$ = list_push(nullptr, $1)); }
+  | choice_items "|" choice                   { ACT($$ = list_push($1, $3)); }
+  | choice_items "!" choice                   { ACT($$ = list_push($1, $3)); }
   ;
 
 choice
@@ -1679,9 +1738,10 @@ static void statement_label(parse_context* ctx) {
   ctx->label = nullptr;
 }
 
-// Long lists (declarations, statements, associations) are built in reverse,
-// one push per node, and turned round once they are complete, so that
-// reading n items costs O(n), not O(n^2).
+// Lists that can be long (declarations, statements, associations,
+// interfaces, names, choices, literals ...) are built in reverse, one push
+// per node, and turned round once they are complete, so that reading n
+// items costs O(n), not O(n^2).
 static syntax_node* list_push(syntax_node* reversed, syntax_node* items) {
   while (items) {
     syntax_node* next = items->next;
@@ -1700,21 +1760,23 @@ static group_template_entry* entries_append(group_template_entry* list, group_te
   return list;
 }
 
-static void entries_free(group_template_entry* list) {
-  while (list) {
-    group_template_entry* next = list->next;
-    mem_release(list);
-    list = next;
-  }
-}
-
 // The generator names its routines with the prefix through macros; below,
 // the names are the lexer's and the parser's own again.
 #undef yyparse
 #undef yylex
 #undef yyerror
 
-static int vylex(VYSTYPE*) { return yylex(); }
+// A report of the lexer that ends the run stops the parse as a syntax error
+// does, so that the values on the stack are freed; the end of the run is
+// passed on when the parse has returned.
+static int vylex(VYSTYPE*, parse_context* ctx) {
+  try {
+    return yylex();
+  } catch (...) {
+    ctx->failure = std::current_exception();
+    return VYerror;
+  }
+}
 
 // The generator's message for a full stack is the parser's overflow text.
 // The report waits until the parse has freed what its stack holds.

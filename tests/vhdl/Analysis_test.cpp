@@ -19,6 +19,7 @@
 
 #include "FrontEndHarness.h"
 #include "FrontTestSupport.h"
+#include "WholeRun.h"
 #include "mini_standard.h"
 #include "tool/LibraryDump.h"
 #include "vhdl/Build_c.h"
@@ -28,72 +29,9 @@
 #include "vhdl/syParser.h"
 
 namespace fs = std::filesystem;
+using namespace wholerun;
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-const std::string kLibraryFolder = fs::path(NETSMITH_SO).parent_path().string() + "/library/vhdl_lib";
-
-// A scratch folder that is the current folder while it lives.
-struct Scratch {
-  std::string path;
-  fs::path before = fs::current_path();
-  Scratch() {
-    char name[] = "/tmp/analysisXXXXXX";
-    path = mkdtemp(name);
-    fs::current_path(path);
-  }
-  ~Scratch() {
-    fs::current_path(before);
-    fs::remove_all(path);
-  }
-  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
-};
-
-// VENNICK_LIB for the life of the object.
-struct LibraryVariable {
-  std::string saved;
-  bool had;
-  explicit LibraryVariable(const std::string& folder) {
-    const char* v = std::getenv("VENNICK_LIB");
-    had = v != nullptr;
-    if (had) saved = v;
-    setenv("VENNICK_LIB", folder.c_str(), 1);
-  }
-  ~LibraryVariable() {
-    if (had) setenv("VENNICK_LIB", saved.c_str(), 1);
-    else unsetenv("VENNICK_LIB");
-  }
-};
-
-// A whole run with the real analysis phase; `printed` is what the run
-// printed (banner, progress, reports, totals).
-struct RunResult {
-  frontend::analysis_result result;
-  std::string printed;
-};
-
-RunResult run(const std::vector<std::string>& files, const std::string& options) {
-  fronttest::Sink sink;
-  PhaseStandIn before = frontend::analysis_driver();
-  frontend::analysis_driver() = nullptr;
-  RunResult r{frontend::analyse(files, options), ""};
-  frontend::analysis_driver() = before;
-  r.printed = sink.text;
-  return r;
-}
-
-bool printed_line(const RunResult& r, const std::string& line) {
-  return ("\n" + r.printed).find("\n" + line + "\n") != std::string::npos;
-}
 
 // ---- Files of a run --------------------------------------------------------
 
@@ -833,20 +771,6 @@ TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
 }
 
 // ---- The netsmith command ----------------------------------------------------------
-
-struct CommandResult {
-  int status;
-  std::string out;
-};
-
-// The command in the scratch folder with VENNICK_LIB unset, so that it
-// finds the library folder beside the library.
-CommandResult netsmith(const Scratch& dir, const std::string& arguments) {
-  std::string out = dir / "out.txt";
-  std::string command = "cd " + dir.path + " && env -u VENNICK_LIB " + NETSMITH_EXE + " " + arguments + " > " + out;
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out)};
-}
 
 TEST(AnalysisCommand, GoldensAndExitCodes) {
   Scratch dir;

@@ -225,11 +225,14 @@ TEST_F(Decl, StaticArrayConstantsTakeTheirValuesType) {
 }
 
 TEST_F(Decl, StdUlogicOfLibraryIeeeBecomesTheRunsType) {
+  // Each in a scope of its own: a second declaration in one scope is 115.
   auto declare_in = [&](const char* library, const char* type_name) {
     vhdl_state().current_library = symtab_lookup(library_, library, true);
     vhdl_state().current_library->kind = SK_LIBRARY;
+    scope_table* own = scope_push();
     define_type(type_name, node_list_append(build_undefined("u"), build_undefined("x")), TC_ENUMERATED, nullptr);
-    return symtab_lookup(user_, type_name, false);
+    scope_pop();
+    return symtab_lookup(own, type_name, false);
   };
   declare_in("work", "std_ulogic");
   EXPECT_EQ(vhdl_state().std_ulogic_type, nullptr);

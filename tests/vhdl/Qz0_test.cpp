@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -603,21 +604,43 @@ TEST_F(Qz0, ExternalSymbolsNeedAPath) {
   EXPECT_FALSE(fs::exists(cache()));
 }
 
-TEST_F(Qz0, WriteGoesThroughATemporaryFile) {
+// A cache that cannot be written fails nothing: the library came from its
+// text. The first one of a run is a note in the log, the others are quiet.
+TEST_F(Qz0, ACacheThatCannotBeWrittenIsOneNoteAndNoReport) {
   build_package(lib_, "p");
   library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
   std::vector<uint8_t> old = slurp(cache());
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  msg_set_log(log);
+  int notes = msg_note_count();
   // A cache name taken by a folder: the rename fails, nothing is left over.
   std::string blocked = file("blocked.vhd", "--\n");
   fs::create_directory(compiled_library_file(blocked.c_str()));
   fs::create_directory(compiled_library_file(blocked.c_str()) + "/inside");
-  std::string text = run_end_text([&] { library_cache_write(lib_, blocked.c_str(), nullptr, QZ0_FORMAT_VERSION); });
-  EXPECT_TRUE(printed("Disk is full")) << text;
-  // A folder that does not exist: the cache cannot be opened.
-  forget_reports();
-  text = run_end_text(
-      [&] { library_cache_write(lib_, (dir_ + "/none/x.vhd").c_str(), nullptr, QZ0_FORMAT_VERSION); });
-  EXPECT_TRUE(printed("Unable to write (compiled) library file")) << text;
+  library_cache_write(lib_, blocked.c_str(), nullptr, QZ0_FORMAT_VERSION);
+  // A folder that does not exist: the temporary cannot be created.
+  library_cache_write(lib_, (dir_ + "/none/x.vhd").c_str(), nullptr, QZ0_FORMAT_VERSION);
+  msg_set_log(nullptr);
+  std::rewind(log);
+  std::string logged;
+  for (int c; (c = std::fgetc(log)) != EOF;) logged += char(c);
+  std::fclose(log);
+  EXPECT_EQ(msg_report_count(), 0);
+  EXPECT_EQ(msg_note_count(), notes + 1);
+  std::string note = "NOTE: Compiled library cache '" + compiled_library_file(blocked.c_str()) +
+                     "' not written (Is a directory); the library is analysed from its source.";
+  std::string unwrapped;
+  for (std::size_t i = 0; i < logged.size(); ++i) {
+    if (logged.compare(i, 7, "\r\n     ") == 0) {  // the message unit's line breaks
+      unwrapped += ' ';
+      i += 6;
+      continue;
+    }
+    unwrapped += logged[i];
+  }
+  EXPECT_NE(unwrapped.find(note), std::string::npos) << logged;
+  EXPECT_EQ(unwrapped.find("none/x.qz0"), std::string::npos) << logged;
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) {
     ++files;
