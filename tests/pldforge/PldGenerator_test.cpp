@@ -144,7 +144,7 @@ TEST(PldForgePlugin, ConfigureThroughForgehostStoresTheLine) {
   std::string settings = dir / "s.json";
   TRun r = pldkit::Run({FORGEHOST_EXE, kDemo, "--configure", "PldForge", "--set", "MinimizeMethod=2", "--set",
                         "Jedec=unchecked", "--tab", "Output Formats", "--press", "OK", "--settings", settings,
-                        "--check-refs"});
+                        "--outdir", dir / "out", "--check-refs"});
   EXPECT_EQ(r.Exit, 0) << r.Err;
   EXPECT_EQ(r.Out, "DIALOG \"Configure PLD Compiler\" -> 1\n");
   std::string expected = kDefaultLine;
@@ -159,13 +159,14 @@ TEST(PldForgePlugin, CancelKeepsTheStoredLineAndAScriptForAControlThatIsNotThere
   const std::string stored = "Record=QuillonSettings|PldDeviceName=TST22|PldDeviceLibrary=TestLib|PldMinimizeMethod=3";
   WriteFile(settings, "{\"PLDNetlist\": [\"" + stored + "\"]}");
   TRun cancel = pldkit::Run({FORGEHOST_EXE, kDemo, "--configure", "PldForge", "--set", "KeepXOR=True", "--press",
-                             "Cancel", "--settings", settings});
+                             "Cancel", "--settings", settings, "--outdir", dir / "out"});
   EXPECT_EQ(cancel.Exit, 0) << cancel.Err;
   std::string line = ReadFile(settings);
   EXPECT_NE(line.find("|PldMinimizeMethod=3|PldDeviceName=TST22|PldDeviceLibrary=TestLib|"), std::string::npos) << line;
   EXPECT_NE(line.find("|PldKeepXOR=False|"), std::string::npos) << line;
   TRun wrong = pldkit::Run(
-      {FORGEHOST_EXE, kDemo, "--configure", "PldForge", "--set", "Nothing=1", "--press", "OK", "--settings", settings});
+      {FORGEHOST_EXE, kDemo, "--configure", "PldForge", "--set", "Nothing=1", "--press", "OK", "--settings", settings,
+       "--outdir", dir / "out"});
   EXPECT_NE(wrong.Exit, 0);
   EXPECT_NE(wrong.Err.find("\"Nothing\""), std::string::npos) << wrong.Err;
   EXPECT_EQ(ReadFile(settings), line);
