@@ -202,14 +202,10 @@ TPCBObject::TPoint TPCBObject::Corner(int index, std::int32_t margin) const {
   return TPoint{to_coordinate(cx + dx * c - dy * s), to_coordinate(cy + dx * s + dy * c)};
 }
 
-std::int32_t TPcbArc::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryArc(code, GetHandle(), base_, Arc);
-}
+std::int32_t TPcbArc::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryArc, Arc); }
 
 std::int32_t TPcbPad::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  std::int32_t result = PcbQueryPad(code, GetHandle(), base_, Pad);
+  std::int32_t result = SyncFields(code, PcbQueryPad, Pad);
   if (result != 0) return result;
   PcbQueryPadStackMode(code, GetHandle(), StackMode);
   if (StackMode != 2) return result;
@@ -227,35 +223,17 @@ std::int32_t TPcbPad::SyncWithServer(std::uint8_t code) {
   return result;
 }
 
-std::int32_t TPcbVia::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryVia(code, GetHandle(), base_, Via);
-}
+std::int32_t TPcbVia::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryVia, Via); }
 
-std::int32_t TPcbTrack::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryTrack(code, GetHandle(), base_, Track);
-}
+std::int32_t TPcbTrack::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryTrack, Track); }
 
-std::int32_t TPcbText::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryText(code, GetHandle(), base_, Text);
-}
+std::int32_t TPcbText::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryText, Text); }
 
-std::int32_t TPcbFill::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryFill(code, GetHandle(), base_, Fill);
-}
+std::int32_t TPcbFill::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryFill, Fill); }
 
-std::int32_t TPcbFromTo::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryFromTo(code, GetHandle(), base_, FromTo);
-}
+std::int32_t TPcbFromTo::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryFromTo, FromTo); }
 
-std::int32_t TPcbNet::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryNet(code, GetHandle(), base_, Net);
-}
+std::int32_t TPcbNet::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryNet, Net); }
 
 std::int32_t TPcbComponent::SyncWithServer(std::uint8_t code) {
   SyncBitFields(code);
@@ -269,18 +247,14 @@ std::int32_t TPcbComponent::SyncWithServer(std::uint8_t code) {
 
 std::string TPcbComponent::GetName() const { return DescribePcbObject(Component.NameHandle); }
 
-std::int32_t TPcbPolygon::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryPolygon(code, GetHandle(), base_, *Polygon);
-}
+std::int32_t TPcbPolygon::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryPolygon, *Polygon); }
 
 std::int32_t TPcbPolygon::GetVertexCount() const {
   return std::clamp(Polygon->VertexCount, 0, kPcbMaxPolygonVertices);
 }
 
 std::int32_t TPcbDimension::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  std::int32_t result = PcbQueryDimension(code, GetHandle(), base_, Dimension);
+  std::int32_t result = SyncFields(code, PcbQueryDimension, Dimension);
   result &= PcbQueryExtDimension(code, GetHandle(), ExtDimension);
   auto count = std::int32_t(References.size());
   PcbReferencesCount(code, GetHandle(), count);
@@ -291,13 +265,11 @@ std::int32_t TPcbDimension::SyncWithServer(std::uint8_t code) {
 }
 
 std::int32_t TPcbCoordinate::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryCoordinate(code, GetHandle(), base_, Coordinate);
+  return SyncFields(code, PcbQueryCoordinate, Coordinate);
 }
 
 std::int32_t TPCBObjectClass::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  std::int32_t result = PcbQueryClass(code, GetHandle(), base_, Class);
+  std::int32_t result = SyncFields(code, PcbQueryClass, Class);
   if (code == 0 || code == 2) {
     PcbRemoveAllMembersFromClass(GetHandle());
     for (const std::string& name : Members) PcbAddMemberToClass(GetHandle(), TPcbShortString::Of(name));
@@ -310,14 +282,10 @@ std::int32_t TPCBObjectClass::SyncWithServer(std::uint8_t code) {
   return result;
 }
 
-std::int32_t TPcbRule::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryRule(code, GetHandle(), base_, Rule);
-}
+std::int32_t TPcbRule::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryRule, Rule); }
 
 std::int32_t TPcbManualFromTo::SyncWithServer(std::uint8_t code) {
-  SyncBitFields(code);
-  return PcbQueryManualFromTo(code, GetHandle(), base_, ManualFromTo);
+  return SyncFields(code, PcbQueryManualFromTo, ManualFromTo);
 }
 
 namespace {

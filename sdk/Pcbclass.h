@@ -296,6 +296,14 @@ class TPCBObject {
  protected:
   TPCBObject(std::int32_t handle, std::uint8_t kind) : handle_(handle), kind_(kind) {}
   void SyncBitFields(std::uint8_t code);
+  // The bit fields, then a kind's query with the base record and its own.
+  template <class Record>
+  std::int32_t SyncFields(std::uint8_t code,
+                          std::int32_t (*query)(std::uint8_t, std::int32_t, TPcbPrimitiveRecord&, Record&),
+                          Record& fields) {
+    SyncBitFields(code);
+    return query(code, handle_, base_, fields);
+  }
 
   TPcbPrimitiveRecord base_;
 

@@ -324,7 +324,8 @@ TEST(PcbObject, ADimensionExchangesItsReferencePoints) {
   FakeArdeth server;
   server.ids[11] = 11;
   server.Answer(11, "References_Count", std::int32_t(3));
-  for (int i = 0; i < 3; ++i) server.Answer(11, "References_At " + std::to_string(i), TPcbDimensionReference{{i, i + 1, i + 2, i + 3}});
+  for (int i = 0; i < 3; ++i)
+    server.Answer(11, "References_At " + std::to_string(i), TPcbDimensionReference{{i, i + 1, i + 2, i + 3}});
   server.results["QueryDimension"] = 6;
   server.results["QueryExtDimension"] = 3;
   LoadPcbApiTable();
