@@ -1,9 +1,9 @@
 #include "PCBProcs.h"
 
-#include <algorithm>
-#include <cstring>
+#include <memory>
 
 #include "ApiTable.h"
+#include "Pcbclass.h"
 
 constexpr std::array<const char*, 238> kPcbApiNames = {
     "PcbApi_QueryFocusedPrimitive", "PcbApi_GetCurrentComponent", "PcbApi_GetCurrentBoardHandle",
@@ -107,6 +107,18 @@ std::int32_t query(std::size_t index, std::uint8_t code, std::int32_t handle, Re
 }
 
 template <class Record>
+std::int32_t object_query(std::size_t index, std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                          Record& fields, std::int32_t unbound = 0) {
+  auto fn = g_table.Get<TPcbObjectQuery<Record>>(index);
+  return fn ? fn(code, handle, &base, &fields) : unbound;
+}
+
+std::int32_t handle_call(std::size_t index, std::int32_t handle, std::int32_t unbound = 0) {
+  auto fn = g_table.Get<TPcbApi_HandleCall>(index);
+  return fn ? fn(handle) : unbound;
+}
+
+template <class Record>
 std::int32_t indexed(std::size_t index, std::uint8_t code, std::int32_t handle, std::int32_t at, Record& record) {
   auto fn = g_table.Get<TPcbIndexedQuery<Record>>(index);
   return fn ? fn(code, handle, at, &record) : 0;
@@ -118,14 +130,25 @@ void LoadPcbApiTable() { g_table.Bind(GetModuleHandleA("Ardeth.dll")); }
 
 FARPROC PcbApiSlot(std::size_t index) { return g_table.Slot(index); }
 
-void InitializeUnit_PCBProcs() { LoadPcbApiTable(); }
+namespace {
+std::unique_ptr<TPcbTrack> g_track;
+std::unique_ptr<TPcbComponent> g_component;
+}  // namespace
 
-void FinalizeUnit_PCBProcs() { g_table.Clear(); }
-
-void TPcbShortString::Assign(std::string_view text) {
-  Length = std::uint8_t(std::min<std::size_t>(text.size(), sizeof Chars));
-  std::memcpy(Chars, text.data(), Length);
+void InitializeUnit_PCBProcs() {
+  LoadPcbApiTable();
+  g_track = std::make_unique<TPcbTrack>(0);
+  g_component = std::make_unique<TPcbComponent>(0);
 }
+
+void FinalizeUnit_PCBProcs() {
+  g_component.reset();
+  g_track.reset();
+  g_table.Clear();
+}
+
+TPcbTrack* PcbProcsTrack() { return g_track.get(); }
+TPcbComponent* PcbProcsComponent() { return g_component.get(); }
 
 std::int32_t PcbGetBoardHandleFromFullFileName(const std::string& path) {
   auto fn = g_table.Get<TPcbApi_GetBoardHandleFromFullFileName>(slot("PcbApi_GetBoardHandleFromFullFileName"));
@@ -211,4 +234,168 @@ std::int32_t PcbQueryBoardLayerPairAt(std::uint8_t code, std::int32_t board, std
 std::int32_t PcbQueryBoardExternalDielectrics(std::uint8_t code, std::int32_t board,
                                               TPcbExternalDielectrics& record) {
   return query(slot("PcbApi_QueryBoardExternalDielectrics"), code, board, record);
+}
+
+// ---- Objects ----
+
+std::int32_t PcbGetObjectIdFromObjectHandle(std::int32_t handle) {
+  return handle_call(slot("PcbApi_GetObjectIdFromObjectHandle"), handle);
+}
+
+void PcbGetObjectBitField2(std::uint8_t code, std::int32_t handle, std::uint8_t& bits) {
+  query(slot("PcbApi_GetObjectBitField2"), code, handle, bits);
+}
+
+void PcbGetObjectBitField3(std::uint8_t code, std::int32_t handle, std::uint16_t& bits) {
+  query(slot("PcbApi_GetObjectBitField3"), code, handle, bits);
+}
+
+std::int32_t PcbQueryPrimitive(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base) {
+  return query(slot("PcbApi_QueryPrimitive"), code, handle, base);
+}
+
+std::int32_t PcbQueryArc(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base, TPcbArcRecord& arc) {
+  return object_query(slot("PcbApi_QueryArc"), code, handle, base, arc);
+}
+
+std::int32_t PcbQueryPad(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base, TPcbPadRecord& pad) {
+  return object_query(slot("PcbApi_QueryPad"), code, handle, base, pad);
+}
+
+std::int32_t PcbQueryPadStackMode(std::uint8_t code, std::int32_t handle, std::uint8_t& mode) {
+  return query(slot("PcbApi_QueryPadStackMode"), code, handle, mode);
+}
+
+std::int32_t PcbQueryPadOrViaShapeOnLayer(std::uint8_t code, std::int32_t handle, std::int32_t layer,
+                                          std::uint8_t& shape) {
+  return indexed(slot("PcbApi_QueryPadOrViaShapeOnLayer"), code, handle, layer, shape);
+}
+
+std::int32_t PcbQueryPadOrViaSizeOnLayer(std::uint8_t code, std::int32_t handle, std::int32_t layer,
+                                         TPcbPadSize& size) {
+  return indexed(slot("PcbApi_QueryPadOrViaSizeOnLayer"), code, handle, layer, size);
+}
+
+std::int32_t PcbSetPadShapeOnLayer(std::uint8_t code, std::int32_t handle, std::int32_t layer, std::uint8_t& shape) {
+  return indexed(slot("PcbApi_SetPadShapeOnLayer"), code, handle, layer, shape);
+}
+
+std::int32_t PcbSetPadSizeOnLayer(std::uint8_t code, std::int32_t handle, std::int32_t layer, TPcbPadSize& size) {
+  return indexed(slot("PcbApi_SetPadSizeOnLayer"), code, handle, layer, size);
+}
+
+std::int32_t PcbQueryVia(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base, TPcbViaRecord& via) {
+  return object_query(slot("PcbApi_QueryVia"), code, handle, base, via);
+}
+
+std::int32_t PcbQueryTrack(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                           TPcbTrackRecord& track) {
+  return object_query(slot("PcbApi_QueryTrack"), code, handle, base, track);
+}
+
+std::int32_t PcbQueryText(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base, TPcbTextRecord& text) {
+  return object_query(slot("PcbApi_QueryText"), code, handle, base, text);
+}
+
+std::int32_t PcbQueryFill(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base, TPcbFillRecord& fill) {
+  return object_query(slot("PcbApi_QueryFill"), code, handle, base, fill);
+}
+
+std::int32_t PcbQueryFromTo(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                            TPcbFromToRecord& fromTo) {
+  return object_query(slot("PcbApi_QueryFromTo"), code, handle, base, fromTo);
+}
+
+std::int32_t PcbQueryNet(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base, TPcbNetRecord& net) {
+  return object_query(slot("PcbApi_QueryNet"), code, handle, base, net);
+}
+
+std::int32_t PcbQueryComponentChannelOffset(std::uint8_t code, std::int32_t handle, std::int32_t& offset) {
+  return query(slot("PcbApi_QueryComponentChannelOffset"), code, handle, offset);
+}
+
+std::int32_t PcbQueryComponentKind(std::uint8_t code, std::int32_t handle, std::uint8_t& kind) {
+  return query(slot("PcbApi_QueryComponentKind"), code, handle, kind);
+}
+
+std::int32_t PcbQueryComponent(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                               TPcbComponentRecord& component) {
+  return object_query(slot("PcbApi_QueryComponent"), code, handle, base, component);
+}
+
+std::int32_t PcbQueryComponentEx(std::uint8_t code, std::int32_t handle, TPcbComponentExRecord& record) {
+  return query(slot("PcbApi_QueryComponentEx"), code, handle, record);
+}
+
+std::int32_t PcbQueryComponentSourceLinks(std::uint8_t code, std::int32_t handle, TPcbSourceLinks& links) {
+  return query(slot("PcbApi_QueryComponentSourceLinks"), code, handle, links);
+}
+
+std::int32_t PcbQueryPolygon(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                             TPcbPolygonRecord& polygon) {
+  return object_query(slot("PcbApi_QueryPolygon"), code, handle, base, polygon);
+}
+
+std::int32_t PcbQueryDimension(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                               TPcbDimensionRecord& dimension) {
+  return object_query(slot("PcbApi_QueryDimension"), code, handle, base, dimension);
+}
+
+std::int32_t PcbQueryExtDimension(std::uint8_t code, std::int32_t handle, TPcbExtDimensionRecord& record) {
+  return query(slot("PcbApi_QueryExtDimension"), code, handle, record);
+}
+
+std::int32_t PcbReferencesCount(std::uint8_t code, std::int32_t handle, std::int32_t& count) {
+  return query(slot("PcbApi_References_Count"), code, handle, count);
+}
+
+std::int32_t PcbReferencesAt(std::uint8_t code, std::int32_t handle, std::int32_t index,
+                             TPcbDimensionReference& reference) {
+  return indexed(slot("PcbApi_References_At"), code, handle, index, reference);
+}
+
+std::int32_t PcbQueryCoordinate(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                                TPcbCoordinateRecord& coordinate) {
+  return object_query(slot("PcbApi_QueryCoordinate"), code, handle, base, coordinate);
+}
+
+std::int32_t PcbQueryClass(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                           TPcbClassRecord& record) {
+  return object_query(slot("PcbApi_QueryClass"), code, handle, base, record);
+}
+
+std::int32_t PcbRemoveAllMembersFromClass(std::int32_t handle) {
+  return handle_call(slot("PcbApi_RemoveAllMembersFromClass"), handle, 1);
+}
+
+std::int32_t PcbAddMemberToClass(std::int32_t handle, const TPcbShortString& name) {
+  auto fn = g_table.Get<TPcbApi_AddMemberToClass>(slot("PcbApi_AddMemberToClass"));
+  return fn ? fn(handle, &name) : 1;
+}
+
+std::int32_t PcbGetMemberFromClassAt(std::int32_t handle, std::int32_t index, TPcbShortString& name) {
+  auto fn = g_table.Get<TPcbApi_GetMemberFromClassAt>(slot("PcbApi_GetMemberFromClassAt"));
+  return fn ? fn(handle, index, &name) : 1;
+}
+
+std::int32_t PcbQueryRule(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base, TPcbRuleRecord& rule) {
+  return object_query(slot("PcbApi_QueryRule"), code, handle, base, rule);
+}
+
+std::int32_t PcbQueryManualFromTo(std::uint8_t code, std::int32_t handle, TPcbPrimitiveRecord& base,
+                                  TPcbManualFromToRecord& record) {
+  return object_query(slot("PcbApi_QueryManualFromTo"), code, handle, base, record, 1);
+}
+
+std::int32_t PcbQueryObjectBoundingRectangle(std::int32_t handle, TPcbRect& rect) {
+  auto fn = g_table.Get<TPcbApi_QueryObjectBoundingRectangle>(slot("PcbApi_QueryObjectBoundingRectangle"));
+  return fn ? fn(handle, &rect) : 0;
+}
+
+std::int32_t PcbQueryObjectImportFromUser(std::int32_t handle) {
+  return handle_call(slot("PcbApi_QueryObjectImport_FromUser"), handle, 1);
+}
+
+std::int32_t PcbQueryObjectGraphicallyInvalidate(std::int32_t handle) {
+  return handle_call(slot("PcbApi_QueryObjectGraphicallyInvalidate"), handle);
 }

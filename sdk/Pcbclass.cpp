@@ -1,6 +1,9 @@
 #include "Pcbclass.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -145,4 +148,180 @@ std::string TPcbBoard::PairName(const TPcbLayerPairRecord& pair) const {
   std::string first = PcbLayerName(pair.Layer1), second = PcbLayerName(pair.Layer2);
   if (StackPosition(pair.Layer1) <= StackPosition(pair.Layer2)) return first + " - " + second;
   return second + " - " + first;
+}
+
+// ---- Board objects ----
+
+void TPCBObject::SyncBitFields(std::uint8_t code) {
+  PcbGetObjectBitField2(code, handle_, bits2_);
+  PcbGetObjectBitField3(code, handle_, bits3_);
+}
+
+std::int32_t TPCBObject::SyncWithServer(std::uint8_t code) {
+  SyncBitFields(code);
+  return PcbQueryPrimitive(code, handle_, base_);
+}
+
+void TPCBObject::GetBoundingRectangle(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2,
+                                      std::int32_t& y2) const {
+  TPcbRect rect;
+  PcbQueryObjectBoundingRectangle(handle_, rect);
+  x1 = rect.X1, y1 = rect.Y1, x2 = rect.X2, y2 = rect.Y2;
+}
+
+bool TPCBObject::ImportFromUser() { return PcbQueryObjectImportFromUser(handle_) == 0; }
+
+void TPCBObject::GraphicallyInvalidate() { PcbQueryObjectGraphicallyInvalidate(handle_); }
+
+// Selection and hiding show on the board at once.
+void TPCBObject::SetSelected(bool on) {
+  SetBit(base_.Attributes, 0x0001, on);
+  SyncWithServer(0);
+}
+
+void TPCBObject::SetHidden(bool on) {
+  SetBit(bits3_, 0x0001, on);
+  SyncWithServer(0);
+}
+
+TPCBObject::TPoint TPCBObject::Corner(int index, std::int32_t margin) const {
+  std::int32_t x1, y1, x2, y2;
+  GetBoundingRectangle(x1, y1, x2, y2);
+  double left = double(x1) - margin, bottom = double(y1) - margin;
+  double right = double(x2) + margin, top = double(y2) + margin;
+  const double xs[4] = {left, right, right, left}, ys[4] = {bottom, bottom, top, top};
+  double cx = (double(x1) + double(x2)) / 2, cy = (double(y1) + double(y2)) / 2;
+  double angle = GetRotation() * M_PI / 180, c = std::cos(angle), s = std::sin(angle);
+  double dx = xs[index] - cx, dy = ys[index] - cy;
+  // Rounded half to even; a corner beyond the coordinate range stays at its end.
+  auto to_coordinate = [](double v) {
+    v = std::clamp(std::nearbyint(v), double(std::numeric_limits<std::int32_t>::min()),
+                   double(std::numeric_limits<std::int32_t>::max()));
+    return std::int32_t(v);
+  };
+  return TPoint{to_coordinate(cx + dx * c - dy * s), to_coordinate(cy + dx * s + dy * c)};
+}
+
+std::int32_t TPcbArc::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryArc, Arc); }
+
+std::int32_t TPcbPad::SyncWithServer(std::uint8_t code) {
+  std::int32_t result = SyncFields(code, PcbQueryPad, Pad);
+  if (result != 0) return result;
+  PcbQueryPadStackMode(code, GetHandle(), StackMode);
+  if (StackMode != 2) return result;
+  for (int layer = 1; layer <= kPcbSignalLayers; ++layer) {
+    std::uint8_t& shape = LayerShapes[std::size_t(layer - 1)];
+    TPcbPadSize& size = LayerSizes[std::size_t(layer - 1)];
+    if (code == 1) {
+      PcbQueryPadOrViaShapeOnLayer(code, GetHandle(), layer, shape);
+      PcbQueryPadOrViaSizeOnLayer(code, GetHandle(), layer, size);
+    } else {
+      PcbSetPadShapeOnLayer(code, GetHandle(), layer, shape);
+      PcbSetPadSizeOnLayer(code, GetHandle(), layer, size);
+    }
+  }
+  return result;
+}
+
+std::int32_t TPcbVia::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryVia, Via); }
+
+std::int32_t TPcbTrack::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryTrack, Track); }
+
+std::int32_t TPcbText::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryText, Text); }
+
+std::int32_t TPcbFill::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryFill, Fill); }
+
+std::int32_t TPcbFromTo::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryFromTo, FromTo); }
+
+std::int32_t TPcbNet::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryNet, Net); }
+
+std::int32_t TPcbComponent::SyncWithServer(std::uint8_t code) {
+  SyncBitFields(code);
+  PcbQueryComponentChannelOffset(code, GetHandle(), ChannelOffset);
+  PcbQueryComponentKind(code, GetHandle(), ComponentKind);
+  std::int32_t result = PcbQueryComponent(code, GetHandle(), base_, Component);
+  PcbQueryComponentEx(code, GetHandle(), ComponentEx);
+  PcbQueryComponentSourceLinks(code, GetHandle(), SourceLinks);
+  return result;
+}
+
+std::string TPcbComponent::GetName() const { return DescribePcbObject(Component.NameHandle); }
+
+std::int32_t TPcbPolygon::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryPolygon, *Polygon); }
+
+std::int32_t TPcbPolygon::GetVertexCount() const {
+  return std::clamp(Polygon->VertexCount, 0, kPcbMaxPolygonVertices);
+}
+
+std::int32_t TPcbDimension::SyncWithServer(std::uint8_t code) {
+  std::int32_t result = SyncFields(code, PcbQueryDimension, Dimension);
+  result &= PcbQueryExtDimension(code, GetHandle(), ExtDimension);
+  auto count = std::int32_t(References.size());
+  PcbReferencesCount(code, GetHandle(), count);
+  if (code == 1) References.resize(std::size_t(std::clamp(count, 0, kPcbMaxDimensionReferences)));
+  for (std::size_t i = 0; i < References.size(); ++i)
+    PcbReferencesAt(code, GetHandle(), std::int32_t(i), References[i]);
+  return result;
+}
+
+std::int32_t TPcbCoordinate::SyncWithServer(std::uint8_t code) {
+  return SyncFields(code, PcbQueryCoordinate, Coordinate);
+}
+
+std::int32_t TPCBObjectClass::SyncWithServer(std::uint8_t code) {
+  std::int32_t result = SyncFields(code, PcbQueryClass, Class);
+  if (code == 0 || code == 2) {
+    PcbRemoveAllMembersFromClass(GetHandle());
+    for (const std::string& name : Members) PcbAddMemberToClass(GetHandle(), TPcbShortString::Of(name));
+    return result;
+  }
+  // Read anew, so a second read does not repeat the members.
+  Members.clear();
+  TPcbShortString name;
+  for (std::int32_t i = 0; PcbGetMemberFromClassAt(GetHandle(), i, name) != 1; ++i) Members.push_back(name.Str());
+  return result;
+}
+
+std::int32_t TPcbRule::SyncWithServer(std::uint8_t code) { return SyncFields(code, PcbQueryRule, Rule); }
+
+std::int32_t TPcbManualFromTo::SyncWithServer(std::uint8_t code) {
+  return SyncFields(code, PcbQueryManualFromTo, ManualFromTo);
+}
+
+namespace {
+
+std::unique_ptr<TPCBObject> new_object(std::uint8_t kind, std::int32_t handle) {
+  switch (kind) {
+    case kPcbArc: return std::make_unique<TPcbArc>(handle);
+    case kPcbPad: return std::make_unique<TPcbPad>(handle);
+    case kPcbVia: return std::make_unique<TPcbVia>(handle);
+    case kPcbTrack: return std::make_unique<TPcbTrack>(handle);
+    case kPcbText: return std::make_unique<TPcbText>(handle);
+    case kPcbFill: return std::make_unique<TPcbFill>(handle);
+    case kPcbFromTo: return std::make_unique<TPcbFromTo>(handle);
+    case kPcbNet: return std::make_unique<TPcbNet>(handle);
+    case kPcbComponent: return std::make_unique<TPcbComponent>(handle);
+    case kPcbPolygon: return std::make_unique<TPcbPolygon>(handle);
+    case kPcbDimension: return std::make_unique<TPcbDimension>(handle);
+    case kPcbCoordinate: return std::make_unique<TPcbCoordinate>(handle);
+    case kPcbObjectClass: return std::make_unique<TPCBObjectClass>(handle);
+    case kPcbRule: return std::make_unique<TPcbRule>(handle);
+    case kPcbManualFromTo: return std::make_unique<TPcbManualFromTo>(handle);
+    case kPcbBoardOutline: return std::make_unique<TPcbBoardOutline>(handle);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPCBObject> CreatePcbObject(std::int32_t handle) {
+  auto object = new_object(std::uint8_t(PcbGetObjectIdFromObjectHandle(handle) & 0x7F), handle);
+  if (object) object->SyncWithServer(1);
+  return object;
+}
+
+std::string DescribePcbObject(std::int32_t handle) {
+  if (handle == 0) return {};
+  auto object = CreatePcbObject(handle);
+  return object ? object->GetText() : std::string();
 }

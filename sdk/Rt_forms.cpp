@@ -318,10 +318,10 @@ void ApplyServerStyle(TServerDialog& dialog, TComponent* component) {
   if (auto* edit = dynamic_cast<TCustomXPEdit*>(component)) {
     TWinControl* parent = edit->Parent();
     if (dynamic_cast<TTeGroupBox*>(parent) || dynamic_cast<TFrame*>(parent)) {
-      edit->Colors.FrameColor = clBtnShadow;
+      edit->Colors.SetFrameColor(clBtnShadow);
       edit->Colors.SetColor(clWindow);
       edit->Font.Color = clWindowText;
-      edit->Transparent = false;
+      edit->SetTransparent(false);
     } else {
       edit->Font.Color = clBlue;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Rt_Util.h"
+#include "ui/Controls.h"
 
 namespace {
 
@@ -44,4 +45,10 @@ int CompareAlphaNumeric(std::string_view a, std::string_view b) {
     std::string ca = next_chunk(ra), cb = next_chunk(rb);
     if ((ca.empty() && cb.empty()) || !SameText(ca, cb)) return sign(CompareText(ca, cb));
   }
+}
+
+bool ControlAndParentsEnabled(const TControl& control) {
+  for (const TControl* c = &control; c; c = c->Parent())
+    if (!c->Enabled) return false;
+  return true;
 }

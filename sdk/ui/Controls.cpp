@@ -5,6 +5,13 @@
 #include "Rt_Util.h"
 #include "ui/Forms.h"
 
+namespace {
+bool g_shift_down = false;
+}  // namespace
+
+bool ShiftKeyDown() { return g_shift_down; }
+void SetShiftKeyDown(bool down) { g_shift_down = down; }
+
 // ---- TComponent ----
 
 TComponent::~TComponent() {

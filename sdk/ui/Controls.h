@@ -38,6 +38,22 @@ class EInvalidOperation : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Keys and mouse buttons as the controls receive them.
+enum : int { VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+             VK_INSERT = 0x2D, VK_DELETE = 0x2E };
+using TShiftState = unsigned;
+enum : TShiftState { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crIBeam = -4;
+
+// Whether the Shift key is down right now, as a control asks the keyboard
+// while it handles a key or the mouse. There is no keyboard here: a driver
+// or test says when the key is down.
+bool ShiftKeyDown();
+void SetShiftKeyDown(bool down);
+
 class TComponent;
 using TNotifyEvent = std::function<void(TComponent* sender)>;
 

@@ -44,6 +44,10 @@ void TComboBox::Select(int index) {
 void TEdit::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
+  TextChanged();
+}
+
+void TEdit::TextChanged() {
   if (OnChange) OnChange(this);
 }
 

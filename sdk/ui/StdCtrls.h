@@ -80,8 +80,12 @@ class TEdit : public TWinControl {
   bool ReadOnly = false;
   TNotifyEvent OnChange;
   const std::string& Text() const { return text_; }
-  // A change fires OnChange.
+  // A change calls TextChanged.
   void SetText(const std::string& text);
+
+ protected:
+  // After every change of the text: fires OnChange.
+  virtual void TextChanged();
 
  private:
   std::string text_;

@@ -384,16 +384,16 @@ TEST(ServerDialog, StylesEveryControlItHolds) {
   EXPECT_EQ(group.ThemeEngine, d.ThemeEngine());
   EXPECT_EQ(plainBox.Height, 20);
   for (TCustomXPEdit* e : {&onGroup, &onFrame}) {
-    EXPECT_EQ(e->Colors.FrameColor, clBtnShadow) << e->Name();
+    EXPECT_EQ(e->Colors.FrameColor(), clBtnShadow) << e->Name();
     EXPECT_EQ(e->Colors.Color(), clWindow) << e->Name();
     EXPECT_EQ(e->Color, clWindow) << e->Name();
     EXPECT_EQ(e->Font.Color, clWindowText) << e->Name();
-    EXPECT_FALSE(e->Transparent) << e->Name();
+    EXPECT_FALSE(e->Transparent()) << e->Name();
   }
   for (TCustomXPEdit* e : {&onPanel, &onPlain}) {
     EXPECT_EQ(e->Font.Color, clBlue) << e->Name();
-    EXPECT_EQ(e->Colors.FrameColor, 12164479) << e->Name();
-    EXPECT_TRUE(e->Transparent) << e->Name();
+    EXPECT_EQ(e->Colors.FrameColor(), 12164479) << e->Name();
+    EXPECT_TRUE(e->Transparent()) << e->Name();
   }
 }
 

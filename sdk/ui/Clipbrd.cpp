@@ -1,0 +1,6 @@
+#include "ui/Clipbrd.h"
+
+TClipboard& Clipboard() {
+  static TClipboard clipboard;
+  return clipboard;
+}
