@@ -152,8 +152,6 @@ vhdl_symbol* elaborated(const vhdl_symbol* analysed) {
   return e;
 }
 
-// The analysed object is sized; a signal gets its elaborated copy under
-// the prefix.
 // Objects and scalar types are sized; other declarations (attributes,
 // components, subprograms, aliases) need nothing here.
 void size_object(const syntax_node* declaration) {
@@ -163,6 +161,8 @@ void size_object(const syntax_node* declaration) {
   width_symbol(copy.node, 0);
 }
 
+// The analysed object is sized; a signal gets its elaborated copy under
+// the prefix.
 vhdl_symbol* declare_object(syntax_node* declaration) {
   size_object(declaration);
   vhdl_symbol* s = declaration->declaration.symbol;
