@@ -182,6 +182,14 @@ const ModelCase kModels[] = {
      ".names s\n1\n.names b/q\n.names r<1>\n1\n.names d/q\n",
      {"NOTE: Signal 's' is used but not assigned and is driven by its default value.",
       "NOTE: Signal 'r' is used but not assigned"}},
+    {"output ports with initial values",
+     "entity top is port (z: out bit := '1'; v: out bit_vector(0 to 2) := \"110\";"
+     " w: buffer bit_vector(2 downto 1) := (others => '1')); end;\n"
+     "architecture a of top is begin end;\n",
+     ".model top\n.outputs z\n.outputs v<0>\n.outputs v<1>\n.outputs v<2>\n.outputs w<2>\n.outputs w<1>\n",
+     ".model top\n.outputs z\n.outputs v<0>\n.outputs v<1>\n.outputs v<2>\n.outputs w<2>\n.outputs w<1>\n"
+     ".names z\n1\n.names v<0>\n1\n.names v<1>\n1\n.names v<2>\n.names w<2>\n1\n.names w<1>\n1\n",
+     {"NOTE: Port 'z' is not assigned", "NOTE: Port 'w' is not assigned"}},
     {"a constant actual on an input",
      "entity top is port (z: out bit); end;\n"
      "architecture a of top is begin\n"
