@@ -489,3 +489,58 @@ syntax_node* expand_eval_static(syntax_node* expression, int32_t mode) {
   if (!expression) return nullptr;
   return eval_static(expression, mode);
 }
+
+namespace {
+
+int32_t constant_bit_count(const syntax_node* c) { return c->constant.high_bit < 0 ? 32 : c->constant.high_bit + 1; }
+
+bool is_plain_constant(const syntax_node* c) { return c->kind == NK_CONSTANT && c->constant.special == 0; }
+
+// The bits of a chain of constants, lowest first.
+std::vector<bool> chain_bits_of(const syntax_node* chain) {
+  std::vector<bool> bits;
+  for (const syntax_node* c = chain; c && c->kind == NK_CONSTANT; c = c->bits)
+    for (int32_t i = 0, n = constant_bit_count(c); i < n; ++i) bits.push_back(i < 32 && (uint32_t(c->constant.value) >> i) & 1);
+  return bits;
+}
+
+}  // namespace
+
+syntax_node* bitpack(syntax_node* value) {
+  if (!value) return nullptr;
+  for (const syntax_node* c = value; c; c = c->bits)
+    if (!is_plain_constant(c)) return value;
+  std::vector<bool> bits = chain_bits_of(value);
+  syntax_node* packed = nullptr;
+  syntax_node** tail = &packed;
+  for (std::size_t from = 0; from < bits.size(); from += 32) {
+    std::size_t n = std::min<std::size_t>(32, bits.size() - from);
+    syntax_node* word = node_new_at(NK_CONSTANT, value);
+    uint32_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v |= uint32_t(bits[from + i]) << i;
+    word->constant.value = int32_t(v);
+    word->constant.high_bit = int32_t(n) - 1;
+    *tail = word;
+    tail = &word->bits;
+  }
+  if (!packed) return value;  // no bits at all: nothing to pack
+  packed->constant.type = value->constant.type;
+  packed->next = value->next;
+  value->next = nullptr;
+  node_dispose(value);
+  return packed;
+}
+
+std::string constant_to_string(const syntax_node* value) {
+  const syntax_node* first = value;
+  while (first && first->kind != NK_CONSTANT) first = first->next;
+  if (!first) return "";
+  std::vector<bool> bits = chain_bits_of(first);
+  std::string text;
+  for (std::size_t from = 0; from < bits.size(); from += 8) {
+    unsigned ch = 0;
+    for (std::size_t i = 0; i < 8 && from + i < bits.size(); ++i) ch |= unsigned(bits[from + i]) << i;
+    text += char(ch == 10 ? 13 : ch);
+  }
+  return std::string(text.rbegin(), text.rend());
+}

@@ -7,6 +7,7 @@
 // (inline expansion, the statement pass, the operator packages, bit-level
 // evaluation of non-constant values) plug in behind main_eval.
 #include <cstdint>
+#include <string>
 
 #include "vhdl/Schema_c.h"
 
@@ -33,6 +34,14 @@ syntax_node* eval(syntax_node* list);
 syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* right, syntax_node* low);
 
 bool is_simple_constant(const syntax_node* node);
+// A chain of plain constants (linked through bits, lowest bits first)
+// re-packed into constants of at most 32 bits; any other chain comes back
+// as it is. The chain is consumed.
+syntax_node* bitpack(syntax_node* value);
+// The text of the first constant of a list: the bits of its whole chain
+// read 8 at a time from the low end as characters (10 read as 13), the
+// text reversed; "" when the list holds no constant.
+std::string constant_to_string(const syntax_node* value);
 bool is_foldable_operator(vhdl_kind kind);
 int32_t bit_mask(int32_t high_bit);
 // base ** exponent in floating point, 0.01 added before truncation.

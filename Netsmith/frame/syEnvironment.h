@@ -7,6 +7,7 @@
 #include <cstdio>
 
 struct hash_table;
+struct DesignAttribute;
 class Ph_network_t;
 
 // One file of a library alias (-l).
@@ -131,7 +132,7 @@ class TEnvironment {
   int32_t line_ended;
   std::FILE* second_file;
   std::FILE* log_file;
-  void* design_attributes;
+  DesignAttribute* design_attributes;  // owned: freed with the environment
   int32_t optimising;
   char* design_root;
   char* opt_text;

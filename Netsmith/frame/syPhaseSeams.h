@@ -8,16 +8,6 @@ class TEnvironment;
 class TBlifNetlist;
 class Ph_network_t;
 
-class TSymbolTable;
-
-class TElaborator {
- public:
-  explicit TElaborator(TSymbolTable* table);
-  void Elaborate();
-  // A new netlist of the elaborated models; the caller frees it.
-  TBlifNetlist* GetNetlist();
-};
-
 class TOptimizer {
  public:
   explicit TOptimizer(TBlifNetlist* netlist);
@@ -35,7 +25,6 @@ class TMapper {
 void regs_set_options(int32_t ff_enable, int32_t latch_enable, int32_t look_through, int32_t latch_low,
                       int32_t tristate_high, int32_t tristate_low);
 void set_mux_inference(int32_t on);
-void elab_set_port_keep_mode(int32_t keep);
 void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t vendor_is_lucent,
                  int32_t vendor_is_altera, int32_t vendor_takes_edf);
 void edif_lib_reset_globals();

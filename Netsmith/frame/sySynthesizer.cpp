@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "frame/VirtualFile.h"
 #include "frame/syEnvironment.h"
 #include "frame/syMessagePump.h"
 #include "frame/syPhaseEnvironments.h"
@@ -23,6 +25,19 @@ TParserEnvironment* parser_environment = nullptr;
 TElaboratorEnvironment* elaborator_environment = nullptr;
 TOptimizerEnvironment* optimizer_environment = nullptr;
 TMapperEnvironment* mapper_environment = nullptr;
+
+TElaboratorEnvironment::~TElaboratorEnvironment() {
+  elab_model_list_free(models);
+  elab_model_list_free(second_models);
+  elab_model_names_free(model_names);
+}
+
+TOptimizerEnvironment::~TOptimizerEnvironment() {
+  elab_model_list_free(models);
+  elab_model_list_free(second_models);
+  elab_model_names_free(model_names);
+  vfile_free(design_text);
+}
 
 namespace {
 

@@ -814,6 +814,17 @@ syntax_node* attr_list_lookup(const attr_cell* list, const char* name, const vhd
   return nullptr;
 }
 
+syntax_node* attr_list_lookup_predefined(const attr_cell* list, const char* name, vhdl_symbol* predefined) {
+  if (!predefined) return nullptr;
+  for (; list; list = list->next) {
+    vhdl_symbol* a = list->attribute;
+    if (!a || !a->name || !name || vhdl_name_compare(a->name, name) != 0) continue;
+    if (type_root(a->user_attribute.type) != type_root(predefined)) continue;
+    return node_dup(list->value);
+  }
+  return nullptr;
+}
+
 // ---- Aggregate expansion ----------------------------------------------------------
 
 namespace {

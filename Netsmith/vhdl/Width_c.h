@@ -55,6 +55,10 @@ syntax_node* aggregate_expand(syntax_node* aggregate);
 // A copy of the value of the user attribute of that name (and of that
 // attribute type unless nil); nil when absent.
 syntax_node* attr_list_lookup(const attr_cell* list, const char* name, const vhdl_symbol* type);
+// The same for an attribute whose type is rooted at the predefined type
+// (string, boolean): an attribute of that name and another type is not
+// found.
+syntax_node* attr_list_lookup_predefined(const attr_cell* list, const char* name, vhdl_symbol* predefined);
 
 // The elements of a record type in declaration order.
 std::vector<vhdl_symbol*> record_elements_in_order(const vhdl_symbol* type);

@@ -49,8 +49,9 @@ inline CommandResult run_shell(const std::string& command) {
   return r;
 }
 
-// A design that a whole run analyses without a report.
-constexpr const char* kTopDesign = "entity top is\nend;\narchitecture a of top is\nbegin\nend;\n";
+// A design that a whole run analyses and elaborates without a report: its
+// one output is driven by its default value.
+constexpr const char* kTopDesign = "entity top is\n  port (z : out bit);\nend;\narchitecture a of top is\nbegin\nend;\n";
 
 struct TempDir {
   std::string path;

@@ -169,6 +169,7 @@ struct Environment {
   Environment() { run_environment = env; }
   ~Environment() {
     design_attribute_free(attributes);
+    env->design_attributes = nullptr;  // the tool's own list
     env->gate_network = nullptr;
     run_environment = previous;
     free_environment(env);

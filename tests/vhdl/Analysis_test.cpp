@@ -774,7 +774,8 @@ TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
 
 TEST(AnalysisCommand, GoldensAndExitCodes) {
   Scratch dir;
-  write_file(dir / "x.vhd", "entity x is\nend;\narchitecture a of x is\nbegin\nend;\n");
+  // One output: elaboration refuses a top entity without one.
+  write_file(dir / "x.vhd", "entity x is\n  port (z : out bit);\nend;\narchitecture a of x is\nbegin\nend;\n");
   write_file(dir / "p.vhd", "package p is\nend;\n");
 
   CommandResult ok = netsmith(dir, "-a -f xilinx -g run.log x.vhd");
