@@ -38,6 +38,5 @@ void set_mux_inference(int32_t on);
 void elab_set_port_keep_mode(int32_t keep);
 void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t vendor_is_lucent,
                  int32_t vendor_is_altera, int32_t vendor_takes_edf);
-void edif_lib_reset_globals();
 void run_actgen_macros();
 void run_scuba_macros();

@@ -13,6 +13,7 @@ struct list_generator;
 struct clock_record;
 struct graph_record;
 struct hash_table;
+class ewBaseVendor;
 
 // Walks a list. Next (NextLatch) gives true and the next element in list
 // order; at the end it releases the walk and gives false, and keeps giving
@@ -133,6 +134,18 @@ class TLogicNetwork {
   bool ExpandClockEnable(latch_record* latch);
   void ExpandClockEnables(int level_high_only);
   bool WriteVerilog(std::FILE* output);
+
+  // Latch and register mapping of the EDIF back-ends (see edif_lib_c).
+  node_record* GetConstantNode(node_record* node, int value, bool as_output);
+  bool NodeUsedByOtherLatch(const latch_record* latch, const node_record* node);
+  void FoldLatchInits(int level_only);
+  void TieFlipFlopInitsHigh();
+  void TieLatchInitsLow(int flag);
+  void ConvertAsyncLatches();
+  void ConvertInitLatches();
+  void InvertFallingInits();
+  node_record* DetachLatchInit(node_record* terminal, int32_t mode);
+  void EdifLatchToGates(ewBaseVendor* vendor, int32_t family);
 
  private:
   ~TLogicNetwork() = default;
