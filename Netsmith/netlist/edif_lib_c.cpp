@@ -48,22 +48,27 @@ bool is_inverter(const node_record* node) {
   return node->type == NODE_INTERNAL && node_function(node) == NODE_FUNC_INVERTER;
 }
 
-// The constants of one operation: one output per value, made when first
-// needed, so that every tie to a value shares it.
+// The constants of one operation: one node and one output per value, found
+// or made when first needed, so that every tie to a value shares them.
 class Ties {
  public:
   explicit Ties(network_record* network) : network_(network) {}
   node_record* output(int value) {
     node_record*& slot = outputs_[value];
-    if (!slot) slot = edif_get_constant_node(network_, nullptr, value, true);
+    if (!slot) slot = network_add_unnamed_output(network_, node(value));
     return slot;
   }
-  node_record* node(int value) { return edif_get_constant_node(network_, nullptr, value, false); }
+  node_record* node(int value) {
+    node_record*& slot = nodes_[value];
+    if (!slot) slot = edif_get_constant_node(network_, nullptr, value, false);
+    return slot;
+  }
   // The signal at a terminal, or the constant when there is none.
   node_record* signal_or(node_record* terminal, int value) { return terminal ? terminal->fanin[0] : node(value); }
 
  private:
   network_record* network_;
+  node_record* nodes_[2] = {};
   node_record* outputs_[2] = {};
 };
 
@@ -287,12 +292,9 @@ int32_t count_behind(Ph_network_t* pack, blif_model* model, node_record* output,
 // ---- Constants and latch uses ----
 
 node_record* edif_get_constant_node(network_record* network, node_record* node, int value, bool as_output) {
-  if (!node) {
-    for (node_record* candidate : list_to_vector<node_record*>(network->nodes))
-      if (candidate->fanin_count == 0 && is_constant(candidate, value)) {
-        node = candidate;
-        break;
-      }
+  for (list_item* item = network->nodes->first; !node && item; item = item->next) {
+    auto* candidate = static_cast<node_record*>(item->data);
+    if (candidate->fanin_count == 0 && is_constant(candidate, value)) node = candidate;
   }
   if (!node) {
     node = node_constant(value);
