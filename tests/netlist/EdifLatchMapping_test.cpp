@@ -178,6 +178,46 @@ TEST(EdifLatchMapping, EveryOperationKeepsTheFunctionOfEveryRegisterFixture) {
   }
 }
 
+// Earlier passes leave constants at latch terminals where the reader would
+// have swept them: each terminal of each latch in turn driven by a constant.
+// Left out: a latch that never loads (its state is the initial value, which
+// gates do not keep and the sweep takes from the code), and a preset or clear
+// held active while the other side may be asserted too.
+TEST(EdifLatchMapping, ConstantsAtTheTerminalsKeepTheFunction) {
+  const std::string text =
+      ".model t\n.inputs d1 g1 p1 c1 d2 g2 p2 c2 e2 d3 g3 c3 d4 g4 p4 e4\n.outputs q1 q2 q3 q4\n"
+      ".latch d1 q1 ah g1 6 p1 c1\n.latch d2 q2 al g2 6 p2 c2 e2\n.latch d3 q3 ah g3 4 c3\n"
+      ".latch d4 q4 ah g4 5 p4 e4\n.end\n";
+  node_record* latch_record::*roles[] = {&latch_record::input, &latch_record::control, &latch_record::init,
+                                          &latch_record::init2, &latch_record::clock_enable};
+  for (const Mapping& run : kRuns) {
+    bool gates = std::strcmp(run.operation, "Edif_Latch_To_Gates") == 0;
+    if (!gates && std::strncmp(run.operation, "edif_convert", 12) != 0) continue;
+    for (std::size_t which = 0; which < 4; ++which)
+      for (std::size_t role = 0; role < std::size(roles); ++role)
+        for (int value : {0, 1}) {
+          rk::Read r = read_flat(text);
+          ASSERT_EQ(r.status, 1) << r.errors;
+          latch_record* latch = kit::latches_of(r.net())[which];
+          node_record* terminal = latch->*roles[role];
+          if (!terminal) continue;
+          bool closed = value == (latch->kind == LATCH_ACTIVE_LOW ? 1 : 0);
+          if ((role == 1 && closed) || (role == 4 && value == 0)) continue;
+          bool both_sides = latch->initial_value == LATCH_INIT_ASYNC_BOTH;
+          if (both_sides && (role == 2 || role == 3) && value == (run.low ? 0 : 1)) continue;
+          SCOPED_TRACE(describe(run) + " latch " + std::to_string(which + 1) + " role " + std::to_string(role) +
+                       " tied to " + std::to_string(value));
+          node_record* constant = node_constant(value);
+          network_add_node(r.net(), constant);
+          ASSERT_EQ(node_patch_fanin(terminal, terminal->fanin[0], constant), 1);
+          seq::Netlist source = seq::from_network(r.net());
+          run_in_memory(run, r.design);
+          EXPECT_EQ(kit::check_invariants(r.net()), "");
+          EXPECT_EQ(equal_under(run, source, seq::from_network(r.net(), r.design)), "");
+        }
+  }
+}
+
 TEST(EdifLatchMapping, NetwriteRunsEachOperationByName) {
   const std::string& scratch = rk::scratch_dir();
   std::string out = scratch + "mapped.blif";
