@@ -38,6 +38,8 @@ constexpr std::int32_t kHostPathBufferSize = 4096;
 // Each of the three parts of VFSAPI_VFS_ProcessPath.
 constexpr std::int32_t kVfsPartBufferSize = 1024;
 
+inline constexpr TGUID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 struct IUnknown {
   virtual std::int32_t QueryInterface(const TGUID& iid, void** object) = 0;  // [0]
   virtual std::uint32_t AddRef() = 0;                                         // [1]
@@ -287,6 +289,52 @@ struct IPld : IUnknown {
 // The host's report callback of Initialize: kind 2 = the file is about to
 // be written, 3 = it has been written. A negative status is a failure.
 using TReportCallback = std::int32_t (*)(std::int32_t data, std::uint8_t kind, const char* fileName);
+
+// An enhanced metafile of a preview page: an opaque handle, 0 for none.
+using HENHMETAFILE = std::uintptr_t;
+// The host's records handed to a preview (40, 332 and 36 bytes); nothing in
+// the system reads them.
+template <std::size_t N>
+struct THostRecord {
+  std::uint8_t Bytes[N];
+};
+using TPreviewRecordA = THostRecord<40>;
+using TPreviewRecordB = THostRecord<332>;
+using TPreviewRecordC = THostRecord<36>;
+
+// What a plug-in offers the host for one output generator. Every method
+// sets its out parameter (StateCount aside) to its initial value first and
+// returns S_OK, or E_UNEXPECTED when anything failed. Booleans are 16-bit:
+// -1 (all bits set) true, 0 false. Call Initialize first.
+struct IOutputGenerator : IUnknown {
+  static constexpr TGUID IID{0xA4EF4BE4, 0xC811, 0x475F, {0x83, 0xEE, 0x20, 0xFD, 0x1D, 0x12, 0xFE, 0x31}};
+  virtual std::int32_t Generate(std::int16_t* success) = 0;                                     // [3]
+  virtual std::int32_t Configure(std::int16_t* accepted) = 0;                                   // [4]
+  virtual std::int32_t ConfigurePreferences(std::int16_t* accepted) = 0;                        // [5]
+  // outcome: 0 accepted, 2 declined (No), 1 otherwise.
+  virtual std::int32_t RunOutputDialog(std::int32_t a, std::int32_t b, std::uint8_t* outcome) = 0;  // [6]
+  // The settings as lines: StateBegin, then StateCount and StateGetLine to
+  // save them, or StateClear and StateAddLine to restore them, then StateEnd.
+  virtual std::int32_t StateBegin() = 0;                                          // [7]
+  virtual std::int32_t StateCount(std::int32_t* count) = 0;                       // [8]
+  virtual std::int32_t StateGetLine(std::int32_t index, std::string* line) = 0;   // [9]
+  virtual std::int32_t StateAddLine(const char* line) = 0;                        // [10]
+  virtual std::int32_t StateClear() = 0;                                          // [11]
+  virtual std::int32_t StateEnd() = 0;                                            // [12]
+  virtual std::int32_t GetName(std::string* name) = 0;                            // [13]
+  virtual std::int32_t Initialize(TReportCallback callback, std::int32_t callbackData, IProject* project,
+                                  const char* text, const char* documentPath) = 0;  // [14]
+  virtual std::int32_t SetFlags(std::int32_t a, std::int32_t b) = 0;              // [15]
+  virtual std::int32_t SetOutputDirectory(const char* directory) = 0;             // [16]
+  virtual std::int32_t BuildPreview(TPreviewRecordA a, TPreviewRecordB b, TPreviewRecordC c, std::int32_t value,
+                                    std::int32_t* count) = 0;                     // [17]
+  virtual std::int32_t GetPreviewPage(std::int32_t index, HENHMETAFILE* handle) = 0;  // [18]
+  virtual std::int32_t Print(std::int32_t value) = 0;                             // [19]
+};
+
+// A plug-in's export "GetOutputGenerator": *generator is nil first, then a
+// new generator with one reference; the status of the creation.
+using TGetOutputGenerator = std::int32_t (*)(IOutputGenerator** generator);
 
 // ---- Entry points the system calls, by name ----
 

@@ -1,5 +1,8 @@
 #include "PCBProcs.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "ApiTable.h"
 
 constexpr std::array<const char*, 238> kPcbApiNames = {
@@ -91,8 +94,25 @@ constexpr std::array<const char*, 238> kPcbApiNames = {
     "PcbApi_GetLibReaderPattern", "PcbApi_DestroyLibReader",};
 
 namespace {
+
 TApiTable<238> g_table(kPcbApiNames);
+
+consteval std::size_t slot(std::string_view name) { return ApiSlot(kPcbApiNames, name); }
+
+template <class Record>
+std::int32_t query(std::size_t index, std::uint8_t code, std::int32_t handle, Record& record,
+                   std::int32_t unbound = 0) {
+  auto fn = g_table.Get<TPcbQuery<Record>>(index);
+  return fn ? fn(code, handle, &record) : unbound;
 }
+
+template <class Record>
+std::int32_t indexed(std::size_t index, std::uint8_t code, std::int32_t handle, std::int32_t at, Record& record) {
+  auto fn = g_table.Get<TPcbIndexedQuery<Record>>(index);
+  return fn ? fn(code, handle, at, &record) : 0;
+}
+
+}  // namespace
 
 void LoadPcbApiTable() { g_table.Bind(GetModuleHandleA("Ardeth.dll")); }
 
@@ -101,3 +121,94 @@ FARPROC PcbApiSlot(std::size_t index) { return g_table.Slot(index); }
 void InitializeUnit_PCBProcs() { LoadPcbApiTable(); }
 
 void FinalizeUnit_PCBProcs() { g_table.Clear(); }
+
+void TPcbShortString::Assign(std::string_view text) {
+  Length = std::uint8_t(std::min<std::size_t>(text.size(), sizeof Chars));
+  std::memcpy(Chars, text.data(), Length);
+}
+
+std::int32_t PcbGetBoardHandleFromFullFileName(const std::string& path) {
+  auto fn = g_table.Get<TPcbApi_GetBoardHandleFromFullFileName>(slot("PcbApi_GetBoardHandleFromFullFileName"));
+  return fn ? fn(path.c_str()) : 0;
+}
+
+std::int32_t PcbQueryBoard(std::uint8_t code, std::int32_t board, TPcbBoardRecord& record) {
+  return query(slot("PcbApi_QueryBoard"), code, board, record);
+}
+
+std::int32_t PcbQueryBoardLayerInfo(std::uint8_t code, std::int32_t board, std::int32_t layer, std::int32_t& info) {
+  return indexed(slot("PcbApi_QueryBoardLayerInfo"), code, board, layer, info);
+}
+
+std::int32_t PcbQueryLayer(std::uint8_t code, std::int32_t board, std::int32_t layer, TPcbLayerRecord& record) {
+  return indexed(slot("PcbApi_QueryLayer"), code, board, layer, record);
+}
+
+std::int32_t PcbQueryInternalPlane(std::uint8_t code, std::int32_t board, std::int32_t layer,
+                                   TPcbPlaneRecord& record) {
+  return indexed(slot("PcbApi_QueryInternalPlane"), code, board, layer, record);
+}
+
+std::int32_t PcbQueryLayerDielectric(std::uint8_t code, std::int32_t board, std::int32_t layer,
+                                     TPcbDielectricRecord& record) {
+  return indexed(slot("PcbApi_QueryLayerDielectric"), code, board, layer, record);
+}
+
+std::int32_t PcbQueryBoardGridsEx(std::uint8_t code, std::int32_t board, TPcbGridRecord& record) {
+  return query(slot("PcbApi_QueryBoardGridsEx"), code, board, record);
+}
+
+std::int32_t PcbQueryBoardOutputOptions(std::uint8_t code, std::int32_t board, TPcbOutputOptions& record) {
+  return query(slot("PcbApi_QueryBoardOutputOptions"), code, board, record);
+}
+
+std::int32_t PcbQueryBoardOutputOptionsPlotLayers(std::uint8_t code, std::int32_t board, std::int32_t entry,
+                                                  std::uint8_t& plot) {
+  return indexed(slot("PcbApi_QueryBoardOutputOptionsPlotLayers"), code, board, entry, plot);
+}
+
+std::int32_t PcbQueryBoardOutputOptionsFlipLayers(std::uint8_t code, std::int32_t board, std::int32_t entry,
+                                                  std::uint8_t& flip) {
+  return indexed(slot("PcbApi_QueryBoardOutputOptionsFlipLayers"), code, board, entry, flip);
+}
+
+std::int32_t PcbQueryBoardGerberOptions(std::uint8_t code, std::int32_t board, TPcbGerberOptions& record) {
+  return query(slot("PcbApi_QueryBoardGerberOptions"), code, board, record);
+}
+
+std::int32_t PcbQueryBoardPrinterOptions(std::uint8_t code, std::int32_t board, TPcbPrinterOptions& record) {
+  return query(slot("PcbApi_QueryBoardPrinterOptions"), code, board, record);
+}
+
+std::int32_t PcbQueryBoardPrinterOptionsPlotterPen(std::uint8_t code, std::int32_t board, std::int32_t pen,
+                                                   TPcbPlotterPen& record) {
+  return indexed(slot("PcbApi_QueryBoardPrinterOptionsPlotterPen"), code, board, pen, record);
+}
+
+std::int32_t PcbQueryBoardPrinterOptionsCompositeLayer(std::uint8_t code, std::int32_t board, std::int32_t layer,
+                                                       TPcbCompositeLayer& record) {
+  return indexed(slot("PcbApi_QueryBoardPrinterOptionsCompositeLayer"), code, board, layer, record);
+}
+
+std::int32_t PcbQueryBoardAdvancedPlacerOptions(std::uint8_t code, std::int32_t board, TPcbPlacerOptions& record) {
+  return query(slot("PcbApi_QueryBoardAdvancedPlacerOptions"), code, board, record);
+}
+
+std::int32_t PcbQueryBoardEngineeringChangeOrderOptions(std::uint8_t code, std::int32_t board,
+                                                        TPcbEcoOptions& record) {
+  return query(slot("PcbApi_QueryBoardEngineeringChangeOrderOptions"), code, board, record);
+}
+
+std::int32_t PcbQueryBoardLayerPairsCount(std::uint8_t code, std::int32_t board, std::int32_t& count) {
+  return query(slot("PcbApi_QueryBoardLayerPairsCount"), code, board, count, 1);
+}
+
+std::int32_t PcbQueryBoardLayerPairAt(std::uint8_t code, std::int32_t board, std::int32_t index,
+                                      TPcbLayerPairRecord& record) {
+  return indexed(slot("PcbApi_QueryBoardLayerPairAt"), code, board, index, record);
+}
+
+std::int32_t PcbQueryBoardExternalDielectrics(std::uint8_t code, std::int32_t board,
+                                              TPcbExternalDielectrics& record) {
+  return query(slot("PcbApi_QueryBoardExternalDielectrics"), code, board, record);
+}

@@ -129,6 +129,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.Project.empty() && !o.Help) throw EUsageError("no project file given");
+  if (o.Dump && !o.Commands.empty()) throw EUsageError("--dump runs no generators");
   return o;
 }
 

@@ -14,8 +14,6 @@
 
 namespace forgehost {
 
-inline constexpr TGUID kIID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
 class TCountedObject {
  public:
   virtual ~TCountedObject() = default;
@@ -65,7 +63,7 @@ class THostObject : public I, public TCountedObject {
   }
 
  protected:
-  virtual void* Cast(const TGUID& iid) { return iid == kIID_IUnknown ? static_cast<I*>(this) : nullptr; }
+  virtual void* Cast(const TGUID& iid) { return iid == IID_IUnknown ? static_cast<I*>(this) : nullptr; }
 };
 
 // Hands an object out through an out parameter with a new reference.

@@ -1,5 +1,6 @@
 // forgehost: the host stand-in. Reads a project file, offers the host's
-// entry points and interfaces, and prints the model (--dump).
+// entry points and interfaces, and drives generators (--configure,
+// --generate) or prints the model (--dump).
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLoop.h"
 #include "ForgeHost.h"
 #include "HostCommandLine.h"
 #include "ModelDump.h"
@@ -27,11 +29,22 @@ std::string own_folder() {
   return std::filesystem::path(path).parent_path().string();
 }
 
+// Each command in order; false when any failed.
+bool run_commands(THost& host, TSettingsStore& settings, const TOptions& o) {
+  TDialogScript script;
+  script.Sets = o.Sets;
+  script.Tab = o.Tab;
+  script.Press = o.Press;
+  script.Answers = o.Answers;
+  script.PromptOnTerminal = isatty(STDIN_FILENO) == 1;
+  TCommandLoop loop(host, settings, script, o.External, std::cout, std::cerr);
+  bool ok = true;
+  for (const TCommand& command : o.Commands) ok = loop.Run(command) && ok;
+  if (host.Panel().ErrorPosted()) ok = false;
+  return ok;
+}
+
 int run(const TOptions& o) {
-  if (!o.Commands.empty()) {
-    std::cerr << "forgehost: running generators (--generate, --configure) is not built yet\n";
-    return 2;
-  }
   if (o.Clock) {
     const TClock& c = *o.Clock;
     platform_set_fixed_time(c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second, c.Millisecond);
@@ -63,6 +76,14 @@ int run(const TOptions& o) {
   }
 
   int code = 0;
+  if (!o.Commands.empty()) {
+    try {
+      if (!run_commands(*host, settings, o)) code = 1;
+    } catch (const EUsageError& e) {
+      std::cerr << "forgehost: " << e.what() << "\n";
+      return 2;
+    }
+  }
   if (o.Dump) {
     DumpModel(*host, settings, std::cout);
     std::cout.flush();

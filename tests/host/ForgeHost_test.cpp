@@ -116,6 +116,7 @@ TEST(Forgehost, CommandLineRefusals) {
       {kDemo, "--without", "Ardeth"},
       {kDemo, "--clock", "yesterday"},
       {kDemo, "--unknown"},
+      {kDemo, "--dump", "--generate", "NullForge"},
       {},
   };
   for (const auto& args : cases) {
@@ -123,9 +124,9 @@ TEST(Forgehost, CommandLineRefusals) {
     EXPECT_EQ(r.Exit, 2);
     EXPECT_NE(r.Err.find("usage: forgehost PROJECT.json"), std::string::npos) << r.Err;
   }
-  TRun generate = Forgehost({kDemo, "--generate", "PldForge"});
-  EXPECT_EQ(generate.Exit, 2);
-  EXPECT_EQ(generate.Err, "forgehost: running generators (--generate, --configure) is not built yet\n");
+  TRun missing = Forgehost({kDemo, "--generate", "NoSuchForge", "--host", kData});
+  EXPECT_EQ(missing.Exit, 1);
+  EXPECT_EQ(missing.Err, "forgehost: cannot load " + kData + "/System/NoSuchForge.so\n");
   TRun help = Forgehost({"--help"});
   EXPECT_EQ(help.Exit, 0);
   EXPECT_EQ(help.Out.rfind("usage: forgehost PROJECT.json", 0), 0u);

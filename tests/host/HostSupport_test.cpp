@@ -51,8 +51,7 @@ TEST(CommandLine, ReadsEveryOption) {
                                  "Quillon",
                                  "--without",
                                  "vfs",
-                                 "--check-refs",
-                                 "--dump"});
+                                 "--check-refs"});
   EXPECT_EQ(o.Project, "p.json");
   ASSERT_EQ(o.Commands.size(), 2u);
   EXPECT_EQ(o.Commands[0].Kind, TCommand::EKind::Configure);
@@ -68,7 +67,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.Clock->Hour * 10000 + o.Clock->Minute * 100 + o.Clock->Second, 130509);
   EXPECT_EQ(o.Without, (std::vector<std::string>{"Quillon", "vfs"}));
   EXPECT_TRUE(o.CheckRefs);
-  EXPECT_TRUE(o.Dump);
+  EXPECT_FALSE(o.Dump);
+  EXPECT_TRUE(ParseCommandLine({"p.json", "--dump"}).Dump);
 }
 
 TEST(CommandLine, Refusals) {

@@ -85,13 +85,15 @@ struct FakeClient : Counted<IClient> {
 // and the client layer is started on it. Gone again at the end of the scope.
 class FakeHostScope {
  public:
-  explicit FakeHostScope(FakeClient* client) {
+  // extra: further entry points of the process module.
+  explicit FakeHostScope(FakeClient* client, std::vector<InProcessExport> extra = {}) {
     folder_ = std::filesystem::temp_directory_path() /
               ("sdk-host-" + std::to_string(getpid()) + "-" + std::to_string(++serial()));
     std::filesystem::create_directories(folder_ / "Help");
     current() = client;
-    InProcessExport exports[] = {{"ClientAPI_GetClientInterface", reinterpret_cast<FARPROC>(&get_client)}};
-    module_ = platform_register_module((folder_ / "forgehost").c_str(), exports, client ? 1 : 0);
+    std::vector<InProcessExport> exports = std::move(extra);
+    if (client) exports.push_back({"ClientAPI_GetClientInterface", reinterpret_cast<FARPROC>(&get_client)});
+    module_ = platform_register_module((folder_ / "forgehost").c_str(), exports.data(), int(exports.size()));
     platform_set_process_module(module_);
     SdkInitializeUnits();
   }
