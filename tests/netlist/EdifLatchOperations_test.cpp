@@ -657,7 +657,7 @@ TEST(EdifGsr, AnInitTerminalThatALatchStillUsesStays) {
 
 const char* const kClocks = R"(.model top
 .inputs c1 c2 c3 d r
-.outputs q1 q2 q4 q5 q6 y z
+.outputs q1 q2 q3 q4 q5 q6 y z
 .latch d q1 re c1 2
 .names c2 nc2
 0 1
