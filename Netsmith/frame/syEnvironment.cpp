@@ -9,6 +9,7 @@
 #include "frame/syPhaseSeams.h"
 #include "netlist/DesignAttribute.h"
 #include "netlist/RD_util_c.h"
+#include "netlist/edif_lib_c.h"
 #include "netlist/wr_edif_c.h"
 
 TEnvironment* run_environment = nullptr;

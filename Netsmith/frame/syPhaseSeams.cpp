@@ -22,6 +22,5 @@ void TMapper::Run() {}
 void regs_set_options(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void set_mux_inference(int32_t) {}
 void infer_setup(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void edif_lib_reset_globals() {}
 void run_actgen_macros() {}
 void run_scuba_macros() {}

@@ -11,6 +11,7 @@
 #include "frame/syEnvironment.h"
 #include "netlist/Ph_network.h"
 #include "netlist/RD_blif_c.h"
+#include "netlist/edif_lib_c.h"
 #include "netlist/wr_edif_c.h"
 #include "netlist/wr_qz_c.h"
 #include "netlist/wr_util_c.h"
@@ -30,35 +31,6 @@ namespace {
   msg_internal_error(vformat("%s: the network preparation is not built", operation).c_str(), nullptr);
 }
 
-bool has_enable_driver(const latch_record* latch) {
-  node_record* enable = Latch_Get_Clkena(latch);
-  if (!enable) return false;
-  node_record* driver = enable->fanin_count > 0 ? enable->fanin[0] : nullptr;
-  return !driver || node_function(driver) != NODE_FUNC_CONSTANT_1;
-}
-
-// "latch with clock enable, preset, and reset" and its relatives.
-std::string register_description(const latch_record* latch) {
-  switch (latch->kind) {
-    case LATCH_TRISTATE_HIGH: return "tristate buffer with active low OE";
-    case LATCH_TRISTATE_LOW: return "tristate buffer with active high OE";
-    case LATCH_ACTIVE_HIGH:
-    case LATCH_ACTIVE_LOW:
-    case LATCH_RISING_EDGE:
-    case LATCH_FALLING_EDGE: break;
-    default: return "?";
-  }
-  std::string text = latch->kind <= LATCH_ACTIVE_LOW ? "latch" : "flip-flop";
-  bool enable = has_enable_driver(latch);
-  switch (latch->initial_value) {
-    case LATCH_INIT_ASYNC_CLEAR: return text + (enable ? " with clock enable, and reset" : " with reset");
-    case LATCH_INIT_ASYNC_PRESET: return text + (enable ? " with clock enable, and preset" : " with preset");
-    case LATCH_INIT_ASYNC_BOTH:
-      return text + (enable ? " with clock enable, preset, and reset" : " with preset and reset");
-    default: return text + (enable ? " with clock enable" : "");
-  }
-}
-
 // A formal's name before its last underscore, without trailing digits.
 std::string formal_base(const char* formal) {
   std::string base(formal);
@@ -75,7 +47,36 @@ const blif_attribute* find_attribute(dyn_array* attributes, const char* name, in
   return nullptr;
 }
 
+// Latches with codes 4 and 5 keep their cells.
+void select_unless_one_sided(latch_record* latch, std::vector<latch_record*>& selection) {
+  if (latch->initial_value == LATCH_INIT_ASYNC_CLEAR || latch->initial_value == LATCH_INIT_ASYNC_PRESET) return;
+  selection.push_back(latch);
+}
+
 }  // namespace
+
+std::string edif_register_description(const latch_record* latch, int32_t code) {
+  switch (latch->kind) {
+    case LATCH_TRISTATE_HIGH: return "tristate buffer with active low OE";
+    case LATCH_TRISTATE_LOW: return "tristate buffer with active high OE";
+    case LATCH_ACTIVE_HIGH:
+    case LATCH_ACTIVE_LOW:
+    case LATCH_RISING_EDGE:
+    case LATCH_FALLING_EDGE: break;
+    default: return "?";
+  }
+  std::string text = latch->kind <= LATCH_ACTIVE_LOW ? "latch" : "flip-flop";
+  node_record* enable = Latch_Get_Clkena(latch);
+  node_record* driver = enable && enable->fanin_count > 0 ? enable->fanin[0] : nullptr;
+  bool with_enable = enable && (!driver || node_function(driver) != NODE_FUNC_CONSTANT_1);
+  switch (code) {
+    case LATCH_INIT_ASYNC_CLEAR: return text + (with_enable ? " with clock enable, and reset" : " with reset");
+    case LATCH_INIT_ASYNC_PRESET: return text + (with_enable ? " with clock enable, and preset" : " with preset");
+    case LATCH_INIT_ASYNC_BOTH:
+      return text + (with_enable ? " with clock enable, preset, and reset" : " with preset and reset");
+    default: return text + (with_enable ? " with clock enable" : "");
+  }
+}
 
 // ---- The base ----
 
@@ -150,7 +151,7 @@ void ewBaseVendor::ReportMissingCell(latch_record* latch, const char* library_na
   if (latch->source_file) where = vformat("%s line %d ", latch->source_file, latch->source_line);
   std::string name = library_name ? library_name : LibraryName();
   std::string text = where + vformat("# 480: Constraint: The %s library does not contain a %s.\n", name.c_str(),
-                                     register_description(latch).c_str());
+                                     edif_register_description(latch, latch->initial_value).c_str());
   msg_error_lines(text.c_str(), 1);
 }
 
@@ -174,7 +175,29 @@ latch_lut_patterns ewBaseVendor::LatchLutPatterns(const latch_record* latch) {
 }
 
 bool ewBaseVendor::EmulatesPlainLatches() { return false; }
-void ewBaseVendor::BuildLatchFromGates(latch_gate_nodes&) { not_built("BuildLatchFromGates"); }
+void ewBaseVendor::BuildLatchFromGates(latch_gate_nodes& n) {
+  if (!n.preset) {
+    node_record* q_in[] = {n.d, n.c};
+    node_record* c_in[] = {n.e, n.q};
+    node_record* d_in[] = {n.data, n.gate};
+    edif_set_cover(n.q, q_in, "1--0", 2);
+    edif_set_cover(n.c, c_in, "1--0", 2);
+    edif_set_cover(n.d, d_in, "11", 2);
+    edif_set_cover(n.e, d_in, "01", 2);
+    return;
+  }
+  node_record* q_in[] = {n.d, n.c, n.preset};
+  node_record* c_in[] = {n.e, n.q, n.clear};
+  edif_set_cover(n.q, q_in, "1---0---1", 3);
+  edif_set_cover(n.c, c_in, "1---0---1", 3);
+  std::vector<node_record*> d_in{n.data, n.gate, n.clear}, e_in{n.data, n.gate, n.preset};
+  if (n.patterns.clock_enable) {
+    d_in.push_back(n.enable);
+    e_in.push_back(n.enable);
+  }
+  edif_set_cover(n.d, d_in.data(), n.patterns.data, int(d_in.size()));
+  edif_set_cover(n.e, e_in.data(), n.patterns.enable, int(e_in.size()));
+}
 
 bool ewBaseVendor::IsBidirTristate(network_record* network, node_record* output) {
   bool drives_inout = false;
@@ -294,6 +317,10 @@ void ewXilinx::SelectLibrary() {
 
 std::string ewXilinx::LibraryName() { return vformat("Xilinx %s", FamilyName()); }
 
+void ewXilinx::Edif_Latch_To_Gates(network_record* network) {
+  ::Edif_Latch_To_Gates(network, this, run_environment ? run_environment->options.part : 0);
+}
+
 node_record* ewXilinx::GsrNetName(int32_t*) { not_built("GsrNetName"); }
 void ewXilinx::PreMap(network_record*) { not_built("PreMap"); }
 void ewXilinx::FamilyDecompose(blif_model*) { not_built("FamilyDecompose"); }
@@ -302,6 +329,24 @@ void ewXilinx::ReportUnsupportedFlipFlop(network_record*, latch_record*) { not_b
 void ewXilinx::ReportUnsupportedLatch(network_record*, latch_record*) { not_built("ReportUnsupportedLatch"); }
 void ewXilinx::DecomposeFaninXilinx(network_record*) { not_built("DecomposeFaninXilinx"); }
 void ewXilinx::LatchToGates(network_record*) { not_built("LatchToGates"); }
+
+void ewXilinx4EX::SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) {
+  select_unless_one_sided(latch, selection);
+}
+
+latch_lut_patterns ewXilinx4EX::LatchLutPatterns(const latch_record* latch) {
+  if (latch->kind != LATCH_ACTIVE_LOW) return {};
+  return {"1001", "0001", true};
+}
+
+void ewXilinx5k::SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) {
+  select_unless_one_sided(latch, selection);
+}
+
+latch_lut_patterns ewXilinx5k::LatchLutPatterns(const latch_record* latch) {
+  if (latch->kind != LATCH_ACTIVE_HIGH) return {};
+  return {"1101", "0101", true};
+}
 
 void ewXilinx34S12::SelectLibrary() {
   ewXilinx::SelectLibrary();
@@ -385,6 +430,31 @@ void ewLucentOrca3::SelectLibrary() {
 
 void ewMotorola::SelectLibrary() { UseLibrary(lib_Motorola); }
 
+void ewMotorola::SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) {
+  select_unless_one_sided(latch, selection);
+}
+
+void ewMotorola::BuildLatchFromGates(latch_gate_nodes& n) {
+  Assert(n.preset && n.clear, "syEdifVendor: a Motorola latch from gates has preset and clear", __LINE__);
+  network_record* network = n.q->network;
+  auto either = [&](node_record* a, node_record* b) { return edif_add_gate(network, {a, b}, "1--1"); };
+  auto both = [&](node_record* a, node_record* b) { return edif_add_gate(network, {a, b}, "11"); };
+  auto inverse = [&](node_record* a) { return edif_add_gate(network, {a}, "0"); };
+  // Q = d + c' + p', c = e + Q' + q', d = D G q, e = D' G p.
+  node_record* q_rest = either(inverse(n.c), inverse(n.preset));
+  node_record* c_rest = either(inverse(n.q), inverse(n.clear));
+  node_record* d_first = both(n.data, n.gate);
+  node_record* e_first = both(inverse(n.data), n.gate);
+  node_record* q_in[] = {n.d, q_rest};
+  node_record* c_in[] = {n.e, c_rest};
+  node_record* d_in[] = {d_first, n.clear};
+  node_record* e_in[] = {e_first, n.preset};
+  edif_set_cover(n.q, q_in, "1--1", 2);
+  edif_set_cover(n.c, c_in, "1--1", 2);
+  edif_set_cover(n.d, d_in, "11", 2);
+  edif_set_cover(n.e, e_in, "11", 2);
+}
+
 void ewQuicklogic::SelectLibrary() { UseLibrary(lib_Quicklogic); }
 
 bool ewQuicklogic::SkipsClockBuffer(int32_t latch_kind) {
@@ -400,6 +470,12 @@ void ewAtmel::SelectLibrary() { UseLibrary(lib_Atmel); }
 void ewAtmelPLD::SelectLibrary() { UseLibrary(lib_AtmelPLD); }
 
 void ewPhilips::SelectLibrary() { UseLibrary(lib_Philips); }
+
+void ewPhilips::SelectPlainLatch(latch_record* latch, std::vector<latch_record*>& selection) {
+  bool level = latch->kind == LATCH_ACTIVE_HIGH || latch->kind == LATCH_ACTIVE_LOW;
+  if (level && (latch->initial_value == LATCH_INIT_DONT_CARE || latch->initial_value == LATCH_INIT_UNDEFINED))
+    selection.push_back(latch);
+}
 
 // ---- Creation ----
 

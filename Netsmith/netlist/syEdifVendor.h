@@ -216,6 +216,10 @@ class ewXilinx : public ewBaseVendor {
   virtual void ReportUnsupportedLatch(network_record* network, latch_record* latch);     // 48
   virtual void DecomposeFaninXilinx(network_record* network);      // 49
   virtual void LatchToGates(network_record* network);              // 50
+
+  // The level latches the family has no cell for, built from gates with
+  // note 704 for each.
+  void Edif_Latch_To_Gates(network_record* network);
 };
 class ewXilinx34S12 : public ewXilinx {
  public:
@@ -238,6 +242,8 @@ class ewXilinx4ke : public ewXilinx34S12 {
 class ewXilinx4EX : public ewXilinx34S12 {
  public:
   const char* FamilyName() override { return "4kex"; }
+  void SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
+  latch_lut_patterns LatchLutPatterns(const latch_record* latch) override;
 };
 class ewXilinxSpartan : public ewXilinx34S12 {
  public:
@@ -261,6 +267,8 @@ class ewXilinx5k : public ewXilinx {
  public:
   void SelectLibrary() override;
   const char* FamilyName() override { return "5k"; }
+  void SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
+  latch_lut_patterns LatchLutPatterns(const latch_record* latch) override;
 };
 class ewXilinx6k : public ewXilinx {
  public:
@@ -303,6 +311,9 @@ class ewLucentOrca3 : public ewLucent {
 class ewMotorola : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
+  // Two-input gates only, with preset and clear active low.
+  void BuildLatchFromGates(latch_gate_nodes& nodes) override;
   bool BufferUnusedInputs() override { return true; }
   bool BidirTristatePads() override { return true; }
 };
@@ -324,10 +335,15 @@ class ewAtmelPLD : public ewBaseVendor {
 class ewPhilips : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void SelectPlainLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
   bool EmulatesPlainLatches() override { return true; }
   bool KeepInhibitedPad() override { return true; }
   bool DummyTbufWithoutPads() override { return true; }
 };
+
+// "latch with clock enable, preset, and reset" and its relatives, for the
+// latch as if it had the initial-value code.
+std::string edif_register_description(const latch_record* latch, int32_t code);
 
 // The back-end of a family (the run's part code) and vendor (bit 7 is
 // ignored); nil when the system has none for them.

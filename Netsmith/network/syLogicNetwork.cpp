@@ -6,6 +6,7 @@
 #include "netlist/Pld_prep_c.h"
 #include "netlist/Reg_rewrite_c.h"
 #include "netlist/wr_cupl_c.h"
+#include "netlist/edif_lib_c.h"
 #include "netlist/wr_qz_c.h"
 #include "netlist/wr_vlog2_c.h"
 #include "network/Clock_c.h"
@@ -156,6 +157,25 @@ void TLogicNetwork::IoNeetNames(hash_table* reserved, uint32_t style, hash_table
 void TLogicNetwork::FlattenBusPortNames(hash_table* keep) { flatten_bus_port_names(network_, keep); }
 bool TLogicNetwork::ExpandClockEnable(latch_record* latch) { return expand_clock_enable(network_, latch); }
 void TLogicNetwork::ExpandClockEnables(int level_high_only) { expand_clock_enables(network_, level_high_only); }
+
+node_record* TLogicNetwork::GetConstantNode(node_record* node, int value, bool as_output) {
+  return edif_get_constant_node(network_, node, value, as_output);
+}
+bool TLogicNetwork::NodeUsedByOtherLatch(const latch_record* latch, const node_record* node) {
+  return edif_node_used_by_other_latch(network_, latch, node);
+}
+void TLogicNetwork::FoldLatchInits(int level_only) { edif_fold_latch_inits(network_, level_only); }
+void TLogicNetwork::TieFlipFlopInitsHigh() { edif_tie_ff_inits_high(network_); }
+void TLogicNetwork::TieLatchInitsLow(int flag) { edif_tie_latch_inits_low(network_, flag); }
+void TLogicNetwork::ConvertAsyncLatches() { edif_convert_async_latches(network_); }
+void TLogicNetwork::ConvertInitLatches() { edif_convert_init_latches(network_); }
+void TLogicNetwork::InvertFallingInits() { edif_invert_falling_inits(network_); }
+node_record* TLogicNetwork::DetachLatchInit(node_record* terminal, int32_t mode) {
+  return edif_detach_latch_init(network_, terminal, mode);
+}
+void TLogicNetwork::EdifLatchToGates(ewBaseVendor* vendor, int32_t family) {
+  Edif_Latch_To_Gates(network_, vendor, family);
+}
 bool TLogicNetwork::WriteVerilog(std::FILE* output) { return Write_Verilog(output, network_); }
 
 void TLogicNetwork::SetWriterContext(hash_table* models) { oabel_set_models(models, network_); }

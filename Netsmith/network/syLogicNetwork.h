@@ -16,6 +16,7 @@ struct clock_record;
 struct graph_record;
 struct hash_table;
 struct pld_pin_lists;
+class ewBaseVendor;
 
 // Walks a list. Next (NextLatch) gives true and the next element in list
 // order; at the end it releases the walk and gives false, and keeps giving
@@ -150,6 +151,18 @@ class TLogicNetwork {
   void RemoveOutputsWithSuffix(const char* suffix);
   void FoldLevelLatchInits();
   void UpcasePortSuffixes();
+
+  // Latch and register mapping of the EDIF back-ends (see edif_lib_c).
+  node_record* GetConstantNode(node_record* node, int value, bool as_output);
+  bool NodeUsedByOtherLatch(const latch_record* latch, const node_record* node);
+  void FoldLatchInits(int level_only);
+  void TieFlipFlopInitsHigh();
+  void TieLatchInitsLow(int flag);
+  void ConvertAsyncLatches();
+  void ConvertInitLatches();
+  void InvertFallingInits();
+  node_record* DetachLatchInit(node_record* terminal, int32_t mode);
+  void EdifLatchToGates(ewBaseVendor* vendor, int32_t family);
 
  private:
   ~TLogicNetwork() = default;

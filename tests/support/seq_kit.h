@@ -12,7 +12,13 @@
 //   ah, al   level latches: transparent while the control is 1 / 0 (and the
 //            enable 1), with the same loads.
 //   codes 4 (clear by i), 5 (preset by i), 6 (preset by i, clear by the
-//            second init) act at any time, over every load.
+//            second init) act at any time, over every load; each control
+//            is active at 1 unless its register marks it active low.
+//   code 7   a level latch in a RAM cell: its inits and clock enable are
+//            address lines, which do not act.
+//   codes 8, 9 and the INIT property ("R", "S") of a flip-flop: reset or
+//            set while the global set/reset input is 1 (when the
+//            comparison names one).
 //   th, tl   drive Z while the control is 1 / 0, else their data.
 //   co, as   wires; ke a buffer.
 // One step is one input vector; the combinational part settles to a fixed
@@ -73,7 +79,17 @@ struct Register {
   int code = 3;
   int data = -1, output = -1, control = -1, init = -1, init2 = -1, enable = -1;
   std::string name;  // the signal name, else the output's name
+  bool init_low = false, init2_low = false;  // asynchronous controls active at 0
+  char global = 0;  // 'R' or 'S': an INIT property for the global set/reset
 };
+
+// The global set/reset action of a register: 'R', 'S' or 0.
+inline char global_action(const Register& r) {
+  if (r.code == 8) return 'R';
+  if (r.code == 9) return 'S';
+  return r.global;
+}
+
 
 struct Netlist {
   std::string model;
@@ -105,6 +121,17 @@ struct Netlist {
     return list;
   }
 };
+
+// Marks the asynchronous controls of the registers that the predicate
+// selects as active low (or high).
+template <class Select>
+inline void set_async_level(Netlist& n, bool low, Select select) {
+  for (Register& r : n.registers)
+    if (select(r)) r.init_low = r.init2_low = low;
+}
+inline void set_async_level(Netlist& n, bool low) {
+  set_async_level(n, low, [](const Register&) { return true; });
+}
 
 // Throws unless every signal that is read has exactly one driver (tristate
 // outputs may share theirs).
@@ -138,6 +165,7 @@ inline Netlist read_blif(const std::string& text) {
   Netlist n;
   Gate* current = nullptr;
   std::string pending_name;
+  char pending_global = 0;  // an INIT attribute before a latch
   bool skipping = false;  // inside the don't-care network
   for (auto& tokens : kit::detail::logical_lines(text)) {
     const std::string& key = tokens[0];
@@ -160,6 +188,7 @@ inline Netlist read_blif(const std::string& text) {
     current = nullptr;
     if (key == ".end") break;
     if (skipping) continue;
+    if (key != ".attrib" && key != ".loc" && key != ".latch" && key != ".clatch") pending_global = 0;
     if (key == ".model") {
       if (!n.model.empty()) break;
       n.model = tokens.size() > 1 ? tokens[1] : "unnamed";
@@ -188,16 +217,18 @@ inline Netlist read_blif(const std::string& text) {
         code_at = 4;
       }
       if (code_at < w.size()) {
-        if (w[code_at].size() != 1 || w[code_at][0] < '0' || w[code_at][0] > '6')
+        if (w[code_at].size() != 1 || w[code_at][0] < '0' || w[code_at][0] > '9')
           throw std::runtime_error("seq: bad latch code " + w[code_at]);
         r.code = w[code_at][0] - '0';
       }
-      // 6 words: X is the clock enable with code 2, else the init; 7: the
-      // init and (code 6) the second init or the clock enable; 8: all three.
-      if (w.size() == 6) (r.code == 2 ? r.enable : r.init) = n.signal(w[5]);
+      // 6 words: X is the clock enable with codes 2, 8 and 9 (no init),
+      // else the init; 7: the init and (codes 6, 7) the second init or the
+      // clock enable; 8: all three.
+      bool no_init = r.code == 2 || r.code == 8 || r.code == 9;
+      if (w.size() == 6) (no_init ? r.enable : r.init) = n.signal(w[5]);
       if (w.size() == 7) {
         r.init = n.signal(w[5]);
-        (r.code == 6 ? r.init2 : r.enable) = n.signal(w[6]);
+        (r.code == 6 || r.code == 7 ? r.init2 : r.enable) = n.signal(w[6]);
       }
       if (w.size() == 8) {
         r.init = n.signal(w[5]);
@@ -205,7 +236,9 @@ inline Netlist read_blif(const std::string& text) {
         r.enable = n.signal(w[7]);
       }
       r.name = pending_name.empty() ? w[1] : pending_name;
+      r.global = pending_global;
       pending_name.clear();
+      pending_global = 0;
       n.registers.push_back(r);
     } else if (key == ".loc") {
       pending_name = tokens.size() > 3 ? tokens[3] : "";
@@ -218,7 +251,10 @@ inline Netlist read_blif(const std::string& text) {
       }
     } else if (key == ".exdc") {
       skipping = true;
-    } else if (key == ".attrib" || key == ".wire_load_slope") {
+    } else if (key == ".attrib") {
+      if (tokens.size() == 4 && tokens[1] == "INIT" && (tokens[3] == "R" || tokens[3] == "S"))
+        pending_global = tokens[3][0];
+    } else if (key == ".wire_load_slope") {
     } else {
       throw std::runtime_error("seq: unsupported line " + key);
     }
@@ -323,6 +359,12 @@ inline Netlist from_network(network_record* network, Ph_network_t* design = null
     if (latch->init2) r.init2 = id(latch->init2);
     if (latch->clock_enable) r.enable = id(latch->clock_enable);
     r.name = latch->signal_name ? latch->signal_name : name_of(latch->output);
+    auto* attributes = static_cast<dyn_array*>(latch->attributes);
+    for (int i = 0; attributes && i < array_count(attributes); ++i) {
+      auto* attribute = array_get<blif_attribute*>(attributes, i);
+      std::string name = attribute->name ? attribute->name : "", value = attribute->value ? attribute->value : "";
+      if (name == "INIT" && (value == "R" || value == "S")) r.global = value[0];
+    }
     n.registers.push_back(r);
   }
   check_drivers(n);
@@ -338,8 +380,9 @@ inline Value logic(Value a) { return a == VZ ? VX : a; }
 
 class Simulator {
  public:
-  explicit Simulator(const Netlist& n)
-      : n_(n), value_(n.names.size(), VX), state_(n.registers.size(), V0), input_(n.names.size(), 0) {
+  // gsr: the signal of the global set/reset input, -1 for none.
+  explicit Simulator(const Netlist& n, int gsr = -1)
+      : n_(n), value_(n.names.size(), VX), state_(n.registers.size(), V0), input_(n.names.size(), 0), gsr_(gsr) {
     order_gates();
     std::map<int, std::vector<std::size_t>> drivers;
     for (std::size_t r = 0; r < n.registers.size(); ++r) drivers[n.registers[r].output].push_back(r);
@@ -441,17 +484,21 @@ class Simulator {
   // A load that may or may not happen leaves X unless it changes nothing.
   static Value maybe(Value state, Value loaded) { return state == loaded ? state : VX; }
 
-  Value enabled(const Register& r) const { return r.enable < 0 ? V1 : at(r.enable); }
+  // A RAM cell's clock enable is an address line.
+  Value enabled(const Register& r) const { return r.enable < 0 || r.code == 7 ? V1 : at(r.enable); }
 
   void apply_async(const Register& r, Value& s) const {
-    auto force = [&](int signal, Value to) {
-      Value active = at(signal);
-      if (signal < 0 || active == V0) return;
+    auto force = [&](int signal, bool low, Value to) {
+      if (signal < 0) return;
+      Value active = low ? v_not(at(signal)) : at(signal);
+      if (active == V0) return;
       s = active == V1 ? to : maybe(s, to);
     };
-    if (r.code == 4) force(r.init, V0);
-    if (r.code == 5 || r.code == 6) force(r.init, V1);
-    if (r.code == 6) force(r.init2, V0);
+    if (r.code == 4) force(r.init, r.init_low, V0);
+    if (r.code == 5 || r.code == 6) force(r.init, r.init_low, V1);
+    if (r.code == 6) force(r.init2, r.init2_low, V0);
+    char global = global_action(r);
+    if (global) force(gsr_, false, global == 'R' ? V0 : V1);
   }
 
   Value drive(const Register& r, std::size_t index) const {
@@ -535,6 +582,7 @@ class Simulator {
   std::vector<Value> last_control_;
   std::vector<char> input_;
   std::vector<int> order_;
+  int gsr_;
   std::vector<Value> next_;
   std::vector<std::pair<int, std::vector<std::size_t>>> outputs_;  // register output, its drivers
 };
@@ -588,6 +636,8 @@ struct CompareOptions {
   uint64_t seed = 1;
   int steps = 2000;
   int warmup = 8;
+  std::string gsr;                   // the global set/reset input, "" none
+  std::set<std::string> held_low;    // inputs that stay 0
 };
 
 // Input vectors for the netlists. Clocks, clock enables and asynchronous
@@ -595,7 +645,9 @@ struct CompareOptions {
 // latch whose enable or reset changes with its data races); each step
 // toggles one of them or gives new data to the others. In the warm-up the
 // enables go to 1, then every clock pulses after each new data vector.
-// Preset and clear are never 1 together.
+// Asynchronous controls rest at their inactive value; preset and clear are
+// never active together. The global set/reset input is one of them; held
+// inputs stay 0.
 struct Stimulus {
   std::vector<std::string> inputs;
   std::vector<std::vector<Value>> vectors;
@@ -610,22 +662,33 @@ struct Stimulus {
 inline Stimulus make_stimulus(const std::vector<const Netlist*>& netlists, CompareOptions options = {}) {
   Stimulus stimulus;
   std::set<std::string> known, clocks, enables, asynchronous;
+  std::map<std::string, Value> inactive;  // of asynchronous inputs: the value at which they rest
   std::vector<std::pair<std::string, std::string>> exclusive;
+  auto asynchronous_input = [&](const std::string& name, bool low) {
+    asynchronous.insert(name);
+    inactive.emplace(name, low ? V1 : V0);
+  };
   for (const Netlist* n : netlists) {
     for (const std::string& name : n->input_names())
       if (known.insert(name).second) stimulus.inputs.push_back(name);
     for (const std::string& c : clock_inputs(*n)) clocks.insert(c);
     for (const Register& r : n->registers) {
       int e = source_input(*n, r.enable);
-      if (e >= 0) enables.insert(n->names[e]);
+      if (e >= 0 && r.code != 7) enables.insert(n->names[e]);
       int i = source_input(*n, r.init), j = source_input(*n, r.init2);
-      if (r.code >= 4 && r.code <= 6 && i >= 0) asynchronous.insert(n->names[i]);
-      if (r.code == 6 && j >= 0) asynchronous.insert(n->names[j]);
+      if (r.code >= 4 && r.code <= 6 && i >= 0) asynchronous_input(n->names[i], r.init_low);
+      if (r.code == 6 && j >= 0) asynchronous_input(n->names[j], r.init2_low);
       if (r.code == 6 && i >= 0 && j >= 0) exclusive.push_back({n->names[i], n->names[j]});
     }
   }
+  if (!options.gsr.empty() && known.count(options.gsr)) asynchronous_input(options.gsr, false);
+  auto active = [&](const std::string& name) {
+    auto found = inactive.find(name);
+    return found == inactive.end() ? V1 : v_not(found->second);
+  };
   std::vector<std::string> own;  // the inputs with steps of their own
   std::set<std::string> own_set;
+  for (const std::string& held : options.held_low) own_set.insert(held);
   for (const std::set<std::string>* group : {&clocks, &enables, &asynchronous})
     for (const std::string& name : *group)
       if (own_set.insert(name).second) own.push_back(name);
@@ -633,6 +696,7 @@ inline Stimulus make_stimulus(const std::vector<const Netlist*>& netlists, Compa
   for (std::size_t i = 0; i < stimulus.inputs.size(); ++i) position[stimulus.inputs[i]] = i;
   std::mt19937_64 random(options.seed);
   std::vector<Value> vector(stimulus.inputs.size(), V0);
+  for (auto& [name, rest] : inactive) vector[position[name]] = rest;
   auto push = [&]() { stimulus.vectors.push_back(vector); };
   auto new_data = [&]() {
     for (std::size_t i = 0; i < vector.size(); ++i)
@@ -640,9 +704,10 @@ inline Stimulus make_stimulus(const std::vector<const Netlist*>& netlists, Compa
   };
   auto toggle = [&](const std::string& name) {
     Value& v = vector[position[name]];
-    if (v == V0)
+    if (v_not(v) == active(name))
       for (auto& [i, j] : exclusive)
-        if ((i == name && vector[position[j]] == V1) || (j == name && vector[position[i]] == V1)) return;
+        if ((i == name && vector[position[j]] == active(j)) || (j == name && vector[position[i]] == active(i)))
+          return;
     v = v_not(v);
   };
   if (options.warmup > 0)
@@ -688,7 +753,7 @@ inline std::string compare(const Netlist& a, const Netlist& b, CompareOptions op
   for (auto& [name, s] : b.outputs) outputs_b.insert(name);
   if (outputs_a != outputs_b) return "the output ports differ";
   Stimulus stimulus = make_stimulus({&a, &b}, options);
-  Simulator sa(a), sb(b);
+  Simulator sa(a, options.gsr.empty() ? -1 : a.find(options.gsr)), sb(b, options.gsr.empty() ? -1 : b.find(options.gsr));
   start_inverted_registers_high(a, b, sb);
   std::vector<int> inputs_a, inputs_b;
   for (const std::string& name : stimulus.inputs) {

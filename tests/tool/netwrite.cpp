@@ -1,14 +1,17 @@
-// netwrite [-c LINE | -p P,S | -s LEVEL | -r NAME]... [-f WORD] [-P FAMILY]
-//          [-b] [-A KIND:NAME=VALUE]... [-O KEY=VALUE]... [-D DECLFILE]
-//          [--cells] IN.blif OUT
+// netwrite [-c LINE | -p P,S | -s LEVEL | -r NAME]... [-f WORD] [-B WORD]
+//          [-P FAMILY] [-b] [-A KIND:NAME=VALUE]... [-O KEY=VALUE]...
+//          [-D DECLFILE] [--cells] IN.blif OUT
 //
 // Reads IN as the optimiser's last phase does (the top flattened, black
 // boxes and macro instances kept), runs the steps in order (the optimiser
-// steps as blifopt runs them; "-r NAME" one register rewrite by name), then
+// steps as blifopt runs them; "-r NAME" one register rewrite or one latch
+// and register mapping operation of the EDIF back-ends by name), then
 // calls the writer of the output format as the mapper does and writes its
 // text to OUT ("-" for standard output).
 //   -f WORD   the synthesiser's vendor words ("testb" Verilog, "testc" open
 //             ABEL, "cupl" CUPL, an EDIF vendor) or "blif" (the default)
+//   -B WORD   the EDIF vendor whose back-end the operations and --cells
+//             take when -f names none
 //   -P FAMILY the family words of the vendor
 //   -b        the I/O-buffer flag
 //   -A KIND:NAME=VALUE  a design attribute (an empty NAME is none), pushed
@@ -51,7 +54,7 @@ using toolsteps::Failure;
 using toolsteps::Step;
 
 const char* usage =
-    "usage: netwrite [-c LINE | -p P,S | -s LEVEL | -r NAME]... [-f WORD] [-P FAMILY] [-b] "
+    "usage: netwrite [-c LINE | -p P,S | -s LEVEL | -r NAME]... [-f WORD] [-B WORD] [-P FAMILY] [-b] "
     "[-A KIND:NAME=VALUE]... [-O KEY=VALUE]... [-D DECLFILE] IN.blif OUT";
 
 // The writer words of -O; the writers that read them take them from here.
@@ -62,6 +65,7 @@ struct WriterWords {
 struct Arguments {
   std::vector<Step> steps;
   std::string format_word = "blif", family;
+  std::string backend;  // -B
   bool io_buffers = false;
   bool cells = false;  // list the cell binding instead of writing
   std::vector<std::pair<std::string, std::string>> attributes;  // "KIND:NAME", VALUE in order
@@ -120,12 +124,14 @@ const std::map<std::string, OptionHandler>& value_options() {
   static const std::map<std::string, OptionHandler> table = {
       {"-r",
        [](Arguments& a, const std::string& v) {
-         if (!rewrites::find(v.c_str())) throw Failure{"unknown rewrite '" + v + "'"};
+         if (!rewrites::find(v.c_str()) && !rewrites::find_operation(v.c_str()))
+           throw Failure{"unknown rewrite '" + v + "'"};
          Step step = toolsteps::make_step("-r " + v, toolsteps::StepKind::tool);
          step.name = v;
          a.steps.push_back(step);
        }},
       {"-f", [](Arguments& a, const std::string& v) { a.format_word = v; }},
+      {"-B", [](Arguments& a, const std::string& v) { a.backend = v; }},
       {"-P", [](Arguments& a, const std::string& v) { a.family = v; }},
       {"-A", take_attribute},
       {"-O", [](Arguments& a, const std::string& v) { take_writer_word(a.words, v); }},
@@ -194,6 +200,13 @@ void set_target(SynthOptions& o, const Arguments& args) {
       o.vendor_code = uint8_t(code);
     }
   }
+  if (!args.backend.empty()) {
+    int code = vendor_from_name(args.backend.c_str(), o.actel98);
+    if (code == 0 || code == VENDOR_VERILOG || code == VENDOR_OABEL || code == VENDOR_CUPL || code == VENDOR_SOURCE ||
+        code == VENDOR_TEST || code == VENDOR_XNF)
+      throw Failure{"'" + args.backend + "' is no EDIF vendor"};
+    o.vendor_code = uint8_t(code);
+  }
   if (!args.family.empty()) {
     toolsteps::LastMessage message;
     try {
@@ -227,10 +240,17 @@ Ph_network_t* read_design(const std::string& name) {
   return design;
 }
 
-void run_rewrite(Ph_network_t* design, const Step& step) {
+void run_rewrite(const rewrites::Target& target, const Step& step) {
   toolsteps::LastMessage message;
   try {
-    rewrites::find(step.name.c_str())->run(design);
+    if (const rewrites::NamedRewrite* rewrite = rewrites::find(step.name.c_str())) {
+      rewrite->run(target.design);
+    } else {
+      const rewrites::NamedOperation* operation = rewrites::find_operation(step.name.c_str());
+      if (operation->needs_vendor && !target.vendor)
+        throw Failure{"rewrite '" + step.name + "' needs an EDIF back-end (-f or -B with -P)"};
+      operation->run(target);
+    }
   } catch (const ELongJmpException&) {
     throw Failure{"rewrite '" + step.name + "' ended the run" +
                   (message.last.empty() ? "" : ": " + toolsteps::shown(message.last))};
@@ -261,13 +281,21 @@ std::string netlist_text(const SynthOptions& o, const WriterWords& words, Ph_net
   }
 }
 
-// The cell binding of the EDIF back-end of the vendor and family words.
-std::string cell_listing_text(const SynthOptions& o, Ph_network_t* design, DesignAttribute* attributes) {
+// The EDIF back-end of the vendor and family words, nil without a vendor.
+std::unique_ptr<ewBaseVendor> backend_of(const SynthOptions& o) {
+  if (o.output_format != OUTPUT_EDIF && !o.vendor_code) return nullptr;
   std::unique_ptr<ewBaseVendor> vendor(CreateVendor(o.part, uint8_t(o.vendor_code & 0x7f)));
+  if (!vendor) throw Failure{"no EDIF back-end for these vendor and family words"};
+  return vendor;
+}
+
+// The cell binding of the EDIF back-end.
+std::string cell_listing_text(const SynthOptions& o, ewBaseVendor* vendor, Ph_network_t* design,
+                              DesignAttribute* attributes) {
   if (!vendor) throw Failure{"no EDIF back-end for these vendor and family words"};
   std::string text;
   try {
-    for (const std::string& line : cells::listing(vendor.get(), design, o.io_buffers, attributes))
+    for (const std::string& line : cells::listing(vendor, design, o.io_buffers, attributes))
       text += line + "\n";
   } catch (const ELongJmpException&) {
     throw Failure{"the cell binding ended the run"};
@@ -292,6 +320,7 @@ int run(int argc, char** argv) {
   Environment environment;
   SynthOptions& options = environment.env->options;
   set_target(options, args);
+  std::unique_ptr<ewBaseVendor> vendor = backend_of(options);
   environment.attributes = attribute_list(args);
   environment.env->design_attributes = environment.attributes;
   Session session;
@@ -299,12 +328,12 @@ int run(int argc, char** argv) {
   for (const Step& step : args.steps) {
     environment.env->gate_network = session.design;
     if (step.kind == toolsteps::StepKind::tool)
-      run_rewrite(session.design, step);
+      run_rewrite({session.design, vendor.get(), environment.attributes}, step);
     else
       toolsteps::run_step(session.design, step);
   }
   environment.env->gate_network = session.design;
-  std::string text = args.cells ? cell_listing_text(options, session.design, environment.attributes)
+  std::string text = args.cells ? cell_listing_text(options, vendor.get(), session.design, environment.attributes)
                                 : netlist_text(options, args.words, session.design, environment);
   toolsteps::write_output(args.out, text);
   return 0;
