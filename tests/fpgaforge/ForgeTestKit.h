@@ -71,9 +71,10 @@ inline std::int32_t RecordReport(std::int32_t, std::uint8_t kind, const char* fi
 class THostTest : public testing::Test {
  protected:
   // The fixture data/<name>, or a project text when it starts with "{".
-  // A generator without factories is initialised on the project as the host
-  // does it, with the scratch folder as its output directory.
-  void Start(const std::string& project, forgehost::THostOptions options = {}) {
+  // A generator of the given factories (none by default) is initialised on
+  // the project as the host does it, with the scratch folder as its output
+  // directory.
+  void Start(const std::string& project, forgehost::THostOptions options = {}, const TOutputFactories& factories = {}) {
     if (options.HostFolder.empty()) options.HostFolder = dir.str();
     forgehost::TProjectData data = project.starts_with("{") ? forgehost::ParseProjectFile(dir / "p.json", project)
                                                             : forgehost::LoadProjectFile(DataPath(project));
@@ -81,7 +82,7 @@ class THostTest : public testing::Test {
     SdkInitializeUnits();
     Reports().clear();
     IOutputGenerator* generator = nullptr;
-    ASSERT_EQ(CreateOutputGenerator({}, "Test", &generator), S_OK);
+    ASSERT_EQ(CreateOutputGenerator(factories, "Test", &generator), S_OK);
     generator_ = TIntfPtr<IOutputGenerator>::Adopt(generator);
     ASSERT_EQ(generator->Initialize(RecordReport, 0, host->Project(), "", host->Model().InitialDocumentPath().c_str()),
               S_OK);
