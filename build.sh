@@ -13,6 +13,7 @@ command -v g++ >/dev/null || need="$need g++"
 [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
 command -v cadical >/dev/null || need="$need cadical"
 command -v iverilog >/dev/null || need="$need iverilog"
+command -v ghdl >/dev/null || need="$need ghdl"
 command -v bison >/dev/null || need="$need bison"
 if [ -n "$need" ]; then
   sudo=""

@@ -11,26 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "frame/ErrorMsg_c.h"
+#include "analysis_phase.h"
 #include "frame/Netsmith.h"
-#include "frame/syEnvironment.h"
 #include "frame/sySynthesizer.h"
-#include "frame/syTermination.h"
-#include "vhdl/syParser.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void analyse_only() {
-  TEnvironment* env = run_environment;
-  env->options.analyze_only = 0;
-  TParser parser;
-  parser.AnalyzeFiles(env->argv, env->library_dir, env->options);
-  msg_stop_on_errors();
-  free_design_library();
-  terminate_run(0);
-}
 
 struct library_folder {
   std::string dir, design, line;

@@ -40,7 +40,7 @@ vhdl_symbol* object(scope_table* t, const std::string& name, vhdl_kind kind, vhd
   vhdl_symbol* s = symtab_lookup(t, name.c_str(), true);
   s->kind = kind;
   s->object.type = type;
-  s->object.kind_mode.high = mode;
+  s->object.mode_flavour = mode;
   return s;
 }
 

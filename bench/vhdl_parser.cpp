@@ -145,7 +145,8 @@ void BM_BuildStructuralNetlist(benchmark::State& state) {
   int instances = int(state.range(0));
   const std::string& path = g_netlists.of(instances);
   yyparse_set_mode(parse_mode::build);
-  std::size_t peak = 0;
+  std::size_t peak = 0, kept = 0;
+  int32_t nodes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     build_mode_front_end();
@@ -158,12 +159,19 @@ void BM_BuildStructuralNetlist(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
     state.PauseTiming();
     peak = std::max(peak, mem_peak_bytes() - base);
+    kept = mem_bytes_in_use() - base;
+    nodes = vhdl_state().live_nodes;
     if (msg_report_count() != 0) state.SkipWithError("the netlist gave reports");
     vhdl_state_release();
     state.ResumeTiming();
   }
   set_library_loader(nullptr);
   state.counters["peak_alloc_MiB"] = double(peak) / (1024.0 * 1024.0);
+  // What one instance costs: the peak, what the design keeps once parsed
+  // and its parse-tree nodes (each node record takes 104 bytes).
+  state.counters["peak_bytes_per_instance"] = double(peak) / instances;
+  state.counters["kept_bytes_per_instance"] = double(kept) / instances;
+  state.counters["nodes_per_instance"] = double(nodes) / instances;
   state.counters["max_rss_MiB"] = double(max_rss_kib()) / 1024.0;
   state.counters["time_per_instance"] =
       benchmark::Counter(double(instances) * double(state.iterations()),

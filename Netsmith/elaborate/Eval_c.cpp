@@ -345,7 +345,7 @@ void report_literal_limits(syntax_node* tree) {
 }  // namespace
 
 bool is_simple_constant(const syntax_node* n) {
-  return n && n->kind == NK_CONSTANT && !n->bits && n->constant.flag.low == 0;
+  return n && n->kind == NK_CONSTANT && !n->bits && n->constant.special == 0;
 }
 
 bool is_foldable_operator(vhdl_kind k) {

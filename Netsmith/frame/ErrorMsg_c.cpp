@@ -792,3 +792,6 @@ int msg_line_width() { return g.width; }
 int msg_note_count() { return g.notes; }
 int msg_warning_count() { return g.warnings; }
 int msg_report_count() { return report_counter(); }
+
+bool msg_stop_on_report() { return stop_on_report() != 0; }
+void msg_set_stop_on_report(bool on) { stop_on_report() = on ? 1 : 0; }

@@ -17,9 +17,12 @@ struct message_entry {
 };
 
 // Anything that begins with a file name and a line (a parse-tree node does).
+// The member initialisers make the compiler lay a derived record's first
+// 32-bit word into the padding after the line (a node's kind), which it
+// does not for a plain C struct: a node is 96 bytes instead of 104.
 struct source_position {
-  const char* file_name;
-  int32_t line;
+  const char* file_name = nullptr;
+  int32_t line = 0;
 };
 
 // The table ends with a row numbered 0.
@@ -99,6 +102,11 @@ int msg_note_count();
 int msg_warning_count();
 // The report counter of the current run.
 int msg_report_count();
+// The run's stop-on-report flag (set when elaboration starts): while it is
+// on, every counted report but 525 ends the run, and the front end's static
+// checks accept operands whose types become static only now.
+bool msg_stop_on_report();
+void msg_set_stop_on_report(bool on);
 
 // printf into a string of any length.
 std::string vformat(const char* format, ...) __attribute__((format(printf, 1, 2)));

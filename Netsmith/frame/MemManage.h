@@ -13,6 +13,13 @@ void* mem_alloc_array(std::size_t count, std::size_t size);
 void* mem_realloc_array(std::size_t count, void* block, std::size_t size);
 void mem_release(void* block);
 
+// Releases a block at the end of a scope, also when the run ends inside it:
+// for what a routine was given to free.
+struct mem_release_at_end {
+  void* block;
+  ~mem_release_at_end() { mem_release(block); }
+};
+
 // A fresh copy of a NUL-terminated text (nil for nil).
 char* save_string(const char* text);
 char* util_save_string(const char* text);

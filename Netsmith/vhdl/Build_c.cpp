@@ -336,7 +336,8 @@ type_list* overload_candidates(vhdl_symbol* symbol) {
 syntax_node* build_name(vhdl_symbol* symbol) {
   syntax_node* n = new_node(NK_STATE);
   n->name.symbol = symbol;
-  if (symbol && symbol->kind == SK_ENUM_LITERAL && !state().builtin_mode) {
+  // A selected name gives its own candidates (selected_name_resolve).
+  if (symbol && symbol->kind == SK_ENUM_LITERAL && !state().builtin_mode && !state().selected_name_flag) {
     // A homograph is declared under an internal name: look up the written one.
     type_list* literals = scope_lookup_all(plain_symbol_name(symbol->name).c_str(), SK_ENUM_LITERAL);
     append_unique(n->name.literals, literals, false);
@@ -372,7 +373,7 @@ syntax_node* build_reference(vhdl_symbol* symbol) {
     case SK_SUBPROGRAM: {
       syntax_node* n = new_node(NK_FCALL);
       n->call.callee = symbol;
-      if (!state().builtin_mode)
+      if (!state().builtin_mode && !state().selected_name_flag)
         append_unique(n->call.candidates, scope_lookup_all(plain_symbol_name(symbol->name).c_str(), SK_SUBPROGRAM),
                       false);
       return n;
@@ -640,16 +641,13 @@ syntax_node* build_declaration(vhdl_symbol* symbol, syntax_node* initial_value, 
     node_release(initial_value);
     return n;
   }
-  syntax_node* value = initial_value;
-  n->declaration.w9.value = value ? 1 : 0;
-  if (!value) {
-    vhdl_symbol* type = kind == NK_ALIAS ? (symbol->alias.denoted ? symbol->alias.denoted->object.type : nullptr)
-                                         : symbol->object.type;
-    value = type ? width_var_init(type) : nullptr;
-  }
+  // Without a written value the assignment holds none: the type's default
+  // (as wide as the object, three nodes a bit) is made when the object is
+  // sized, and nothing before reads it.
+  n->declaration.w9.value = initial_value ? 1 : 0;
   syntax_node* assignment = new_node(TK_ASSIGN);
   assignment->assign.target = build_name(symbol);
-  assignment->assign.value = value;
+  assignment->assign.value = initial_value;
   n->declaration.init = assignment;
   return n;
 }
@@ -695,7 +693,7 @@ std::vector<vhdl_symbol*> parameter_types(const vhdl_symbol* subprogram) {
   std::vector<vhdl_symbol*> types;
   for (const syntax_node* d = subprogram->subprogram.parameters; d; d = d->next) {
     const vhdl_symbol* p = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (p && is_object_kind(p->kind) && p->object.kind_mode.high != 0) types.push_back(p->object.type);
+    if (p && is_object_kind(p->kind) && p->object.mode_flavour != 0) types.push_back(p->object.type);
   }
   return types;
 }

@@ -47,8 +47,12 @@ enum : int32_t { LITERAL_IN_RANGE = 0, LITERAL_TOO_LARGE = 1, LITERAL_TOO_SMALL 
 
 // ---- Ranges, operators, declarations ------------------------------------------
 
-// Use marks of name nodes (bits of word 10): a name in a range bound.
+// Marks of name nodes (bits of word 10): a name in a range bound, a signal
+// a wait or a sensitivity list reads, and an enumeration literal whose
+// overload the type check has fixed.
 constexpr intptr_t NAME_USED_IN_RANGE = 1;
+constexpr intptr_t NAME_READ = 2;
+constexpr intptr_t NAME_LITERAL_FIXED = 4;
 // Sets the mark bits on every name node of a tree (its next chain too).
 void mark_names_used(syntax_node* tree, intptr_t mark);
 // Both bounds are marked as used in a range.
@@ -56,6 +60,8 @@ syntax_node* build_range(syntax_node* left, int32_t direction, syntax_node* righ
 syntax_node* attach_range_type(syntax_node* type_mark, syntax_node* range, syntax_node* other);
 syntax_node* build_operator(syntax_node* left, vhdl_kind code, syntax_node* right);
 syntax_node* build_unary(vhdl_kind code, syntax_node* operand);
+// The declaration's assignment holds the written initial value (word 9 =
+// 1), or no value (word 9 = 0): width_symbol makes the type's default.
 syntax_node* build_declaration(vhdl_symbol* symbol, syntax_node* initial_value, int32_t flag);
 syntax_node* build_assignment(syntax_node* target, syntax_node* value);
 syntax_node* build_variable_assignment(syntax_node* target, syntax_node* value);

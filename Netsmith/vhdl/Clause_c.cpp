@@ -45,7 +45,7 @@ syntax_node* bit(int32_t value, int16_t code, vhdl_symbol* type) {
   syntax_node* b = node_new_at(NK_CONSTANT, nullptr);
   b->constant.value = value;
   b->constant.high_bit = 0;
-  b->constant.flag.low = code;
+  b->constant.special = code;
   b->constant.type = type;
   return b;
 }
@@ -74,7 +74,7 @@ std::string trimmed(const std::string& s) {
 syntax_node* packed(syntax_node* value, vhdl_symbol* type) {
   int32_t count = 0, v = 0;
   for (syntax_node* b = value; b; b = b->bits, ++count) {
-    if (b->kind != NK_CONSTANT || b->constant.flag.low || count >= 32) return value;
+    if (b->kind != NK_CONSTANT || b->constant.special || count >= 32) return value;
     if (b->constant.value & 1) v |= int32_t(uint32_t(1) << count);
   }
   syntax_node* c = bit(v, 0, type);
@@ -394,9 +394,16 @@ group_template_entry* group_template_entry_new(int32_t class_kind, int32_t box) 
 }
 
 void group_template_declaration(const char* name, group_template_entry* entries) {
-  for (group_template_entry* e = entries; e; e = e->next)
-    if (e->box && e->next) warn(198);
-  declare_symbol(name, SK_GROUP_TEMPLATE)->group_template.entries = entries;
+  vhdl_symbol* group_template;
+  try {
+    for (group_template_entry* e = entries; e; e = e->next)
+      if (e->box && e->next) warn(198);
+    group_template = declare_symbol(name, SK_GROUP_TEMPLATE);
+  } catch (...) {
+    group_template_entries_free(entries);  // a report ended the run before the template took them
+    throw;
+  }
+  group_template->group_template.entries = entries;
 }
 
 void group_declaration(const char* name, syntax_node* template_name, syntax_node* constituents) {
@@ -721,14 +728,25 @@ bool is_basic_identifier(const char* name) {
 }
 
 void library_clause(syntax_node* names) {
-  // Loading a library can end the run: the names go with it.
-  struct released_names {
-    syntax_node* names;
-    ~released_names() { node_release(names); }
-  } released{names};
   vhdl_front_state& s = state();
+  // A library's own use clauses stay its own while it loads. Loading can end
+  // the run: the names go with it, and the context's use clauses are put
+  // back where the release of the state finds them.
+  struct held_context {
+    syntax_node* names;
+    visible_cell* visible;
+    ~held_context() {
+      node_release(names);
+      visible_cell* left = state().library_visible;
+      state().library_visible = visible;
+      while (left) {
+        visible_cell* next = left->next;
+        mem_release(left);
+        left = next;
+      }
+    }
+  } held{names, s.library_visible};
   vhdl_symbol* current = s.current_library;
-  visible_cell* visible = s.library_visible;
   s.library_visible = nullptr;
   scope_table* level_table = scope_current();
   for (const syntax_node* n = names; n; n = n->next) {
@@ -748,7 +766,6 @@ void library_clause(syntax_node* names) {
   }
   s.scope_slots[s.scope_level] = level_table;
   s.current_library = current;
-  s.library_visible = visible;
 }
 
 syntax_node* indication(syntax_node* resolution, syntax_node* mark, syntax_node* constraint) {

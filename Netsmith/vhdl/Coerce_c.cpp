@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
+#include "vhdl/Build_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Predicate_c.h"
@@ -150,7 +151,7 @@ void coerce_one(int collect, syntax_node* n, vhdl_symbol* type, std::vector<coer
       work.push_back({n->op.left, type, false});
       return;
     case NK_STATE:
-      if (n->name.literals && !n->name.w10.value) fix_enum_literal(n, type);
+      if (n->name.literals && !(n->name.w10.value & NAME_LITERAL_FIXED)) fix_enum_literal(n, type);
       return;
     case NK_CONSTANT: case NK_ALIAS: case NK_ARRAY_INDEX: case NK_OTHERS: case NK_STRING_NODE: case NK_UNDEFINED:
     case NK_CONVERSION: case NK_1045: case NK_OPEN: case NK_ALL: case NK_ATTRIBUTE: case SK_TYPE:
@@ -209,7 +210,7 @@ void make_resolved_call(syntax_node* node, syntax_node* actuals, vhdl_symbol* fu
 const syntax_node* next_formal(const syntax_node* list) {
   for (const syntax_node* d = list; d; d = d->next) {
     const vhdl_symbol* p = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (p && is_object_kind(p->kind) && p->object.kind_mode.high != 0) return d;
+    if (p && is_object_kind(p->kind) && p->object.mode_flavour != 0) return d;
   }
   msg_internal_error("finding next formal", list);
 }
@@ -222,7 +223,7 @@ void fix_enum_literal(syntax_node* name, vhdl_symbol* type) {
       name->name.symbol = c->symbol;
       break;
     }
-  name->name.w10.value = 1;
+  name->name.w10.value |= NAME_LITERAL_FIXED;
   type_list_free(name->name.literals);
   name->name.literals = nullptr;
 }
@@ -272,7 +273,7 @@ void type_string_aggregate(syntax_node* aggregate, vhdl_symbol* type, vhdl_symbo
 
 // The element count a choice adds to the highest offset (0 when none).
 int64_t evaluate_choice(syntax_node*& choice) {
-  if (choice->kind == NK_OTHERS || !is_static_expr_quiet(choice)) return 0;
+  if (choice->kind == NK_OTHERS || !is_static_node_quiet(choice)) return 0;
   syntax_node* value = static_value_of(choice);
   if (!value) return 0;
   value->next = choice->next;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
@@ -35,10 +36,6 @@ std::string text_of(const syntax_node* n) {
   std::string s = t;
   mem_release(t);
   return s;
-}
-
-std::string homograph_name(const char* name) {
-  return "$$" + std::to_string(++state().anonymous_types) + "$" + (name ? name : "");
 }
 
 bool in_table(scope_table* table, const vhdl_symbol* s) {
@@ -98,23 +95,27 @@ void check_operator_arity(const char* name, int count) {
 // under an internal name, directly after it in the chain.
 vhdl_symbol* declare_subprogram(const char* name) {
   scope_table* table = scope_current();
-  vhdl_symbol* existing = symtab_lookup(table, name, false);
-  if (existing && existing->kind == SK_IMPORTED && state().package_body) existing->kind = SK_NEW;
+  // In an architecture that is also a port, a generic or another
+  // declaration of the entity.
+  vhdl_symbol* existing = scope_declared(name);
+  if (existing && existing->kind == SK_IMPORTED && state().package_body) {
+    // It stops standing for the package's subprogram, which stays reachable
+    // as the new one's next homograph.
+    existing->imported.target = nullptr;
+    existing->kind = SK_NEW;
+  }
   if (existing && existing->kind != SK_NEW && existing->kind != SK_SUBPROGRAM) {
     warn_ss(115, existing->name, token_name(existing->kind));
-    existing = nullptr;
-    name = nullptr;  // declared apart, so the body still has a symbol
+    // Declared apart under an internal name, so the body still has a symbol.
+    vhdl_symbol* s = symtab_lookup(table, homograph_name(name).c_str(), true);
+    s->kind = SK_SUBPROGRAM;
+    return s;
   }
   if (existing && existing->kind == SK_SUBPROGRAM) {
     vhdl_symbol* s = symtab_lookup(table, homograph_name(name).c_str(), true);
     s->kind = SK_SUBPROGRAM;
     s->homograph = existing->homograph;
     existing->homograph = s;
-    return s;
-  }
-  if (!name) {
-    vhdl_symbol* s = symtab_lookup(table, homograph_name("").c_str(), true);
-    s->kind = SK_SUBPROGRAM;
     return s;
   }
   vhdl_symbol* outer = scope_lookup(name);
@@ -125,6 +126,7 @@ vhdl_symbol* declare_subprogram(const char* name) {
 }
 
 void declare_parameters(vhdl_symbol* sub, syntax_node* interfaces, bool function) {
+  node_list_appender parameters(sub->subprogram.parameters);
   for (syntax_node* e = interfaces; e; e = e->next) {
     if (e->kind != NK_INTERFACE) continue;
     int32_t mode = int32_t(e->interface.mode.value);
@@ -138,9 +140,8 @@ void declare_parameters(vhdl_symbol* sub, syntax_node* interfaces, bool function
       msg_internal_error("Unknown symbol type in AnInterface list", e);
     for (syntax_node* id = e->interface.identifiers; id; id = id->next) {
       syntax_node* name = node_dup_one(id);
-      syntax_node* d = declare_object(name, cls, mode, int32_t(e->interface.signal_kind.value),
-                                      node_dup(e->interface.default_value), node_dup(e->interface.type_mark));
-      sub->subprogram.parameters = node_list_append(sub->subprogram.parameters, d);
+      parameters.add(declare_object(name, cls, mode, int32_t(e->interface.signal_kind.value),
+                                    node_dup(e->interface.default_value), node_dup(e->interface.type_mark)));
     }
   }
 }
@@ -279,6 +280,7 @@ bool is_return(const syntax_node* n) {
 
 syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* declarations, int32_t keyword,
                          syntax_node* statements) {
+  mem_release_at_end closing{closing_name};
   vhdl_symbol* pointer = scope_lookup("_return_pointer");
   if (!pointer || pointer->kind != NK_ALIAS) msg_internal_error("Unable to find return_pointer", nullptr);
   vhdl_symbol* sub = pointer->alias.denoted;
@@ -307,9 +309,9 @@ syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* d
     const char* kind = function ? "Function" : "Procedure";
     warn_ss(116, kind, kind);
   }
-  mem_release(closing_name);
   // Variables start from their values at every call.
   syntax_node* inits = nullptr;
+  node_list_appender append_init(inits);
   for (syntax_node* d = declarations; d; d = d->next) {
     vhdl_symbol* v = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
     if (!v || v->kind != SK_VARIABLE) continue;
@@ -322,7 +324,7 @@ syntax_node* end_routine(syntax_node* header, char* closing_name, syntax_node* d
       value->attribute.prefix->type_mark.type = v->object.type;
       value->attribute.attribute = build_name(symtab_lookup(state().attribute_table, "_init", false));
     }
-    inits = node_list_append(inits, build_assignment(build_name(v), value));
+    append_init.add(build_assignment(build_name(v), value));
   }
   declarations = node_list_append(declarations, node_dup(sub->subprogram.result_decl));
   if (node_any(statements, [](const syntax_node* n) { return n->kind == NK_WAIT; })) warn(function ? 171 : 504);
@@ -456,7 +458,7 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   vhdl_symbol* object = nullptr;
   if (object_class == SK_CONSTANT && s.package_body) {
     vhdl_symbol* earlier = symtab_lookup(s.package_body, text.c_str(), false);
-    if (earlier && earlier->kind == SK_CONSTANT && earlier->object.kind_mode.high == MODE_DEFERRED) {
+    if (earlier && earlier->kind == SK_CONSTANT && earlier->object.mode_flavour == MODE_DEFERRED) {
       if (earlier->object.type != type) warn_s(173, text.c_str());
       object = earlier;
     } else if (earlier && earlier->kind == SK_CONSTANT) {
@@ -467,16 +469,16 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   }
   if (!object) object = declare_symbol(text.c_str(), object_class);
   object->serial = ++g_declarations;
-  object->object.kind_mode.low = int16_t(signal_kind);
-  object->object.kind_mode.high = int16_t(mode);
-  object->object.version.low = 0;
-  object->object.storage.low = int16_t(holds_constant_marker(object_class) ? SK_CONSTANT : 0);
+  object->object.signal_kind = int16_t(signal_kind);
+  object->object.mode_flavour = int16_t(mode);
+  object->object.w8_low = 0;
+  object->object.storage = int16_t(holds_constant_marker(object_class) ? SK_CONSTANT : 0);
   node_release(object->object.init);
   object->object.init = nullptr;
   object->object.w11.pointer = nullptr;
   object->object.type = type;
   object->object.bit_states = nullptr;
-  if (object_class == SK_CONSTANT && !default_value) object->object.kind_mode.high = MODE_DEFERRED;
+  if (object_class == SK_CONSTANT && !default_value) object->object.mode_flavour = MODE_DEFERRED;
   // A function's result variable ("$name") takes its bounds from the
   // returned value.
   bool plain_object = mode == 0 && (object_class == SK_SIGNAL || object_class == SK_VARIABLE) && text[0] != '$';
@@ -504,9 +506,10 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
 syntax_node* declare_objects(syntax_node* identifiers, vhdl_kind object_class, int32_t mode, int32_t signal_kind,
                              syntax_node* default_value, syntax_node* type_mark) {
   syntax_node* declarations = nullptr;
+  node_list_appender append(declarations);
   for (syntax_node* id = identifiers; id; id = id->next)
-    declarations = node_list_append(declarations, declare_object(node_dup_one(id), object_class, mode, signal_kind,
-                                                                 node_dup(default_value), node_dup(type_mark)));
+    append.add(declare_object(node_dup_one(id), object_class, mode, signal_kind, node_dup(default_value),
+                              node_dup(type_mark)));
   node_release(identifiers);
   node_release(default_value);
   node_release(type_mark);
@@ -540,13 +543,13 @@ void enum_literal(syntax_node* name, int32_t position, vhdl_symbol* type, int32_
   literal->kind = SK_ENUM_LITERAL;
   literal->serial = ++g_declarations;
   literal->object.type = type;
-  literal->object.storage.low = SK_CONSTANT;
+  literal->object.storage = SK_CONSTANT;
   literal->object.init = int_constant(position, nullptr);
   literal->object.init->constant.type = type;
   literal->object.init->constant.high_bit = bits_needed(count > 0 ? count - 1 : 0) - 1;
-  type_list** tail = &type->scalar.literals;
-  while (*tail) tail = &(*tail)->next;
-  *tail = type_list_new(literal);
+  type_list* cell = type_list_new(literal);
+  cell->next = type->scalar.literals;
+  type->scalar.literals = cell;
 }
 
 namespace {
@@ -676,7 +679,8 @@ bool declare_array(vhdl_symbol* type, syntax_node* definition) {
     indexes.push_back(index);
     constrained.push_back(c);
   }
-  if (indexes.empty()) msg_internal_error("Bogus array definition", definition);
+  // No index left: each was dropped with its report (108, 203) when built.
+  if (indexes.empty()) return false;
   for (std::size_t d = indexes.size(); d-- > 1;) element = make_array_type(indexes[d], element, nullptr);
   type->array.index = indexes[0];
   type->array.element = element;
@@ -688,8 +692,10 @@ bool declare_array(vhdl_symbol* type, syntax_node* definition) {
 }  // namespace
 
 syntax_node* define_type(const char* name, syntax_node* definition, int32_t type_class, char* closing_name) {
-  if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Type", "Type");
-  mem_release(closing_name);
+  {
+    mem_release_at_end closing{closing_name};
+    if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Type", "Type");
+  }
   vhdl_symbol* type = declare_symbol(name, SK_TYPE);
   type->scalar.type_class = type_class;
   type->scalar.base = type;
@@ -697,23 +703,24 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
     case TC_ENUMERATED: {
       int32_t count = 0;
       for (const syntax_node* l = definition; l; l = l->next) ++count;
-      std::vector<std::string> seen;
+      std::unordered_set<std::string> seen;  // name keys
       int32_t position = 0;
       for (syntax_node* l = definition; l;) {
         syntax_node* next = l->next;
         l->next = nullptr;
         std::string text = node_name(l);
-        bool duplicate = false;
-        for (const std::string& s : seen) duplicate = duplicate || vhdl_name_compare(s.c_str(), text.c_str()) == 0;
+        char* key = vhdl_name_key(text.c_str());
+        bool duplicate = !seen.insert(key).second;
+        mem_release(key);
         if (duplicate) {
           warn_s(190, text.c_str());
           node_dispose(l);
         } else {
-          seen.push_back(text);
           enum_literal(l, position++, type, count);
         }
         l = next;
       }
+      type->scalar.literals = type_list_reverse(type->scalar.literals);
       type->scalar.left = 0;
       type->scalar.right = position - 1;
       type->scalar.direction.low = KW_TO;
@@ -759,14 +766,16 @@ syntax_node* define_type(const char* name, syntax_node* definition, int32_t type
       bool ok = declare_array(type, definition);
       // Index declarations written inside the definition stay.
       syntax_node* kept = nullptr;
+      node_list_appender append(kept);
       for (syntax_node* i = definition ? definition->op.left : nullptr; i; i = i->next)
-        if (i->kind == NK_DECLARATION) kept = node_list_append(kept, node_dup_one(i));
+        if (i->kind == NK_DECLARATION) append.add(node_dup_one(i));
       node_release(definition);
       if (!ok) {
         type->kind = SK_NEW;  // no half-built array type stays visible
         return kept;
       }
-      return node_list_append(kept, build_declaration(type, nullptr, 0));
+      append.add(build_declaration(type, nullptr, 0));
+      return kept;
     }
     default:
       node_release(definition);
@@ -782,8 +791,10 @@ void component_begin(const char* name) {
 }
 
 void component_end(const char* name, syntax_node* ports, syntax_node* generics, char* closing_name) {
-  if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Component", "Component");
-  mem_release(closing_name);
+  {
+    mem_release_at_end closing{closing_name};
+    if (closing_name && vhdl_name_compare(name, closing_name) != 0) warn_ss(116, "Component", "Component");
+  }
   scope_pop();
   vhdl_symbol* component = symtab_lookup(scope_current(), name, false);
   if (!component || component->kind != SK_COMPONENT) {
@@ -825,7 +836,13 @@ syntax_node* assertion_statement(syntax_node* condition, syntax_node* report, sy
   }
   n->assertion.condition = condition;
   n->assertion.report = report;
-  n->assertion.severity = severity ? severity : int_constant(report_statement ? 0 : 2, nullptr);
+  // No severity: error (2) for an assertion, note (0) for a report statement.
+  if (!severity) {
+    int32_t level = report_statement ? 0 : 2;
+    vhdl_symbol* type = state().severity_level_type;
+    severity = type ? typed_constant(level, type, nullptr) : int_constant(level, nullptr);
+  }
+  n->assertion.severity = severity;
   return n;
 }
 
@@ -867,6 +884,7 @@ syntax_node* interface_of(int32_t object_class, syntax_node* identifiers, int32_
 
 syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_class) {
   syntax_node* declarations = nullptr;
+  node_list_appender append(declarations);
   for (syntax_node* e = interfaces; e; e = e->next) {
     if (e->kind != NK_INTERFACE) continue;
     int32_t mode = object_class == SK_SIGNAL ? int32_t(e->interface.mode.value) : 0;
@@ -874,9 +892,8 @@ syntax_node* interface_declarations(syntax_node* interfaces, vhdl_kind object_cl
     syntax_node* type_mark = e->interface.type_mark;
     syntax_node* default_value = e->interface.default_value;
     e->interface.identifiers = e->interface.type_mark = e->interface.default_value = nullptr;
-    declarations = node_list_append(
-        declarations, declare_objects(identifiers, object_class, mode, int32_t(e->interface.signal_kind.value),
-                                      default_value, type_mark));
+    append.add(declare_objects(identifiers, object_class, mode, int32_t(e->interface.signal_kind.value),
+                               default_value, type_mark));
   }
   node_release(interfaces);
   return declarations;

@@ -36,6 +36,8 @@ syntax_node* declare_objects(syntax_node* identifiers, vhdl_kind object_class, i
 // the unit's name with nil for the base unit or with its multiplier: a
 // number followed by the name of an earlier unit).
 syntax_node* define_type(const char* name, syntax_node* definition, int32_t type_class, char* closing_name);
+// Declares a literal and puts it in front of the type's literal list, which
+// define_type turns round once every literal is in (so n literals cost O(n)).
 void enum_literal(syntax_node* name, int32_t position, vhdl_symbol* type, int32_t count);
 
 void component_begin(const char* name);

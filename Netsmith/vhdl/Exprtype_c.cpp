@@ -51,7 +51,7 @@ vhdl_symbol* follow_alias(vhdl_symbol* s) {
 
 const vhdl_symbol* formal_symbol(const syntax_node* d) {
   const vhdl_symbol* p = d && d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-  return p && is_object_kind(p->kind) && p->object.kind_mode.high != 0 ? p : nullptr;
+  return p && is_object_kind(p->kind) && p->object.mode_flavour != 0 ? p : nullptr;
 }
 
 std::vector<const syntax_node*> formals_of(const vhdl_symbol* subprogram) {
@@ -415,27 +415,48 @@ struct call_level {
 };
 
 // The associations of a call in formal order (copies, defaults filled in);
-// nil with ok false when a formal has neither (reported).
+// nil with ok false when the candidate does not fit (reported): an actual
+// left over (216), a formal associated twice (223), a formal with neither
+// actual nor default (222).
 syntax_node* order_actuals(const syntax_node* actuals, const std::vector<const syntax_node*>& formals, bool& ok) {
   ok = true;
   std::vector<const syntax_node*> slot(formals.size(), nullptr);
   std::size_t next_positional = 0;
+  auto take = [&](std::size_t i, const syntax_node* value, const syntax_node* at) {
+    if (slot[i]) {
+      msg_warning_s(1, 223, formal_symbol(formals[i])->name, at);
+      ok = false;
+    }
+    slot[i] = value;
+  };
   for (const syntax_node* a = actuals; a; a = a->next) {
     if (a->kind == TK_ARROW && a->op.left) {
       std::string formal = node_name(a->op.left);
-      for (std::size_t i = 0; i < formals.size(); ++i)
-        if (vhdl_name_compare(formal_symbol(formals[i])->name, formal.c_str()) == 0) slot[i] = a->op.right;
+      std::size_t i = 0;
+      while (i < formals.size() && vhdl_name_compare(formal_symbol(formals[i])->name, formal.c_str()) != 0) ++i;
+      if (i < formals.size()) {
+        take(i, a->op.right, a);
+      } else {
+        msg_warning(1, 216, a);
+        ok = false;
+      }
       continue;
     }
     const syntax_node* value = a->kind == TK_ARROW ? a->op.right : a;
-    if (next_positional < slot.size()) slot[next_positional] = value;
+    if (next_positional < slot.size()) {
+      take(next_positional, value, a);
+    } else {
+      msg_warning(1, 216, a);
+      ok = false;
+    }
     ++next_positional;
   }
+  if (!ok) return nullptr;
   syntax_node* ordered = nullptr;
   for (std::size_t i = 0; i < formals.size(); ++i) {
     const syntax_node* value = slot[i];
     const vhdl_symbol* p = formal_symbol(formals[i]);
-    if (!value && p->object.kind_mode.high == MODE_IN) value = formal_default(formals[i]);
+    if (!value && p->object.mode_flavour == MODE_IN) value = formal_default(formals[i]);
     if (!value) {
       msg_warning_s(1, 222, p->name, actuals ? actuals : formals[i]);
       ok = false;
@@ -459,7 +480,7 @@ bool check_call_actuals(const syntax_node* formals, syntax_node* actuals, const 
     const vhdl_symbol* p = formal_symbol(d);
     if (!p) continue;
     if (!a) {
-      if (p->object.kind_mode.high == MODE_IN && formal_default(d)) continue;
+      if (p->object.mode_flavour == MODE_IN && formal_default(d)) continue;
       msg_warning_s(1, 215, p->name, call);
       ok = false;
       continue;

@@ -52,6 +52,7 @@ struct vhdl_front_state {
   const char* builtin_file;
   int32_t builtin_line;
   int32_t builtin_mode;  // analysing the built-in library sources
+  int32_t cache_not_written;  // a compiled library cache could not be written (noted once)
 
   // The other standard types the type checks compare against (bound when
   // package STANDARD has been analysed).
@@ -75,7 +76,6 @@ struct vhdl_front_state {
 
   // Static values: widths, attribute values and the static checks.
   int32_t attribute_encoding_off;  // attribute values of encoded enumerations stay positions
-  int32_t elaborating;             // operand types are static from here on
   int32_t variable_retention;      // versioned variables stay variables
   const char* design_name;         // current design and architecture ('path_name)
   const char* architecture_name;

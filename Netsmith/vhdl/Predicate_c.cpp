@@ -33,7 +33,7 @@ bool is_binary_like(vhdl_kind k) {
   switch (k) {
     case 258: case 262: case 263: case 264: case 266: case 270: case 272: case 274: case 275: case 276:
     case 279: case 281: case NK_ZXT: case NK_SXT: case NK_AND: case NK_OR: case NK_NAND: case NK_NOR:
-    case NK_SELECTED_NAME: case NK_XOR: case NK_MOD: case NK_REM: case NK_XNOR: case NK_REVERSE:
+    case NK_SELECTED_NAME: case NK_XOR: case NK_MOD: case NK_REM: case NK_XNOR:
     case NK_SL0: case NK_SL0S: case NK_SR0: case NK_SRS:
       return true;
     default:
@@ -53,6 +53,7 @@ void push_operands(const syntax_node* n, std::vector<const syntax_node*>& out) {
     case TK_ARROW: case NK_QUALIFIED: case NK_CONVERSION: return add(n->op.right);
     case NK_NOT: case NK_ABS: case NK_PLUS: case NK_MINUS: case NK_AGGREGATE: case NK_COMBINATIONAL:
       return add(n->unary.operand);
+    case NK_REVERSE: return add(n->reverse.operand);  // its second word is a width
     case NK_ARRAY_INDEX: case NK_1045:
       return add(n->index.prefix), add(n->index.left), add(n->index.right);
     case NK_FCALL: return add(n->call.arguments);
@@ -81,7 +82,7 @@ const char* kind_name(const vhdl_symbol* s) { return token_name(s->kind); }
 // The name of an object in messages: its local part.
 std::string local_name(const vhdl_symbol* s) { return hier_local_name(s->name ? s->name : ""); }
 
-int16_t flavour(const vhdl_symbol* s) { return s->object.kind_mode.high; }
+int16_t flavour(const vhdl_symbol* s) { return s->object.mode_flavour; }
 
 void report_not_static_object(const vhdl_symbol* s, const syntax_node* at) {
   std::string name = local_name(s);
@@ -240,7 +241,7 @@ bool signal_target(const syntax_node* n) {
     return true;
   }
   if (const vhdl_symbol* object = aliased_object(n); is_signal_kind(object)) {
-    int16_t mode = object->object.kind_mode.high;
+    int16_t mode = object->object.mode_flavour;
     if (g_quiet) return true;
     if (mode == MODE_IN) return report(183, n), false;
     if (mode == MODE_LINKAGE) return report(184, n), false;
@@ -249,7 +250,7 @@ bool signal_target(const syntax_node* n) {
   if (n->kind == NK_STATE && is_signal_kind(n->name.symbol)) {
     const vhdl_symbol* s = n->name.symbol;
     if (g_quiet) return true;
-    int16_t mode = s->object.kind_mode.high;
+    int16_t mode = s->object.mode_flavour;
     if (mode == MODE_IN) return report(180, n), false;
     if (mode == MODE_LINKAGE) return report(181, n), false;
     if (mode == FLAVOUR_GUARD) return report(182, n), false;
@@ -276,14 +277,16 @@ bool variable_target(const syntax_node* n) {
 
 }  // namespace
 
-bool node_any(const syntax_node* list, node_predicate predicate) {
+namespace {
+
+bool any_below(const syntax_node* top, bool with_next, node_predicate predicate) {
   std::vector<const syntax_node*> pending;
-  if (list) pending.push_back(list);
+  if (top) pending.push_back(top);
   std::vector<const syntax_node*> operands;
   while (!pending.empty()) {
     const syntax_node* n = pending.back();
     pending.pop_back();
-    if (n->next) pending.push_back(n->next);
+    if (n->next && (with_next || n != top)) pending.push_back(n->next);
     if (predicate(n)) return true;
     operands.clear();
     push_operands(n, operands);
@@ -292,11 +295,20 @@ bool node_any(const syntax_node* list, node_predicate predicate) {
   return false;
 }
 
+}  // namespace
+
+bool node_any(const syntax_node* list, node_predicate predicate) { return any_below(list, true, predicate); }
+
 bool is_static_expr(const syntax_node* expr) { return expr && !node_any(expr, non_static_leaf); }
 
 bool is_static_expr_quiet(const syntax_node* expr) {
   quiet_scope q;
   return is_static_expr(expr);
+}
+
+bool is_static_node_quiet(const syntax_node* node) {
+  quiet_scope q;
+  return node && !any_below(node, false, non_static_leaf);
 }
 
 bool is_globally_static(const syntax_node* expr) { return expr && !node_any(expr, not_globally_static_leaf); }
@@ -352,7 +364,7 @@ bool is_guarded_signal(const syntax_node* name) {
   while (name && (name->kind == NK_ARRAY_INDEX || name->kind == NK_SELECTED_NAME))
     name = name->kind == NK_ARRAY_INDEX ? name->index.prefix : name->op.left;
   if (!name || name->kind != NK_STATE || !is_signal_kind(name->name.symbol)) return false;
-  int16_t signal_kind = name->name.symbol->object.kind_mode.low;
+  int16_t signal_kind = name->name.symbol->object.signal_kind;
   return signal_kind == KW_REGISTER || signal_kind == KW_BUS;
 }
 
@@ -384,7 +396,7 @@ void check_primaries(const syntax_node* expr) {
 void check_out_port_reads(const syntax_node* list) {
   node_any(list, [](const syntax_node* n) {
     const vhdl_symbol* s = n->kind == NK_STATE ? n->name.symbol : nullptr;
-    if (s && s->kind == SK_SIGNAL && s->object.kind_mode.high == MODE_OUT) report_s(188, s->name, n);
+    if (s && s->kind == SK_SIGNAL && s->object.mode_flavour == MODE_OUT) report_s(188, s->name, n);
     return false;
   });
 }

@@ -15,6 +15,9 @@ bool node_any(const syntax_node* list, node_predicate predicate);
 
 bool is_static_expr(const syntax_node* expr);
 bool is_static_expr_quiet(const syntax_node* expr);
+// The node alone, without the nodes after it in its list (a choice among
+// choices, an index among indexes).
+bool is_static_node_quiet(const syntax_node* node);
 bool is_globally_static(const syntax_node* expr);
 // True when the type is NOT static.
 bool static_type(const vhdl_symbol* type);

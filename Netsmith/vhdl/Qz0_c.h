@@ -36,7 +36,9 @@ int32_t library_cache_read(vhdl_symbol* library, const char* source, int32_t for
 // Writes the cache of the file just analysed into the library: every unit
 // that is not an existing unit (entity, architecture and package word 10,
 // configuration word 9 set to 1 before the file was analysed). The file is
-// written beside the source under a temporary name and renamed into place;
-// a failed write removes it and ends the run with message 34.
+// written beside the source under a temporary name and renamed into place.
+// A cache that cannot be written (a folder that cannot be written, a
+// directory in its place, a full disk) fails nothing: the temporary is
+// removed and the first such cache of a run gets a note in the log.
 void library_cache_write(vhdl_symbol* library, const char* source, const source_position* position,
                          int32_t format_version);

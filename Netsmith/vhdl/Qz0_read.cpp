@@ -117,6 +117,7 @@ class cache_reader {
   std::vector<scope_table*> tables_;
   std::vector<std::array<uint32_t, 7>> cell_words_;  // lists, entries, pairs, encodings, attributes
   std::vector<void*> cells_;
+  std::vector<object_type> cell_types_;
   std::vector<char*> strings_;
   struct reference {
     uint32_t id, flag, path;
@@ -188,6 +189,7 @@ class cache_reader {
 
   uint32_t add_cell(uint32_t id, object_type type, void* cell, const std::array<uint32_t, 7>& words) {
     cells_.push_back(cell);
+    cell_types_.push_back(type);
     cell_words_.push_back(words);
     enter(id, type, cell, uint32_t(cells_.size() - 1));
     return uint32_t(cells_.size() - 1);
@@ -218,7 +220,7 @@ class cache_reader {
       case TAG_FILE_NAME: return parse_file_name(size, id);
       case TAG_SYMBOL: return parse_symbol(size, id);
       case TAG_TABLE: return parse_table(size, id);
-      case TAG_LIST_CELL: return parse_cell<2>(size, id, object_type::list_cell, sizeof(type_list));
+      case TAG_LIST_CELL: return parse_cell<2>(size, id, object_type::list_cell, 0);
       case TAG_TEMPLATE_ENTRY: return parse_cell<3>(size, id, object_type::entry, sizeof(group_template_entry));
       case TAG_TREE: return parse_tree(size, id);
       case TAG_REFERENCE: {
@@ -244,14 +246,16 @@ class cache_reader {
     if (size != 1) fail(read_fault::unexpected_tag);
     std::array<uint32_t, 7> words{};
     std::copy(w.begin(), w.end(), words.begin());
-    add_cell(id, type, mem_alloc_array(1, cell_size), words);
+    // List cells are the type lists' own (freed by type_list_free).
+    void* cell = type == object_type::list_cell ? type_list_new(nullptr) : mem_alloc_array(1, cell_size);
+    add_cell(id, type, cell, words);
   }
 
   void parse_file_header() {
     if (header_seen_) fail(read_fault::unexpected_tag);
     header_seen_ = true;
     auto w = next_words<4>();
-    if (w[0] != uint32_t(version_)) fail(read_fault::version);
+    if (w[0] != uint32_t(version_) || w[1] != kRecordRevision) fail(read_fault::version);
     if (compiled_only_ || int32_t(w[3]) == -1) return;
     struct stat info {};
     if (!file_info(source_, info) || info.st_size != off_t(int32_t(w[3]))) fail(read_fault::version);
@@ -429,6 +433,10 @@ class cache_reader {
       if (s == library_ && first_file_) return nullptr;
       scope_table* scope = inner_scope(s);
       s = scope ? symtab_lookup(scope, names[k].c_str(), false) : nullptr;
+      // The source named what it refers to through a use clause or a
+      // selected name, either of which marks the package used; STANDARD's
+      // names are visible without either.
+      if (s && s->kind == SK_PACKAGE && s->package.scope != vhdl_state().scope_slots[0]) s->package.used = 1;
     }
     return s;
   }
@@ -457,9 +465,8 @@ class cache_reader {
         return;
       case word_role::value: *static_cast<int32_t*>(address) = int32_t(w); return;
       case word_role::halves: {
-        auto* h = static_cast<half_pair*>(address);
-        h->low = int16_t(w & 0xFFFF);
-        h->high = int16_t(w >> 16);
+        const int16_t h[2] = {int16_t(w & 0xFFFF), int16_t(w >> 16)};
+        std::memcpy(address, h, sizeof h);
         return;
       }
       case word_role::ref: static_cast<ref_word*>(address)->value = int32_t(w); return;
@@ -644,7 +651,14 @@ class cache_reader {
       std::memset(n->raw, 0, sizeof n->raw);
       node_dispose(n);
     }
-    for (void* c : cells_) mem_release(c);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (cell_types_[i] != object_type::list_cell) {
+        mem_release(cells_[i]);
+        continue;
+      }
+      static_cast<type_list*>(cells_[i])->next = nullptr;
+      type_list_free(static_cast<type_list*>(cells_[i]));
+    }
     for (char* t : strings_) mem_release(t);
   }
 };

@@ -19,6 +19,10 @@
 namespace qz0 {
 
 constexpr uint32_t kCheckWord = 1234;
+// The file header's reserved word: the revision of what the records hold.
+// It goes up whenever the words of a record change their meaning, so that
+// a cache an earlier build wrote is analysed again instead of misread.
+constexpr uint32_t kRecordRevision = 1;
 constexpr int kSymbolWords = 14;
 constexpr int kNodeWords = 13;
 
@@ -50,7 +54,7 @@ inline constexpr child_order kChildOrders[] = {
     {258, 258, {5, 6}}, {262, 264, {5, 6}}, {266, 266, {5, 6}}, {270, 270, {5, 6}}, {272, 276, {5, 6}},
     {279, 279, {5, 6}}, {281, 281, {5, 6}}, {386, 391, {5, 6}}, {1008, 1009, {5, 6}}, {1015, 1015, {5, 6}},
     {1020, 1025, {5, 6}}, {1031, 1031, {5, 6}}, {1036, 1037, {5, 6}}, {1043, 1043, {5, 6}},
-    {1048, 1051, {5, 6}}, {1055, 1055, {5, 6}}, {1057, 1057, {5, 6}}, {1068, 1068, {5, 6}},
+    {1048, 1051, {5, 6}}, {1055, 1055, {5, 6}}, {1057, 1057, {5, 6}}, {1068, 1068, {5}},
     {1075, 1078, {5, 6}},
     {1010, 1012, {5}}, {1014, 1014, {5}}, {1016, 1017, {5}}, {1019, 1019, {5}}, {1028, 1028, {5}},
     {1033, 1033, {5}}, {1042, 1042, {5}}, {1082, 1082, {5}},

@@ -80,7 +80,7 @@ class cache_writer {
     struct stat info {};
     int32_t size = file_info(source_, info) && info.st_size <= INT32_MAX ? int32_t(info.st_size) : -1;
     file_name_id_ = fresh_id();
-    record(TAG_FILE_HEADER, 1, 0, {uint32_t(format_version), 0, file_name_id_, uint32_t(size)});
+    record(TAG_FILE_HEADER, 1, 0, {uint32_t(format_version), kRecordRevision, file_name_id_, uint32_t(size)});
     for (library_name_cell* c = library_->library.used; c; c = c->next) string_record(TAG_USED_LIBRARY, c->name, 0);
     std::array<uint32_t, kSymbolWords> image{};
     image[0] = uint32_t(SK_LIBRARY);
@@ -193,8 +193,10 @@ class cache_writer {
       case word_role::table: return id_of(*static_cast<scope_table**>(address));
       case word_role::value: return uint32_t(*static_cast<int32_t*>(address));
       case word_role::halves: {
-        auto* h = static_cast<half_pair*>(address);
-        return uint32_t(uint16_t(h->low)) | uint32_t(uint16_t(h->high)) << 16;
+        // Records name their halves as they like: copied as two 16-bit numbers.
+        int16_t h[2];
+        std::memcpy(h, address, sizeof h);
+        return uint32_t(uint16_t(h[0])) | uint32_t(uint16_t(h[1])) << 16;
       }
       case word_role::ref: {
         intptr_t v = static_cast<ref_word*>(address)->value;
@@ -406,29 +408,29 @@ class cache_writer {
 };
 
 // Writes the image under a temporary name in the cache's folder and renames
-// it into place; false when anything fails (the temporary is gone then).
-enum class write_result { done, no_open, failed };
-
-write_result write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+// it into place; on failure the temporary is gone and the error number says
+// why.
+int write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string temporary = path + ".XXXXXX";
   int fd = mkstemp(temporary.data());
-  if (fd < 0) return write_result::no_open;
-  bool ok = fchmod(fd, 0644) == 0;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
+  if (fd < 0) return errno;
+  int error = fchmod(fd, 0644) == 0 ? 0 : errno;
+  for (std::size_t done = 0; !error && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
+    if (n < 0) error = errno;
+    else if (n == 0) error = ENOSPC;
     else done += std::size_t(n);
   }
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok ? write_result::done : write_result::failed;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error) ::unlink(temporary.c_str());
+  return error;
 }
 
 }  // namespace
 
-void library_cache_write(vhdl_symbol* library, const char* source, const source_position* position,
+void library_cache_write(vhdl_symbol* library, const char* source, const source_position*,
                          int32_t format_version) {
   if (!library || !source) return;
   std::string cache = compiled_library_file(source);
@@ -436,9 +438,12 @@ void library_cache_write(vhdl_symbol* library, const char* source, const source_
   // A word the format cannot hold leaves no cache: the source is analysed
   // again next time.
   if (!writer.build(format_version)) return;
-  switch (write_file_atomically(cache, writer.bytes())) {
-    case write_result::done: return;
-    case write_result::no_open: msg_error_ss(0, 162, "write (compiled)", cache.c_str(), position); return;
-    case write_result::failed: msg_disk_full();
-  }
+  int error = write_file_atomically(cache, writer.bytes());
+  // The run has its library from the text and needs no cache: one note,
+  // however many caches cannot be written.
+  if (!error || vhdl_state().cache_not_written) return;
+  vhdl_state().cache_not_written = 1;
+  std::string note = "NOTE: Compiled library cache '" + cache + "' not written (" + std::strerror(error) +
+                     "); the library is analysed from its source.";
+  msg_note_lines(note.c_str(), 1);
 }

@@ -20,13 +20,13 @@ constexpr node_layout kCall{"call", {C, S, F, F, F, H, L, N}};
 constexpr node_layout kWhen{"when", {C, C, N, N, N, N, N, N}};
 constexpr node_layout kIndexRecord{"index_record", {F, F, F, F, N, N, N, N}};
 constexpr node_layout kRange{"range", {C, V, C, S, F, N, N, N}};
-constexpr node_layout kLeave{"leave", {F, C, F, F, N, N, N, N}};
+constexpr node_layout kLeave{"leave", {F, C, F, F, C, N, N, N}};
 constexpr node_layout kChoice{"choice", {F, N, N, N, N, N, N, N}};
 constexpr node_layout kCase{"case_statement", {C, C, F, N, N, N, N, N}};
 constexpr node_layout kText{"text", {T, N, N, N, N, N, N, N}};
 constexpr node_layout kWait{"wait", {C, C, N, N, N, N, N, N}};
 constexpr node_layout kSpecification{"specification", {F, F, C, C, C, C, N, N}};
-constexpr node_layout kAspect{"aspect", {S, S, C, C, C, N, N, N}};
+constexpr node_layout kAspect{"aspect", {S, S, C, C, C, S, N, N}};
 constexpr node_layout kBlock{"block", {C, C, C, C, C, N, N, N}};
 constexpr node_layout kProcess{"process", {C, C, F, C, N, N, N, N}};
 constexpr node_layout kGuard{"guard", {C, S, N, N, N, N, N, N}};
@@ -37,6 +37,8 @@ constexpr node_layout kEmptyValue{"empty_value", {F, F, F, N, N, N, N, N}};
 constexpr node_layout kBlockMap{"block_map", {C, C, C, C, N, N, N, N}};
 constexpr node_layout kInterface{"interface", {F, C, F, C, C, F, C, N}};
 constexpr node_layout kLoop{"loop", {C, C, C, C, C, F, F, N}};
+constexpr node_layout kInferredRegister{"inferred_register", {C, C, C, C, C, V, V, F}};
+constexpr node_layout kReverse{"reverse", {C, V, L, S, H, H, N, N}};
 constexpr node_layout kIf{"if_statement", {C, C, C, C, F, F, F, N}};
 constexpr node_layout kAttribute{"attribute", {C, C, C, F, N, N, N, N}};
 constexpr node_layout kTypedValue{"typed_value", {F, C, F, F, N, N, N, N}};
@@ -54,7 +56,7 @@ constexpr kind_row kNodeKinds[] = {
     {272, 276, &kOperator}, {279, 279, &kOperator}, {281, 281, &kOperator}, {386, 391, &kOperator},
     {1008, 1009, &kOperator}, {1015, 1015, &kOperator}, {1022, 1025, &kOperator}, {1036, 1037, &kOperator},
     {1043, 1043, &kOperator}, {1048, 1051, &kOperator}, {1055, 1055, &kOperator}, {1057, 1057, &kOperator},
-    {1068, 1068, &kOperator}, {1075, 1078, &kOperator},
+    {1068, 1068, &kReverse}, {1075, 1078, &kOperator},
     {267, 267, &kAssign}, {1013, 1013, &kAssign}, {1074, 1074, &kAssign},
     {1001, 1001, &kName},
     {1002, 1002, &kConstant}, {1056, 1056, &kConstant}, {1072, 1072, &kConstant},
@@ -82,7 +84,7 @@ constexpr kind_row kNodeKinds[] = {
     {1052, 1052, &kEmptyValue},
     {1053, 1053, &kBlockMap},
     {1054, 1054, &kInterface},
-    {1064, 1065, &kLoop}, {1067, 1067, &kLoop}, {1080, 1080, &kLoop},
+    {1064, 1065, &kLoop}, {1067, 1067, &kLoop}, {1080, 1080, &kInferredRegister},
     {1066, 1066, &kIf},
     {1071, 1071, &kAttribute},
     {1079, 1079, &kTypedValue},

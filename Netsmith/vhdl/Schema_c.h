@@ -114,9 +114,10 @@ struct constant_words {  // 1002, 1056, 1072
   alignas(8) int32_t value;
   alignas(8) int32_t high_bit;  // -1 until typed
   ref_word w8;                  // TRISTATE: 1 for 'Z', 0 for NULL
-  half_pair flag;               // low half
+  alignas(8) int16_t special;   // a code field: see the comment above object_words
+  int16_t w9_high;
 };
-VHDL_WORD(constant_words, flag, 9);
+VHDL_WORD(constant_words, special, 9);
 
 struct alias_ref_words {  // 1003
   vhdl_symbol* alias;
@@ -179,7 +180,9 @@ struct leave_words {  // 1029
   syntax_node* condition;
   ref_word w7;  // 0 exit, 1 next
   ref_word w8;
+  syntax_node* guards;  // the conditions elaboration puts on an exit it moves out of a branch
 };
+VHDL_WORD(leave_words, guards, 9);
 
 struct choice_words {  // 1030, 1070
   ref_word w5;
@@ -209,8 +212,10 @@ VHDL_WORD(specification_words, w10, 10);
 struct entity_aspect_words {  // 1039
   vhdl_symbol* entity;
   vhdl_symbol* architecture;
-  syntax_node *w7, *w8, *w9;
+  syntax_node *w7, *w8, *w9;   // generic map, port map, a configuration's tree
+  vhdl_symbol* configuration;  // the configuration the aspect names, or nil
 };
+VHDL_WORD(entity_aspect_words, configuration, 10);
 
 struct block_words {  // 1040
   syntax_node* label;
@@ -278,7 +283,7 @@ struct interface_words {  // 1054
 };
 VHDL_WORD(interface_words, default_value, 11);
 
-struct loop_words {  // 1064, 1065, 1067, 1080
+struct loop_words {  // 1064, 1065, 1067
   syntax_node* parameter;  // for loop: the loop parameter's name
   syntax_node* range;      // for loop
   syntax_node* condition;  // while loop
@@ -288,6 +293,30 @@ struct loop_words {  // 1064, 1065, 1067, 1080
   ref_word w11;
 };
 VHDL_WORD(loop_words, w11, 11);
+
+// An inferred register (1080): what a register statement's D is stored by.
+struct inferred_register_words {
+  syntax_node* control;          // clock, enable or tristate control
+  syntax_node* init_condition;   // set/reset, clear or preset condition
+  syntax_node* init_condition2;  // the clear condition of asynchronous preset and clear
+  syntax_node* enable;           // clock or load enable
+  syntax_node* load;             // load condition of a counter
+  alignas(8) int32_t register_kind;
+  alignas(8) int32_t async_style;
+  attr_cell* attributes;  // a counter's copy: the attributes of the register's object (shared)
+};
+VHDL_WORD(inferred_register_words, attributes, 12);
+
+// Reverse (1068): an ascending operand seen as a descending one.
+struct reverse_words {
+  syntax_node* operand;
+  alignas(8) int32_t width_less_one;  // of one element
+  type_list* candidates;
+  vhdl_symbol* resolved;
+  half_pair w9;
+  half_pair w10;
+};
+VHDL_WORD(reverse_words, resolved, 8);
 
 struct if_words {  // 1066
   syntax_node *w5, *w6, *w7, *w8;
@@ -360,6 +389,8 @@ struct syntax_node : source_position {
     block_map_words block_map;
     interface_words interface;
     loop_words loop;
+    inferred_register_words inferred_register;
+    reverse_words reverse;
     if_words if_statement;
     attribute_words attribute;
     typed_value_words typed_value;
@@ -370,22 +401,45 @@ struct syntax_node : source_position {
   };
 };
 
+// A node is the eight words of its kind and four more: the file name, the
+// line and the kind (sharing a word), next and the bit list.
+static_assert(sizeof(syntax_node) == 12 * 8, "a parse-tree node takes 96 bytes");
+
 // ---- Typed records of the symbol kinds -----------------------------------
+
+// Three 16-bit fields hold codes, each its own set:
+// - object_words::mode_flavour (high half of an object's word 7): the mode
+//   of a port or parameter (2010-2014, 2098 a deferred constant); for any
+//   other object its flavour: 2009 the implicit guard signal (its object
+//   class), 2017 a function's result, 2099 a variable of a process and 2097
+//   such a variable an inlined call reads;
+// - object_words::storage (low half of word 9): the storage code, 2081 for
+//   an object that holds a constant, 2102 when its net names carry a
+//   version offset;
+// - constant_words::special (low half of a Constant's word 9): 1112 'stable
+//   and 1113 'event folded, 2100 a metalogic and 2101 a don't-care value.
 
 // Objects 2076-2083, record elements, enumeration literals, physical units.
 struct object_words {
   alignas(8) int32_t low_bit;
   alignas(8) int32_t high_bit;
-  half_pair kind_mode;   // low: signal kind (BUS, REGISTER); high: mode or object class
-  half_pair version;     // high: version offset of net names
-  half_pair storage;     // low: storage code
+  alignas(8) int16_t signal_kind;  // BUS 307, REGISTER 353, or 0
+  int16_t mode_flavour;
+  alignas(8) int16_t w8_low;
+  int16_t version_offset;          // of net names
+  alignas(8) int16_t storage;
   syntax_node* init;     // initial or default value
   ref_word w11;
   vhdl_symbol* type;
   void* bit_states;      // per-bit states of elaboration
 };
+VHDL_WORD(object_words, signal_kind, 7);
+VHDL_WORD(object_words, w8_low, 8);
+VHDL_WORD(object_words, storage, 9);
 VHDL_WORD(object_words, init, 10);
 VHDL_WORD(object_words, bit_states, 13);
+static_assert(offsetof(object_words, mode_flavour) == offsetof(half_pair, high) + word_offset(7) &&
+              offsetof(object_words, version_offset) == offsetof(half_pair, high) + word_offset(8));
 
 struct alias_words {  // 1003
   vhdl_symbol* denoted;
@@ -450,6 +504,8 @@ struct entity_words {  // 2087
   syntax_node* architectures;  // Entity Aspect nodes, in analysis order
   syntax_node* generics;
   syntax_node* ports;
+  // The declarative part, then the statement part (passive processes):
+  // what elaboration copies in front of an architecture's declarations.
   syntax_node* unit;
   scope_table* scope;
   alignas(8) int32_t existing;
@@ -518,13 +574,13 @@ struct imported_words {  // 2096
 };
 
 // Fourteen words: kind, name, next homograph, attributes, a serial word,
-// then nine by kind.
+// then nine by kind. The two 32-bit words share one slot.
 struct vhdl_symbol {
   vhdl_kind kind;
+  int32_t serial;           // 0 at creation; a declaration number later
   char* name;               // owned, as written in the source
   vhdl_symbol* homograph;   // next visible symbol of the same name
   attr_cell* attributes;    // owned
-  int32_t serial;           // 0 at creation; a declaration number later
   union {
     object_words object;
     alias_words alias;
@@ -546,6 +602,8 @@ struct vhdl_symbol {
     uint64_t raw[SYMBOL_KIND_WORDS];
   };
 };
+
+static_assert(sizeof(vhdl_symbol) == 13 * 8, "a symbol takes 104 bytes");
 
 #undef VHDL_WORD
 

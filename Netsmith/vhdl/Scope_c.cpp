@@ -167,8 +167,13 @@ syntax_node* name_node(vhdl_symbol* symbol, const syntax_node* position) {
   return n;
 }
 
+// Units are numbered in analysis order (their serial word), so that the
+// order survives the library cache.
+int32_t g_design_unit_serial = 0;
+
 void append_design_unit(vhdl_symbol* unit) {
   vhdl_front_state& s = state();
+  unit->serial = ++g_design_unit_serial;
   s.design_units = node_list_append(s.design_units, name_node(unit, nullptr));
 }
 
@@ -272,10 +277,21 @@ void check_redeclaration(vhdl_symbol* symbol) {
   warn_ss(115, symbol->name, token_name(symbol->kind));
 }
 
+std::string homograph_name(const char* name) {
+  return "$$" + std::to_string(++state().anonymous_types) + "$" + (name ? name : "");
+}
+
 vhdl_symbol* declare_symbol(const char* name, vhdl_kind kind) {
   vhdl_symbol* symbol = scope_declare(name);
-  bool completes_deferred = symbol->kind == SK_CONSTANT && kind == SK_CONSTANT && !symbol->object.init;
-  if (!completes_deferred) check_redeclaration(symbol);
+  // An array constant keeps its value in its declaration, not in the symbol.
+  bool completes_deferred = symbol->kind == SK_CONSTANT && kind == SK_CONSTANT && !symbol->object.init &&
+                            symbol->object.mode_flavour == MODE_DEFERRED;
+  if (!completes_deferred && symbol->kind != SK_NEW) {
+    check_redeclaration(symbol);
+    // The symbol keeps what its first declaration gave it; the new one is
+    // declared apart, under an internal name.
+    symbol = symtab_lookup(scope_current(), homograph_name(name).c_str(), true);
+  }
   symbol->kind = kind;
   return symbol;
 }
@@ -403,7 +419,7 @@ void check_completeness(scope_table* table) {
       [](const char*, vhdl_symbol* s, void*) {
         if (s->kind == SK_SUBPROGRAM && !s->subprogram.body && s->name && s->name[0] != '!')
           warn_s(175, plain_symbol_name(s->name).c_str());
-        if (s->kind == SK_CONSTANT && s->object.kind_mode.high == MODE_DEFERRED) warn_s(176, s->name);
+        if (s->kind == SK_CONSTANT && s->object.mode_flavour == MODE_DEFERRED) warn_s(176, s->name);
         return 0;
       },
       nullptr);
@@ -411,6 +427,7 @@ void check_completeness(scope_table* table) {
 
 void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int32_t flag, syntax_node* first,
                      syntax_node* second) {
+  mem_release_at_end unit_text{unit_name}, closing_text{closing_name};
   if (!unit_name) msg_internal_error("missing lib unit name", nullptr);
   vhdl_front_state& s = state();
   vhdl_symbol* symbol = flag ? scope_lookup(unit_name) : symtab_lookup(library_table(), unit_name, false);
@@ -439,8 +456,6 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
     node_release(unit);
     node_release(first);
     node_release(second);
-    mem_release(unit_name);
-    mem_release(closing_name);
     throw;
   }
   switch (symbol ? symbol->kind : 0) {
@@ -482,8 +497,6 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
   node_release(unit);
   node_release(first);
   node_release(second);
-  mem_release(unit_name);
-  mem_release(closing_name);
 }
 
 syntax_node* check_name_kinds(syntax_node* names, vhdl_kind expected) {
@@ -503,7 +516,8 @@ syntax_node* check_name_kinds(syntax_node* names, vhdl_kind expected) {
         },
         &c);
     syntax_node* result = nullptr;
-    for (vhdl_symbol* s : c.found) result = node_list_append(result, name_node(s, names));
+    node_list_appender append(result);
+    for (vhdl_symbol* s : c.found) append.add(name_node(s, names));
     node_dispose(names);
     return result;
   }
@@ -562,6 +576,19 @@ scope_table* selected_scope(vhdl_symbol* prefix) {
   }
 }
 
+// The symbol and its homographs of the same kind that the table itself
+// holds (each under its own name), in chain order.
+type_list* homographs_in(scope_table* table, vhdl_symbol* first) {
+  type_list* head = nullptr;
+  type_list** tail = &head;
+  for (vhdl_symbol* h = first; h; h = h->homograph) {
+    if (h->kind != first->kind || symtab_lookup(table, h->name, false) != h) continue;
+    *tail = type_list_new(h);
+    tail = &(*tail)->next;
+  }
+  return head;
+}
+
 bool is_range_attribute(const syntax_node* n) {
   if (n->kind != NK_ATTRIBUTE || !n->attribute.attribute || n->attribute.attribute->kind != NK_STATE) return false;
   const vhdl_symbol* a = n->attribute.attribute->name.symbol;
@@ -603,6 +630,15 @@ syntax_node* selected_name_resolve(syntax_node* selected) {
     s.selected_name_flag = 1;
     replacement = build_reference(found);
     s.selected_name_flag = saved;
+    // The name denotes what the prefix's table holds, not every homograph
+    // visible here.
+    if (s.builtin_mode) {
+      // no candidate lists in the library sources
+    } else if (replacement->kind == NK_FCALL && found->kind == SK_SUBPROGRAM) {
+      replacement->call.candidates = homographs_in(table, found);
+    } else if (replacement->kind == NK_STATE && found->kind == SK_ENUM_LITERAL) {
+      replacement->name.literals = homographs_in(table, found);
+    }
   }
   replacement->next = selected->next;
   selected->next = nullptr;

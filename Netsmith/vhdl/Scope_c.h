@@ -29,8 +29,12 @@ vhdl_symbol* prefix_symbol(const syntax_node* node);
 // Every symbol of the kind reachable under the name through an imported
 // reference of a visible table; nil while a selected name is resolved.
 type_list* scope_lookup_imported(const char* name, vhdl_kind kind);
-// scope_declare, the redeclaration test, then the kind.
+// scope_declare, the redeclaration test, then the kind. A name declared
+// already (message 115) gets a symbol of its own under an internal name.
 vhdl_symbol* declare_symbol(const char* name, vhdl_kind kind);
+// The internal name "$$<n>$<name>" of a homograph or of a declaration made
+// apart (n counts for the run).
+std::string homograph_name(const char* name);
 // Message 115 for a symbol that is not new.
 void check_redeclaration(vhdl_symbol* symbol);
 vhdl_symbol* type_mark_symbol(const syntax_node* type_mark);

@@ -1,6 +1,8 @@
 #include "vhdl/Static_check_c.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -23,8 +25,9 @@ vhdl_front_state& state() { return vhdl_state(); }
 
 bool builtin() { return state().builtin_mode != 0; }
 
-// Types compared before elaboration must be static.
-bool comparable(const vhdl_symbol* t) { return t && (state().elaborating || !static_type(t)); }
+// Types compared before elaboration (the run's stop-on-report flag) must be
+// static.
+bool comparable(const vhdl_symbol* t) { return t && (msg_stop_on_report() || !static_type(t)); }
 
 std::string text_of(const syntax_node* n) {
   char* t = expr_text(n);
@@ -88,7 +91,7 @@ vhdl_symbol* expr_type(const syntax_node* n) {
   return t;
 }
 
-int16_t special_code(const syntax_node* c) { return c->kind == NK_CONSTANT ? c->constant.flag.low : 0; }
+int16_t special_code(const syntax_node* c) { return c->kind == NK_CONSTANT ? c->constant.special : 0; }
 
 bool metalogic_code(int16_t code, bool any) { return any ? code != 0 : code == CODE_METALOGIC; }
 
@@ -129,10 +132,11 @@ bool is_constant_range(const syntax_node* c) {
 int32_t range_low(const syntax_node* r) { return std::min(r->range.left->constant.value, r->range.right->constant.value); }
 int32_t range_high(const syntax_node* r) { return std::max(r->range.left->constant.value, r->range.right->constant.value); }
 
-// Replaces *slot by its evaluated value when that is a constant.
+// Replaces *slot by its evaluated value when that is a constant; the nodes
+// after it (more choices or indexes) are neither tested nor evaluated.
 void evaluate_in_place(syntax_node** slot) {
   syntax_node* n = *slot;
-  if (!n || n->kind == NK_CONSTANT || n->kind == NK_OTHERS || !is_static_expr_quiet(n)) return;
+  if (!n || n->kind == NK_CONSTANT || n->kind == NK_OTHERS || !is_static_node_quiet(n)) return;
   syntax_node* next = n->next;
   n->next = nullptr;
   syntax_node* value = nullptr;
@@ -197,26 +201,86 @@ bool has_others(const std::vector<choice_ref>& choices) {
   return std::any_of(choices.begin(), choices.end(), [](const choice_ref& c) { return (*c.slot)->kind == NK_OTHERS; });
 }
 
-// Later choices inside an earlier static one, reported with the line of
-// the earlier alternative's first choice.
-void find_duplicates(const std::vector<choice_ref>& choices, int number, bool aggregate) {
+// The values of a static choice: one value, or the bounds of a range that
+// is not null.
+bool static_bounds(const syntax_node* c, int32_t& low, int32_t& high, bool& range) {
+  range = false;
+  if (is_single_constant(c)) {
+    low = high = c->constant.value;
+    return true;
+  }
+  if (!is_constant_range(c) || is_null_range(c)) return false;
+  low = range_low(c), high = range_high(c);
+  range = true;
+  return true;
+}
+
+// A later choice is inside an earlier one when its value, or one of its
+// bounds, lies within the earlier one's bounds.
+bool inside(const syntax_node* d, int32_t low, int32_t high) {
+  int32_t a, b;
+  bool range;
+  if (!static_bounds(d, a, b, range)) return false;
+  return (a >= low && a <= high) || (range && b >= low && b <= high);
+}
+
+// For every choice, the first later choice inside it (SIZE_MAX for none):
+// one sweep from the last choice to the first over a tree that holds, for
+// each value a later choice has, the first choice having it.
+std::vector<std::size_t> first_inside(const std::vector<choice_ref>& choices) {
+  constexpr std::size_t none = SIZE_MAX;
+  std::vector<std::array<int32_t, 2>> values(choices.size());
+  std::vector<bool> known(choices.size());
+  std::vector<int32_t> axis;
   for (std::size_t i = 0; i < choices.size(); ++i) {
+    bool range;
+    known[i] = static_bounds(*choices[i].slot, values[i][0], values[i][1], range);
+    if (known[i]) axis.insert(axis.end(), {values[i][0], values[i][1]});
+  }
+  std::sort(axis.begin(), axis.end());
+  axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
+  auto place = [&](int32_t v) { return std::size_t(std::lower_bound(axis.begin(), axis.end(), v) - axis.begin()); };
+  std::size_t leaves = std::max<std::size_t>(axis.size(), 1);
+  std::vector<std::size_t> tree(2 * leaves, none);
+  auto put = [&](std::size_t at, std::size_t choice) {
+    for (at += leaves; at > 0; at /= 2) tree[at] = std::min(tree[at], choice);
+  };
+  auto first_in = [&](std::size_t from, std::size_t to) {  // over [from, to)
+    std::size_t best = none;
+    for (from += leaves, to += leaves; from < to; from /= 2, to /= 2) {
+      if (from & 1) best = std::min(best, tree[from++]);
+      if (to & 1) best = std::min(best, tree[--to]);
+    }
+    return best;
+  };
+  std::vector<std::size_t> first(choices.size(), none);
+  for (std::size_t i = choices.size(); i-- > 0;) {
+    if (!known[i]) continue;
+    first[i] = first_in(place(values[i][0]), std::upper_bound(axis.begin(), axis.end(), values[i][1]) - axis.begin());
+    put(place(values[i][0]), i);
+    put(place(values[i][1]), i);
+  }
+  return first;
+}
+
+// Later choices inside an earlier static one, reported with the line of
+// the earlier alternative's first choice, in the order of the earlier
+// choice and then of the later one. Only the choices that have a later one
+// inside are scanned; the run ends at the eleventh report, so a long list
+// costs O(n log n).
+void find_duplicates(const std::vector<choice_ref>& choices, int number, bool aggregate) {
+  std::vector<std::size_t> first = first_inside(choices);
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (first[i] == SIZE_MAX) continue;
     const syntax_node* c = *choices[i].slot;
     int32_t low, high;
-    if (is_single_constant(c)) low = high = c->constant.value;
-    else if (is_constant_range(c) && !is_null_range(c)) low = range_low(c), high = range_high(c);
-    else continue;
+    bool range;
+    static_bounds(c, low, high, range);
     syntax_node* holder = choices[i].holder;
-    const syntax_node* first = aggregate ? holder->op.left : holder->when.choices;
-    std::string line = std::to_string(first ? first->line : c->line);
-    for (std::size_t j = i + 1; j < choices.size(); ++j) {
-      const syntax_node* d = *choices[j].slot;
-      bool inside = false;
-      if (is_single_constant(d)) inside = d->constant.value >= low && d->constant.value <= high;
-      else if (is_constant_range(d) && !is_null_range(d))
-        inside = (range_low(d) >= low && range_low(d) <= high) || (range_high(d) >= low && range_high(d) <= high);
-      if (inside) msg_warning_s(0, number, line.c_str(), d);
-    }
+    const syntax_node* head = aggregate ? holder->op.left : holder->when.choices;
+    std::string line = std::to_string(head ? head->line : c->line);
+    for (std::size_t j = first[i]; j < choices.size(); ++j)
+      if (inside(*choices[j].slot, low, high)) msg_warning_s(0, number, line.c_str(), *choices[j].slot);
   }
 }
 
@@ -271,7 +335,7 @@ void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
     else continue;
     for (int64_t v = std::max(a, low); v <= std::min(b, high); ++v) covered[std::size_t(v - low)] = true;
   }
-  std::vector<int32_t> held;
+  std::unordered_set<int32_t> held;
   for (syntax_node* alt = alternatives; alt; alt = alt->next) {
     syntax_node* rebuilt = nullptr;
     syntax_node** tail = &rebuilt;
@@ -305,10 +369,7 @@ void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
         c = code;
       }
       bool drop = choice_has_metalogic(c);
-      if (!drop && is_single_constant(c)) {
-        drop = std::find(held.begin(), held.end(), c->constant.value) != held.end();
-        if (!drop) held.push_back(c->constant.value);
-      }
+      if (!drop && is_single_constant(c)) drop = !held.insert(c->constant.value).second;
       if (drop) {
         node_dispose(c);
       } else {
@@ -592,6 +653,19 @@ bool is_signal_name(const syntax_node* n) {
   return s && (s->kind == SK_SIGNAL || s->kind == SK_SIGNAL_PARAMETER);
 }
 
+// A string or bit string assigned to a static constrained array counts
+// its elements against the target: the length it was typed with was only
+// its own candidate's.
+void count_string_against_target(syntax_node* assignment) {
+  syntax_node* value = assignment->assign.value;
+  if (!value || value->kind != NK_AGGREGATE || (value->unary.w9.value != 1 && value->unary.w9.value != 2)) return;
+  vhdl_symbol* target = expr_type(assignment->assign.target);
+  vhdl_symbol* own = value->unary.w7.symbol;
+  if (!type_is_array(target) || !type_is_array(own) || target->array.base == target) return;
+  if (static_type(target) || static_type(own) || type_root(target) != type_root(own)) return;
+  if (width_type(target) != width_type(own)) value->unary.w7.symbol = target;
+}
+
 struct walker {
   std::vector<frame> stack;
 
@@ -631,10 +705,11 @@ struct walker {
     if (is_unary(k)) return children({{&n->unary.operand, false}});
     switch (k) {
       case TK_ASSIGN: case NK_RETURN:
+        if (k == TK_ASSIGN) count_string_against_target(n);
         return children({{&n->assign.target, true}, {&n->assign.value, write}});
       case NK_STATE: {
         vhdl_symbol* s = n->name.symbol;
-        if (!write && s && s->kind == SK_SIGNAL && s->object.kind_mode.high == MODE_OUT)
+        if (!write && s && s->kind == SK_SIGNAL && s->object.mode_flavour == MODE_OUT)
           msg_warning_s(0, 188, plain_symbol_name(s->name ? s->name : "").c_str(), n);
         return;
       }
@@ -722,7 +797,7 @@ struct walker {
       if (formal && formal->kind == SK_SIGNAL_PARAMETER && *actual && is_signal_name(*actual) &&
           !is_static_name(*actual))
         msg_warning(0, 273, *actual);
-      bool out = formal && formal->object.kind_mode.high == MODE_OUT;
+      bool out = formal && formal->object.mode_flavour == MODE_OUT;
       actuals.emplace_back(actual, out);
     }
     // The argument list's own nodes are not walked: their values are.
@@ -744,11 +819,8 @@ struct walker {
       if (s->scalar.range_expr && !s->scalar.range_saved) s->scalar.range_saved = node_dup(s->scalar.range_expr);
       return children({{&s->scalar.range_expr, false}});
     }
-    if (n->declaration.w9.value && n->declaration.init) {
-      syntax_node* init = n->declaration.init;
-      if (init->kind == TK_ASSIGN) return children({{&init->assign.value, false}});
-      return children({{&n->declaration.init, false}});
-    }
+    // The written initial value is checked as the assignment it is.
+    if (n->declaration.w9.value && n->declaration.init) return children({{&n->declaration.init, false}});
   }
 
   void leave(syntax_node** slot, bool write) {

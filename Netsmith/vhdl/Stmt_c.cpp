@@ -4,17 +4,20 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "frame/MemManage.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Build_c.h"
+#include "vhdl/Exprtype_c.h"
 #include "vhdl/Namecmp_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Report_h.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
+#include "vhdl/Width_c.h"
 
 namespace {
 
@@ -84,7 +87,10 @@ vhdl_symbol* declare_label(const char* text, int32_t statement_kind) {
   if (entity_visible) s.architecture_flag = 1;
   vhdl_symbol* label = scope_declare(name.c_str());
   if (entity_visible) s.architecture_flag = 0;
-  if (label->kind != SK_NEW) {
+  // A label that only an attribute specification has named labels no
+  // statement yet: this statement takes it, with its attributes.
+  bool announced = label->kind == SK_LABEL && label->label.statement_kind == 0 && !label->label.scope;
+  if (label->kind != SK_NEW && !announced) {
     // A name taken already keeps its meaning; the statement gets a label of
     // its own so that it still builds.
     check_redeclaration(label);
@@ -159,7 +165,8 @@ bool is_wait(const syntax_node* n) { return n->kind == NK_WAIT; }
 // Copies of every name of a signal in the tree.
 syntax_node* signal_names(const syntax_node* tree) {
   syntax_node* names = nullptr;
-  for (const syntax_node* n : find_all(tree, is_signal_name)) names = node_list_append(names, node_dup_one(n));
+  node_list_appender append(names);
+  for (const syntax_node* n : find_all(tree, is_signal_name)) append.add(node_dup_one(n));
   return names;
 }
 
@@ -222,7 +229,7 @@ bool check_exits(const syntax_node* body) {
 void mark_process_variables(syntax_node* declarations) {
   for (syntax_node* d = declarations; d; d = d->next) {
     vhdl_symbol* v = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (v && v->kind == SK_VARIABLE) v->object.kind_mode.high = FLAVOUR_PROCESS_VARIABLE;
+    if (v && v->kind == SK_VARIABLE) v->object.mode_flavour = FLAVOUR_PROCESS_VARIABLE;
   }
 }
 
@@ -364,6 +371,7 @@ syntax_node* build_wait(syntax_node* sensitivity, syntax_node* condition) {
     release_all({sensitivity, condition});
     return nullptr;
   }
+  mark_names_used(sensitivity, NAME_READ);
   syntax_node* n = node_new_at(NK_WAIT, nullptr);
   n->wait.sensitivity = sensitivity;
   n->wait.condition = condition;
@@ -411,6 +419,52 @@ vhdl_symbol* range_type(const syntax_node* range) {
   return type_root(left) == type_root(right) ? left : nullptr;
 }
 
+vhdl_kind attribute_code(const syntax_node* n) {
+  const syntax_node* designator = n && n->kind == NK_ATTRIBUTE ? n->attribute.attribute : nullptr;
+  return designator && designator->kind == NK_STATE && designator->name.symbol ? designator->name.symbol->kind : 0;
+}
+
+// The range a 'range or 'reverse_range attribute names, from the type of
+// its prefix: the bounds of its index as constants, or a copy of the
+// index's range expression. Nil when only elaboration knows it (the
+// prefix's type is an unconstrained array) or the attribute names none.
+syntax_node* range_named_by(const syntax_node* attribute, int depth = 0) {
+  vhdl_kind code = attribute_code(attribute);
+  if ((code != ATTR_RANGE && code != ATTR_REVERSE_RANGE) || depth > 16) return nullptr;
+  vhdl_symbol* type = type_symbol(attribute->attribute.prefix);
+  int32_t dimension = 1;
+  if (const syntax_node* arg = attribute->attribute.argument) {
+    if (arg->kind != NK_CONSTANT || arg->bits) return nullptr;
+    dimension = arg->constant.value;
+  }
+  vhdl_symbol* index = type;
+  if (type_is_array(type)) {
+    if (type->array.base == type) return nullptr;
+    for (int32_t d = 1; d < dimension && index; ++d)
+      index = type_is_array(index->array.element) ? index->array.element : nullptr;
+    index = index ? index->array.index : nullptr;
+  } else if (dimension != 1) {
+    return nullptr;
+  }
+  if (!type_is_scalar(index)) return nullptr;
+  syntax_node* range = nullptr;
+  if (const syntax_node* r = index->scalar.range_expr) {
+    range = r->kind == NK_RANGE ? node_dup_one(r) : range_named_by(r, depth + 1);
+    if (!range) return nullptr;
+  } else {
+    range = node_new_at(NK_RANGE, attribute);
+    range->range.left = typed_constant(type_left(index), index, attribute);
+    range->range.right = typed_constant(type_right(index), index, attribute);
+    range->range.direction = type_direction(index);
+    range->range.type = index;
+  }
+  if (code == ATTR_REVERSE_RANGE) {
+    std::swap(range->range.left, range->range.right);
+    range->range.direction = range->range.direction == KW_DOWNTO ? KW_TO : KW_DOWNTO;
+  }
+  return range;
+}
+
 vhdl_symbol* overload_pseudo_type() {
   vhdl_symbol* s = scope_lookup("_overload");
   return s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) ? s : nullptr;
@@ -421,8 +475,16 @@ vhdl_symbol* overload_pseudo_type() {
 syntax_node* build_loop_parameter(const char* name, int32_t loop_flag, syntax_node* range) {
   if (!state().current_label) state().current_label = declare_label(nullptr, NK_FOR_LOOP);
   open_label_scope();
+  // A generate statement is unrolled from its range's bounds: a 'range
+  // becomes the range it names where its prefix's type tells it.
+  if (!loop_flag) {
+    if (syntax_node* named = range_named_by(range)) {
+      node_dispose(range);
+      range = named;
+    }
+  }
   vhdl_symbol* parameter = declare_symbol(name ? name : "", loop_flag ? SK_LOOP_PARAMETER : SK_GENERATE_PARAMETER);
-  parameter->object.storage.low = SK_CONSTANT;
+  parameter->object.storage = SK_CONSTANT;
   vhdl_symbol* type = range_type(range);
   parameter->object.type = type ? type : overload_pseudo_type();
   syntax_node* a = node_new_at(TK_ARROW, range);
@@ -618,6 +680,7 @@ syntax_node* build_process(syntax_node* sensitivity, syntax_node* declarations, 
     return nullptr;
   }
   mark_process_variables(declarations);
+  mark_names_used(sensitivity, NAME_READ);
   syntax_node* process = node_new_at(NK_PROCESS, statements);
   process->process.body = node_list_append(declarations, statements);
   process->process.name = label_node(declare_label(nullptr, NK_PROCESS), nullptr, process);
@@ -735,7 +798,7 @@ bool check_port_mode(const syntax_node* actual, const vhdl_symbol* formal, const
   }
   const vhdl_symbol* object = node_symbol(root);
   if (!is_signal_symbol(object)) return true;
-  if (!mode_conflict(formal->object.kind_mode.high, object->object.kind_mode.high)) return true;
+  if (!mode_conflict(formal->object.mode_flavour, object->object.mode_flavour)) return true;
   msg_warning_ss(0, 102, plain_symbol_name(object->name).c_str(), plain_symbol_name(formal->name).c_str(), position);
   return false;
 }
@@ -759,7 +822,7 @@ namespace {
 void check_unconnected(const syntax_node* declaration, const vhdl_symbol* port) {
   if (has_default(declaration)) return;
   std::string name = plain_symbol_name(port->name);
-  int16_t mode = port->object.kind_mode.high;
+  int16_t mode = port->object.mode_flavour;
   if (mode == MODE_IN) warn_s(104, name.c_str());
   else if (is_unconstrained_array(port->object.type)) warn_ss(105, name.c_str(), token_name(mode));
 }
@@ -836,13 +899,18 @@ syntax_node* build_generic_map(syntax_node* generics, syntax_node* actuals, int3
     vhdl_kind formal = a->op.left ? a->op.left->kind : 0;
     if (formal == NK_ARRAY_INDEX || formal == NK_FCALL || formal == NK_SELECTED_NAME) warn(502);
   }
+  // Put in front: the map holds the generics in reverse declaration order.
   syntax_node* result = nullptr;
   formal_index index = index_by_formal(list);
   for (const syntax_node* d = next_object_declaration(generics); d; d = next_object_declaration(d->next)) {
     vhdl_symbol* generic = declared_object(d);
     std::string name = plain_symbol_name(generic->name);
     auto found = index.find(owned_key(name.c_str()));
-    syntax_node* actual = found == index.end() ? nullptr : found->second.front()->op.right;
+    syntax_node* actual = nullptr;
+    if (found != index.end()) {
+      actual = found->second.front()->op.right;
+      for (syntax_node* a : found->second) a->op.w10.low = ASSOCIATION_USED;
+    }
     if (actual && !is_open(actual)) {
       syntax_node* entry = association(NK_MAP, build_name(generic), node_dup(actual), actual);
       entry->next = result;
@@ -851,6 +919,8 @@ syntax_node* build_generic_map(syntax_node* generics, syntax_node* actuals, int3
     }
     if (!has_default(d) && flag) warn_s(103, name.c_str());
   }
+  // An unknown generic is reported as an unknown port is (197).
+  report_unmatched(list);
   node_release(list);
   return result;
 }
@@ -864,8 +934,10 @@ syntax_node* build_instance(const char* label, syntax_node* unit, syntax_node* g
   }
   syntax_node* instance = unit;
   if (unit->kind == NK_ENTITY_ASPECT) {
+    // The unit instantiated: elaboration tells entity, configuration and
+    // component apart by its kind.
     instance = node_new_at(NK_INSTANCE, unit);
-    instance->instance.w5.symbol = unit->aspect.entity;
+    instance->instance.w5.symbol = unit->aspect.configuration ? unit->aspect.configuration : unit->aspect.entity;
     instance->instance.aspect = unit;
   }
   source_position at = position_of(instance);
@@ -924,6 +996,7 @@ syntax_node* build_entity_aspect(syntax_node* name, const char* architecture, vh
   } else {
     aspect = aspect_of(unit->configuration.entity, unit->configuration.architecture, name);
     aspect->aspect.w9 = node_dup(unit->configuration.tree);
+    aspect->aspect.configuration = unit;
   }
   node_dispose(name);
   return aspect;
@@ -1083,6 +1156,13 @@ syntax_node* passive_statements(syntax_node* statements) {
     statements = next;
   }
   return kept;
+}
+
+syntax_node* entity_procedure_call(syntax_node* name) {
+  if (!name || name->kind != NK_INSTANCE) return build_procedure_call(name);
+  warn_s(146, node_name(name));
+  node_dispose(name);
+  return nullptr;
 }
 
 syntax_node* label_scope_of(const syntax_node* name) {

@@ -128,6 +128,9 @@ syntax_node* first_waveform_element(syntax_node* elements);
 
 // The statements of an entity: a process there may not assign a signal.
 syntax_node* passive_statements(syntax_node* statements);
+// A procedure call in an entity's statement part: a component named there
+// is not a procedure (146).
+syntax_node* entity_procedure_call(syntax_node* name);
 
 // Re-enters the scope of the architecture, block or generate statement a
 // block configuration names; nil (reported) when the name opens none.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/MemManage.h"
+#include "vhdl/Block_store_h.h"
 #include "vhdl/Clause_c.h"
 #include "vhdl/Tree_c.h"
 
@@ -14,6 +15,7 @@ vhdl_front_state g_state{};
 
 // Signatures are interned for the life of the library.
 hash_table* g_signatures = nullptr;
+constinit block_store g_type_lists;  // every type_list cell
 int32_t g_signature_count = 0;
 
 [[noreturn]] void no_table() { msg_internal_error("Panic , no symbol table....", nullptr); }
@@ -27,14 +29,6 @@ void free_name_cells(library_name_cell* cell) {
   }
 }
 
-void free_template_entries(group_template_entry* entry) {
-  while (entry) {
-    group_template_entry* next = entry->next;
-    mem_release(entry);
-    entry = next;
-  }
-}
-
 // Frees what one kind word owns.
 void free_owned_word(void* word, word_role role) {
   switch (role) {
@@ -43,7 +37,7 @@ void free_owned_word(void* word, word_role role) {
     case word_role::text:
     case word_role::block: mem_release(*static_cast<void**>(word)); break;
     case word_role::names: free_name_cells(*static_cast<library_name_cell**>(word)); break;
-    case word_role::entries: free_template_entries(*static_cast<group_template_entry**>(word)); break;
+    case word_role::entries: group_template_entries_free(*static_cast<group_template_entry**>(word)); break;
     default: return;
   }
   *static_cast<void**>(word) = nullptr;
@@ -131,9 +125,14 @@ vhdl_symbol* declare_anonymous(const std::string& name) {
 }
 
 // The state goes with the library: nothing of a last run survives unloading.
+// A broken tree found on the way ends no run here: nothing may leave the
+// unloading of the library.
 struct FrontStateAtUnload {
   ~FrontStateAtUnload() {
-    vhdl_state_release();
+    try {
+      vhdl_state_release();
+    } catch (...) {
+    }
     if (g_signatures) {
       hash_table_foreach(g_signatures, free_signature_key, nullptr);
       hash_table_free(g_signatures);
@@ -161,6 +160,8 @@ void vhdl_state_release() {
     mem_release(cell);
     cell = next;
   }
+  node_store_release();
+  while (void* cell = g_type_lists.first()) g_type_lists.release(cell);
   g_state = vhdl_front_state{};
 }
 
@@ -227,6 +228,14 @@ void symtab_foreach(scope_table* table, int (*callback)(const char*, vhdl_symbol
       &w);
 }
 
+void group_template_entries_free(group_template_entry* entry) {
+  while (entry) {
+    group_template_entry* next = entry->next;
+    mem_release(entry);
+    entry = next;
+  }
+}
+
 void attr_list_free(attr_cell* list) {
   while (list) {
     attr_cell* next = list->next;
@@ -237,7 +246,7 @@ void attr_list_free(attr_cell* list) {
 }
 
 type_list* type_list_new(vhdl_symbol* symbol) {
-  auto* cell = static_cast<type_list*>(mem_alloc_array(1, sizeof(type_list)));
+  auto* cell = static_cast<type_list*>(g_type_lists.allocate(sizeof(type_list)));
   cell->symbol = symbol;
   return cell;
 }
@@ -252,10 +261,21 @@ type_list* type_list_copy(const type_list* list) {
   return head;
 }
 
+type_list* type_list_reverse(type_list* list) {
+  type_list* reversed = nullptr;
+  while (list) {
+    type_list* next = list->next;
+    list->next = reversed;
+    reversed = list;
+    list = next;
+  }
+  return reversed;
+}
+
 void type_list_free(type_list* list) {
   while (list) {
     type_list* next = list->next;
-    mem_release(list);
+    g_type_lists.release(list);
     list = next;
   }
 }
@@ -298,11 +318,19 @@ void scope_pop() {
 
 scope_table* scope_current() { return g_state.scope_slots[g_state.scope_level]; }
 
-vhdl_symbol* scope_declare(const char* name) {
+vhdl_symbol* scope_declared(const char* name) {
   scope_table* innermost = scope_current();
+  // The entity's architectures live in its table too, but their names are
+  // not declarations of its region: an architecture may declare one.
   if (g_state.architecture_flag && innermost && innermost->visible)
-    if (vhdl_symbol* found = symtab_lookup(innermost->visible->table, name, false)) return found;
-  return symtab_lookup(innermost, name, true);
+    if (vhdl_symbol* found = symtab_lookup(innermost->visible->table, name, false))
+      if (found->kind != SK_ARCHITECTURE) return found;
+  return symtab_lookup(innermost, name, false);
+}
+
+vhdl_symbol* scope_declare(const char* name) {
+  if (vhdl_symbol* found = scope_declared(name)) return found;
+  return symtab_lookup(scope_current(), name, true);
 }
 
 void scope_stack_clear() {
@@ -345,7 +373,7 @@ bool type_is_descending_array(const vhdl_symbol* t) {
 }
 bool symbol_is_port(const vhdl_symbol* s) {
   if (!s || !(is_object_kind(s->kind) || s->kind == SK_RECORD_ELEMENT || s->kind == SK_ENUM_LITERAL)) return false;
-  int16_t mode = s->object.kind_mode.high;
+  int16_t mode = s->object.mode_flavour;
   return mode >= MODE_BUFFER && mode <= MODE_LINKAGE;
 }
 

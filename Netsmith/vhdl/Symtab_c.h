@@ -40,10 +40,12 @@ void symtab_foreach(scope_table* table, int (*callback)(const char* key, vhdl_sy
 void symtab_free_registry();
 
 void attr_list_free(attr_cell* list);
+void group_template_entries_free(group_template_entry* entries);
 
 // Type lists (the candidate lists of the type checks).
 type_list* type_list_new(vhdl_symbol* symbol);
 type_list* type_list_copy(const type_list* list);
+type_list* type_list_reverse(type_list* list);
 void type_list_free(type_list* list);
 
 // ---- Scopes ----------------------------------------------------------------
@@ -59,6 +61,8 @@ void scope_pop();
 scope_table* scope_current();
 // The symbol for a declaration in the innermost scope (see architecture_flag).
 vhdl_symbol* scope_declare(const char* name);
+// The symbol a declaration of the name would meet there, or nil.
+vhdl_symbol* scope_declared(const char* name);
 // Clears the levels (innermost level 0, every slot nil).
 void scope_stack_clear();
 

@@ -7,6 +7,7 @@
 #include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
 #include "frame/syMessagePump.h"
+#include "vhdl/Block_store_h.h"
 #include "vhdl/Symtab_c.h"
 
 namespace {
@@ -24,10 +25,19 @@ void count_operation() {
   }
 }
 
+constinit block_store g_nodes;  // every live node
+int64_t g_orphans_freed = 0;     // for the life of the library
+
 syntax_node* allocate_node() {
   ++state().live_nodes;
   count_operation();
-  return static_cast<syntax_node*>(mem_alloc_array(1, sizeof(syntax_node)));
+  return static_cast<syntax_node*>(g_nodes.allocate(sizeof(syntax_node)));
+}
+
+void free_node(syntax_node* n) {
+  n->kind = 0;
+  g_nodes.release(n);
+  --state().live_nodes;
 }
 
 void* word_at(syntax_node* node, int index) { return &node->raw[index]; }
@@ -191,9 +201,7 @@ void node_dispose(syntax_node* list) {
       free_own_parts(n, layout, pending);
       if (n->bits) pending.push_back(n->bits);
       syntax_node* next = n->next;
-      n->kind = 0;
-      mem_release(n);
-      --state().live_nodes;
+      free_node(n);
       n = next;
     }
   }
@@ -202,6 +210,24 @@ void node_dispose(syntax_node* list) {
 void node_release(syntax_node* node) {
   if (node) node_dispose(node);
 }
+
+int32_t node_store_release() {
+  int32_t freed = 0;
+  while (auto* n = static_cast<syntax_node*>(g_nodes.first())) {
+    // Its children are in the store as well: only its own texts and lists.
+    if (const node_layout* layout = node_layout_of(n->kind))
+      for (int i = 0; i < NODE_KIND_WORDS; ++i) {
+        if (layout->words[i] == word_role::list) type_list_free(*static_cast<type_list**>(word_at(n, i)));
+        if (layout->words[i] == word_role::text) mem_release(*static_cast<char**>(word_at(n, i)));
+      }
+    free_node(n);
+    ++freed;
+  }
+  g_orphans_freed += freed;
+  return freed;
+}
+
+int64_t node_store_orphans_freed() { return g_orphans_freed; }
 
 void node_reset_counters() {
   state().live_nodes = 0;
@@ -318,7 +344,7 @@ void node_replace_leaf(syntax_node* name, const syntax_node* value) {
       taken.constant.value = value->constant.value;
       taken.constant.high_bit = value->constant.high_bit;
       taken.constant.w8 = value->constant.w8;
-      taken.constant.flag.low = value->constant.flag.low;
+      taken.constant.special = value->constant.special;
       break;
     case NK_EMPTY_VALUE:
       taken.empty_value.w7 = value->empty_value.w7;
@@ -425,11 +451,13 @@ std::string name_net(const syntax_node* n) {
   if (n->name.version.pointer) msg_internal_error("node_lif on a versioned name", nullptr);
   std::string net;
   if (s && symbol_is_port(s)) {
-    int16_t mode = s->object.kind_mode.high;
+    int16_t mode = s->object.mode_flavour;
     if (mode == MODE_INOUT || mode == MODE_LINKAGE) net = "*";
   }
   net += s && s->name ? s->name : "";
-  if (s && type_is_array(s->object.type)) net += "<" + std::to_string(n->name.low_bit) + ">";
+  // A bit of an object of more than one bit (its high bit index is not 0)
+  // is named with its index.
+  if (s && s->object.high_bit != 0) net += "<" + std::to_string(n->name.low_bit) + ">";
   return net;
 }
 

@@ -15,6 +15,13 @@ syntax_node* node_dup(const syntax_node* list);
 // Frees a whole list with everything it owns.
 void node_dispose(syntax_node* list);
 void node_release(syntax_node* node);
+// Frees every node still alive, with what each owns, and returns how many
+// there were. Only for the release of the front end's state, when no owner
+// is left: nodes still alive then were orphaned by a run that ended inside a
+// builder.
+int32_t node_store_release();
+// How many nodes the releases have freed so far (a clean run leaves none).
+int64_t node_store_orphans_freed();
 void node_reset_counters();
 
 // Internal errors for nil and for another kind.
@@ -24,7 +31,26 @@ syntax_node* node_expect_kind(syntax_node* node, vhdl_kind kind);
 // Text for messages (constant storage or the name of a symbol).
 const char* node_name(const syntax_node* node);
 
+// Walks the whole list: a list grown one item at a time takes a
+// node_list_appender.
 syntax_node* node_list_append(syntax_node* list, syntax_node* tail);
+// Appends to the list in a slot, keeping its end: n items cost O(n). The
+// slot owns what is added at once.
+class node_list_appender {
+ public:
+  explicit node_list_appender(syntax_node*& list) : tail_(&list) { skip(); }
+  // A node or a whole list; nil adds nothing.
+  void add(syntax_node* items) {
+    *tail_ = items;
+    skip();
+  }
+
+ private:
+  void skip() {
+    while (*tail_) tail_ = &(*tail_)->next;
+  }
+  syntax_node** tail_;
+};
 syntax_node* node_list_reverse(syntax_node* list);
 void node_copy_bit_list(const syntax_node* from, syntax_node* to);
 

@@ -234,7 +234,7 @@ std::vector<vhdl_symbol*> parameter_bases(const vhdl_symbol* sub) {
   std::vector<vhdl_symbol*> v;
   for (const syntax_node* d = sub->subprogram.parameters; d; d = d->next) {
     const vhdl_symbol* p = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
-    if (p && is_object_kind(p->kind) && p->object.kind_mode.high != 0) v.push_back(root(p->object.type));
+    if (p && is_object_kind(p->kind) && p->object.mode_flavour != 0) v.push_back(root(p->object.type));
   }
   return v;
 }
@@ -529,7 +529,7 @@ type_list* literal_candidates(syntax_node* n) {
 }
 
 type_list* name_candidates(syntax_node* n) {
-  if (n->name.literals && !n->name.w10.value) return literal_candidates(n);
+  if (n->name.literals && !(n->name.w10.value & NAME_LITERAL_FIXED)) return literal_candidates(n);
   vhdl_symbol* t = type_symbol(n);
   return one(t ? t : tc_fail_type());
 }

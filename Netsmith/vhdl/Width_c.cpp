@@ -157,7 +157,7 @@ int32_t constant_int_value(syntax_node* constant) {
 }
 
 int32_t eval_int(syntax_node* expr, int32_t mode) {
-  if (expr && expr->kind == NK_CONSTANT && !expr->bits && expr->constant.flag.low == 0 &&
+  if (expr && expr->kind == NK_CONSTANT && !expr->bits && expr->constant.special == 0 &&
       expr->constant.w8.value == 0)
     return expr->constant.value;
   syntax_node* value = eval_static_value(expr, mode != 0);
@@ -395,7 +395,7 @@ void width_symbol(syntax_node* declaration, int32_t mode) {
     return;
   }
   if (!is_object_kind(s->kind)) msg_internal_error("Unknown symbol declaration", declaration);
-  if (s->object.kind_mode.high == FLAVOUR_FUNCTION_RESULT) {
+  if (s->object.mode_flavour == FLAVOUR_FUNCTION_RESULT) {
     s->object.w11.value = st.elaboration_level;
     return;
   }
@@ -435,7 +435,7 @@ void width_symbol(syntax_node* declaration, int32_t mode) {
     result->line = declaration->line;
     if (scalar && result->kind == NK_CONSTANT) result->constant.high_bit = std::max(width_type(type), 1) - 1;
   }
-  if (s->object.kind_mode.high == 2097 || s->object.kind_mode.high == 2099) s->object.kind_mode.high = 0;
+  if (s->object.mode_flavour == 2097 || s->object.mode_flavour == 2099) s->object.mode_flavour = 0;
   if (!result) result = empty_value(type);
   give_type(result, type);
   node_release(s->object.init);
@@ -739,7 +739,7 @@ syntax_node* fold_attribute(syntax_node* node) {
     case ATTR_STABLE:
     case ATTR_EVENT:
       value = boolean_constant(code == ATTR_EVENT ? 1 : 0, node);
-      value->constant.flag.low = code == ATTR_EVENT ? CODE_EVENT : CODE_STABLE;
+      value->constant.special = code == ATTR_EVENT ? CODE_EVENT : CODE_STABLE;
       break;
     case ATTR_LAST_VALUE:
       value = node_new_at(NK_NOT, node);
@@ -860,7 +860,7 @@ std::vector<index_choice> index_choices(const syntax_node* aggregate, const vhdl
         others = a;
         continue;
       }
-      if (c->kind == NK_TRISTATE || (c->kind == NK_CONSTANT && c->constant.flag.low)) continue;
+      if (c->kind == NK_TRISTATE || (c->kind == NK_CONSTANT && c->constant.special)) continue;
       int64_t low, high;
       if (c->kind == NK_RANGE && is_simple_constant(c->range.left) && is_simple_constant(c->range.right)) {
         low = std::min(c->range.left->constant.value, c->range.right->constant.value);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "frame/MemManage.h"
 #include "frame/syEnvironment.h"
@@ -97,30 +99,38 @@ void mark_existing_units(vhdl_symbol* library) {
       nullptr);
 }
 
-// The units of a standard library source are the library's, not the
-// run's design: the design-unit list stays as it was, whether the units
-// came from the text or from the cache.
-class design_units_kept {
- public:
-  explicit design_units_kept(bool keep) : keep_(keep) {
-    if (!keep_) return;
-    for (syntax_node* n = vhdl_state().design_units; n; n = n->next) last_ = n;
-  }
-  ~design_units_kept() {
-    if (!keep_) return;
-    vhdl_front_state& s = vhdl_state();
-    syntax_node** link = last_ ? &last_->next : &s.design_units;
-    syntax_node* added = *link;
-    *link = nullptr;
-    node_dispose(added);
-  }
-  design_units_kept(const design_units_kept&) = delete;
-  design_units_kept& operator=(const design_units_kept&) = delete;
+// The packages of a library, to tell those a cache read adds.
+std::vector<vhdl_symbol*> library_packages(vhdl_symbol* library) {
+  std::vector<vhdl_symbol*> packages;
+  if (!library || !library->library.units) return packages;
+  symtab_foreach(
+      library->library.units,
+      [](const char*, vhdl_symbol* s, void* out) {
+        if (s->kind == SK_PACKAGE) static_cast<std::vector<vhdl_symbol*>*>(out)->push_back(s);
+        return 0;
+      },
+      &packages);
+  return packages;
+}
 
- private:
-  bool keep_;
-  syntax_node* last_ = nullptr;
-};
+// The packages a cache read added join the design-unit list in the order
+// they were analysed in, as they would from the text: elaboration takes
+// its packages from there.
+void list_cached_packages(vhdl_symbol* library, const std::vector<vhdl_symbol*>& before) {
+  std::vector<vhdl_symbol*> added;
+  for (vhdl_symbol* p : library_packages(library))
+    if (std::find(before.begin(), before.end(), p) == before.end()) added.push_back(p);
+  std::stable_sort(added.begin(), added.end(),
+                   [](const vhdl_symbol* a, const vhdl_symbol* b) { return a->serial < b->serial; });
+  vhdl_front_state& s = vhdl_state();
+  syntax_node** tail = &s.design_units;
+  while (*tail) tail = &(*tail)->next;
+  for (vhdl_symbol* p : added) {
+    *tail = node_new_at(NK_STATE, nullptr);
+    (*tail)->name.symbol = p;
+    tail = &(*tail)->next;
+  }
+}
 
 void parse_pushed_file() {
   yyparse();
@@ -246,8 +256,10 @@ void library_load(const char* name, vhdl_symbol* library, const source_position*
 void library_analyze_file(const char* file_name, vhdl_symbol* library, const source_position* position,
                           int32_t first_file) {
   bool standard = is_standard_library_source(file_name);
-  if (!standard || library_cache_read(library, file_name, LIBRARY_CACHE_VERSION, first_file) != 0) {
-    design_units_kept units(standard);
+  std::vector<vhdl_symbol*> packages_before = standard ? library_packages(library) : std::vector<vhdl_symbol*>{};
+  if (standard && library_cache_read(library, file_name, LIBRARY_CACHE_VERSION, first_file) == 0) {
+    list_cached_packages(library, packages_before);
+  } else {
     mark_existing_units(library ? library : vhdl_state().current_library);
     yylex_push_file(file_name);
     parse_pushed_file();

@@ -21,6 +21,7 @@
 %define api.pure full
 %define api.prefix {vy}
 %parse-param {parse_context* ctx}
+%lex-param {parse_context* ctx}
 %expect 0
 
 %code requires {
@@ -34,6 +35,7 @@ struct group_template_entry;
 // Included before the generator renames yylex, yyerror and yyparse.
 #include <cstring>
 #include <deque>
+#include <vector>
 #include <exception>
 #include <string>
 
@@ -54,12 +56,14 @@ struct group_template_entry;
 %code {
 
 // What one parse keeps: its mode, fixed at its start, the texts its actions
-// took (freed with the parse, also when a run ends in it), the purity word
-// of the function header being read, the statement label not yet taken by
-// a header, and why the parse stopped.
+// took (freed with the parse, also when a run ends in it, and as each item
+// of a statement or declaration list is complete: see text_marks), the
+// purity word of the function header being read, the statement label not
+// yet taken by a header, and why the parse stopped.
 struct parse_context {
   bool building;
   std::deque<std::string> texts;
+  std::vector<std::size_t> text_marks;
   int32_t purity;
   const char* label;
   std::string syntax_error;
@@ -67,11 +71,14 @@ struct parse_context {
 };
 
 static const char* act_text(parse_context* ctx);
+static void texts_mark(parse_context* ctx);
+static void texts_release(parse_context* ctx);
+static void texts_unmark(parse_context* ctx);
 static bool operator_name(const std::string& text);
 static void act_constraint(parse_context* ctx, int message);
 
 // The generated parser's own names; they call the lexer's.
-static int vylex(VYSTYPE*);
+static int vylex(VYSTYPE*, parse_context* ctx);
 static void vyerror(parse_context*, const char* text);
 
 // The stacks live in the parse's own frame: never grown, never allocated.
@@ -119,7 +126,6 @@ static void process_head_begin(parse_context* ctx);
 static void statement_label(parse_context* ctx);
 static syntax_node* list_push(syntax_node* reversed, syntax_node* items);
 static group_template_entry* entries_append(group_template_entry* list, group_template_entry* entry);
-static void entries_free(group_template_entry* list);
 }
 
 %union {
@@ -130,7 +136,7 @@ static void entries_free(group_template_entry* list);
 }
 
 %destructor { node_release($$); } <node>
-%destructor { entries_free($$); } <entries>
+%destructor { group_template_entries_free($$); } <entries>
 
 /* Delimiters. */
 %token AMPERSAND 258 "&"
@@ -203,8 +209,12 @@ static void entries_free(group_template_entry* list);
 %type <code> shift_operator adding_operator multiplying_operator sign entity_class
 %type <code> subprogram_kind subprogram_kind_opt function_purity_opt guarded_opt
 
+%type <node> ident_items use_name_items configuration_item_list label_items interface_items
+%type <node> enumeration_literal_items secondary_unit_items element_declaration_items entity_designator_items
+%type <node> name_items selected_waveform_items waveform_element_items case_alternative_items choice_items
 %type <node> ident_list use_name use_name_list suffix generic_clause_opt generic_clause port_clause_opt port_clause
-%type <node> entity_statement_part
+%type <node> entity_statement_part entity_statement_items entity_statement labelled_entity_statement
+%type <node> plain_entity_statement
 %type <node> block_declarative_part block_declarative_item entity_declarative_part entity_declarative_item
 %type <node> package_declarative_part package_declarative_item package_body_declarative_part
 %type <node> package_body_declarative_item process_declarative_part process_declarative_item
@@ -249,9 +259,11 @@ static void entries_free(group_template_entry* list);
 %%
 /* ---- Design units ---------------------------------------------------- */
 
+/* What a unit's actions took of the token texts is freed once the unit is
+   complete. */
 design_file
-  : design_unit
-  | design_file design_unit
+  : design_unit                               { texts_release(ctx); }
+  | design_file design_unit                   { texts_release(ctx); }
   ;
 
 design_unit
@@ -273,8 +285,12 @@ library_clause
   ;
 
 ident_list
-  : ident                                     { ACT($$ = ident_node($1)); }
-  | ident_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
+  : ident_items                               { ACT($$ = node_list_reverse($1)); }
+  ;
+
+ident_items
+  : ident                                     { ACT($$ = list_push(nullptr, ident_node($1))); }
+  | ident_items "," ident                     { ACT($$ = list_push($1, ident_node($3))); }
   ;
 
 use_clause
@@ -282,8 +298,12 @@ use_clause
   ;
 
 use_name_list
-  : use_name
-  | use_name_list "," use_name                { ACT($$ = node_list_append($1, $3)); }
+  : use_name_items                            { ACT($$ = node_list_reverse($1)); }
+  ;
+
+use_name_items
+  : use_name                                  { ACT($$ = list_push(nullptr, $1)); }
+  | use_name_items "," use_name               { ACT($$ = list_push($1, $3)); }
   ;
 
 use_name
@@ -341,9 +361,37 @@ port_clause
   : PORT "(" interface_list ")" ";"           { ACT($$ = interface_declarations($3, SK_SIGNAL)); }
   ;
 
+/* An entity's statements are concurrent assertions, procedure calls and
+   processes, each of them passive: instances, blocks, generate statements
+   and signal assignments are syntax errors there. */
 entity_statement_part
   : %empty                                    { $$ = nullptr; }
-  | BEGIN_ concurrent_statements              { ACT($$ = passive_statements($2)); }
+  | BEGIN_ entity_statement_items
+        { texts_unmark(ctx); ACT($$ = passive_statements(node_list_reverse($2))); }
+  ;
+
+entity_statement_items
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | entity_statement_items entity_statement   { ACT($$ = list_push($1, $2)); texts_release(ctx); }
+  ;
+
+entity_statement
+  : process_statement
+  | POSTPONED postponed_process_statement     { $$ = $2; }
+  | plain_entity_statement                    { ACT($$ = wrap_concurrent(nullptr, $1)); }
+  | POSTPONED plain_entity_statement          { ACT($$ = wrap_concurrent(nullptr, $2)); }
+  | label_colon labelled_entity_statement     { ctx->label = nullptr; $$ = $2; }
+  ;
+
+labelled_entity_statement
+  : process_statement                         { ACT($$ = process_end_label($1, $<text>0)); }
+  | plain_entity_statement                    { ACT($$ = wrap_concurrent($<text>0, $1)); }
+  | POSTPONED plain_entity_statement          { ACT($$ = wrap_concurrent($<text>0, $2)); }
+  ;
+
+plain_entity_statement
+  : assertion ";"
+  | name ";"                                  { ACT($$ = entity_procedure_call($1)); }
   ;
 
 architecture_body
@@ -437,8 +485,12 @@ use_clauses
   ;
 
 configuration_items
+  : configuration_item_list                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+configuration_item_list
   : %empty                                    { $$ = nullptr; }
-  | configuration_items configuration_item    { ACT($$ = node_list_append($1, $2)); }
+  | configuration_item_list configuration_item { ACT($$ = list_push($1, $2)); }
   ;
 
 configuration_item
@@ -473,8 +525,12 @@ instantiation_list
   ;
 
 label_list
-  : ident                                     { ACT($$ = ident_node($1)); }
-  | label_list "," ident                      { ACT($$ = node_list_append($1, ident_node($3))); }
+  : label_items                               { ACT($$ = node_list_reverse($1)); }
+  ;
+
+label_items
+  : ident                                     { ACT($$ = list_push(nullptr, ident_node($1))); }
+  | label_items "," ident                     { ACT($$ = list_push($1, ident_node($3))); }
   ;
 
 /* A binding indication with at least one of its three parts: the maps of
@@ -532,12 +588,12 @@ port_map_aspect
 
 /* Entities, architectures, blocks and generate statements. */
 block_declarative_part
-  : block_declarative_items                   { ACT($$ = node_list_reverse($1)); }
+  : block_declarative_items                   { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 block_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | block_declarative_items block_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | block_declarative_items block_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 block_declarative_item
@@ -550,12 +606,12 @@ block_declarative_item
   ;
 
 entity_declarative_part
-  : entity_declarative_items                  { ACT($$ = node_list_reverse($1)); }
+  : entity_declarative_items                  { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 entity_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | entity_declarative_items entity_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | entity_declarative_items entity_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 entity_declarative_item
@@ -566,12 +622,12 @@ entity_declarative_item
   ;
 
 package_declarative_part
-  : package_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  : package_declarative_items                 { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 package_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | package_declarative_items package_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | package_declarative_items package_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 package_declarative_item
@@ -583,12 +639,12 @@ package_declarative_item
 
 /* Package bodies, processes and subprograms. */
 package_body_declarative_part
-  : package_body_declarative_items            { ACT($$ = node_list_reverse($1)); }
+  : package_body_declarative_items            { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 package_body_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | package_body_declarative_items package_body_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | package_body_declarative_items package_body_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 package_body_declarative_item
@@ -597,12 +653,12 @@ package_body_declarative_item
   ;
 
 process_declarative_part
-  : process_declarative_items                 { ACT($$ = node_list_reverse($1)); }
+  : process_declarative_items                 { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 process_declarative_items
-  : %empty                                    { $$ = nullptr; }
-  | process_declarative_items process_declarative_item { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | process_declarative_items process_declarative_item { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 process_declarative_item
@@ -702,8 +758,12 @@ formal_parameter_part_opt
 
 /* Interface lists of ports, generics and parameters. */
 interface_list
-  : interface_declaration
-  | interface_list ";" interface_declaration  { ACT($$ = node_list_append($1, $3)); }
+  : interface_items                           { ACT($$ = node_list_reverse($1)); }
+  ;
+
+interface_items
+  : interface_declaration                     { ACT($$ = list_push(nullptr, $1)); }
+  | interface_items ";" interface_declaration { ACT($$ = list_push($1, $3)); }
   ;
 
 interface_declaration
@@ -763,8 +823,12 @@ type_declaration
   ;
 
 enumeration_literals
-  : enumeration_literal
-  | enumeration_literals "," enumeration_literal   { ACT($$ = node_list_append($1, $3)); }
+  : enumeration_literal_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+enumeration_literal_items
+  : enumeration_literal                       { ACT($$ = list_push(nullptr, $1)); }
+  | enumeration_literal_items "," enumeration_literal { ACT($$ = list_push($1, $3)); }
   ;
 
 enumeration_literal
@@ -773,8 +837,12 @@ enumeration_literal
   ;
 
 secondary_units
+  : secondary_unit_items                      { ACT($$ = node_list_reverse($1)); }
+  ;
+
+secondary_unit_items
   : %empty                                    { $$ = nullptr; }
-  | secondary_units ident "=" physical_literal ";"   { ACT($$ = node_list_append($1, physical_unit($2, $4))); }
+  | secondary_unit_items ident "=" physical_literal ";" { ACT($$ = list_push($1, physical_unit($2, $4))); }
   ;
 
 /* A multiplier: the number, followed by the name of the unit it counts. */
@@ -794,8 +862,12 @@ index_definition
   ;
 
 element_declarations
-  : element_declaration
-  | element_declarations element_declaration  { ACT($$ = node_list_append($1, $2)); }
+  : element_declaration_items                 { ACT($$ = node_list_reverse($1)); }
+  ;
+
+element_declaration_items
+  : element_declaration                       { ACT($$ = list_push(nullptr, $1)); }
+  | element_declaration_items element_declaration { ACT($$ = list_push($1, $2)); }
   ;
 
 element_declaration
@@ -944,8 +1016,12 @@ entity_name_list
   ;
 
 entity_designators
-  : entity_designator
-  | entity_designators "," entity_designator  { ACT($$ = node_list_append($1, $3)); }
+  : entity_designator_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+entity_designator_items
+  : entity_designator                         { ACT($$ = list_push(nullptr, $1)); }
+  | entity_designator_items "," entity_designator { ACT($$ = list_push($1, $3)); }
   ;
 
 entity_designator
@@ -990,8 +1066,12 @@ guarded_signal_list
   ;
 
 name_list
-  : name
-  | name_list "," name                        { ACT($$ = node_list_append($1, $3)); }
+  : name_items                                { ACT($$ = node_list_reverse($1)); }
+  ;
+
+name_items
+  : name                                      { ACT($$ = list_push(nullptr, $1)); }
+  | name_items "," name                       { ACT($$ = list_push($1, $3)); }
   ;
 
 /* Groups. */
@@ -1021,12 +1101,12 @@ group_declaration
    a scope take it at their header; the others find it below them on the
    stack. */
 concurrent_statements
-  : concurrent_statement_items                { ACT($$ = node_list_reverse($1)); }
+  : concurrent_statement_items                { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 concurrent_statement_items
-  : %empty                                    { $$ = nullptr; }
-  | concurrent_statement_items concurrent_statement { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | concurrent_statement_items concurrent_statement { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 concurrent_statement
@@ -1174,8 +1254,12 @@ selected_signal_assignment
   ;
 
 selected_waveforms
-  : waveform WHEN choices                     { ACT($$ = build_when($3, $1)); }
-  | selected_waveforms "," waveform WHEN choices   { ACT($$ = node_list_append($1, build_when($5, $3))); }
+  : selected_waveform_items                   { ACT($$ = node_list_reverse($1)); }
+  ;
+
+selected_waveform_items
+  : waveform WHEN choices                     { ACT($$ = list_push(nullptr, build_when($3, $1))); }
+  | selected_waveform_items "," waveform WHEN choices { ACT($$ = list_push($1, build_when($5, $3))); }
   ;
 
 signal_options
@@ -1190,12 +1274,12 @@ guarded_opt
 /* ---- Sequential statements ------------------------------------------- */
 
 sequential_statements
-  : sequential_statement_items                { ACT($$ = node_list_reverse($1)); }
+  : sequential_statement_items                { texts_unmark(ctx); ACT($$ = node_list_reverse($1)); }
   ;
 
 sequential_statement_items
-  : %empty                                    { $$ = nullptr; }
-  | sequential_statement_items sequential_statement { ACT($$ = list_push($1, $2)); }
+  : %empty                                    { texts_mark(ctx); $$ = nullptr; }
+  | sequential_statement_items sequential_statement { ACT($$ = list_push($1, $2)); texts_release(ctx); }
   ;
 
 /* Only a loop keeps its label: the loop's header takes it. */
@@ -1280,8 +1364,12 @@ waveform
   ;
 
 waveform_elements
-  : waveform_element
-  | waveform_elements "," waveform_element    { ACT($$ = node_list_append($1, $3)); }
+  : waveform_element_items                    { ACT($$ = node_list_reverse($1)); }
+  ;
+
+waveform_element_items
+  : waveform_element                          { ACT($$ = list_push(nullptr, $1)); }
+  | waveform_element_items "," waveform_element { ACT($$ = list_push($1, $3)); }
   ;
 
 waveform_element
@@ -1324,8 +1412,12 @@ case_statement
   ;
 
 case_alternatives
-  : case_alternative
-  | case_alternatives case_alternative        { ACT($$ = node_list_append($1, $2)); }
+  : case_alternative_items                    { ACT($$ = node_list_reverse($1)); }
+  ;
+
+case_alternative_items
+  : case_alternative                          { ACT($$ = list_push(nullptr, $1)); }
+  | case_alternative_items case_alternative   { ACT($$ = list_push($1, $2)); }
   ;
 
 case_alternative
@@ -1412,9 +1504,13 @@ actual
 
 /* "!" is the replacement character of "|". */
 choices
-  : choice
-  | choices "|" choice                        { ACT($$ = node_list_append($1, $3)); }
-  | choices "!" choice                        { ACT($$ = node_list_append($1, $3)); }
+  : choice_items                              { ACT($$ = node_list_reverse($1)); }
+  ;
+
+choice_items
+  : choice                                    { ACT($$ = list_push(nullptr, $1)); }
+  | choice_items "|" choice                   { ACT($$ = list_push($1, $3)); }
+  | choice_items "!" choice                   { ACT($$ = list_push($1, $3)); }
   ;
 
 choice
@@ -1590,6 +1686,20 @@ static const char* act_text(parse_context* ctx) {
   return ctx->texts.emplace_back(lex_token_text()).c_str();
 }
 
+// Each statement or declaration list marks the texts taken before it: once
+// an item of it is reduced, the texts its actions took are no one's (the
+// builders copy what they keep), so a long list holds the texts of one item.
+static void texts_mark(parse_context* ctx) { ctx->text_marks.push_back(ctx->texts.size()); }
+
+static void texts_release(parse_context* ctx) {
+  std::size_t mark = ctx->text_marks.empty() ? 0 : ctx->text_marks.back();
+  if (ctx->texts.size() > mark) ctx->texts.resize(mark);
+}
+
+static void texts_unmark(parse_context* ctx) {
+  if (!ctx->text_marks.empty()) ctx->text_marks.pop_back();
+}
+
 static bool operator_name(const std::string& text) {
   scope_table* operators = vhdl_state().operator_function_table;
   return operators && symtab_lookup(operators, text.c_str(), false);
@@ -1628,9 +1738,10 @@ static void statement_label(parse_context* ctx) {
   ctx->label = nullptr;
 }
 
-// Long lists (declarations, statements, associations) are built in reverse,
-// one push per node, and turned round once they are complete, so that
-// reading n items costs O(n), not O(n^2).
+// Lists that can be long (declarations, statements, associations,
+// interfaces, names, choices, literals ...) are built in reverse, one push
+// per node, and turned round once they are complete, so that reading n
+// items costs O(n), not O(n^2).
 static syntax_node* list_push(syntax_node* reversed, syntax_node* items) {
   while (items) {
     syntax_node* next = items->next;
@@ -1649,21 +1760,23 @@ static group_template_entry* entries_append(group_template_entry* list, group_te
   return list;
 }
 
-static void entries_free(group_template_entry* list) {
-  while (list) {
-    group_template_entry* next = list->next;
-    mem_release(list);
-    list = next;
-  }
-}
-
 // The generator names its routines with the prefix through macros; below,
 // the names are the lexer's and the parser's own again.
 #undef yyparse
 #undef yylex
 #undef yyerror
 
-static int vylex(VYSTYPE*) { return yylex(); }
+// A report of the lexer that ends the run stops the parse as a syntax error
+// does, so that the values on the stack are freed; the end of the run is
+// passed on when the parse has returned.
+static int vylex(VYSTYPE*, parse_context* ctx) {
+  try {
+    return yylex();
+  } catch (...) {
+    ctx->failure = std::current_exception();
+    return VYerror;
+  }
+}
 
 // The generator's message for a full stack is the parser's overflow text.
 // The report waits until the parse has freed what its stack holds.
@@ -1672,7 +1785,7 @@ static void vyerror(parse_context* ctx, const char* text) {
 }
 
 int yyparse() {
-  parse_context ctx{g_mode == parse_mode::build, {}, 0, nullptr, {}, nullptr};
+  parse_context ctx{g_mode == parse_mode::build, {}, {}, 0, nullptr, {}, nullptr};
   int result = vyparse(&ctx);
   if (ctx.failure) std::rethrow_exception(ctx.failure);
   if (!ctx.syntax_error.empty()) yyerror(ctx.syntax_error.c_str());

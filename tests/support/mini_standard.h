@@ -70,7 +70,7 @@ class Standard : public fronttest::FrontState {
     s->kind = kind;
     s->object.type = type;
     s->object.init = init;
-    s->object.kind_mode.high = mode;
+    s->object.mode_flavour = mode;
     return s;
   }
   vhdl_symbol* subprogram(const char* name, vhdl_symbol* result, bool body, bool impure = false) {
@@ -86,7 +86,7 @@ class Standard : public fronttest::FrontState {
     vhdl_symbol* p = symtab_lookup(user_, name, true);
     p->kind = SK_CONSTANT_PARAMETER;
     p->object.type = type;
-    p->object.kind_mode.high = MODE_IN;
+    p->object.mode_flavour = MODE_IN;
     syntax_node* d = node_create(NK_DECLARATION, "t.vhd", 1);
     d->declaration.symbol = p;
     sub->subprogram.parameters = node_list_append(sub->subprogram.parameters, d);

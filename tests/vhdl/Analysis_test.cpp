@@ -11,12 +11,15 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FrontEndHarness.h"
 #include "FrontTestSupport.h"
+#include "WholeRun.h"
 #include "mini_standard.h"
 #include "tool/LibraryDump.h"
 #include "vhdl/Build_c.h"
@@ -26,72 +29,9 @@
 #include "vhdl/syParser.h"
 
 namespace fs = std::filesystem;
+using namespace wholerun;
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-const std::string kLibraryFolder = fs::path(NETSMITH_SO).parent_path().string() + "/library/vhdl_lib";
-
-// A scratch folder that is the current folder while it lives.
-struct Scratch {
-  std::string path;
-  fs::path before = fs::current_path();
-  Scratch() {
-    char name[] = "/tmp/analysisXXXXXX";
-    path = mkdtemp(name);
-    fs::current_path(path);
-  }
-  ~Scratch() {
-    fs::current_path(before);
-    fs::remove_all(path);
-  }
-  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
-};
-
-// VENNICK_LIB for the life of the object.
-struct LibraryVariable {
-  std::string saved;
-  bool had;
-  explicit LibraryVariable(const std::string& folder) {
-    const char* v = std::getenv("VENNICK_LIB");
-    had = v != nullptr;
-    if (had) saved = v;
-    setenv("VENNICK_LIB", folder.c_str(), 1);
-  }
-  ~LibraryVariable() {
-    if (had) setenv("VENNICK_LIB", saved.c_str(), 1);
-    else unsetenv("VENNICK_LIB");
-  }
-};
-
-// A whole run with the real analysis phase; `printed` is what the run
-// printed (banner, progress, reports, totals).
-struct RunResult {
-  frontend::analysis_result result;
-  std::string printed;
-};
-
-RunResult run(const std::vector<std::string>& files, const std::string& options) {
-  fronttest::Sink sink;
-  PhaseStandIn before = frontend::analysis_driver();
-  frontend::analysis_driver() = nullptr;
-  RunResult r{frontend::analyse(files, options), ""};
-  frontend::analysis_driver() = before;
-  r.printed = sink.text;
-  return r;
-}
-
-bool printed_line(const RunResult& r, const std::string& line) {
-  return ("\n" + r.printed).find("\n" + line + "\n") != std::string::npos;
-}
 
 // ---- Files of a run --------------------------------------------------------
 
@@ -526,22 +466,45 @@ TEST(AnalysisRun, TwoAliasFilesMergeIntoOneTable) {
   std::sort(units.begin(), units.end());
   EXPECT_EQ(units, (std::vector<std::string>{"pa", "pb"}));
   EXPECT_EQ(source, "b.vhd");
-  EXPECT_EQ(design, (std::vector<std::string>{"pa", "pb", "top"}));
+  EXPECT_EQ(design, (std::vector<std::string>{"standard", "pa", "pb", "top"}));
 }
 
-TEST(AnalysisRun, TheLibrarySourcesAreNotDesignUnits) {
+// Every package analysed joins the design-unit list in analysis order, the
+// library's packages too (elaboration takes its packages from there), with
+// the mark of a package a use clause or a selected name used. A library
+// read from its cache gives the same list and marks as its text, also the
+// marks its own use clauses set on the packages of another library.
+TEST(AnalysisRun, LibraryPackagesAreDesignUnitsWithTheirUseMarks) {
   Scratch dir;
-  LibraryVariable variable(kLibraryFolder);
+  std::string folder = dir / "lib";
+  fs::create_directory(folder);
+  for (const fs::directory_entry& e : fs::directory_iterator(kLibraryFolder))
+    if (e.path().extension() == ".vhd" || e.path().stem() == "num_bit" || e.path().stem() == "num_std")
+      fs::copy_file(e.path(), folder + "/" + e.path().filename().string());
+  LibraryVariable variable(folder);
   // ieee (and the tool library it uses) is loaded between the two units.
   write_file(dir / "x.vhd",
              "entity x is\nend;\narchitecture a of x is\nbegin\nend;\n"
              "library ieee;\nuse ieee.std_logic_1164.all;\nentity y is\n  port (p : in std_logic);\nend;\n");
-  std::vector<std::string> design;
-  RunResult r = run_and_inspect({"x.vhd"}, "", [&] {
-    for (syntax_node* n = vhdl_state().design_units; n; n = n->next) design.push_back(n->name.symbol->name);
-  });
-  EXPECT_EQ(r.result.exit_code, 0) << r.printed;
-  EXPECT_EQ(design, (std::vector<std::string>{"x", "y"}));
+  auto design = [&] {
+    std::vector<std::string> units;
+    RunResult r = run_and_inspect({"x.vhd"}, "", [&] {
+      for (syntax_node* n = vhdl_state().design_units; n; n = n->next) {
+        const vhdl_symbol* u = n->name.symbol;
+        units.push_back(std::string(u->name) + (u->kind == SK_PACKAGE && u->package.used ? " used" : ""));
+      }
+    });
+    EXPECT_EQ(r.result.exit_code, 0) << r.printed;
+    return units;
+  };
+  bool cached_before = fs::exists(folder + "/ieee.qz0");
+  std::vector<std::string> from_text = design();
+  ASSERT_FALSE(cached_before);
+  ASSERT_TRUE(fs::exists(folder + "/ieee.qz0"));
+  std::vector<std::string> from_cache = design();
+  EXPECT_EQ(from_text, (std::vector<std::string>{"standard", "x", "attributes used", "array_arith",
+                                                 "std_logic_1164 used", "numeric_std", "y"}));
+  EXPECT_EQ(from_cache, from_text);
 }
 
 // The sample design, a structural design of the kind the schematic
@@ -613,26 +576,169 @@ TEST(AnalysisRun, BodiesWithEnumerationIndexesLoopsAndOverloadsAnalyse) {
 }
 
 // After a unit passes the type check the analysis runs the static checks:
-// a constant of the wrong length is reported, a value whose type is an
-// unconstrained array is not.
+// a value of the wrong length is reported, a value whose type is an
+// unconstrained array is not. A string or bit string counts its elements
+// against the constrained subtype it is assigned to, in statements and in
+// the initial values of signals, variables and constants alike.
 TEST(AnalysisRun, TheStaticChecksFollowTheTypeCheck) {
   Scratch dir;
   LibraryVariable lib(kLibraryFolder);
   const struct {
-    const char* assignment;
+    const char* declarations;
+    const char* statements;
     std::vector<int> reports;
   } cases[] = {
-      {"v <= \"01\";", {254}},
-      {"v <= \"0110\";", {}},
-      {"v <= bit_vector'(\"01\") & \"10\";", {}},
+      {"signal v : bit_vector(3 downto 0);", "v <= \"01\";", {266}},
+      {"signal v : bit_vector(3 downto 0);", "v <= \"0110\";", {}},
+      {"signal v : bit_vector(3 downto 0);", "v <= \"01101\";", {269}},
+      {"signal v : bit_vector(3 downto 0);", "v <= X\"A\";", {}},
+      {"signal v : bit_vector(3 downto 0);", "v <= X\"AB\";", {270}},
+      {"signal v : bit_vector(3 downto 0); signal w : bit_vector(0 to 2);", "v <= w;", {254}},
+      {"signal v : bit_vector(3 downto 0);", "v <= bit_vector'(\"01\") & \"10\";", {}},
+      {"signal s : bit_vector(0 to 2) := \"1010\";", "", {269}},
+      {"signal s : bit_vector(0 to 2) := \"10\";", "", {266}},
+      {"signal s : bit_vector(0 to 2) := \"101\";", "", {}},
+      {"constant s : bit_vector(0 to 2) := \"1010\";", "", {269}},
+      {"constant s : bit_vector := \"1010\";", "", {}},
+      {"signal w : bit_vector(0 to 3); signal s : bit_vector(0 to 2) := w;", "", {254}},
+      {"signal c : integer range 0 to 3 := 5;", "", {271}},
+      {"", "process variable s : bit_vector(0 to 2) := \"1010\"; begin wait; end process;", {269}},
+      {"", "process variable s : bit_vector(0 to 2) := \"101\"; begin wait; end process;", {}},
   };
   for (const auto& c : cases) {
-    write_file(dir / "static.vhd", std::string("entity e is end e;\narchitecture a of e is\n"
-                                               "  signal v : bit_vector(3 downto 0);\nbegin\n  ") +
-                                       c.assignment + "\nend a;\n");
+    write_file(dir / "static.vhd", std::string("entity e is end e;\narchitecture a of e is\n  ") + c.declarations +
+                                       "\nbegin\n  " + c.statements + "\nend a;\n");
     RunResult r = run({"static.vhd"}, "-a");
-    EXPECT_EQ(r.result.numbers(), c.reports) << c.assignment << r.printed;
+    EXPECT_EQ(r.result.numbers(), c.reports) << c.declarations << " " << c.statements << r.printed;
   }
+}
+
+// Whole designs against the real library: each analyses clean or gives
+// exactly its reports.
+TEST(AnalysisRun, DesignsAnalyseCleanOrGiveTheirReports) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  const std::string leaf =
+      "entity leaf is\n  generic (n : integer := 1);\n  port (a : in bit; y : out bit);\nend leaf;\n"
+      "architecture rtl of leaf is begin y <= a; end rtl;\n";
+  const std::string two_packages =
+      "package p1 is\n  type t1 is (idle, run);\n  function f (x : bit) return bit;\nend p1;\n"
+      "package body p1 is\n  function f (x : bit) return bit is begin return x; end f;\nend p1;\n"
+      "package p2 is\n  type t2 is (idle, stop);\n  function f (x : bit) return bit;\nend p2;\n"
+      "package body p2 is\n  function f (x : bit) return bit is begin return not x; end f;\nend p2;\n"
+      "use work.p1.all, work.p2.all;\n";
+  auto top = [](const std::string& declarations, const std::string& statements) {
+    return "entity top is\n  port (a : in bit; y : out bit);\nend top;\narchitecture s of top is\n" + declarations +
+           "\nbegin\n" + statements + "\nend s;\n";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<int> reports;
+  } cases[] = {
+      {"a generic map naming the generic",
+       leaf + top("", "u : entity work.leaf generic map (n => 2) port map (a, y);"), {}},
+      {"a generic map naming no generic", leaf + top("", "u : entity work.leaf generic map (m => 2) port map (a, y);"),
+       {197}},
+      {"an assertion without severity", top("", "assert a = '1' report \"low\";\ny <= a;"), {}},
+      {"assertion and report statement without severity in a process",
+       top("", "process (a) begin\n  assert a = '1' report \"low\";\n  report \"seen\";\nend process;\ny <= a;"), {}},
+      {"a severity that is not a severity_level", top("", "assert a = '1' report \"low\" severity 2;\ny <= a;"), {245}},
+      {"attributes of labels before their statements",
+       leaf + top("attribute loc : string;\nattribute loc of u1 : label is \"R1C1\";\n"
+                  "attribute loc of b1 : label is \"R2C2\";\nattribute loc of p1 : label is \"R3C3\";",
+                  "u1 : entity work.leaf port map (a, y);\nb1 : block begin end block;\n"
+                  "p1 : process (a) begin end process;"),
+       {}},
+      {"a label declared twice",
+       top("", "l1 : process (a) begin end process;\nl1 : process (a) begin end process;\ny <= a;"), {115}},
+      {"a label named like a signal", top("signal l1 : bit;", "l1 : process (a) begin end process;\ny <= a;"), {115}},
+      {"an instance in an entity's statement part",
+       leaf + "entity e is\n  port (a : in bit; y : out bit);\nbegin\n"
+                  "  u : entity work.leaf port map (a, y);\nend e;\n",
+       {2}},
+      {"a passive process and an assertion in an entity's statement part",
+       "entity e is\n  port (a : in bit);\nbegin\n  assert a = '1';\n  p : process (a) begin end process;\n"
+       "end e;\n",
+       {}},
+      {"a selected call and literal with homographs in another package",
+       two_packages + top("", "y <= work.p2.f(a);\nassert work.p2.idle = work.p2.idle;"), {}},
+      {"a simple call of the same name", two_packages + top("", "y <= f(a);"), {248, 221}},
+      {"a range bound whose literal a nearer type declares too",
+       top("type digit is ('0', '1', '2');",
+           "process (a) begin\n  for i in bit'('0') to '1' loop\n  end loop;\nend process;\ny <= a;"),
+       {}},
+  };
+  for (const auto& c : cases) {
+    write_file(dir / "design.vhd", c.text);
+    RunResult r = run({"design.vhd"}, "-a");
+    EXPECT_EQ(r.result.numbers(), c.reports) << c.what << "\n" << c.text << r.printed;
+  }
+}
+
+// The corpus analysed against the real library. A file GHDL refuses is
+// refused here too; a file GHDL accepts analyses clean unless it is listed
+// below with the first report this build gives it and why.
+const std::map<std::string, int> kCorpusDisagreements = {
+    // Structural VHDL only: if, case, guarded and conditional forms (199).
+    {"conc_conditional_assignment", 199}, {"conc_guarded_block", 199}, {"conc_guarded_selected", 199},
+    {"conc_if_generate", 199}, {"conc_nested_generate", 199}, {"conc_postponed_statements", 199},
+    {"conc_selected_assignment", 199}, {"seq_case", 199}, {"seq_if", 199}, {"seq_return", 199},
+    {"unit_package_body", 199},
+    // Constructs this build does not synthesise (the constraint warnings)
+    // and what depends on them.
+    {"conc_delay_mechanisms", 521}, {"seq_signal_assignment", 521}, {"decl_aliases", 528},
+    {"decl_file_types", 518}, {"decl_files", 518}, {"decl_interface_lists", 518}, {"decl_shared_variables", 527},
+    {"decl_access_types", 203}, {"expr_allocators", 517}, {"expr_signal_attributes", 503},
+    {"expr_conversions_calls", 514}, {"expr_corners", 514}, {"expr_literals", 514},
+    // A wait must be a process's first and only one.
+    {"decl_variables", 500}, {"seq_aggregate_target", 500}, {"seq_assert_report", 500}, {"seq_loops", 500},
+    {"seq_next_exit_labels", 500}, {"seq_procedure_call", 500}, {"seq_variable_assignment", 500},
+    {"seq_labelled_statements", 501}, {"seq_wait", 501},
+    // The grammar's POSTPONED rule.
+    {"deviation_postponed_end_process", 2}, {"deviation_postponed_labelled", 2},
+    // An architecture is declared in its entity's table, so a port named
+    // like it is a redeclaration.
+    {"comments_and_pragmas", 115},
+    // Not yet right: a use clause of an operator of std_logic_1164 ("and"
+    // is not found; std.textio is not in the library either), an OTHERS
+    // aggregate inside an aggregate of a two-dimensional array type, and a
+    // block configuration of the architecture an instance is bound to.
+    {"unit_context_clauses", 203}, {"expr_aggregates", 249}, {"expr_names", 249},
+    {"unit_configuration_generate_index", 203},
+};
+
+TEST(AnalysisRun, TheCorpusAgreesWithGhdlExceptTheListedCases) {
+  Scratch dir;
+  LibraryVariable lib(kLibraryFolder);
+  int files = 0;
+  std::set<std::string> listed;
+  for (const fs::directory_entry& e : fs::directory_iterator(std::string(TEST_DIR) + "/corpus")) {
+    if (e.path().extension() != ".vhd") continue;
+    ++files;
+    std::string stem = e.path().stem().string();
+    std::ifstream verdict(fs::path(e.path()).replace_extension(".ghdl"));
+    std::string command, status;
+    std::getline(verdict, command);
+    std::getline(verdict, status);
+    RunResult r = run({e.path().string()}, "-a");
+    std::vector<int> numbers = r.result.numbers();
+    auto disagreement = kCorpusDisagreements.find(stem);
+    if (status == "exit 1") {
+      EXPECT_EQ(r.result.exit_code, 1) << stem << r.printed;
+      EXPECT_EQ(disagreement, kCorpusDisagreements.end()) << stem;
+    } else if (disagreement == kCorpusDisagreements.end()) {
+      EXPECT_EQ(r.result.exit_code, 0) << stem << r.printed;
+      EXPECT_EQ(numbers, std::vector<int>{}) << stem << r.printed;
+    } else {
+      listed.insert(stem);
+      EXPECT_EQ(r.result.exit_code, 1) << stem << r.printed;
+      ASSERT_FALSE(numbers.empty()) << stem << r.printed;
+      EXPECT_EQ(numbers.front(), disagreement->second) << stem << r.printed;
+    }
+  }
+  EXPECT_GE(files, 100);
+  EXPECT_EQ(listed.size(), kCorpusDisagreements.size()) << "a listed case is no longer in the corpus";
 }
 
 TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
@@ -665,20 +771,6 @@ TEST(AnalysisRun, SamplesStructuralDesignsAndEveryLibraryAnalyse) {
 }
 
 // ---- The netsmith command ----------------------------------------------------------
-
-struct CommandResult {
-  int status;
-  std::string out;
-};
-
-// The command in the scratch folder with VENNICK_LIB unset, so that it
-// finds the library folder beside the library.
-CommandResult netsmith(const Scratch& dir, const std::string& arguments) {
-  std::string out = dir / "out.txt";
-  std::string command = "cd " + dir.path + " && env -u VENNICK_LIB " + NETSMITH_EXE + " " + arguments + " > " + out;
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out)};
-}
 
 TEST(AnalysisCommand, GoldensAndExitCodes) {
   Scratch dir;

@@ -575,11 +575,13 @@ TEST_F(Build, DeclarationsCarryTheirInitialAssignment) {
   EXPECT_EQ(d->declaration.init->assign.value->constant.value, 5);
   node_dispose(d);
 
-  // Without a value: the type's default, T'left for a scalar.
+  // Without a value the assignment holds none: sizing makes the default.
   vhdl_symbol* s = object("s2", SK_SIGNAL, boolean_);
   d = build_declaration(s, nullptr, 0);
   EXPECT_EQ(d->declaration.w9.value, 0);
-  EXPECT_EQ(text(d->declaration.init->assign.value), "boolean ' left");
+  ASSERT_NE(d->declaration.init, nullptr);
+  EXPECT_EQ(d->declaration.init->assign.target->name.symbol, s);
+  EXPECT_EQ(d->declaration.init->assign.value, nullptr);
   node_dispose(d);
 
   d = build_declaration(integer_, nullptr, 0);

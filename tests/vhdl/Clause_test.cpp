@@ -76,7 +76,7 @@ TEST_F(Clause, BitStringEncodings) {
   EXPECT_EQ(v->bits->kind, NK_TRISTATE);
   EXPECT_EQ(v->bits->bits->constant.value, 0);
   const syntax_node* second = enum_encoding_of(two)->next->value;
-  EXPECT_EQ(second->constant.flag.low, CODE_DONT_CARE);
+  EXPECT_EQ(second->constant.special, CODE_DONT_CARE);
 
   vhdl_symbol* hot = enumeration_of("hot2", 2);
   encode("hot2", "01 1-");

@@ -58,7 +58,7 @@ TEST_F(Decl, BodiesMatchTheirDeclarationOnlyWithEqualParameterNames) {
   EXPECT_EQ(f->subprogram.flags.low, 1);
   ASSERT_NE(f->subprogram.parameters, nullptr);
   EXPECT_EQ(f->subprogram.parameters->declaration.symbol->kind, SK_CONSTANT_PARAMETER);
-  EXPECT_EQ(f->subprogram.parameters->declaration.symbol->object.kind_mode.high, MODE_IN);
+  EXPECT_EQ(f->subprogram.parameters->declaration.symbol->object.mode_flavour, MODE_IN);
 
   // The body with the same profile text finds the declaration.
   syntax_node* body = define_routine("f", params({param("a", bit_)}), mark(boolean_), 0, 1);
@@ -138,8 +138,8 @@ TEST_F(Decl, ObjectsAndDeferredConstants) {
   syntax_node* d = declare_object(build_undefined("s"), SK_SIGNAL, 0, KW_BUS, nullptr, mark(bit_));
   ASSERT_NE(d, nullptr);
   vhdl_symbol* s = d->declaration.symbol;
-  EXPECT_EQ(s->object.kind_mode.low, KW_BUS);
-  EXPECT_EQ(s->object.storage.low, 0);
+  EXPECT_EQ(s->object.signal_kind, KW_BUS);
+  EXPECT_EQ(s->object.storage, 0);
   EXPECT_GT(s->serial, 0);
   node_dispose(d);
   syntax_node* unconstrained = declare_object(build_undefined("u"), SK_SIGNAL, 0, 0, nullptr, mark(bit_vector_));
@@ -154,7 +154,7 @@ TEST_F(Decl, ObjectsAndDeferredConstants) {
   vhdl_symbol* c = symtab_lookup(user_, "c", false);
   ASSERT_NE(c->object.init, nullptr);
   EXPECT_EQ(c->object.init->constant.value, 42);
-  EXPECT_EQ(c->object.storage.low, SK_CONSTANT);
+  EXPECT_EQ(c->object.storage, SK_CONSTANT);
 
   // Deferred in a package, completed in its body with another subtype.
   scope_pop();
@@ -164,7 +164,7 @@ TEST_F(Decl, ObjectsAndDeferredConstants) {
   vhdl_symbol* byte = array(scope_current(), "byte", natural_, bit_, true);
   syntax_node* deferred = declare_object(build_undefined("k"), SK_CONSTANT, 0, 0, nullptr, mark(bit_vector_));
   vhdl_symbol* k = deferred->declaration.symbol;
-  EXPECT_EQ(k->object.kind_mode.high, MODE_DEFERRED);
+  EXPECT_EQ(k->object.mode_flavour, MODE_DEFERRED);
   node_dispose(deferred);
   design_unit_end(owned("p"), nullptr, nullptr, 0, nullptr, nullptr);
   package_body_begin("p");
@@ -225,11 +225,14 @@ TEST_F(Decl, StaticArrayConstantsTakeTheirValuesType) {
 }
 
 TEST_F(Decl, StdUlogicOfLibraryIeeeBecomesTheRunsType) {
+  // Each in a scope of its own: a second declaration in one scope is 115.
   auto declare_in = [&](const char* library, const char* type_name) {
     vhdl_state().current_library = symtab_lookup(library_, library, true);
     vhdl_state().current_library->kind = SK_LIBRARY;
+    scope_table* own = scope_push();
     define_type(type_name, node_list_append(build_undefined("u"), build_undefined("x")), TC_ENUMERATED, nullptr);
-    return symtab_lookup(user_, type_name, false);
+    scope_pop();
+    return symtab_lookup(own, type_name, false);
   };
   declare_in("work", "std_ulogic");
   EXPECT_EQ(vhdl_state().std_ulogic_type, nullptr);

@@ -1,8 +1,9 @@
 // Calls that GHDL finds ambiguous, unmatched or fine, in the subset where
 // this checker and GHDL agree: each overload/<case>.vhd holds the VHDL and
 // <case>.ghdl the verdict `ghdl -s --std=93` gave it; each case is checked
-// once built through the builder API and once parsed from its file, and
-// reports exactly when GHDL refused the file.
+// once built through the builder API (except the one that needs packages)
+// and once parsed from its file, and reports exactly when GHDL refused the
+// file.
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,6 +72,39 @@ class Overload : public typefix::Types {
            vhdl_symbol* f = routine("f", integer_, {{"a", integer_}});
            return build_assignment(var(integer_), call({f}, named_arg("b", num(1))));
          }},
+        // Actuals against the formals of each candidate: one left over
+        // means the candidate does not fit.
+        {"more_formals_candidate",
+         [&] {
+           vhdl_symbol* f2 = routine("f", bit_, {{"a", bit_}, {"b", bit_}});
+           vhdl_symbol* f3 = routine("f", bit_, {{"a", bit_}, {"b", bit_}, {"c", bit_}});
+           syntax_node* x = var(bit_);
+           return build_assignment(var(bit_), call({f2, f3}, chain({x, var(bit_), node_dup(x)})));
+         }},
+        {"surplus_positional",
+         [&] {
+           vhdl_symbol* f = routine("f", bit_, {{"a", bit_}, {"b", bit_}});
+           syntax_node* x = var(bit_);
+           return build_assignment(var(bit_), call({f}, chain({x, var(bit_), node_dup(x)})));
+         }},
+        {"surplus_named",
+         [&] {
+           vhdl_symbol* f = routine("f", bit_, {{"a", bit_}, {"b", bit_}});
+           syntax_node* x = var(bit_);
+           return build_assignment(var(bit_), call({f}, chain({x, var(bit_), named_arg("zz", node_dup(x))})));
+         }},
+        {"named_after_positional",
+         [&] {
+           vhdl_symbol* f = routine("f", bit_, {{"a", bit_}, {"b", bit_}});
+           return build_assignment(var(bit_), call({f}, chain({var(bit_), named_arg("b", var(bit_))})));
+         }},
+        {"formal_twice",
+         [&] {
+           vhdl_symbol* f = routine("f", bit_, {{"a", bit_}, {"b", bit_}});
+           syntax_node* x = var(bit_);
+           return build_assignment(
+               var(bit_), call({f}, chain({x, named_arg("a", var(bit_)), named_arg("b", node_dup(x))})));
+         }},
     };
   }
 };
@@ -87,7 +121,13 @@ std::vector<int> expected_reports(const std::string& stem) {
       {"procedure_as_function", {221, 218}},
       {"ambiguous_character_literal", {292}},
       {"literal_fixed_by_operator", {}},
-      {"wrong_formal_name", {221, 222}},
+      {"wrong_formal_name", {221, 216}},
+      {"more_formals_candidate", {}},
+      {"surplus_positional", {221, 216}},
+      {"surplus_named", {221, 216}},
+      {"named_after_positional", {}},
+      {"formal_twice", {221, 223}},
+      {"selected_homograph", {}},  // parsed only: it needs two packages
   };
   auto it = reports.find(stem);
   EXPECT_NE(it, reports.end()) << stem;
@@ -167,7 +207,7 @@ TEST_F(OverloadParse, ParsedFilesAgreeWithGhdl) {
     EXPECT_FALSE(printed("Internal error")) << stem << "\n" << sink_.text;
     ++files;
   }
-  EXPECT_EQ(files, 10);
+  EXPECT_EQ(files, 16);
 }
 
 // Type errors of whole units, parsed: each case is the declarative part and

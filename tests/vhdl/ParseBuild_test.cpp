@@ -127,10 +127,10 @@ TEST_F(ParseBuild, ExpressionTexts) {
     const char* text;
     const char* type;  // of the signal that holds it, so the unit type-checks
   } cases[] = {
-      {"1 + 2 * 3", "1 + 2 * 3", "integer"},
-      {"(1 + 2) * 3", "1 + 2 * 3", "integer"},  // expr_text writes no parentheses
-      {"- 1 + 2", "- 1 + 2", "integer"},
-      {"2 ** 3", "2 ** 3", "integer"},
+      {"i + 2 * 3", "i + 2 * 3", "integer"},
+      {"(i + 2) * 3", "i + 2 * 3", "integer"},  // expr_text writes no parentheses
+      {"- i + 2", "- i + 2", "integer"},
+      {"i ** 3", "i ** 3", "integer"},
       {"abs i", "ABS i", "integer"},
       {"i mod 4 rem 3", "i MOD 4 REM 3", "integer"},
       {"a and b and c", "a AND b AND c", "bit"},
@@ -146,14 +146,18 @@ TEST_F(ParseBuild, ExpressionTexts) {
       {"v(7 downto 4)", "v ( 7 DOWNTO 4 )", "bit_vector(3 downto 0)"},
       {"f(i)", "f", "integer"},
       {"v'length", "v ' length ( 1 )", "integer"},  // the check gives an array attribute its dimension
-      {"integer'high", "integer ' high", "integer"},
       // The static checks replace a static attribute parameter by its value.
-      {"bit'pos('1')", "bit ' pos ( 1 )", "integer"},
-      {"integer'(3)", "Qualified Expression", "integer"},
+      {"bit'pos('1') + i", "bit ' pos ( 1 ) + i", "integer"},
+      {"integer'(i)", "Qualified Expression", "integer"},
+      {"(others => a)", "Aggregate", "bit_vector(7 downto 0)"},
+      // A static initial value is checked against its subtype as its value.
+      {"1 + 2 * 3", "7", "integer"},
+      {"(1 + 2) * 3", "9", "integer"},
+      {"2 ** 3", "8", "integer"},
+      {"integer'high", "2147483647", "integer"},
       {"16#1F#", "31", "integer"},
-      {"k", "k", "integer"},  // folded later, by the evaluation
-      {"5 ns", "1000000 * 5", "time"},
-      {"(others => '0')", "Aggregate", "bit_vector(7 downto 0)"},
+      {"k", "3", "integer"},
+      {"5 ns", "5000000", "time"},
   };
   std::string text = "package p is\n  signal a, b, c : bit;\n  signal v : bit_vector(7 downto 0);\n"
                      "  signal i, j : integer;\n  constant k : integer := 3;\n"
@@ -226,8 +230,8 @@ TEST_F(ParseBuild, DeclarationsAndDesignUnits) {
   ASSERT_NE(leaf, nullptr);
   ASSERT_EQ(leaf->kind, SK_COMPONENT);
   ASSERT_NE(leaf->component.ports, nullptr);
-  EXPECT_EQ(leaf->component.ports->declaration.symbol->object.kind_mode.high, MODE_IN);
-  EXPECT_EQ(leaf->component.ports->next->declaration.symbol->object.kind_mode.high, MODE_OUT);
+  EXPECT_EQ(leaf->component.ports->declaration.symbol->object.mode_flavour, MODE_IN);
+  EXPECT_EQ(leaf->component.ports->next->declaration.symbol->object.mode_flavour, MODE_OUT);
 
   vhdl_symbol* top = unit("top");
   ASSERT_NE(top, nullptr);
@@ -235,8 +239,8 @@ TEST_F(ParseBuild, DeclarationsAndDesignUnits) {
   vhdl_symbol* clk = in(top->entity.scope, "clk");
   ASSERT_NE(clk, nullptr);
   EXPECT_EQ(clk->kind, SK_SIGNAL);
-  EXPECT_EQ(clk->object.kind_mode.high, MODE_IN);
-  EXPECT_EQ(in(top->entity.scope, "io")->object.kind_mode.high, MODE_INOUT);
+  EXPECT_EQ(clk->object.mode_flavour, MODE_IN);
+  EXPECT_EQ(in(top->entity.scope, "io")->object.mode_flavour, MODE_INOUT);
   EXPECT_TRUE(type_is_array(in(top->entity.scope, "q")->object.type));
   ASSERT_NE(in(top->entity.scope, "n"), nullptr);
   EXPECT_EQ(in(top->entity.scope, "n")->kind, SK_GENERIC);
@@ -295,7 +299,7 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
   EXPECT_NE(clear->subprogram.body, nullptr);
   EXPECT_EQ(clear->subprogram.parameters->declaration.symbol->kind, SK_SIGNAL_PARAMETER);
   EXPECT_NE(p->package.body, nullptr);
-  EXPECT_EQ(in(p->package.scope, "later")->object.kind_mode.high, 0);  // no longer deferred
+  EXPECT_EQ(in(p->package.scope, "later")->object.mode_flavour, 0);  // no longer deferred
   vhdl_symbol* from_call = in(p->package.body, "from_call");
   ASSERT_NE(from_call, nullptr);
   EXPECT_EQ(from_call->kind, SK_CONSTANT);
@@ -578,6 +582,184 @@ TEST_F(ParseBuild, AliasesAttributesGroupsAndConfigurations) {
   ASSERT_NE(cfg->configuration.tree, nullptr);
   EXPECT_EQ(cfg->configuration.tree->kind, NK_SPECIFICATION);
   EXPECT_EQ(vhdl_state().scope_level, 1);
+}
+
+// What elaboration reads of an analysed design, parsed from its text.
+class ElaborationInput : public ParseBuild {
+ protected:
+  scope_table* architecture_scope(const char* entity) {
+    vhdl_symbol* e = unit(entity);
+    return e && e->entity.architectures ? e->entity.architectures->aspect.architecture->architecture.scope : nullptr;
+  }
+  // The statements of an entity's last architecture.
+  syntax_node* statements(const char* entity) {
+    vhdl_symbol* e = unit(entity);
+    return e && e->entity.architectures ? e->entity.architectures->aspect.architecture->architecture.unit : nullptr;
+  }
+  static const vhdl_symbol* label_of(const syntax_node* n) {
+    switch (n->kind) {
+      case NK_INSTANCE: return node_symbol(n->instance.label);
+      case NK_PROCESS: return node_symbol(n->process.name);
+      case NK_BLOCK: return node_symbol(n->block.label);
+      case NK_FOR_LOOP: return n->loop.label.symbol;  // a generate statement
+      case SK_LABEL: return n->label.label;
+      default: return nullptr;
+    }
+  }
+  // The statement of an entity's architecture that has the label.
+  syntax_node* labelled(const char* entity, const char* label) {
+    for (syntax_node* n = statements(entity); n; n = n->next)
+      if (const vhdl_symbol* s = label_of(n); s && name_equal(s->name, label))
+        return n->kind == SK_LABEL ? n->label.statement : n;
+    return nullptr;
+  }
+};
+
+// An attribute given to a label before its statement is the attribute of
+// the statement's label: instances, blocks and processes alike.
+TEST_F(ElaborationInput, AttributesOfLabelsBeforeTheirStatements) {
+  ASSERT_TRUE(parse("entity leaf is port (a : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "entity top is port (a : in bit); end top;\n"
+                    "architecture s of top is\n"
+                    "  attribute loc : integer;\n"
+                    "  attribute loc of u1 : label is 1;\n"
+                    "  attribute loc of b1 : label is 2;\n"
+                    "  attribute loc of p1 : label is 3;\n"
+                    "begin\n"
+                    "  u1 : entity work.leaf port map (a);\n"
+                    "  b1 : block begin end block;\n"
+                    "  p1 : process (a) begin end process;\n"
+                    "end s;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  scope_table* t = architecture_scope("top");
+  const struct {
+    const char* label;
+    int32_t statement_kind;
+    int32_t value;
+  } cases[] = {{"u1", NK_INSTANCE, 1}, {"b1", NK_BLOCK, 2}, {"p1", NK_PROCESS, 3}};
+  for (const auto& c : cases) {
+    vhdl_symbol* label = in(t, c.label);
+    ASSERT_NE(label, nullptr) << c.label;
+    EXPECT_EQ(label->kind, SK_LABEL) << c.label;
+    EXPECT_EQ(label->label.statement_kind, c.statement_kind) << c.label;
+    ASSERT_NE(label->attributes, nullptr) << c.label;
+    EXPECT_STREQ(label->attributes->attribute->name, "loc");
+    ASSERT_NE(label->attributes->value, nullptr);
+    EXPECT_EQ(label->attributes->value->constant.value, c.value) << c.label;
+  }
+}
+
+// An entity's statement part holds passive statements: a component named
+// there is not a procedure, a process there may not assign a signal. The
+// entity's unit word holds its declarative part, then its statements.
+TEST_F(ElaborationInput, AnEntityHoldsItsDeclarationsThenItsPassiveStatements) {
+  const std::string components = "package comps is component leaf port (a : in bit); end component; end comps;\n";
+  const struct {
+    const char* statements;
+    std::vector<int> reports;
+  } cases[] = {
+      {"u : leaf;", {146}},
+      {"p : process (a) begin s <= a; end process;", {139}},
+      {"assert a = '1';\n  p : process (a) begin end process;\n  check(a);", {}},
+  };
+  for (const auto& c : cases) {
+    restart();
+    parse(components + "use work.comps.all;\nentity e is\n  port (a : in bit);\n  signal s : bit;\n"
+                       "  procedure check (signal x : in bit) is begin end check;\nbegin\n  " +
+          c.statements + "\nend e;\n");
+    EXPECT_EQ(numbers(), c.reports) << c.statements << "\n" << sink_.text;
+  }
+  vhdl_symbol* e = unit("e");
+  ASSERT_NE(e, nullptr);
+  std::vector<vhdl_kind> kinds;
+  for (const syntax_node* n = e->entity.unit; n; n = n->next) kinds.push_back(n->kind);
+  // The declarations of the signal and the procedure, then the processes of
+  // the assertion, the process statement and the call.
+  EXPECT_EQ(kinds, (std::vector<vhdl_kind>{NK_DECLARATION, NK_DECLARATION, NK_PROCESS, NK_PROCESS, NK_PROCESS}))
+      << sink_.text;
+}
+
+// The words elaboration reads: a generate's range is a Range node (also
+// when written as a 'range or 'reverse_range whose prefix's type tells the
+// range), an instance names the unit
+// it instantiates, a generic map lists the generics in reverse declaration
+// order, and the names a wait or a sensitivity list reads are marked read.
+TEST_F(ElaborationInput, WordsElaborationReads) {
+  ASSERT_TRUE(parse("entity leaf is generic (g1, g2, g3 : integer := 0); port (a : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "entity top is generic (n : integer := 4);\n"
+                    "  port (a : in bit; v : in bit_vector(0 to 3); open_ended : in bit_vector); end top;\n"
+                    "architecture s of top is\n"
+                    "  component leaf generic (g1, g2, g3 : integer := 0); port (a : in bit); end component;\n"
+                    "  signal w : bit_vector(n - 1 downto 0);\n"
+                    "  subtype digit is integer range 0 to 9;\n"
+                    "begin\n"
+                    "  g1 : for i in v'range generate end generate;\n"
+                    "  g2 : for i in v'reverse_range generate end generate;\n"
+                    "  g3 : for i in w'range generate end generate;\n"
+                    "  g4 : for i in digit'range generate end generate;\n"
+                    "  g5 : for i in open_ended'range generate end generate;\n"
+                    "  u1 : entity work.leaf generic map (g3 => 3, g1 => 1) port map (a);\n"
+                    "  u3 : leaf port map (a);\n"
+                    "  p1 : process begin wait on a; end process;\n"
+                    "  p2 : process (a) begin end process;\n"
+                    "end s;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  const struct {
+    const char* label;
+    const char* range;
+  } ranges[] = {{"g1", "0 TO 3"}, {"g2", "3 DOWNTO 0"}, {"g3", "n - 1 DOWNTO 0"}, {"g4", "0 TO 9"}};
+  for (const auto& r : ranges) {
+    syntax_node* g = labelled("top", r.label);
+    ASSERT_NE(g, nullptr) << r.label;
+    ASSERT_EQ(g->kind, NK_FOR_LOOP) << r.label;
+    ASSERT_EQ(g->loop.range->kind, NK_RANGE) << r.label;
+    EXPECT_EQ(ministd::Standard::text(g->loop.range), r.range) << r.label;
+  }
+  // The range of an unconstrained port is its actual's: elaboration knows it.
+  ASSERT_NE(labelled("top", "g5"), nullptr);
+  EXPECT_EQ(labelled("top", "g5")->loop.range->kind, NK_ATTRIBUTE);
+  syntax_node* u1 = labelled("top", "u1");
+  ASSERT_NE(u1, nullptr);
+  EXPECT_EQ(u1->instance.w5.symbol, unit("leaf"));
+  std::vector<std::string> generics;
+  for (const syntax_node* m = u1->instance.generic_map; m; m = m->next) generics.push_back(node_name(m->op.left));
+  EXPECT_EQ(generics, (std::vector<std::string>{"g3", "g1"}));
+  syntax_node* u3 = labelled("top", "u3");
+  ASSERT_NE(u3, nullptr);
+  EXPECT_EQ(u3->instance.w5.symbol->kind, SK_COMPONENT);
+  for (const char* p : {"p1", "p2"}) {
+    syntax_node* process = labelled("top", p);
+    ASSERT_NE(process, nullptr) << p;
+    ASSERT_NE(process->process.sensitivity, nullptr) << p;
+    EXPECT_EQ(process->process.sensitivity->name.w10.value & NAME_READ, NAME_READ) << p;
+  }
+  syntax_node* wait = labelled("top", "p1")->process.body;
+  ASSERT_EQ(wait->kind, NK_WAIT);
+  EXPECT_EQ(wait->wait.sensitivity->name.w10.value & NAME_READ, NAME_READ);
+}
+
+// An instance of a configuration names the configuration; its aspect keeps
+// the configured entity and architecture.
+TEST_F(ElaborationInput, AnInstanceOfAConfigurationNamesIt) {
+  ASSERT_TRUE(parse("entity leaf is port (a : in bit); end leaf;\n"
+                    "architecture rtl of leaf is begin end rtl;\n"
+                    "configuration cfg of leaf is for rtl end for; end cfg;\n"
+                    "entity top is port (a : in bit); end top;\n"
+                    "architecture s of top is begin\n"
+                    "  u : configuration work.cfg port map (a);\n"
+                    "end s;\n"))
+      << sink_.text;
+  EXPECT_TRUE(numbers().empty()) << sink_.text;
+  syntax_node* u = labelled("top", "u");
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->instance.w5.symbol, unit("cfg"));
+  ASSERT_NE(u->instance.aspect, nullptr);
+  EXPECT_EQ(u->instance.aspect->aspect.entity, unit("leaf"));
+  EXPECT_EQ(u->instance.aspect->aspect.configuration, unit("cfg"));
 }
 
 // A binding without a port map aspect binds the ports by name: no port is

@@ -21,14 +21,17 @@ namespace parsetest {
 // every input file is parsed with no-op actions.
 inline void parse_input_files() {
   TEnvironment* env = run_environment;
-  parse_mode before = yyparse_mode();
+  // The mode comes back also when a syntax error ends the run.
+  struct mode_kept {
+    parse_mode before = yyparse_mode();
+    ~mode_kept() { yyparse_set_mode(before); }
+  } kept;
   yyparse_set_mode(parse_mode::parse_only);
   for (int i = env->options.first_file; i <= env->options.last_file && i < env->argc; ++i) {
     yylex_push_file(env->argv[i]);
     yyparse();
     yylex_pop_file();
   }
-  yyparse_set_mode(before);
 }
 
 // A whole run of the command line "-a" and the files, parsing them.

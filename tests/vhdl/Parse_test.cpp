@@ -2,6 +2,10 @@
 // them, copies with one token deleted, the error texts at the end of input
 // and near a token, postponed processes, the stack limit, the actions' order
 // and texts, and whole runs in parse-only mode.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +114,31 @@ const std::set<std::string> deviations = {
 };
 
 class Parse : public parsetest::ParseFixture {};
+
+// GHDL's exit status on one file, checked as the stored verdicts were made
+// (ghdl_verdicts.sh); -1 when it does not start. Its output goes nowhere.
+int ghdl_status(const std::string& file) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("ghdl", "ghdl", "-s", "--std=93", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+}
+
+// The stored verdicts are GHDL's own where GHDL is installed.
+TEST(CorpusVerdicts, StoredVerdictsAreWhatGhdlSays) {
+  if (ghdl_status(corpus_dir() + "/unit_entity_empty.vhd") < 0)
+    GTEST_SKIP() << "ghdl is not installed: the stored verdicts are not rechecked";
+  for (const std::string& f : corpus_files())
+    EXPECT_EQ(ghdl_status(f) == 0, ghdl_accepts(f)) << f;
+}
 
 TEST_F(Parse, CorpusAgreesWithGhdlExceptTheDeviations) {
   std::vector<std::string> files = corpus_files();

@@ -41,7 +41,7 @@ TEST_F(Predicate, StaticAndGloballyStaticLeaves) {
   vhdl_symbol* c = object("c", SK_CONSTANT, integer_, num(3));
   object("deferred", SK_CONSTANT, integer_);
   vhdl_symbol* result = object("$fr", SK_VARIABLE, integer_);
-  result->object.kind_mode.high = FLAVOUR_FUNCTION_RESULT;
+  result->object.mode_flavour = FLAVOUR_FUNCTION_RESULT;
   vhdl_symbol* hier = object("top/u1/*sig", SK_SIGNAL, bit_);
   vhdl_symbol* pure = subprogram("pure_f", integer_, true);
   vhdl_symbol* impure = subprogram("lib/impure_f", integer_, true, true);
@@ -129,7 +129,7 @@ TEST_F(Predicate, StaticTypes) {
 TEST_F(Predicate, SignalTargetsReportWhereTheQuietFormDoesNot) {
   vhdl_symbol* in_port = symtab_lookup(user_, "i", true);
   in_port->kind = SK_SIGNAL;
-  in_port->object.kind_mode.high = MODE_IN;
+  in_port->object.mode_flavour = MODE_IN;
   vhdl_symbol* alias = symtab_lookup(user_, "ai", true);
   alias->kind = NK_ALIAS;
   alias->alias.denoted = in_port;
@@ -181,7 +181,7 @@ TEST_F(Predicate, SignalTargetsReportWhereTheQuietFormDoesNot) {
 
 TEST_F(Predicate, GuardedSignalsStaticNamesAndAssignments) {
   syntax_node* bus = obj("b", SK_SIGNAL);
-  bus->name.symbol->object.kind_mode.low = KW_BUS;
+  bus->name.symbol->object.signal_kind = KW_BUS;
   syntax_node* indexed = build_indexed(bus, build_aggregate(num(0), nullptr));
   EXPECT_TRUE(is_guarded_signal(indexed));
   syntax_node* plain = obj("s", SK_SIGNAL);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -255,8 +256,8 @@ class Qz0 : public ministd::Standard {
     k->object.init = binary(TK_PLUS, int_constant(40, nullptr), int_constant(2, nullptr));
     k->object.init->op.candidates = type_list_new(integer_);
     k->object.init->op.candidates->next = type_list_new(natural_);
-    k->object.kind_mode.high = -3;
-    k->object.version.low = 12;
+    k->object.mode_flavour = -3;
+    k->object.w8_low = 12;
     k->object.low_bit = -1;
     k->object.high_bit = 31;
 
@@ -275,7 +276,7 @@ class Qz0 : public ministd::Standard {
     f->subprogram.flags.high = 17;
     f->subprogram.codes.high = 264;
     vhdl_symbol* a = declare(f->subprogram.scope, "a", SK_CONSTANT_PARAMETER, integer_);
-    a->object.kind_mode.high = MODE_IN;
+    a->object.mode_flavour = MODE_IN;
     syntax_node* d = node(NK_DECLARATION);
     d->declaration.symbol = a;
     f->subprogram.parameters = d;
@@ -317,7 +318,7 @@ class Qz0 : public ministd::Standard {
     vhdl_symbol* e = declare(lib->library.units, name, SK_ENTITY);
     e->entity.scope = symtab_new_registered();
     vhdl_symbol* port = declare(e->entity.scope, "x", SK_SIGNAL, boolean_);
-    port->object.kind_mode.high = MODE_OUT;
+    port->object.mode_flavour = MODE_OUT;
     vhdl_symbol* arch = declare(e->entity.scope, "rtl", SK_ARCHITECTURE);
     arch->architecture.scope = symtab_new_registered();
     arch->architecture.w9 = save_string("rtl text");
@@ -453,6 +454,7 @@ TEST_F(Qz0, StaleCachesAreNotUsed) {
          set_age(compiled_library_file(std_source.c_str()), 100);
        }},
       {"version word", [&] { patch_word(16, 15); }},
+      {"written with an earlier record layout", [&] { patch_word(20, 0); }},
       {"check word", [&] { patch_word(12, 1235); }},
       {"empty cache", [&] { spit(cache(), {}); }},
       {"no cache", [&] { fs::remove(cache()); }},
@@ -602,21 +604,43 @@ TEST_F(Qz0, ExternalSymbolsNeedAPath) {
   EXPECT_FALSE(fs::exists(cache()));
 }
 
-TEST_F(Qz0, WriteGoesThroughATemporaryFile) {
+// A cache that cannot be written fails nothing: the library came from its
+// text. The first one of a run is a note in the log, the others are quiet.
+TEST_F(Qz0, ACacheThatCannotBeWrittenIsOneNoteAndNoReport) {
   build_package(lib_, "p");
   library_cache_write(lib_, source_.c_str(), nullptr, QZ0_FORMAT_VERSION);
   std::vector<uint8_t> old = slurp(cache());
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  msg_set_log(log);
+  int notes = msg_note_count();
   // A cache name taken by a folder: the rename fails, nothing is left over.
   std::string blocked = file("blocked.vhd", "--\n");
   fs::create_directory(compiled_library_file(blocked.c_str()));
   fs::create_directory(compiled_library_file(blocked.c_str()) + "/inside");
-  std::string text = run_end_text([&] { library_cache_write(lib_, blocked.c_str(), nullptr, QZ0_FORMAT_VERSION); });
-  EXPECT_TRUE(printed("Disk is full")) << text;
-  // A folder that does not exist: the cache cannot be opened.
-  forget_reports();
-  text = run_end_text(
-      [&] { library_cache_write(lib_, (dir_ + "/none/x.vhd").c_str(), nullptr, QZ0_FORMAT_VERSION); });
-  EXPECT_TRUE(printed("Unable to write (compiled) library file")) << text;
+  library_cache_write(lib_, blocked.c_str(), nullptr, QZ0_FORMAT_VERSION);
+  // A folder that does not exist: the temporary cannot be created.
+  library_cache_write(lib_, (dir_ + "/none/x.vhd").c_str(), nullptr, QZ0_FORMAT_VERSION);
+  msg_set_log(nullptr);
+  std::rewind(log);
+  std::string logged;
+  for (int c; (c = std::fgetc(log)) != EOF;) logged += char(c);
+  std::fclose(log);
+  EXPECT_EQ(msg_report_count(), 0);
+  EXPECT_EQ(msg_note_count(), notes + 1);
+  std::string note = "NOTE: Compiled library cache '" + compiled_library_file(blocked.c_str()) +
+                     "' not written (Is a directory); the library is analysed from its source.";
+  std::string unwrapped;
+  for (std::size_t i = 0; i < logged.size(); ++i) {
+    if (logged.compare(i, 7, "\r\n     ") == 0) {  // the message unit's line breaks
+      unwrapped += ' ';
+      i += 6;
+      continue;
+    }
+    unwrapped += logged[i];
+  }
+  EXPECT_NE(unwrapped.find(note), std::string::npos) << logged;
+  EXPECT_EQ(unwrapped.find("none/x.qz0"), std::string::npos) << logged;
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir_)) {
     ++files;

@@ -113,11 +113,11 @@ TEST_F(Scope, UseClausesBeforeAnEntityReachItsArchitectures) {
 TEST_F(Scope, DeferredConstantsAndRedeclarations) {
   scope_push();
   vhdl_symbol* c = declare_symbol("c", SK_CONSTANT);
-  c->object.kind_mode.high = MODE_DEFERRED;
+  c->object.mode_flavour = MODE_DEFERRED;
   EXPECT_EQ(declare_symbol("C", SK_CONSTANT), c);  // completing it
   EXPECT_TRUE(numbers().empty());
   c->object.init = num(1);
-  c->object.kind_mode.high = 0;
+  c->object.mode_flavour = 0;
   declare_symbol("c", SK_CONSTANT);
   declare_symbol("c", SK_SIGNAL);
   EXPECT_EQ(numbers(), (std::vector<int>{115, 115}));
@@ -130,7 +130,7 @@ TEST_F(Scope, CompletenessOfPackageBodies) {
   vhdl_symbol* f = declare_symbol("$$4$f", SK_SUBPROGRAM);
   declare_symbol("!internal", SK_SUBPROGRAM);
   vhdl_symbol* k = declare_symbol("k", SK_CONSTANT);
-  k->object.kind_mode.high = MODE_DEFERRED;
+  k->object.mode_flavour = MODE_DEFERRED;
   design_unit_end(owned("p"), nullptr, nullptr, 0, nullptr, nullptr);
   package_body_begin("p");
   EXPECT_EQ(vhdl_state().scope_level, 3);

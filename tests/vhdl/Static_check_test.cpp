@@ -156,8 +156,14 @@ TEST_F(StaticCheck, NonStaticTypesWaitForElaboration) {
   vhdl_symbol* a = object("a", SK_VARIABLE, open_ended);
   vhdl_symbol* b = object("b", SK_VARIABLE, vec(0, KW_TO, 2));
   EXPECT_TRUE(walk(assign(name(a), name(b))).empty());
-  vhdl_state().elaborating = 1;
-  EXPECT_EQ(walk(assign(name(a), name(b))), std::vector<int>{254});
+  // From elaboration on (the run's stop-on-report flag) they are compared,
+  // and the report ends the run.
+  msg_set_stop_on_report(true);
+  syntax_node* tree = assign(name(a), name(b));
+  std::string ended = run_end_text([&] { tree = static_check_walk(tree, false); });
+  msg_set_stop_on_report(false);
+  node_dispose(tree);
+  EXPECT_NE(ended.find("Operands of := have incompatible lengths."), std::string::npos) << ended;
 }
 
 TEST_F(StaticCheck, RewritesInPlace) {

@@ -52,7 +52,7 @@ class Stmt : public ministd::Standard {
     vhdl_symbol* s = symtab_lookup(t, n, true);
     s->kind = kind;
     s->object.type = type;
-    s->object.kind_mode.high = mode;
+    s->object.mode_flavour = mode;
     syntax_node* d = node_create(NK_DECLARATION, "t.vhd", 2);
     d->declaration.symbol = s;
     d->declaration.w9.value = with_default ? 1 : 0;
@@ -519,7 +519,7 @@ TEST_F(Stmt, ProcessLabelsAndVariables) {
   EXPECT_EQ(numbers(), std::vector<int>{134});
   EXPECT_TRUE(printed("The label at end of the Process does not match Process label."));
   EXPECT_EQ(vhdl_state().process_open, 0);
-  EXPECT_EQ(v->object.kind_mode.high, FLAVOUR_PROCESS_VARIABLE);
+  EXPECT_EQ(v->object.mode_flavour, FLAVOUR_PROCESS_VARIABLE);
   EXPECT_EQ(process->process.body->kind, NK_DECLARATION);
   EXPECT_EQ(process->process.body->next->kind, TK_ASSIGN);
   vhdl_symbol* anonymous = process->process.name->label.label;
@@ -560,7 +560,7 @@ TEST_F(Stmt, ForLoopWithItsLabel) {
   vhdl_symbol* i = scope_lookup("i");
   ASSERT_NE(i, nullptr);
   EXPECT_EQ(i->kind, SK_LOOP_PARAMETER);
-  EXPECT_EQ(i->object.storage.low, SK_CONSTANT);
+  EXPECT_EQ(i->object.storage, SK_CONSTANT);
   EXPECT_EQ(i->object.type, vhdl_state().universal_integer);
   syntax_node* exit = build_exit(nullptr, nullptr, 1);
   syntax_node* next = build_next(build_reference(symtab_lookup(user_, "l", false)), nullptr);
@@ -684,7 +684,7 @@ TEST_F(Stmt, GuardedBlock) {
   vhdl_symbol* g = symtab_lookup(scope_current(), "guard", false);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->kind, SK_SIGNAL);
-  EXPECT_EQ(g->object.kind_mode.high, FLAVOUR_GUARD);
+  EXPECT_EQ(g->object.mode_flavour, FLAVOUR_GUARD);
   EXPECT_EQ(g->object.type, boolean_);
   scope_table* t = symtab_new_registered();
   syntax_node* ports = formal(t, "p", SK_SIGNAL, MODE_IN, bit_);
@@ -738,7 +738,7 @@ TEST_F(Stmt, ConcurrentAssignmentBecomesAProcess) {
   vhdl_symbol* v = object("v", SK_VARIABLE, bit_);
   EXPECT_EQ(build_conditional_assignment(name(v), 0, nullptr, sig("a"), nullptr), nullptr);
   syntax_node* bus = sig("bus_line");
-  bus->name.symbol->object.kind_mode.low = KW_BUS;
+  bus->name.symbol->object.signal_kind = KW_BUS;
   EXPECT_EQ(build_conditional_assignment(bus, 0, nullptr, sig("a"), nullptr), nullptr);
   EXPECT_EQ(numbers(), (std::vector<int>{141, 185, 145}));
 }

@@ -97,6 +97,47 @@ TEST_F(Tree, EveryKindOfTheStoreCopiesAndDisposes) {
   EXPECT_EQ(vhdl_state().live_nodes, live);
 }
 
+// The words elaboration fills are copied and freed by what they hold: the
+// element width of a Reverse node is a number, the guard list of an exit is
+// owned, and an inferred register keeps its kinds and shares the attribute
+// list of its object.
+TEST_F(Tree, ElaborationWordsCopyByWhatTheyHold) {
+  int live = vhdl_state().live_nodes;
+  syntax_node* reverse = node_create(NK_REVERSE, "t.vhd", 1);
+  reverse->reverse.operand = name("v");
+  reverse->reverse.width_less_one = 7;
+  syntax_node* leave = node_create(NK_LEAVE, "t.vhd", 1);
+  leave->leave.guards = node_list_append(name("c1"), unary(NK_NOT, name("c2")));
+  attr_cell cell{nullptr, nullptr, nullptr};
+  syntax_node* reg = node_create(NK_INFERRED_REGISTER, "t.vhd", 1);
+  reg->inferred_register.control = name("clk");
+  reg->inferred_register.register_kind = 1100;
+  reg->inferred_register.async_style = 1110;
+  reg->inferred_register.attributes = &cell;
+  for (syntax_node* n : {reverse, leave, reg}) {
+    syntax_node* copy = node_dup(n);
+    switch (n->kind) {
+      case NK_REVERSE:
+        EXPECT_EQ(copy->reverse.width_less_one, 7);
+        EXPECT_NE(copy->reverse.operand, n->reverse.operand);
+        break;
+      case NK_LEAVE:
+        ASSERT_NE(copy->leave.guards, nullptr);
+        EXPECT_NE(copy->leave.guards, n->leave.guards);
+        EXPECT_EQ(text_of(copy->leave.guards->next), "NOT c2");
+        break;
+      default:
+        EXPECT_EQ(copy->inferred_register.register_kind, 1100);
+        EXPECT_EQ(copy->inferred_register.async_style, 1110);
+        EXPECT_EQ(copy->inferred_register.attributes, &cell);
+        EXPECT_NE(copy->inferred_register.control, n->inferred_register.control);
+    }
+    node_dispose(copy);
+    node_dispose(n);
+  }
+  EXPECT_EQ(vhdl_state().live_nodes, live);
+}
+
 TEST_F(Tree, StoreKnowsExactlyTheTabledKinds) {
   for (vhdl_kind k : {0, 259, 261, 265, 268, 269, 271, 277, 278, 280, 282, 1004, 1007, 1058, 1063, 1073, 2085})
     EXPECT_EQ(node_layout_of(k), nullptr) << k;
@@ -239,12 +280,12 @@ TEST_F(Tree, ConstantsLeavesAndInPlaceChanges) {
   leaf->name.literals = type_list_new(nullptr);
   leaf->bits = int_constant(8, nullptr);
   syntax_node* value = int_constant(1, nullptr);
-  value->constant.flag.low = 3;
+  value->constant.special = 3;
   value->bits = int_constant(7, nullptr);
   node_replace_leaf(leaf, value);
   EXPECT_EQ(leaf->kind, NK_CONSTANT);
   EXPECT_EQ(leaf->constant.value, 1);
-  EXPECT_EQ(leaf->constant.flag.low, 3);
+  EXPECT_EQ(leaf->constant.special, 3);
   ASSERT_NE(leaf->bits, nullptr);
   EXPECT_EQ(leaf->bits->constant.value, 7);  // the value's bits in front of its own
   EXPECT_EQ(leaf->bits->bits->constant.value, 8);
@@ -369,25 +410,44 @@ TEST_F(Tree, LifOfAAndNotB) {
   node_dispose(two);
 }
 
+// A bit of an object whose high bit index is not 0 is named with its index,
+// whatever the object's type; the input side of an inout port has a "*".
 TEST_F(Tree, LifNetNamesOfVectorsAndBidirectionalPorts) {
   vhdl_symbol* vec_type = symtab_lookup(table_, "bv", true);
   vec_type->kind = SK_TYPE;
   vec_type->array.type_class = TC_ARRAY;
-  syntax_node* v = name("v");
-  v->name.symbol->object.type = vec_type;
-  v->name.low_bit = v->name.high_bit = 3;
-  syntax_node* p = name("p");
-  p->name.symbol->object.kind_mode.high = MODE_INOUT;
+  vhdl_symbol* int_type = symtab_lookup(table_, "small", true);
+  int_type->kind = SK_TYPE;
+  int_type->scalar.type_class = TC_INTEGER;
+  const struct {
+    const char* object;
+    vhdl_symbol* type;
+    int32_t high_bit;  // of the object
+    int32_t bit;
+    int16_t mode;
+    const char* net;
+  } cases[] = {
+      {"v", vec_type, 7, 3, 0, "v<3>"},
+      {"one", vec_type, 0, 0, 0, "one"},        // a one-element array is one bit
+      {"count", int_type, 3, 2, 0, "count<2>"},  // a multi-bit integer has a name per bit
+      {"flag", int_type, 0, 0, 0, "flag"},
+      {"p", nullptr, 0, 0, MODE_INOUT, "*p"},
+      {"q", vec_type, 1, 1, MODE_INOUT, "*q<1>"},
+  };
   vhdl_state().lif_output = vfile_create();
-  char* a = node_lif(v, "y", 0, 0);
-  char* b = node_lif(p, "y", 0, 0);
-  EXPECT_STREQ(a, "v<3>");
-  EXPECT_STREQ(b, "*p");
-  mem_release(a);
-  mem_release(b);
+  for (const auto& c : cases) {
+    syntax_node* n = name(c.object);
+    vhdl_symbol* s = n->name.symbol;
+    s->object.type = c.type;
+    s->object.high_bit = c.high_bit;
+    s->object.mode_flavour = c.mode;
+    n->name.low_bit = n->name.high_bit = c.bit;
+    char* net = node_lif(n, "y", 0, 0);
+    EXPECT_STREQ(net, c.net) << c.object;
+    mem_release(net);
+    node_dispose(n);
+  }
   vfile_free(vhdl_state().lif_output);
-  node_dispose(v);
-  node_dispose(p);
 }
 
 class RandomLif : public Tree {

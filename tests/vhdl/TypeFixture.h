@@ -54,7 +54,7 @@ class Types : public ministd::Standard {
       vhdl_symbol* formal = symtab_lookup(own, p.name, true);
       formal->kind = p.object_class;
       formal->object.type = p.type;
-      formal->object.kind_mode.high = p.mode;
+      formal->object.mode_flavour = p.mode;
       syntax_node* d = node_create(NK_DECLARATION, "t.vhd", 1);
       d->declaration.symbol = formal;
       if (p.default_value) {

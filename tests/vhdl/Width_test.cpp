@@ -220,7 +220,7 @@ TEST_F(Width, AttributesTheSimulatorCannotJudge) {
   vhdl_symbol* clk = object("clk", SK_SIGNAL, bit_);
   syntax_node* e = fold_attribute(attribute(name(clk), "event"));
   EXPECT_EQ(e->constant.value, 1);
-  EXPECT_EQ(e->constant.flag.low, CODE_EVENT);
+  EXPECT_EQ(e->constant.special, CODE_EVENT);
   node_dispose(e);
   EXPECT_EQ(shown(fold_attribute(attribute(name(clk), "quiet"))), "false");
   syntax_node* last = fold_attribute(attribute(name(clk), "last_value"));
