@@ -83,13 +83,7 @@ void TVHDLGeneratorForEdifNetlister::Execute() {
     if (TIntfPtr<IProject> project = GetProject()) HostCall(project->Path(&path));
     ComposeOutputFileName(ClientExtractFileNameFromPath(path), FileExtension, EditorKind, OutputFileName);
   }
-  VfsAssign(OutputFile, OutputFileName);
-  OutputFile.Rewrite();
-  if (WalkMode == 0)
-    WalkDocumentsByLevel();
-  else if (WalkMode == 1)
-    WalkTopDocument();
-  OutputFile.Close();
+  WriteOutputFile();
 }
 
 void TVHDLGeneratorForEdifNetlister::AfterDocument(IDocument* document) {

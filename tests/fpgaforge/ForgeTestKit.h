@@ -33,6 +33,14 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// The text with every CR LF folded to LF.
+inline std::string CrlfToLf(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
 // A fresh folder, removed with everything in it at the end of the test.
 class TScratch {
  public:

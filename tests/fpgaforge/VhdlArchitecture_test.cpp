@@ -13,13 +13,6 @@ using forgekit::ExpectSameConnectivity;
 
 namespace {
 
-std::string crlf_to_lf(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
-
 class Architecture : public forgekit::THostTest {
  protected:
   void TearDown() override {
@@ -74,7 +67,7 @@ class Architecture : public forgekit::THostTest {
     maps.WriteAssignments(f);
     f.Close();
     std::string text = forgekit::ReadFile(dir / "fragment.vhd");
-    std::string lf = crlf_to_lf(text);
+    std::string lf = forgekit::CrlfToLf(text);
     EXPECT_EQ(lf.find('\r'), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
     return lf;

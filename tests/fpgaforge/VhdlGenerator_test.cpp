@@ -20,19 +20,12 @@ using forgekit::ReadFile;
 
 namespace {
 
-std::string crlf_to_lf(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
-
 // The architectures of a written file, as the connectivity reader reads
 // them: from the first signal declaration (or "begin") to "end structure;",
 // without the attribute specifications.
 std::vector<std::string> ArchitectureBodies(const std::string& text) {
   std::vector<std::string> bodies;
-  std::istringstream in(crlf_to_lf(text));
+  std::istringstream in(forgekit::CrlfToLf(text));
   std::string line, body;
   bool inside = false, components = false;
   while (std::getline(in, line)) {
@@ -111,12 +104,12 @@ class VhdlFile : public forgekit::THostTest {
     TVHDLGenerator g(Settings());
     g.Execute();
     written = g.OutputFileName;
-    return crlf_to_lf(ReadFile(written));
+    return forgekit::CrlfToLf(ReadFile(written));
   }
 
   std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(crlf_to_lf(text));
+    std::istringstream in(forgekit::CrlfToLf(text));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
@@ -310,7 +303,7 @@ TEST(VhdlVariables, FirstEntryOfANameWins) {
   ports.WriteGenerics(f, 0);
   TVariableList().WritePorts(f, 3);
   f.Close();
-  EXPECT_EQ(crlf_to_lf(ReadFile(dir / "v.txt")),
+  EXPECT_EQ(forgekit::CrlfToLf(ReadFile(dir / "v.txt")),
             " port\n (\n   A    : in    STD_LOGIC;\n   LONG : inout STD_LOGIC := '0'\n );\n"
             "generic\n(\n  A    : STD_LOGIC;\n  LONG : STD_LOGIC := '0'\n);\n");
 }
