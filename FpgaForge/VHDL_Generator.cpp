@@ -244,8 +244,8 @@ void TVHDLGenerator::Execute() {
     HostCall(project->DocumentByPath(GetDocumentPath().c_str(), document.Out()));
     HostCall(project->TopDocument(top.Out()));
     if (!top && document)
-      ComposeOutputFileName(ClientExtractFileNameFromPath(HostGet(document.get(), &IDocument::FileName)),
-                            FileExtension, EditorKind, OutputFileName);
+      ComposeOutputFileName(ClientExtractFileNameFromPath(HostGet(document.get(), &IDocument::FileName)), FileExtension,
+                            EditorKind, OutputFileName);
   }
   TAbstractNetlistWriter::Execute();
 }
@@ -287,8 +287,7 @@ void TVHDLGenerator::BeginProject(IProject* project) {
   OutputFile.WriteLn(kSep);
   OutputFile.WriteLn("-- VHDL " + HostGet(project, &IProject::Title));
   OutputFile.WriteLn("-- " + std::to_string(t.wYear) + " " + std::to_string(t.wMonth) + " " + std::to_string(t.wDay) +
-                     " " + std::to_string(t.wHour) + " " + std::to_string(t.wMinute) + " " +
-                     std::to_string(t.wSecond));
+                     " " + std::to_string(t.wHour) + " " + std::to_string(t.wMinute) + " " + std::to_string(t.wSecond));
   OutputFile.WriteLn("-- Created By \"Marwen Schematic\"");
   OutputFile.WriteLn(kSep);
   OutputFile.WriteLn();
@@ -410,7 +409,8 @@ void TVHDLGenerator::WriteArchitecture(IDocument* document) {
     TVariableList pins;
     for (std::int32_t j = 0; j < count; ++j) {
       TIntfPtr<INetItem> pin = pin_at(j);
-      if (pin && !excluded(pin.get())) pins.Add(NameOfNetItem(Identifiers, pin.get()), TypeOf(pin.get()), ModeOf(pin.get()));
+      if (pin && !excluded(pin.get()))
+        pins.Add(NameOfNetItem(Identifiers, pin.get()), TypeOf(pin.get()), ModeOf(pin.get()));
     }
     pins.WritePorts(OutputFile, 6);
     OutputFile.WriteLn("   end component;");
@@ -455,14 +455,15 @@ void TVHDLGenerator::WriteArchitecture(IDocument* document) {
     std::int32_t nets = HostGet(document, &IDocument::NetCount);
     for (std::int32_t i = 0; i < nets; ++i) {
       TIntfPtr<INet> net = HostItemAt(document, &IDocument::NetAt, i);
-      if (net && !excluded(net.get())) AddAttributes(attributes, net.get(), "signal", NameOfNet(Identifiers, net.get()));
+      if (net && !excluded(net.get()))
+        AddAttributes(attributes, net.get(), "signal", NameOfNet(Identifiers, net.get()));
     }
     WriteAttributes(attributes, 3);
   }
 
   OutputFile.WriteLn("begin");
-  auto instance = [&](const std::string& label, const std::string& name, const std::string& prefix,
-                      std::int32_t count, auto pin_at) {
+  auto instance = [&](const std::string& label, const std::string& name, const std::string& prefix, std::int32_t count,
+                      auto pin_at) {
     OutputFile.WriteLn();
     OutputFile.WriteLn(Indent(3) + label + " : " + name);
     OutputFile.WriteLn(Indent(5) + "port map");
@@ -470,7 +471,8 @@ void TVHDLGenerator::WriteArchitecture(IDocument* document) {
     maps.BeginPortMap();
     for (std::int32_t j = 0; j < count; ++j) {
       TIntfPtr<INetItem> pin = pin_at(j);
-      if (pin && !excluded(pin.get()) && TMapList::IsPinConnected(pin.get())) maps.WritePortMap(OutputFile, prefix, pin.get());
+      if (pin && !excluded(pin.get()) && TMapList::IsPinConnected(pin.get()))
+        maps.WritePortMap(OutputFile, prefix, pin.get());
     }
     OutputFile.WriteLn();
     OutputFile.WriteLn(Indent(5) + ");");

@@ -5,7 +5,6 @@
 // declares the components, signals and attributes, instantiates every
 // component and sheet symbol and assigns the ports.
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,7 +60,7 @@ class TVariableList {
 // Attribute type codes.
 enum : std::int32_t { kAttrString = 0, kAttrBoolean = 1, kAttrInteger = 2, kAttrFloat = 3 };
 
-// One attribute specification: the target's name, the value and the class
+// One attribute of one target: the target's name, the value and the class
 // of the target ("label", "signal" or "entity") ride in Target as its
 // name, extra and type.
 struct TAttribute {
@@ -84,8 +83,8 @@ class TAttributeList {
   const TAttribute& Items(int index) const { return items_.at(std::size_t(index)); }
   bool IsIgnored(std::string_view name) const { return ignored_.count(std::string(name)) > 0; }
   std::int32_t LongestTarget(std::string_view name) const;
-  // Per name in sorted order: its declaration, its specifications, then an
-  // empty line.
+  // Per name in sorted order: its declaration, the line of each target,
+  // then an empty line.
   void Write(TTextFile& file, std::int32_t indent) const;
 
  private:
@@ -135,7 +134,6 @@ class TVHDLGenerator : public TAbstractNetlistWriter {
   void WriteLibraries(IDocument* document);
   void WriteEntity(IDocument* document);
   void WriteArchitecture(IDocument* document);
-  void AddAttributes(TAttributeList& list, IDMObject* owner, const std::string& targetClass,
-                     const std::string& target);
+  void AddAttributes(TAttributeList& list, IDMObject* owner, const std::string& targetClass, const std::string& target);
   void WriteAttributes(const TAttributeList& list, std::int32_t indent);
 };

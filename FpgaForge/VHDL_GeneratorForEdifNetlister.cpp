@@ -57,7 +57,7 @@ bool lies_in(const std::string& path, const std::string& folder) {
   std::error_code ec1, ec2;
   fs::path p = fs::weakly_canonical(path, ec1), f = fs::weakly_canonical(folder, ec2);
   if (ec1 || ec2) return false;
-  if (f.has_filename() == false) f = f.parent_path();
+  if (!f.has_filename()) f = f.parent_path();
   return p.parent_path() == f;
 }
 

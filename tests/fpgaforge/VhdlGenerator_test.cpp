@@ -22,7 +22,7 @@ namespace {
 
 // The architectures of a written file, as the connectivity reader reads
 // them: from the first signal declaration (or "begin") to "end structure;",
-// without the attribute specifications.
+// without the attribute lines.
 std::vector<std::string> ArchitectureBodies(const std::string& text) {
   std::vector<std::string> bodies;
   std::istringstream in(forgekit::CrlfToLf(text));
@@ -437,7 +437,8 @@ TEST_F(VhdlFile, PlainWriterNamesReportsAndRegistersItsFile) {
 }
 
 TEST_F(VhdlFile, PlainWriterWithATopDocumentIsNamedAfterTheProject) {
-  Start(R"({"project": {"path": "proj.prj", "top": "second.sch"}, "documents": [{"path": "first.sch"}, {"path": "second.sch"}]})");
+  Start(R"({"project": {"path": "proj.prj", "top": "second.sch"},
+            "documents": [{"path": "first.sch"}, {"path": "second.sch"}]})");
   Write();
   EXPECT_EQ(written, dir / "proj.VHD");
 }
@@ -483,7 +484,8 @@ class Macros : public VhdlFile {
   std::vector<std::string> Messages() {
     std::vector<std::string> lines;
     for (const auto& e : host->Panel().Entries())
-      if (e.Source == "EdifNetlist") lines.push_back(e.Class + " | " + e.Text + " | " + e.Document + " | " + std::to_string(e.Image));
+      if (e.Source == "EdifNetlist")
+        lines.push_back(e.Class + " | " + e.Text + " | " + e.Document + " | " + std::to_string(e.Image));
     return lines;
   }
   const std::string kXilinx = R"([{"name": "FPGAVendor", "value": "Xilinx"}])";

@@ -132,8 +132,8 @@ TEST_F(Simulation, WrittenStructureComputesWhatTheSchematicComputes) {
   std::string top = host->Model().Data().Documents[0].Path;
   for (int i = 0; i < 128; ++i) {
     auto bit = [&](int k) { return (i >> k) & 1; };
-    auto out = model.Evaluate(top, {{"A", {bit(0)}}, {"B", {bit(1)}}, {"C", {bit(2)}},
-                                    {"D", {bit(6), bit(5), bit(4), bit(3)}}});
+    auto out = model.Evaluate(
+        top, {{"A", {bit(0)}}, {"B", {bit(1)}}, {"C", {bit(2)}}, {"D", {bit(6), bit(5), bit(4), bit(3)}}});
     std::string expected;
     for (const char* port : {"Y", "Z", "E"})
       for (int b : out.at(port)) expected += b < 0 ? 'U' : char('0' + b);
