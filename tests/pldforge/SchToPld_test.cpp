@@ -1,0 +1,345 @@
+// The schematic-to-CUPL translator on projects of the host stand-in: the
+// messages, the equations, the pin assignment and the declarations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+#include "PldTestKit.h"
+#include "RT_Workspace.h"
+#include "SchToPld.h"
+#include "cupl_eval.h"
+
+namespace {
+
+using pldkit::ReadFile;
+using pldkit::WriteFile;
+
+const std::string kSampleLibrary = TEST_DIR "/../../data/host/System/pldnet.sdf";
+
+// ---- Projects ----
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+struct TPinSpec {
+  std::string Name, Net;  // Net "" leaves the pin open
+};
+
+struct TComponentSpec {
+  std::string Designator, Lib;
+  std::vector<TPinSpec> Pins;
+  std::vector<std::pair<std::string, std::string>> Parameters;
+};
+
+std::string ParametersJson(const std::vector<std::pair<std::string, std::string>>& parameters) {
+  std::string out = "[";
+  for (const auto& [name, value] : parameters)
+    out += std::string(out.size() > 1 ? ", " : "") + "{\"name\": " + Quote(name) + ", \"value\": " + Quote(value) + "}";
+  return out + "]";
+}
+
+std::string PinsJson(const std::vector<TPinSpec>& pins) {
+  std::string out = "[";
+  for (const TPinSpec& p : pins) {
+    out += std::string(out.size() > 1 ? ", " : "") + "{\"name\": " + Quote(p.Name);
+    if (!p.Net.empty()) out += ", \"net\": " + Quote(p.Net);
+    out += "}";
+  }
+  return out + "]";
+}
+
+const char* kDevices = R"([
+  { "name": "TST22", "library": "TestLib", "family": 5,
+    "inputs": "1,2,3,4,5,6,7,8,9,10,11,13", "outputs": "14,15,16,17", "io": "18,19,20,21,22,23" },
+  { "name": "TINY", "library": "TestLib", "family": 5, "inputs": "1,2", "outputs": "3", "io": "4, 5" },
+  { "name": "v750c", "library": "Atmel", "family": 9, "inputs": "1,2,3,4,5,6", "outputs": "7,8,9", "io": "10,11" } ])";
+
+// A project of one schematic; nets lists the nets with parameters (JSON).
+// Every net of a pad also reaches a port of the sheet, so that a pad alone
+// on its net is connected.
+std::string ProjectJson(const std::vector<TComponentSpec>& components, const std::string& nets = "[]",
+                        const std::string& current = "t.sch") {
+  std::string comps = "[", ports = "[";
+  std::set<std::string> padNets;
+  for (const TComponentSpec& c : components)
+    if (c.Lib.find("PAD") != std::string::npos)
+      for (const TPinSpec& p : c.Pins)
+        if (!p.Net.empty() && padNets.insert(p.Net).second)
+          ports += std::string(ports.size() > 1 ? ", " : "") + "{\"name\": " + Quote(p.Net) + ", \"net\": " + Quote(p.Net) + "}";
+  ports += "]";
+  for (const TComponentSpec& c : components) {
+    comps += std::string(comps.size() > 1 ? ",\n" : "") + "{\"designator\": " + Quote(c.Designator) +
+             ", \"lib\": " + Quote(c.Lib) + ", \"parameters\": " + ParametersJson(c.Parameters) +
+             ", \"pins\": " + PinsJson(c.Pins) + "}";
+  }
+  comps += "]";
+  return R"({"project": {"path": "p.prj", "top": "t.sch"},
+  "documents": [ { "path": "t.sch", "kind": "SCH", "components": )" +
+         comps + ", \"ports\": " + ports + ", \"nets\": " + nets + R"( } ],
+  "editor": { "current": )" +
+         Quote(current) + R"( },
+  "pld": { "devices": )" + kDevices +
+         R"(, "pinAttributes": [ "PIN", "PINNUM" ] } })";
+}
+
+TComponentSpec Pad(const std::string& designator, const std::string& lib, const std::string& net,
+                   std::vector<std::pair<std::string, std::string>> parameters = {}) {
+  return {designator, lib, {{"PAD", net}}, std::move(parameters)};
+}
+
+// ---- Runs ----
+
+struct TDeclaration {
+  std::string Keyword, Name, Comment, NoteLine;
+  friend bool operator==(const TDeclaration&, const TDeclaration&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const TDeclaration& d) {
+    return o << "{" << d.Keyword << " | " << d.Name << " | " << d.Comment << " | " << d.NoteLine << "}";
+  }
+};
+
+struct TOutcome {
+  bool Ok = false;
+  std::vector<std::string> Equations;
+  std::vector<TDeclaration> Declarations;
+  std::vector<std::string> Messages;
+};
+
+struct TRunOptions {
+  std::string Device = "TST22", Library = "TestLib";
+  bool UsePinNode = true;
+  bool VirtualFamily = false;
+};
+
+class SchToPld : public pldkit::HostFixture {
+ protected:
+  // Starts the host on a project with the sample library (or none).
+  void Open(const std::string& project, bool withLibrary = true) {
+    if (withLibrary) UseLibrary(ReadFile(kSampleLibrary));
+    Start(project);
+  }
+  void UseLibrary(const std::string& text) { WriteFile(dir / "System/pldnet.sdf", text); }
+
+  TOutcome Translate(const TRunOptions& o = {}) {
+    TOutcome out;
+    {
+      TSchToPldTranslator t(host->Project(), o.VirtualFamily, o.UsePinNode, o.Library, o.Device, dir / "out.pld");
+      out.Ok = t.Run();
+      out.Equations = t.EquationLines();
+      for (const TPinDeclaration& d : t.PinDeclarations())
+        out.Declarations.push_back({d.Keyword, d.Name, d.Comment, d.NoteLine});
+    }
+    out.Messages = Messages();
+    return out;
+  }
+
+  // The panel's texts between the start notice and the closing notices.
+  static std::vector<std::string> Between(std::vector<std::string> messages) {
+    while (!messages.empty() && messages.back().starts_with("[Notice]")) messages.pop_back();
+    if (!messages.empty()) messages.erase(messages.begin());
+    return messages;
+  }
+};
+
+const std::string kStarted = "[Notice] SchToPLD: PLD Netlist Translator Started......";
+const std::string kSuccessful = "[Notice] SchToPLD: PLD Netlist Translator Successful.";
+const std::string kUnsuccessful = "[Notice] SchToPLD: PLD Netlist Translator Unsuccessful.";
+const std::string kAborted = "[Notice] SchToPLD: Compilation aborted.";
+
+TDeclaration PadPin(const std::string& keyword, const std::string& name, const std::string& designator) {
+  return {keyword, name, "", "/* Part = (" + designator + ") */"};
+}
+
+}  // namespace
+
+TEST_F(SchToPld, TheDemoProject) {
+  Open(ReadFile(TEST_DIR "/data/pld_demo.json"));
+  TOutcome r = Translate();
+  EXPECT_TRUE(r.Ok);
+  EXPECT_EQ(r.Equations, (std::vector<std::string>{"Y = A & B;", "/* Part = (U3)  */"}));
+  EXPECT_EQ(r.Declarations, (std::vector<TDeclaration>{PadPin("PIN 2", "A", "U1"), PadPin("PIN 1", "B", "U2"),
+                                                       PadPin("PIN 14", "!Y", "U4")}));
+  EXPECT_EQ(r.Messages, (std::vector<std::string>{kStarted, "[Error] SchToPLD: (0011cs): Assigning pin number  1 to B",
+                                                  "[Error] SchToPLD: (0011cs): Assigning pin number  14 to Y",
+                                                  kSuccessful}));
+  const auto& entries = host->Panel().Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  std::string sch = dir / "pld_demo.sch";
+  for (const auto& e : entries) EXPECT_EQ(e.Image, 71);
+  EXPECT_EQ(entries[0].Document, sch);
+  EXPECT_EQ(entries[0].Process, "");
+  EXPECT_EQ(entries[0].Parameters, "");
+  // A message on a part cross-probes to it.
+  EXPECT_EQ(entries[1].Process, "PLD:ViewError");
+  EXPECT_EQ(entries[1].Document, "pld_demo.sch");
+  std::vector<std::string> keys, values;
+  std::string params = entries[1].Parameters;
+  for (std::size_t at = 0; at <= params.size();) {
+    std::size_t bar = std::min(params.find('|', at), params.size());
+    std::string entry = params.substr(at, bar - at);
+    keys.push_back(entry.substr(0, entry.find('=')));
+    values.push_back(entry.substr(entry.find('=') + 1));
+    at = bar + 1;
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"FullDocumentPath", "DoCommand", "EditorKind", "Kind", "ObjectKind",
+                                            "PrimaryId", "SecondaryId", "TargetFilename", "FocusWindows"}));
+  ASSERT_EQ(values.size(), 9u);
+  EXPECT_EQ(values[0], sch);
+  EXPECT_EQ(values[1], "SCH:CrossProbeNotify");
+  EXPECT_EQ(values[2], "SCH");
+  EXPECT_EQ(values[3], "NetlistObject");
+  EXPECT_EQ(values[6], "U2");
+  EXPECT_EQ(values[7], "pld_demo.sch");
+  EXPECT_EQ(values[8], "True");
+}
+
+TEST_F(SchToPld, ThePanelIsClearedWhenTheTranslatorIsMade) {
+  Open(ReadFile(TEST_DIR "/data/pld_demo.json"));
+  AddWorkspaceMessage("[Hint]", "earlier", "test", "", "", "", 73);
+  TOutcome r = Translate();
+  EXPECT_EQ(r.Messages.front(), kStarted);
+}
+
+TEST_F(SchToPld, PadPinAssignment) {
+  using P = std::vector<std::pair<std::string, std::string>>;
+  struct TCase {
+    const char* Name;
+    std::vector<TComponentSpec> Components;
+    std::string Device;
+    std::vector<TDeclaration> Declarations;
+    std::vector<std::string> Messages;  // between the notices
+    bool Ok;
+  } cases[] = {
+      {"two pins for a pad of one equation",
+       {Pad("U1", "IPAD", "A", P{{"PIN", "2,3"}}), Pad("U2", "OPAD", "A")},
+       "TST22",
+       {PadPin("PIN 14", "A", "U2")},
+       {"[Error] SchToPLD: (0006cs): Too many pin assignments Want 2 pins but there are only 1 specified for U1",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  14 to A"},
+       false},
+      {"two pins for a pad of four equations; the others are chosen",
+       {{"U1", "IPAD4", {{"P0", "A"}, {"P1", "B"}, {"P2", "C"}, {"P3", "D"}}, {{"pin", " 2 , 3 "}}}},
+       "TST22",
+       {PadPin("PIN 2", "A", "U1"), PadPin("PIN 3", "B", "U1"), PadPin("PIN 1", "C", "U1"),
+        PadPin("PIN 4", "D", "U1")},
+       {"[Error] SchToPLD: (0011cs): Assigning pin number  1 to C",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  4 to D"},
+       true},
+      {"the virtual device numbers only the pins the schematic gives",
+       {Pad("U1", "IPAD", "A"), Pad("U2", "OPAD", "A", P{{"PIN", "9"}})},
+       "Virtual",
+       {PadPin("PIN", "A", "U1"), PadPin("PIN 9", "A", "U2")},
+       {},
+       true},
+      {"inputs use up the input pins, then the bidirectional ones; then nothing fits",
+       {Pad("U1", "IPAD", "A"), Pad("U2", "IPAD", "B"), Pad("U3", "IPAD", "C"), Pad("U4", "IPAD", "D"),
+        Pad("U5", "IPAD", "E")},
+       "TINY",
+       {PadPin("PIN 1", "A", "U1"), PadPin("PIN 2", "B", "U2"), PadPin("PIN 4", "C", "U3"),
+        PadPin("PIN 5", "D", "U4"), PadPin("PIN ", "E", "U5")},
+       {"[Error] SchToPLD: (0011cs): Assigning pin number  1 to A",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  2 to B",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  4 to C",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  5 to D",
+        "[Error] SchToPLD: (0010cs): Design will not fit into this device U5"},
+       false},
+      {"outputs take the output pins, then the bidirectional ones; a bidirectional pad only those",
+       {Pad("U1", "OPAD", "A"), Pad("U2", "OPAD", "B"), Pad("U3", "IOPAD", "C")},
+       "TINY",
+       {PadPin("PIN 3", "A", "U1"), PadPin("PIN 4", "B", "U2"), PadPin("PIN 5", "C", "U3")},
+       {"[Error] SchToPLD: (0011cs): Assigning pin number  3 to A",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  4 to B",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  5 to C"},
+       true},
+      {"an open pad drives nothing: its equation goes, and nothing is declared",
+       {Pad("U1", "IPAD", ""), Pad("U2", "OPAD", "")},
+       "TST22",
+       {},
+       {},
+       true},
+      {"ACTIVEHIGH false in any case makes the pad active low",
+       {Pad("U1", "IPAD", "A", P{{"activehigh", "FALSE"}, {"PIN", "1"}}), Pad("U2", "OPAD", "A", P{{"ACTIVEHIGH", "false"}}),
+        Pad("U3", "OPAD", "A", P{{"ActiveHigh", "no"}}), Pad("U4", "OPAD", "A", P{{"ACTIVEHIGH", "True"}})},
+       "TST22",
+       {PadPin("PIN 1", "!A", "U1"), PadPin("PIN 14", "!A", "U2"), PadPin("PIN 15", "A", "U3"),
+        PadPin("PIN 16", "A", "U4")},
+       {"[Error] SchToPLD: (0011cs): Assigning pin number  14 to A",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  15 to A",
+        "[Error] SchToPLD: (0011cs): Assigning pin number  16 to A"},
+       true},
+      {"pins the schematic gives are kept from the automatic choice",
+       {Pad("U1", "IPAD", "A"), Pad("U2", "IPAD", "B", P{{"PIN", "1"}})},
+       "TST22",
+       {PadPin("PIN 2", "A", "U1"), PadPin("PIN 1", "B", "U2")},
+       {"[Error] SchToPLD: (0011cs): Assigning pin number  2 to A"},
+       true},
+      {"a pin given twice",
+       {Pad("U1", "IPAD", "A", P{{"PIN", "5"}}), Pad("U2", "IPAD", "B", P{{"PIN", "5"}})},
+       "TST22",
+       {PadPin("PIN 5", "A", "U1"), PadPin("PIN 5", "B", "U2")},
+       {"[Error] SchToPLD: (0009cs): Pin definition invalid for this part 5 (U2)"},
+       false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    Open(ProjectJson(c.Components));
+    TOutcome r = Translate({c.Device, c.Device == "Virtual" ? "Virtual" : "TestLib"});
+    EXPECT_EQ(r.Declarations, c.Declarations);
+    EXPECT_EQ(Between(r.Messages), c.Messages);
+    EXPECT_EQ(r.Ok, c.Ok);
+    EXPECT_EQ(r.Messages.back(), c.Ok ? kSuccessful : kAborted);
+  }
+}
+
+TEST_F(SchToPld, AnOpenPadPinThatIsStillReadIsUndefined) {
+  // The pad's own pin is read by its second equation, so its first
+  // equation stays although the pin is open. "TPAD" names no input pad:
+  // its free pins are output pins.
+  UseLibrary("SYMBOL TPAD 2\nPINS\nPAD-IPIN Y-PIN\nBODY\nPAD;\nY = PAD;\n%%\n"
+             "SYMBOL OPAD 1\nPINS\nPAD-OPIN\nBODY\nPAD;\n%%\n");
+  Open(ProjectJson({{"U1", "TPAD", {{"Y", "N"}}, {{"PIN", "3"}}}, Pad("U2", "OPAD", "N")}), false);
+  TOutcome r = Translate();
+  EXPECT_EQ(r.Declarations, (std::vector<TDeclaration>{PadPin("PIN 3", "UNDEFINED", "U1"), PadPin("PIN 14", "N", "U1"),
+                                                       PadPin("PIN 15", "N", "U2")}));
+  EXPECT_TRUE(r.Ok);
+}
+
+TEST_F(SchToPld, ExactTextsOfTheMessageTable) {
+  TSchToPldError errors;
+  const char* texts[] = {"Process cannot be launched",
+                         "PldNet.sdf, symbol declaration missing",
+                         "Cannot open file",
+                         "PldNet.sdf, missing logic for part",
+                         "PldNet.sdf, invalid symbol declaration",
+                         "Cannot assign output pin on device for buried node",
+                         "Too many pin assignments",
+                         "This part is not connected to an ipad",
+                         "No matching pin for this part",
+                         "Pin definition invalid for this part",
+                         "Design will not fit into this device",
+                         "Assigning pin number",
+                         "Net names map to one CUPL name",
+                         "No schematic document matches the current document"};
+  Open(ProjectJson({}));
+  errors.LoadMessages();
+  for (int code = 0; code < 14; ++code) EXPECT_EQ(errors.MessageText(code), texts[code]) << code;
+  EXPECT_EQ(errors.MessageText(14), "");
+  errors.PostError(3, "x", nullptr);
+  errors.PostNotice("done", "doc");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"[Error] SchToPLD: (0003cs): PldNet.sdf, missing logic for part x",
+                                                  "[Notice] SchToPLD: done"}));
+  EXPECT_EQ(host->Panel().Entries()[1].Document, "doc");
+  EXPECT_EQ(host->Panel().Entries()[0].Document, "");
+  EXPECT_EQ(host->Panel().Entries()[0].Process, "");
+  EXPECT_FALSE(errors.Failed);  // posting leaves the flag to the caller
+}
