@@ -343,3 +343,176 @@ TEST_F(SchToPld, ExactTextsOfTheMessageTable) {
   EXPECT_EQ(host->Panel().Entries()[0].Process, "");
   EXPECT_FALSE(errors.Failed);  // posting leaves the flag to the caller
 }
+
+TEST_F(SchToPld, BuriedNetsByTheirParameters) {
+  // A chain of inverters between two pads; each inner net carries one kind
+  // of parameter.
+  std::vector<TComponentSpec> parts{Pad("U1", "IPAD", "IN")};
+  const char* inner[] = {"N1", "N2", "N3", "N4", "N5", "N6"};
+  std::string from = "IN";
+  for (int i = 0; i < 6; ++i) {
+    parts.push_back({"G" + std::to_string(i), "INV", {{"A", from}, {"Y", inner[i]}}, {}});
+    from = inner[i];
+  }
+  parts.push_back({"G6", "INV", {{"A", from}, {"Y", "OUT"}}, {}});
+  parts.push_back(Pad("U2", "OPAD", "OUT"));
+  std::string nets = R"([
+    { "name": "N1", "parameters": [ { "name": "Pin", "value": "20" } ] },
+    { "name": "N2", "parameters": [ { "name": "pinnode", "value": "7" } ] },
+    { "name": "N3", "parameters": [ { "name": "PINNODE", "value": "x" } ] },
+    { "name": "N4", "parameters": [ { "name": "Node", "value": "" }, { "name": "PIN", "value": "21" } ] },
+    { "name": "N5", "parameters": [ { "name": "COLOR", "value": "red" } ] },
+    { "name": "N6", "parameters": [ { "name": "PIN", "value": "bad" }, { "name": "NODE", "value": "" } ] },
+    { "name": "IN", "parameters": [ { "name": "NODE", "value": "" } ] } ])";
+  Open(ProjectJson(parts, nets));
+  TOutcome r = Translate();
+  auto buried = [](const std::string& keyword, const std::string& net, const std::string& comment) {
+    return TDeclaration{keyword, net, comment, "/* Netname = (" + net + ") */"};
+  };
+  // IN is on a pad: skipped. N5 carries nothing the server knows.
+  EXPECT_EQ(r.Declarations,
+            (std::vector<TDeclaration>{PadPin("PIN 1", "IN", "U1"), PadPin("PIN 14", "OUT", "U2"),
+                                       buried("PIN 20", "N1", "/* Buried pin */"),
+                                       buried("PINNODE 7", "N2", "/* Buried pinnode */"),
+                                       buried("PINNODE", "N3", "/* Buried pinnode */"),
+                                       buried("NODE", "N4", "/* Buried node */"),
+                                       buried("NODE", "N6", "/* Buried node */")}));
+  EXPECT_TRUE(r.Ok);
+  EXPECT_EQ(r.Equations.size(), 14u);
+}
+
+TEST_F(SchToPld, HiddenPinsAndOpenOutputsBecomeNodes) {
+  std::string lib = ReadFile(kSampleLibrary) +
+                    "SYMBOL POH2 3\r\nPINS\r\nA-PIN P-POH Y-PIN\r\nBODY\r\nP = !A;\r\nY = P & A;\r\nEND\r\n%%\r\n";
+  for (bool usePinNode : {true, false}) {
+    SCOPED_TRACE(usePinNode);
+    TearDown();
+    UseLibrary(lib);
+    Open(ProjectJson({Pad("U1", "IPAD", "A"), Pad("U2", "IPAD", "B"), Pad("U3", "IPAD", "C"),
+                      {"G1", "AOI21", {{"A1", "A"}, {"A2", "B"}, {"B", "C"}, {"Y", "Y1"}}, {}},
+                      {"G2", "POH2", {{"A", "A"}, {"Y", "Y2"}}, {}},
+                      {"G3", "POH2", {{"A", "B"}, {"P", "Y3"}, {"Y", "Y4"}}, {}},
+                      {"G4", "AND2", {{"A", "Y3"}, {"B", "Y4"}, {"Y", "Y5"}}, {}}, Pad("U4", "OPAD", "Y1"),
+                      Pad("U5", "OPAD", "Y2"), Pad("U6", "OPAD", "Y5")}),
+         false);
+    TOutcome r = Translate({.UsePinNode = usePinNode});
+    std::string node = usePinNode ? "PINNODE" : "NODE";
+    // G3's P lies on a net with a POH member; G2's P is open but read.
+    EXPECT_EQ(std::vector<TDeclaration>(r.Declarations.begin() + 6, r.Declarations.end()),
+              (std::vector<TDeclaration>{
+                  {node, "Y3", "/* Buried node */", "/* Netname = (Y3) */"},
+                  {node, "G1_HIDDEN_0", "/* Hidden pin */", "/* Internal pin name = (G1_HIDDEN_0) */"},
+                  {node, "G2_UNCONNECTED_P", "/* Buried node */", "/* Netname = (G2_UNCONNECTED_P) */"}}));
+    EXPECT_EQ(r.Equations,
+              (std::vector<std::string>{"G1_HIDDEN_0 = A & B;", "/* Part = (G1)  */", "Y1 = !(G1_HIDDEN_0 # C);",
+                                        "/* Part = (G1)  */", "G2_UNCONNECTED_P = !A;", "/* Part = (G2)  */",
+                                        "Y2 = G2_UNCONNECTED_P & A;", "/* Part = (G2)  */", "Y3 = !B;",
+                                        "/* Part = (G3)  */", "Y4 = Y3 & B;", "/* Part = (G3)  */", "Y5 = Y3 & Y4;",
+                                        "/* Part = (G4)  */"}));
+    EXPECT_TRUE(r.Ok);
+  }
+}
+
+TEST_F(SchToPld, PartsOfOneComponentShareTheDesignator) {
+  // U3's first part has the pin Y, but open; the second has it on a net.
+  std::string project = R"({"project": {"path": "p.prj"},
+  "documents": [ { "path": "t.sch", "kind": "SCH",
+    "components": [
+      { "designator": "U1", "lib": "IPAD", "pins": [ { "name": "PAD", "net": "A" } ] },
+      { "designator": "U2", "lib": "IPAD", "pins": [ { "name": "PAD", "net": "B" } ] },
+      { "designator": "U3", "lib": "AND2", "parts": [
+          { "pins": [ { "name": "A", "net": "A" }, { "name": "Y" } ] },
+          { "pins": [ { "name": "b", "net": "B" }, { "name": "Y", "net": "Q" } ] } ] },
+      { "designator": "U4", "lib": "OPAD", "pins": [ { "name": "PAD", "net": "Q" } ] } ],
+    "nets": [ { "name": "Q", "labels": [ "OUTPUT" ] } ] } ],
+  "editor": { "current": "t.sch" },
+  "pld": { "devices": [ { "name": "TST22", "library": "TestLib", "family": 5,
+                          "inputs": "1,2", "outputs": "14", "io": "" } ] } })";
+  Open(project);
+  TOutcome r = Translate();
+  // Q is named by its label; pin names compare without case.
+  EXPECT_EQ(r.Equations, (std::vector<std::string>{"OUTPUT = A & B;", "/* Part = (U3)  */"}));
+  EXPECT_EQ(r.Declarations, (std::vector<TDeclaration>{PadPin("PIN 1", "A", "U1"), PadPin("PIN 2", "B", "U2"),
+                                                       PadPin("PIN 14", "OUTPUT", "U4")}));
+  EXPECT_TRUE(r.Ok);
+}
+
+TEST_F(SchToPld, WithoutTheLibraryNoPassRuns) {
+  Open(ReadFile(TEST_DIR "/data/pld_demo.json"), false);
+  TOutcome r = Translate();
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Messages, (std::vector<std::string>{kStarted,
+                                                  "[Error] SchToPLD: (0002cs): Cannot open file " +
+                                                      (dir / "System/pldnet.sdf"),
+                                                  kUnsuccessful, kAborted}));
+  EXPECT_TRUE(r.Equations.empty());
+  EXPECT_TRUE(r.Declarations.empty());
+}
+
+TEST_F(SchToPld, AnUnknownSymbolStopsAtTheFirst) {
+  Open(ProjectJson({Pad("U1", "IPAD", "A"), {"U2", "NAND9", {{"A", "A"}}, {}}, {"U3", "NOR9", {{"A", "A"}}, {}}}));
+  TOutcome r = Translate();
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Messages, (std::vector<std::string>{
+                            kStarted, "[Error] SchToPLD: (0001cs): PldNet.sdf, symbol declaration missing NAND9 "
+                                      "(no line SYMBOL NAND9)",
+                            kUnsuccessful, kAborted}));
+  EXPECT_EQ(host->Panel().Entries()[1].Process, "PLD:ViewError");
+  EXPECT_TRUE(r.Declarations.empty());
+
+  // A library line too long for the reader says where.
+  TearDown();
+  UseLibrary("SYMBOL IPAD 1\nPINS\nPAD-IPIN\nBODY\nPAD;\n%%\n" + std::string(300, 'x') + "\n");
+  Open(ProjectJson({Pad("U1", "IPAD", "A")}), false);
+  r = Translate();
+  EXPECT_EQ(Between(r.Messages),
+            std::vector<std::string>{"[Error] SchToPLD: (0001cs): PldNet.sdf, symbol declaration missing IPAD (" +
+                                     (dir / "System/pldnet.sdf") + ", line 7 is longer than 255 characters)"});
+}
+
+TEST_F(SchToPld, NetsThatBecomeOneCuplNameAreAnError) {
+  Open(ProjectJson({Pad("U1", "IPAD", "A.B"), Pad("U2", "IPAD", "A_B"),
+                    {"G1", "AND2", {{"A", "A.B"}, {"B", "A_B"}, {"Y", "Y"}}, {}}, Pad("U3", "OPAD", "Y")}));
+  TOutcome r = Translate();
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(Between(r.Messages),
+            (std::vector<std::string>{"[Error] SchToPLD: (0012cs): Net names map to one CUPL name A.B and A_B",
+                                      "[Error] SchToPLD: (0011cs): Assigning pin number  1 to A_B",
+                                      "[Error] SchToPLD: (0011cs): Assigning pin number  2 to A_B",
+                                      "[Error] SchToPLD: (0011cs): Assigning pin number  14 to Y"}));
+}
+
+TEST_F(SchToPld, WithoutTheCurrentDocumentNothingIsTranslated) {
+  Open(ProjectJson({Pad("U1", "IPAD", "A")}, "[]", "other.sch"));
+  TOutcome r = Translate();
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Messages, (std::vector<std::string>{
+                            kStarted,
+                            "[Error] SchToPLD: (0013cs): No schematic document matches the current document " +
+                                (dir / "other.sch"),
+                            kUnsuccessful, kAborted}));
+}
+
+TEST_F(SchToPld, WithoutThePldServerNothingIsTranslated) {
+  UseLibrary(ReadFile(kSampleLibrary));
+  Start(ReadFile(TEST_DIR "/data/pld_demo.json"), {"Quillon"});
+  TOutcome r = Translate();
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Messages, (std::vector<std::string>{kStarted, "[Error] SchToPLD: PLD server not available",
+                                                  kUnsuccessful, kAborted}));
+}
+
+TEST_F(SchToPld, TheDeviceChoosesTheBody) {
+  // TST22 is of family 5 and its name begins "TST": OR2 takes its family
+  // body, XOR2 its simple-PLD body; the virtual family takes the complex-PLD
+  // body; v750c is of family 9 itself.
+  Open(ProjectJson({Pad("U1", "IPAD", "A"), Pad("U2", "IPAD", "B"),
+                    {"G1", "OR2", {{"A", "A"}, {"B", "B"}, {"Y", "X"}}, {}},
+                    {"G2", "XOR2", {{"A", "X"}, {"B", "B"}, {"Y", "Y"}}, {}}, Pad("U3", "OPAD", "Y")}));
+  TOutcome tst = Translate();
+  EXPECT_EQ(tst.Equations, (std::vector<std::string>{"X = !(!A & !B);", "/* Part = (G1)  */", "Y = X & !B # !X & B;",
+                                                     "/* Part = (G2)  */"}));
+  TOutcome v = Translate({"v750c", "Atmel", true, true});
+  EXPECT_EQ(v.Equations, (std::vector<std::string>{"X = A # B;", "/* Part = (G1)  */", "Y = X $ B;",
+                                                   "/* Part = (G2)  */"}));
+}
