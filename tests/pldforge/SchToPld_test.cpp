@@ -516,3 +516,169 @@ TEST_F(SchToPld, TheDeviceChoosesTheBody) {
   EXPECT_EQ(v.Equations, (std::vector<std::string>{"X = A # B;", "/* Part = (G1)  */", "Y = X $ B;",
                                                    "/* Part = (G2)  */"}));
 }
+
+namespace {
+
+// Gate meanings of the reference simulation, written from what each symbol
+// is, not read from the library.
+struct TGateKind {
+  const char* Lib;
+  std::vector<const char*> Inputs;
+  std::function<bool(const std::vector<bool>&)> Value;
+};
+
+const std::vector<TGateKind>& GateKinds() {
+  static const std::vector<TGateKind> kinds{
+      {"AND2", {"A", "B"}, [](const std::vector<bool>& v) { return v[0] && v[1]; }},
+      {"OR2", {"A", "B"}, [](const std::vector<bool>& v) { return v[0] || v[1]; }},
+      {"XOR2", {"A", "B"}, [](const std::vector<bool>& v) { return v[0] != v[1]; }},
+      {"INV", {"A"}, [](const std::vector<bool>& v) { return !v[0]; }},
+      {"BUF", {"A"}, [](const std::vector<bool>& v) { return v[0]; }},
+      {"AOI21", {"A1", "A2", "B"}, [](const std::vector<bool>& v) { return !((v[0] && v[1]) || v[2]); }},
+      {"AND2EN", {"A", "B", "EN"}, [](const std::vector<bool>& v) { return v[0] && v[1] && v[2]; }},
+  };
+  return kinds;
+}
+
+struct TGateUse {
+  const TGateKind* Kind;
+  std::vector<std::string> Inputs;  // "" for an open enable, which reads as 1
+  std::string Output;
+};
+
+struct TDesign {
+  std::vector<std::string> Inputs;  // nets of the input pads
+  std::vector<TGateUse> Gates;      // in an order that computes them
+  std::vector<std::string> Outputs; // nets of the output pads
+  std::vector<TComponentSpec> Components;
+};
+
+// Net names that need legalising, all distinct once legal.
+std::string UglyName(int k) {
+  static const char* shapes[] = {"N", "~n", "+v", "s-", "3.w", "q "};
+  return shapes[k % 6] + std::to_string(k);
+}
+
+TDesign RandomDesign(std::mt19937& rng) {
+  auto pick = [&](std::size_t n) { return std::size_t(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)); };
+  TDesign d;
+  int k = 0;
+  std::vector<std::string> nets;
+  std::size_t inputs = 1 + pick(4);
+  for (std::size_t i = 0; i < inputs; ++i) {
+    d.Inputs.push_back(UglyName(k++));
+    nets.push_back(d.Inputs.back());
+    d.Components.push_back(Pad("I" + std::to_string(i), "IPAD", d.Inputs.back(),
+                               pick(3) == 0 ? std::vector<std::pair<std::string, std::string>>{{"ACTIVEHIGH", "False"}}
+                                            : std::vector<std::pair<std::string, std::string>>{}));
+  }
+  std::size_t gates = 1 + pick(6);
+  for (std::size_t g = 0; g < gates; ++g) {
+    TGateUse use{&GateKinds()[pick(GateKinds().size())], {}, UglyName(k++)};
+    TComponentSpec c{"G" + std::to_string(g), use.Kind->Lib, {}, {}};
+    for (const char* pin : use.Kind->Inputs) {
+      bool open = std::string(pin) == "EN" && pick(2) == 0;
+      use.Inputs.push_back(open ? "" : nets[pick(nets.size())]);  // fanins may repeat
+      if (!open) c.Pins.push_back({pin, use.Inputs.back()});
+    }
+    c.Pins.push_back({"Y", use.Output});
+    nets.push_back(use.Output);
+    d.Gates.push_back(use);
+    d.Components.push_back(c);
+  }
+  // Mostly gate outputs, now and then an input pad's net.
+  std::vector<std::string> candidates(nets.begin() + std::ptrdiff_t(pick(3) == 0 ? 0 : inputs), nets.end());
+  std::shuffle(candidates.begin(), candidates.end(), rng);
+  std::size_t outputs = std::min<std::size_t>(1 + pick(3), candidates.size());
+  for (std::size_t o = 0; o < outputs; ++o) {
+    d.Outputs.push_back(candidates[o]);
+    d.Components.push_back(Pad("O" + std::to_string(o), "OPAD", candidates[o],
+                               pick(2) ? std::vector<std::pair<std::string, std::string>>{{"ACTIVEHIGH", "false"}}
+                                       : std::vector<std::pair<std::string, std::string>>{}));
+  }
+  return d;
+}
+
+std::map<std::string, bool> Simulate(const TDesign& d, unsigned assignment) {
+  std::map<std::string, bool> v;
+  for (std::size_t i = 0; i < d.Inputs.size(); ++i) v[d.Inputs[i]] = (assignment >> i) & 1;
+  for (const TGateUse& g : d.Gates) {
+    std::vector<bool> in;
+    for (const std::string& net : g.Inputs) in.push_back(net.empty() ? true : v.at(net));
+    v[g.Output] = g.Kind->Value(in);
+  }
+  return v;
+}
+
+// The declarations as CUPL statements, for the reader.
+std::string DeclarationText(const std::vector<TDeclaration>& declarations) {
+  std::string text;
+  for (const TDeclaration& d : declarations)
+    text += d.Keyword.starts_with("PIN") ? d.Keyword + " = " + d.Name + ";\n" : d.Keyword + " " + d.Name + ";\n";
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+}  // namespace
+
+TEST_F(SchToPld, RandomDesignsComputeWhatTheSchematicComputes) {
+  std::string library = ReadFile(kSampleLibrary) + "SYMBOL BUF 2\r\nPINS\r\nA-PIN Y-PIN\r\nBODY\r\nY = A;\r\nEND\r\n%%\r\n";
+  struct TDevice {
+    TRunOptions Run;
+    std::set<std::string> InputPins, OutputPins;
+  } devices[] = {
+      {{"TST22", "TestLib", true, false},
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "13", "18", "19", "20", "21", "22", "23"},
+       {"14", "15", "16", "17", "18", "19", "20", "21", "22", "23"}},
+      {{"v750c", "Atmel", false, true}, {"1", "2", "3", "4", "5", "6", "10", "11"}, {"7", "8", "9", "10", "11"}},
+  };
+  std::mt19937 rng(7201);
+  for (int round = 0; round < 80; ++round) {
+    TDesign design = RandomDesign(rng);
+    const TDevice& device = devices[round % 2];
+    SCOPED_TRACE("round " + std::to_string(round));
+    TearDown();
+    UseLibrary(library);
+    Open(ProjectJson(design.Components), false);
+    TOutcome r = Translate(device.Run);
+    ASSERT_TRUE(r.Ok) << testing::PrintToString(r.Messages);
+
+    cupl::TProgram program;
+    try {
+      program = cupl::Parse(DeclarationText(r.Declarations) + Joined(r.Equations));
+    } catch (const std::exception& e) {
+      FAIL() << e.what() << "\n" << DeclarationText(r.Declarations) << Joined(r.Equations);
+    }
+    // Structure: every name read is declared or assigned; no pin number
+    // twice; numbered pads inside the device's pin lists.
+    std::set<std::string> known(program.EquationOrder.begin(), program.EquationOrder.end());
+    for (const cupl::TDeclaration& d : program.Declarations) known.insert(d.Name);
+    for (const std::string& name : program.ReadNames()) EXPECT_TRUE(known.count(name)) << name;
+    std::set<std::string> numbers;
+    for (std::size_t i = 0; i < r.Declarations.size(); ++i) {
+      const cupl::TDeclaration& d = program.Declarations[i];
+      if (d.Number.empty()) continue;
+      EXPECT_TRUE(numbers.insert(d.Number).second) << "pin " << d.Number << " twice";
+      bool input = r.Declarations[i].NoteLine.starts_with("/* Part = (I");
+      EXPECT_TRUE((input ? device.InputPins : device.OutputPins).count(d.Number)) << d.Name << " on " << d.Number;
+    }
+    // Truth tables of every output pad against the reference.
+    std::map<std::string, std::string> padName;  // pad designator -> declared name
+    for (std::size_t i = 0; i < r.Declarations.size(); ++i) padName[r.Declarations[i].NoteLine] = program.Declarations[i].Name;
+    for (unsigned a = 0; a < (1u << design.Inputs.size()); ++a) {
+      std::map<std::string, bool> reference = Simulate(design, a), inputs;
+      for (std::size_t i = 0; i < design.Inputs.size(); ++i)
+        inputs[padName.at("/* Part = (I" + std::to_string(i) + ") */")] = (a >> i) & 1;
+      for (std::size_t o = 0; o < design.Outputs.size(); ++o) {
+        const std::string& name = padName.at("/* Part = (O" + std::to_string(o) + ") */");
+        EXPECT_EQ(program.Eval(name, inputs), reference.at(design.Outputs[o]))
+            << name << " at inputs " << a << "\n" << Joined(r.Equations);
+      }
+    }
+  }
+}
