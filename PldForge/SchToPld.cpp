@@ -73,7 +73,8 @@ std::vector<std::string> comma_list(const std::string& text) {
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Calls add(name, value) for every parameter of the object.
+// Calls add(name, value) for the object's parameters in order, until add
+// returns true.
 template <class Add>
 void for_each_parameter(IDMObject* object, Add add) {
   std::int32_t n = count_of(object, &IDMObject::ParameterCount);
@@ -84,7 +85,8 @@ void for_each_parameter(IDMObject* object, Add add) {
   }
 }
 
-// The server's pins for a schematic attribute; nullopt-like: found false.
+// Whether the server takes the parameter for an attribute that assigns
+// device pins; pins then holds them.
 bool lookup_pin_attribute(IPld* pld, const std::string& name, const std::string& value,
                           std::vector<std::string>& pins) {
   std::string answer;

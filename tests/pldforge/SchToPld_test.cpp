@@ -18,7 +18,7 @@ namespace {
 using pldkit::ReadFile;
 using pldkit::WriteFile;
 
-const std::string kSampleLibrary = TEST_DIR "/../../data/host/System/pldnet.sdf";
+const std::string kSampleLibrary = HOST_PLDNET;
 
 // ---- Projects ----
 
