@@ -82,3 +82,72 @@ TEST(PldFileMaker, TheDemoProjectIsTranslatedCompiledAndReported) {
                                                     "/pld_demo.prj\r\nPLDFileName=" + out +
                                                     "/pld_demo.pld\r\nAbort=0\r\n");
 }
+
+namespace {
+
+struct TFocusedRun {
+  TRun Run;
+  std::vector<std::string> Panel;
+  std::string Transcript;
+  bool HandOver = false;
+  bool Translated = false;
+};
+
+// The demo project with its focused CUPL document logic.pld (second list,
+// modified), answered as given.
+TFocusedRun RunFocused(TScratch& dir, const std::string& answer, const std::string& list = "2") {
+  std::string json = ReadFile(kData + "/pld_demo.json");
+  const std::string entry = "{ \"path\": \"logic.pld\", \"kind\": \"CUPL\", \"list\": 2,";
+  EXPECT_NE(json.find(entry), std::string::npos);
+  std::string replaced = list == "none" ? "{ \"path\": \"other.txt\", \"kind\": \"TEXT\","
+                                        : "{ \"path\": \"logic.pld\", \"kind\": \"CUPL\", \"list\": " + list + ",";
+  json.replace(json.find(entry), entry.size(), replaced);
+  pldkit::WriteFile(dir / "pld_demo.json", json);
+  pldkit::WriteFile(dir / "logic.pld", "Y = A;\r\n");
+  std::string temp = dir / "tmp", transcript = dir / "t.txt";
+  std::filesystem::create_directories(temp);
+  std::vector<std::string> args{FORGEHOST_EXE, dir / "pld_demo.json", "--generate", "PldForge", "--transcript",
+                                transcript, "--outdir", dir / "out", "--temp", temp};
+  if (!answer.empty()) args.insert(args.end(), {"--answer", "File Modified=" + answer});
+  TFocusedRun r;
+  r.Run = pldkit::Run(args);
+  r.Transcript = ReadFile(transcript);
+  r.Panel = PanelTexts(r.Transcript);
+  r.HandOver = std::filesystem::exists(temp + "/TempPLDNet.cfg");
+  r.Translated = std::filesystem::exists(dir / "out/pld_demo.pld");
+  return r;
+}
+
+}  // namespace
+
+TEST(PldFileMaker, AFocusedCuplDocumentOfTheSecondListIsSavedOnYesAndCompiledWhereItLies) {
+  TScratch dir;
+  TFocusedRun r = RunFocused(dir, "Yes");
+  EXPECT_EQ(r.Run.Exit, 0) << r.Run.Out << r.Run.Err;
+  EXPECT_FALSE(r.Translated);
+  EXPECT_NE(r.Transcript.find("SAVE\tlogic.pld\tCUPL"), std::string::npos) << r.Transcript;
+  ASSERT_GE(r.Panel.size(), 2u);
+  EXPECT_EQ(r.Panel[1], "[Notice] CUPL: logic.pld was saved.");
+  EXPECT_EQ(r.Panel.back(), "[Notice] CUPL: logic.lst has been successfully created.");
+  EXPECT_TRUE(std::filesystem::exists(dir / "logic.req"));
+  EXPECT_TRUE(r.HandOver);
+}
+
+TEST(PldFileMaker, NoToTheSaveQuestionOrADocumentOutsideTheProjectStopsTheRun) {
+  {
+    TScratch dir;
+    TFocusedRun r = RunFocused(dir, "No");
+    EXPECT_NE(r.Run.Exit, 0);
+    EXPECT_EQ(r.Panel, std::vector<std::string>{"CLEAR"});
+    EXPECT_FALSE(r.HandOver);
+    EXPECT_FALSE(std::filesystem::exists(dir / "logic.req"));
+  }
+  {
+    TScratch dir;
+    TFocusedRun r = RunFocused(dir, "", "none");
+    EXPECT_NE(r.Run.Exit, 0);
+    EXPECT_EQ(r.Panel, (std::vector<std::string>{"CLEAR", "[Notice] CUPL: logic.pld is not part of the current project."}));
+    EXPECT_FALSE(r.HandOver);
+    EXPECT_FALSE(r.Translated);
+  }
+}
