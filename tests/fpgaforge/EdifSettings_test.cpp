@@ -131,3 +131,69 @@ TEST(EdifSettingsFactory, NoLibraryGivesNoSettings) {
 }
 
 }  // namespace
+
+#include "EDIF_FPGA_PropertiesForm.h"
+
+namespace {
+
+TEST_F(EdifSettingsTest, DialogLayout) {
+  auto form = CreateEdifSetupForm(Settings());
+  ASSERT_NE(form, nullptr);
+  auto& f = dynamic_cast<TEdifSetup_Form&>(*form);
+  EXPECT_EQ(f.Caption, "EDIF Netlist Properties");
+  EXPECT_EQ(f.ClientWidth(), 265);
+  EXPECT_EQ(f.ClientHeight(), 155);
+  struct Place {
+    TControl* Control;
+    const char* Caption;
+    int Left, Top, Width, Height;
+  };
+  const Place places[] = {
+      {f.Label1, "Vendor Familiy", 16, 16, -1, -1},
+      {f.ComboBox_VendorFamily, "", 16, 32, 241, -1},
+      // Laid out 98 x 20; the server dialog's style gives every check box 19.
+      {f.CheckBox_InsertIOBuffers, "Insert IO Buffers", 16, 64, 98, 19},
+      {f.OkButton, "OK", 16, 104, 89, 25},
+      {f.CancelButton, "Cancel", 112, 104, 89, 25},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.Caption);
+    EXPECT_EQ(p.Control->Caption, p.Caption);
+    EXPECT_EQ(p.Control->Left, p.Left);
+    EXPECT_EQ(p.Control->Top, p.Top);
+    if (p.Width >= 0) EXPECT_EQ(p.Control->Width, p.Width);
+    if (p.Height >= 0) EXPECT_EQ(p.Control->Height, p.Height);
+  }
+  EXPECT_EQ(f.ComboBox_VendorFamily->Style, csDropDownList);
+  EXPECT_EQ(f.ComboBox_VendorFamily->Items, Edif().GetDeviceNames());
+  EXPECT_EQ(f.OkButton->ModalResult, mrOk);
+  EXPECT_EQ(f.CancelButton->ModalResult, mrCancel);
+}
+
+TEST_F(EdifSettingsTest, DialogShowsAndSavesTheDevice) {
+  auto form = CreateEdifSetupForm(Settings());
+  auto& f = dynamic_cast<TEdifSetup_Form&>(*form);
+  Edif().InsertIoBuffers = false;
+  f.LoadFromSettings();
+  EXPECT_EQ(f.ComboBox_VendorFamily->ItemIndex, 18);
+  EXPECT_FALSE(f.CheckBox_InsertIOBuffers->Checked());
+  EXPECT_TRUE(f.CheckBox_InsertIOBuffers->Visible);
+
+  f.ComboBox_VendorFamily->Select(11);  // altera: no IO-buffer option
+  EXPECT_FALSE(f.CheckBox_InsertIOBuffers->Visible);
+  f.CheckBox_InsertIOBuffers->SetChecked(true);
+  f.SaveToSettings();
+  EXPECT_EQ(Edif().Vendor, "altera");
+  EXPECT_EQ(Edif().Family, "");
+  EXPECT_TRUE(Edif().InsertIoBuffers);  // saved although hidden
+  f.ComboBox_VendorFamily->Select(18);
+  EXPECT_TRUE(f.CheckBox_InsertIOBuffers->Visible);
+}
+
+TEST_F(EdifSettingsTest, DialogWantsEdifSettings) {
+  TOutputSettings plain(static_cast<TOutputGenerator&>(Settings()->Generator()));
+  EXPECT_EQ(CreateEdifSetupForm(&plain), nullptr);
+  EXPECT_EQ(CreateEdifSetupForm(nullptr), nullptr);
+}
+
+}  // namespace
