@@ -188,3 +188,32 @@ TEST(EdifForgehost, EndToEndThroughTheStandIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built host with its real Netsmith: the dialog stores the chosen row,
+// and a generation writes the VHDL and runs a synthesis (which writes no
+// netlist yet).
+TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
+  forgekit::TScratch dir;
+  std::filesystem::copy_file(forgekit::DataPath("fpga_demo.json"), dir / "fpga_demo.json");
+  std::filesystem::create_directories(dir / "tmp");
+  hostkit::TRun configure = hostkit::Run({FORGEHOST_EXE, "fpga_demo.json", "--configure", "FpgaForge", "--set",
+                                          "ComboBox_VendorFamily=11", "--press", "OK", "--settings", dir / "s.json",
+                                          "--check-refs"},
+                                         dir.str());
+  EXPECT_EQ(configure.Exit, 0) << configure.Err;
+  EXPECT_EQ(ReadFile(dir / "s.json"),
+            "{\n  \"EDIF\": [\n    \"FileNameExtension=EDF|InsertIoBuffers=True|Record=EdifView|Vendor=altera\"\n  ]\n}\n");
+
+  hostkit::TRun generate = hostkit::Run({FORGEHOST_EXE, "fpga_demo.json", "--generate", "FpgaForge", "--temp",
+                                         dir / "tmp", "--transcript", "t.txt", "--check-refs"},
+                                        dir.str());
+  EXPECT_EQ(generate.Exit, 0) << generate.Err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "out/fpga_demo.VHD"));
+  std::string t = ReadFile(dir / "t.txt");
+  EXPECT_NE(t.find("STATUS\t0\tWriting Netlist to fpga_demo.EDN...\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("\t[Error]\t"), std::string::npos) << t;
+}
+
+}  // namespace
