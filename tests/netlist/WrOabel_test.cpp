@@ -5,9 +5,11 @@
 // declarations files, and golden texts of the edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "NetlistTestKit.h"
 #include "ReaderKit.h"
@@ -155,6 +157,73 @@ TEST(WrOabel, EveryRegisterFixtureIsRebuiltFromItsExtensions) {
     ASSERT_NO_THROW(back = pld::rebuild(r.body, r.pins, pld::OABEL)) << w.text;
     EXPECT_EQ(seq::compare(seq::read_blif_file(file), back), "") << w.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string fixture(const std::string& name) { return nltest::fixture_dir("oabel") + name; }
+
+TEST(WrOabel, GoldenTexts) {
+  struct Case {
+    const char* blif;
+    std::vector<std::string> options;
+    const char* golden;
+    const char* hierarchy;
+    const char* declarations;
+  } cases[] = {
+      // Module names cut to 8, pin numbers and attributes, a PINS line
+      // continued, the device and a two-line property.
+      {"edge.blif",
+       {"-A", "0:n=12", "-A", "1:n=pull", "-A", "0:a= 3", "-A", "1:z=open_drain_output_with_a_long_attribute_text",
+        "-A", "0:$device=P22V10", "-A", "0:=LOCK a b\nORDER y z"},
+       "edge.bl0", "MODULE counter_\n", "  n0f NODE;\n"},
+      // A subcircuit, a macro and two pmacro instances with buses and
+      // attributes, one instance unnamed and one with '/' in its name.
+      {"cells.blif", {}, "cells.bl0", "MODULE cells\n   SUBMODULE bbox\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blif);
+    Written w = write_oabel(fixture(c.blif), c.options);
+    ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+    EXPECT_EQ(w.text, nltest::unix_lines(rk::file_text(fixture(c.golden))));
+    EXPECT_EQ(w.hierarchy, c.hierarchy);
+    if (c.declarations) EXPECT_EQ(w.declarations, c.declarations);
+    EXPECT_NO_THROW(oabel::read(w.text));
+  }
+}
+
+TEST(WrOabel, HeaderLines) {
+  Written w = write_oabel(fixture("edge.blif"), {"-A", "1:n=pull", "-A", "0:n=\t\n 12", "-A", "0:=ONE\n\nTWO  words "});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  oabel::File f = oabel::read(w.text);
+  ASSERT_EQ(f.lines("PINS").size(), 1u);
+  std::vector<std::string> pins = f.lines("PINS")[0]->items;
+  EXPECT_NE(std::find(pins.begin(), pins.end(), "n:12'pull'"), pins.end());
+  std::vector<const oabel::Line*> properties = f.lines("PROPERTY");
+  ASSERT_EQ(properties.size(), 2u) << w.text;
+  EXPECT_EQ(properties[1]->items, (std::vector<std::string>{"TWO", "words"}));
+  EXPECT_NE(w.text.find("#$ PROPERTY TWO words\n"), std::string::npos) << w.text;
+  EXPECT_EQ(w.text.find("#$ DEVICE"), std::string::npos);
+  EXPECT_EQ(w.text.find("#$ INTERFACE"), std::string::npos);
+  EXPECT_EQ(w.text.find("#$ INSTANCE"), std::string::npos);
+  // Every header line but a continued one fits in 77 columns.
+  std::istringstream lines(w.text.substr(0, w.text.find(".model")));
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 77u) << line;
+}
+
+TEST(WrOabel, AnInputNameWithoutBaseIsRefusedAndNothingIsLeft) {
+  std::string folder = rk::scratch_dir() + "nobase/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(fixture("edge.blif"), folder + ".blif");
+  toolrun::ToolRun run = toolrun::run_tool(NETWRITE_EXE, {"-f", "testc", folder + ".blif", folder + "out.bl0"},
+                                           rk::scratch_dir());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("unable to open output file"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(folder + "out.bl0"));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".jhd"));
 }
 
 }  // namespace

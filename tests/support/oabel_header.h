@@ -32,10 +32,21 @@ struct File {
   }
 };
 
+// Blank-separated words; a word in double quotes may hold blanks.
 inline std::vector<std::string> words(const std::string& text) {
-  std::istringstream in(text);
   std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
+  for (std::size_t k = 0; k < text.size();) {
+    if (text[k] == ' ' || text[k] == '\t') {
+      ++k;
+      continue;
+    }
+    std::size_t end = text[k] == '"' ? text.find('"', k + 1) : text.find_first_of(" \t", k);
+    if (text[k] == '"' && end == std::string::npos) throw std::runtime_error("oabel: unclosed quote");
+    if (text[k] == '"') ++end;
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(k, end - k));
+    k = end;
+  }
   return out;
 }
 
