@@ -219,11 +219,6 @@ void trim_macro_formals(writer_run& run) {
 
 // ---- The property lines ----
 
-const char* skip_blanks(const char* value) {
-  while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r') ++value;
-  return value;
-}
-
 // The pin's name as the properties name it: without a trailing quoted
 // suffix and without a trailing polarity mark.
 std::string property_pin_name(std::string pin) {
@@ -233,12 +228,6 @@ std::string property_pin_name(std::string pin) {
   }
   if (!pin.empty() && (pin.back() == '+' || pin.back() == '-')) pin.pop_back();
   return pin;
-}
-
-const char* pin_number(const DesignAttribute* properties, const std::string& name) {
-  for (const DesignAttribute* a = properties; a; a = a->next)
-    if (a->kind == DESIGN_ATTRIBUTE_DESIGN && a->name && name == a->name) return skip_blanks(a->value);
-  return nullptr;
 }
 
 bool same_ignoring_case(const std::string& a, const char* b) { return lower(a) == lower(text_of(b)); }
@@ -268,9 +257,7 @@ void write_header(std::FILE* file, const writer_run& run, const std::string& mod
   put(file, "#$ MODULE " + module + "\n");
   put(file, "#$ DATE " + run_now_date_time_text() + "\n");
   put(file, "#$ JEDECFILE " + module + "\n");
-  const char* device = nullptr;
-  for (const DesignAttribute* a = run.properties; a && !device; a = a->next)
-    if (a->kind == DESIGN_ATTRIBUTE_DESIGN && a->name && std::strcmp(a->name, "$device") == 0) device = a->value;
+  const char* device = property_value(run.properties, "$device");
   if (device && *device) put(file, std::string("#$ DEVICE ") + device + "\n");
   if (run.vector_mode == 1) put(file, "#$ VECTORFILE " + module + ".tmv\n");
   if (run.vector_mode == 2) put(file, "#$ VECTORFILE " + run.vector_name + "\n");
@@ -308,7 +295,7 @@ void write_pins(std::FILE* file, const writer_run& run, const pld_pin_lists& pin
   put(file, "#$ PINS " + std::to_string(all.size()) + " ");
   for (const std::string& pin : all) {
     std::string name = property_pin_name(pin);
-    const char* number = pin_number(run.properties, name);
+    const char* number = property_value(run.properties, name);
     const char* attribute = pin_attribute(run.properties, name);
     std::string item = pin;
     if (number) item += ":" + std::string(number);
@@ -329,7 +316,7 @@ void write_nodes(std::FILE* file, const writer_run& run, const std::vector<std::
     std::size_t quote = node.find('\'');
     std::string name = node.substr(0, quote);
     std::string suffix = quote == std::string::npos ? "" : node.substr(quote);
-    const char* number = pin_number(run.properties, name);
+    const char* number = property_value(run.properties, name);
     put(file, number ? name + ":" + number + suffix + " " : node + " ");
   }
   put(file, "\n");
