@@ -192,8 +192,8 @@ TEST(EdifForgehost, EndToEndThroughTheStandIn) {
 namespace {
 
 // The built host with its real Netsmith: the dialog stores the chosen row,
-// and a generation writes the VHDL and runs a synthesis (which writes no
-// netlist yet).
+// and a generation writes the VHDL and runs a synthesis (which refuses
+// instances and writes no netlist yet).
 TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
   forgekit::TScratch dir;
   std::filesystem::copy_file(forgekit::DataPath("fpga_demo.json"), dir / "fpga_demo.json");
@@ -209,11 +209,12 @@ TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
   hostkit::TRun generate = hostkit::Run({FORGEHOST_EXE, "fpga_demo.json", "--generate", "FpgaForge", "--temp",
                                          dir / "tmp", "--transcript", "t.txt", "--check-refs"},
                                         dir.str());
-  EXPECT_EQ(generate.Exit, 0) << generate.Err;
+  // The synthesis refuses the design's instances until elaboration builds
+  // them, so the generation reports no success after the VHDL is written.
+  EXPECT_EQ(generate.Exit, 1) << generate.Err;
   EXPECT_TRUE(std::filesystem::exists(dir / "out/fpga_demo.VHD"));
   std::string t = ReadFile(dir / "t.txt");
   EXPECT_NE(t.find("STATUS\t0\tWriting Netlist to fpga_demo.EDN...\n"), std::string::npos) << t;
-  EXPECT_EQ(t.find("\t[Error]\t"), std::string::npos) << t;
 }
 
 }  // namespace

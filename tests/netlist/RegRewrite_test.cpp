@@ -80,7 +80,8 @@ TEST(RegRewrite, NetwriteNamesTheFailingStep) {
   } cases[] = {
       {{"-r", "no_such_rewrite", in, out}, "netwrite: unknown rewrite 'no_such_rewrite'\n"},
       {{"-f", "nowhere", in, out}, "netwrite: unknown format 'nowhere'\n"},
-      {{"-f", "xilinx", in, out}, "netwrite: the EDIF writer is not built yet\n"},
+      {{"-f", "xilinx", "-P", "4k", in, out}, "netwrite: the EDIF writer is not built yet\n"},
+      {{"-f", "xilinx", in, out}, "netwrite: no EDIF back-end for these vendor and family words\n"},
       {{"-f", "testc", "-D", scratch + "no_such_folder/decl.txt", in, out},
        "netwrite: cannot write '" + scratch + "no_such_folder/decl.txt'\n"},
       {{"-A", "2:x=y", in, out}, "netwrite: bad design attribute '2:x=y' (KIND 0 or 1)\n"},
