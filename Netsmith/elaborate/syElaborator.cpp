@@ -1027,6 +1027,14 @@ void TElaborator::Elaborate() {
   NodeGuard configuration(chosen.configuration);
   msg_print_s("elaborate design \"%s\"\n", name);
   command_packages_init();
+  // A run that ends in here never reaches the run's release: end the
+  // packages on the way out, so an unloaded library keeps nothing.
+  struct PackagesUntilDone {
+    bool done = false;
+    ~PackagesUntilDone() {
+      if (!done) command_packages_end();
+    }
+  } packages;
   node_dispose(chosen.packages);
 
   vhdl_symbol* entity = chosen.architecture->aspect.entity;
@@ -1050,6 +1058,7 @@ void TElaborator::Elaborate() {
   msg_stop_on_errors();
   free_design_library();
   env->design_units = nullptr;
+  packages.done = true;
 }
 
 TBlifNetlist* TElaborator::GetNetlist() {
