@@ -639,7 +639,7 @@ void elaborate_generate(syntax_node* generate, virtual_file_type* body) {
 
 void elaborate_statement(syntax_node* s, virtual_file_type* body) {
   switch (s->kind) {
-    case NK_SPECIFICATION: return;  // binds the instances that follow it
+    case NK_SPECIFICATION: return;  // a binding of the instances that follow it
     case NK_BLOCK: elaborate_block(s, body); return;
     case NK_PROCESS: msg_internal_error("not elaborated yet: process", s);
     case NK_INSTANCE: msg_internal_error("not elaborated yet: instance", s);
