@@ -17,7 +17,7 @@ namespace {
 TEST(MessageTable, RowsAsTabled) {
   int rows = 0;
   for (const message_entry* e = message_table; e->number; ++e) ++rows;
-  EXPECT_EQ(rows, 317);  // 535 is the Verilog writer's own
+  EXPECT_EQ(rows, 318);  // 535 is the Verilog writer's own, 439 the loop unrolling's bound
   struct Row {
     int n;
     const char* text;
