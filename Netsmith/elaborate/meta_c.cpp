@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
@@ -25,13 +26,10 @@ struct pending_exit {
   source_position at;
 };
 
-struct value_entry {
-  syntax_node* value;  // owned
-  int32_t level;       // dynamic depth at which it was given
-};
-
 struct meta_state {
-  hash_table* values;  // vhdl_symbol* -> value_entry*
+  // Dynamic depth at which each object got its current value; the values
+  // themselves live in the front end's state, so they go with its nodes.
+  std::unordered_map<const vhdl_symbol*, int32_t> levels;
   // Objects given a value under a dynamic condition, forgotten when the
   // walk leaves that depth.
   std::vector<const vhdl_symbol*> raised;
@@ -39,7 +37,6 @@ struct meta_state {
   pending_exit pending;
   int32_t label_counter;
   scope_table* model_scope;
-  scope_table* own_scope;
   bool sequential;
   // Labels of the loops being unrolled, innermost last.
   std::vector<vhdl_symbol*> loops;
@@ -53,8 +50,9 @@ meta_state& st() {
 scope_table* model_scope() {
   meta_state& s = st();
   if (s.model_scope) return s.model_scope;
-  if (!s.own_scope) s.own_scope = symtab_new_registered();
-  return s.own_scope;
+  vhdl_front_state& f = vhdl_state();
+  if (!f.elaboration_names) f.elaboration_names = symtab_new_registered();
+  return f.elaboration_names;
 }
 
 // ---- Small helpers ----------------------------------------------------------------
@@ -116,36 +114,38 @@ bool plain_bits_only(const syntax_node* value) {
 
 // ---- Current values ----------------------------------------------------------------
 
-value_entry* entry_of(const vhdl_symbol* s) {
-  meta_state& m = st();
-  value_entry* e = nullptr;
-  if (!m.values || !hash_table_lookup(m.values, s, &e)) return nullptr;
-  return e;
-}
+struct value_entry {
+  const syntax_node* value;
+  int32_t level;
+};
 
-void set_value(vhdl_symbol* s, syntax_node* value, int32_t level) {
-  meta_state& m = st();
-  if (!m.values) m.values = hash_table_create(compare_pointer_keys, hash_pointer_key);
-  value_entry* e = entry_of(s);
-  if (!e) {
-    e = static_cast<value_entry*>(mem_alloc_array(1, sizeof(value_entry)));
-    hash_table_insert(m.values, s, e);
-  }
-  node_release(e->value);
-  e->value = value;
-  e->level = level;
-  if (level > 0) m.raised.push_back(s);
+// The object's current value (nil when it has none) and the depth it was
+// given at.
+value_entry entry_of(const vhdl_symbol* s) {
+  hash_table* values = vhdl_state().current_values;
+  syntax_node* value = nullptr;
+  if (!values || !hash_table_lookup(values, s, &value)) return {nullptr, 0};
+  auto level = st().levels.find(s);
+  return {value, level == st().levels.end() ? 0 : level->second};
 }
 
 void forget(const vhdl_symbol* s) {
-  meta_state& m = st();
-  if (!m.values) return;
+  hash_table* values = vhdl_state().current_values;
+  if (!values) return;
   void* key = const_cast<vhdl_symbol*>(s);
   void* word = nullptr;
-  if (!hash_table_delete(m.values, &key, &word)) return;
-  value_entry* e = static_cast<value_entry*>(word);
-  node_release(e->value);
-  mem_release(e);
+  if (!hash_table_delete(values, &key, &word)) return;
+  node_release(static_cast<syntax_node*>(word));
+  st().levels.erase(s);
+}
+
+void set_value(vhdl_symbol* s, syntax_node* value, int32_t level) {
+  vhdl_front_state& f = vhdl_state();
+  if (!f.current_values) f.current_values = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  forget(s);
+  hash_table_insert(f.current_values, s, value);
+  st().levels[s] = level;
+  if (level > 0) st().raised.push_back(s);
 }
 
 // Leaving a dynamic depth: values given there no longer hold.
@@ -154,9 +154,9 @@ void lower_level() {
   --m.level;
   std::vector<const vhdl_symbol*> keep;
   for (const vhdl_symbol* s : m.raised) {
-    value_entry* e = entry_of(s);
-    if (e && e->level > m.level) forget(s);
-    else if (e && e->level > 0 && std::find(keep.begin(), keep.end(), s) == keep.end()) keep.push_back(s);
+    value_entry e = entry_of(s);
+    if (e.value && e.level > m.level) forget(s);
+    else if (e.value && e.level > 0 && std::find(keep.begin(), keep.end(), s) == keep.end()) keep.push_back(s);
   }
   m.raised.swap(keep);
 }
@@ -200,7 +200,7 @@ const char* object_name(const vhdl_symbol* s) {
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
   if (!s) return nullptr;
-  if (const value_entry* e = entry_of(s)) return node_dup(e->value);
+  if (const syntax_node* v = entry_of(s).value) return node_dup(v);
   switch (s->kind) {
     case SK_CONSTANT:
     case SK_GENERIC:
@@ -467,9 +467,9 @@ syntax_node* assign_constant(syntax_node* n, vhdl_symbol* object) {
 
 void assign_variable(const syntax_node* n, vhdl_symbol* object) {
   meta_state& m = st();
-  const value_entry* e = entry_of(object);
+  value_entry e = entry_of(object);
   syntax_node* value = static_value(n->assign.value);
-  bool own_depth = !e || e->level == m.level;
+  bool own_depth = !e.value || e.level == m.level;
   if (!value || !plain_bits_only(value) || !own_depth) {
     node_release(value);
     forget(object);
@@ -481,7 +481,7 @@ void assign_variable(const syntax_node* n, vhdl_symbol* object) {
     set_value(object, value, m.level);
     return;
   }
-  if (!e && !object->object.init) {
+  if (!e.value && !object->object.init) {
     node_dispose(value);
     return;  // a part of an unknown whole stays unknown
   }
@@ -509,7 +509,7 @@ syntax_node* meta_declaration(syntax_node* n) {
   syntax_node* init = n->declaration.init;
   if (!s || !init || init->kind != TK_ASSIGN) return n;
   meta_expression(init->assign.value);
-  if (s->kind == SK_CONSTANT && !entry_of(s)) {
+  if (s->kind == SK_CONSTANT && !entry_of(s).value) {
     if (syntax_node* value = static_value(init->assign.value)) {
       if (plain_bits_only(value)) {
         if (!value->bits && !value->constant.type) value->constant.type = s->object.type;
@@ -916,8 +916,8 @@ void merge_value(const syntax_node* target, syntax_node* value) {
     node_release(value);
     return;
   }
-  const value_entry* e = entry_of(object);
-  if (!e && !object->object.init) {
+  value_entry e = entry_of(object);
+  if (!e.value && !object->object.init) {
     set_value(object, value, st().level);
     return;
   }
@@ -940,7 +940,7 @@ void merge_value(const syntax_node* target, syntax_node* value) {
     lo = std::min(l->constant.value, r->constant.value) - low;
     hi = std::max(l->constant.value, r->constant.value) - low;
   }
-  syntax_node* whole = bitblast(node_dup(e ? e->value : object->object.init));
+  syntax_node* whole = bitblast(node_dup(e.value ? e.value : object->object.init));
   syntax_node* bits = bitblast(value);
   std::vector<syntax_node*> old, fresh;
   for (syntax_node* b = whole; b;) {
@@ -1005,8 +1005,7 @@ void meta_set_sequential(bool sequential) { st().sequential = sequential; }
 void meta_set_value(vhdl_symbol* object, syntax_node* value) { set_value(object, value, 0); }
 
 const syntax_node* meta_value(const vhdl_symbol* object) {
-  const value_entry* e = entry_of(object);
-  return e ? e->value : nullptr;
+  return entry_of(object).value;
 }
 
 void meta_forget_value(const vhdl_symbol* object) { forget(object); }
@@ -1015,25 +1014,12 @@ void meta_set_model_scope(scope_table* scope) { st().model_scope = scope; }
 
 void meta_reset() {
   meta_state& m = st();
-  if (m.values) {
-    hash_table_foreach(
-        m.values,
-        [](void*, void* value, void*) {
-          value_entry* e = static_cast<value_entry*>(value);
-          node_release(e->value);
-          mem_release(e);
-          return 0;
-        },
-        nullptr);
-    hash_table_free(m.values);
-  }
-  m.values = nullptr;
+  m.levels.clear();
   m.raised.clear();
   m.loops.clear();
   m.level = 0;
   m.pending = {};
   m.label_counter = 0;
   m.model_scope = nullptr;
-  m.own_scope = nullptr;  // registered: freed with the front end's tables
   m.sequential = false;
 }

@@ -155,6 +155,7 @@ void vhdl_state_release() {
   node_dispose(g_state.design_units);
   enum_encoding_table_free();
   if (g_state.constant_types) hash_table_free(g_state.constant_types);
+  if (g_state.current_values) hash_table_free(g_state.current_values);
   for (visible_cell* cell = g_state.library_visible; cell;) {
     visible_cell* next = cell->next;
     mem_release(cell);
