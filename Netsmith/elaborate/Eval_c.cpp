@@ -518,7 +518,10 @@ syntax_node* bitblast(syntax_node* value) {
 syntax_node* bitpack(syntax_node* value) {
   bool all_constant = false;
   chain_bits(value, &all_constant, 0, nullptr, nullptr);
-  if (!value || !value->bits || !all_constant) return value;
+  if (!value || !all_constant || chain_bits(value, nullptr, 0, nullptr, nullptr) == 0) return value;
+  syntax_node* next = value->next;
+  value->next = nullptr;
+  vhdl_symbol* type = value->constant.type;
   bit_vector bits = blast(value);
   bit_vector words;
   for (std::size_t i = 0; i < bits.size(); i += 32) {
@@ -531,6 +534,8 @@ syntax_node* bitpack(syntax_node* value) {
     words.push_back(word);
   }
   dispose_all(bits);
+  words.front()->constant.type = type;
+  words.front()->next = next;
   return to_chain(words);
 }
 
@@ -709,31 +714,24 @@ syntax_node* match_width(const syntax_node* formal, syntax_node* actual) {
   return to_chain(v);
 }
 
-char* constant_to_string(const syntax_node* value) {
+std::string constant_to_string(const syntax_node* value) {
+  const syntax_node* first = value;
+  while (first && first->kind != NK_CONSTANT) first = first->next;
   std::string text;
   uint32_t pending = 0;
   int32_t have = 0;
-  bool any = false;
-  for (const syntax_node* e = value; e; e = e->bits) {
-    if (e->kind != NK_CONSTANT) continue;
-    any = true;
+  for (const syntax_node* e = first; e && e->kind == NK_CONSTANT; e = e->bits) {
     int32_t n = constant_bits(e);
-    uint64_t word = uint32_t(e->constant.value) & uint32_t(bit_mask(n - 1));
     for (int32_t i = 0; i < n; ++i) {
-      pending |= uint32_t((word >> i) & 1) << have;
-      if (++have == 8) {
-        char c = char(pending);
-        text += c == 10 ? char(13) : c;
-        pending = 0;
-        have = 0;
-      }
+      pending |= ((uint32_t(e->constant.value) >> i) & 1) << have;
+      if (++have < 8) continue;
+      text += char(pending == 10 ? 13 : pending);
+      pending = 0;
+      have = 0;
     }
   }
-  if (any && have > 0) text += char(pending);
-  std::reverse(text.begin(), text.end());
-  char* out = static_cast<char*>(mem_alloc_array(text.size() + 1, 1));
-  std::memcpy(out, text.data(), text.size());
-  return out;
+  if (have > 0) text += char(pending);
+  return std::string(text.rbegin(), text.rend());
 }
 
 // ---- eval ----------------------------------------------------------------------

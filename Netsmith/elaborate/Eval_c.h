@@ -12,6 +12,7 @@
 // NAND, NOR, XOR, XNOR, NOT, ANDR and ORR (whose operands chain through
 // the bit list of their first operand), TRISTATE and combinational values.
 #include <cstdint>
+#include <string>
 
 #include "vhdl/Clause_c.h"
 #include "vhdl/Schema_c.h"
@@ -66,9 +67,9 @@ syntax_node* reverse_groups(syntax_node* value, int32_t n);
 // The actual padded with 0 bits or cut to the formal's length (the formal
 // stays the caller's).
 syntax_node* match_width(const syntax_node* formal, syntax_node* actual);
-// The text of a chain of 8-bit characters (low character last); "" when
-// the list holds no constant. mem_release it.
-char* constant_to_string(const syntax_node* value);
+// The text of the first constant chain of a list, read 8 bits at a time
+// from the low end (the low character is the last); "" without one.
+std::string constant_to_string(const syntax_node* value);
 
 bool is_simple_constant(const syntax_node* node);
 // A one-word constant; a special code is allowed.

@@ -531,9 +531,7 @@ void report_assertion(const syntax_node* n) {
   if (n->assertion.report) {
     syntax_node* report = static_value(n->assertion.report);
     if (report) {
-      char* t = constant_to_string(report);
-      text = t;
-      mem_release(t);
+      text = constant_to_string(report);
       node_dispose(report);
     }
   }
