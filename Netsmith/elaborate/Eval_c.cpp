@@ -734,6 +734,13 @@ std::string constant_to_string(const syntax_node* value) {
   return std::string(text.rbegin(), text.rend());
 }
 
+bool reads_objects(const syntax_node* value) {
+  return node_any(value, [](const syntax_node* e) {
+    const vhdl_symbol* s = e->kind == NK_STATE ? e->name.symbol : nullptr;
+    return s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_SIGNAL_PARAMETER);
+  });
+}
+
 // ---- eval ----------------------------------------------------------------------
 
 namespace {
@@ -773,13 +780,6 @@ bool stays(vhdl_kind k) {
 // Arithmetic and comparisons on signals and variables have become operator
 // instances before eval; anything else that does not fold (names analysis
 // could not resolve, calls not yet expanded) stays for its caller to refuse.
-bool reads_objects(const syntax_node* n) {
-  return node_any(n, [](const syntax_node* e) {
-    const vhdl_symbol* s = e->kind == NK_STATE ? e->name.symbol : nullptr;
-    return s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_SIGNAL_PARAMETER);
-  });
-}
-
 [[noreturn]] void complex_operation(syntax_node* n, const char* text) { msg_internal_error(text, n); }
 
 struct evaluator {
@@ -818,48 +818,19 @@ struct evaluator {
   // Evaluates one node (detached from its list) without recursion into
   // its operands; the result may be a chain.
   static syntax_node* walk(syntax_node* root) {
-    struct frame {
-      syntax_node** slot;
-      bool expanded;
-    };
-    syntax_node* holder = root;
-    std::vector<frame> stack{{&holder, false}};
-    std::vector<syntax_node**> slots;
     try {
-      while (!stack.empty()) {
-        frame& f = stack.back();
-        syntax_node* n = *f.slot;
-        if (!n) {
-          stack.pop_back();
-          continue;
-        }
-        if (!f.expanded) {
-          f.expanded = true;
-          slots.clear();
-          child_slots(n, slots);
-          for (auto i = slots.rbegin(); i != slots.rend(); ++i) stack.push_back({*i, false});
-          continue;
-        }
-        syntax_node** slot = f.slot;
-        stack.pop_back();
-        syntax_node* next = n->next;
-        n->next = nullptr;
-        syntax_node* r = nullptr;
-        try {
-          r = finish(n);
-        } catch (...) {
-          n->next = next;
-          throw;
-        }
-        if (!r) msg_internal_error("eval result is NULL", nullptr);
-        r->next = next;
-        *slot = r;
-      }
+      rewrite_bottom_up(
+          root, child_slots, [](syntax_node**) { return false; },
+          [](syntax_node* n) {
+            syntax_node* r = finish(n);
+            if (!r) msg_internal_error("eval result is NULL", nullptr);
+            return r;
+          });
     } catch (...) {
-      node_release(holder);
+      node_release(root);
       throw;
     }
-    return holder;
+    return root;
   }
 
   // The node's own bit list (evaluated) goes behind the result; plain
@@ -1286,7 +1257,7 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   report_literal_limits(tree);
   // The stages work on a copy, so the caller's tree is whole if a report
   // ends the run; in place, it is freed once the value stands.
-  meta_scope pass;
+  meta_scope pass(mode == 3);
   syntax_node* work = node_dup(tree);
   // Inline expansion and the operator packages join here.
   work = meta(work);

@@ -13,6 +13,7 @@
 // the bit list of their first operand), TRISTATE and combinational values.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vhdl/Clause_c.h"
 #include "vhdl/Schema_c.h"
@@ -71,6 +72,9 @@ syntax_node* match_width(const syntax_node* formal, syntax_node* actual);
 // from the low end (the low character is the last); "" without one.
 std::string constant_to_string(const syntax_node* value);
 
+// The value names a signal or a variable: no static value stands for it.
+bool reads_objects(const syntax_node* value);
+
 bool is_simple_constant(const syntax_node* node);
 // A one-word constant; a special code is allowed.
 bool is_single_constant(const syntax_node* node);
@@ -83,3 +87,47 @@ int64_t int_power(int32_t base, int32_t exponent);
 // Marks a comparison as a match and an index record's index values as
 // one-hot codes.
 constexpr int32_t MATCH_FLAG = 1004;
+
+// Rewrites the tree in root bottom-up without recursion. slots(n, out)
+// names the operand slots of n; enter(slot) may replace the node in it
+// before its operands are walked (true: the replacement is walked in its
+// turn); finish(n) gives the replacement of n, detached from its list. If
+// a report ends the run, the tree stays whole in root for its owner.
+template <class Slots, class Enter, class Finish>
+void rewrite_bottom_up(syntax_node*& root, Slots slots, Enter enter, Finish finish) {
+  struct frame {
+    syntax_node** slot;
+    bool expanded;
+  };
+  std::vector<frame> stack{{&root, false}};
+  std::vector<syntax_node**> operands;
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    syntax_node* n = *f.slot;
+    if (!n) {
+      stack.pop_back();
+      continue;
+    }
+    if (!f.expanded) {
+      if (enter(f.slot)) continue;
+      f.expanded = true;
+      operands.clear();
+      slots(*f.slot, operands);
+      for (auto i = operands.rbegin(); i != operands.rend(); ++i) stack.push_back({*i, false});
+      continue;
+    }
+    syntax_node** slot = f.slot;
+    stack.pop_back();
+    syntax_node* next = n->next;
+    n->next = nullptr;
+    syntax_node* r = nullptr;
+    try {
+      r = finish(n);
+    } catch (...) {
+      n->next = next;
+      throw;
+    }
+    r->next = next;
+    *slot = r;
+  }
+}

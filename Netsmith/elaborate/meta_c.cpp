@@ -255,6 +255,9 @@ syntax_node* finish_expression(syntax_node* n) {
   vhdl_kind k = n->kind;
   if (k == NK_ATTRIBUTE) return foldable_attribute(n) ? fold_attribute(n) : n;
   if (k == NK_SELECTED_NAME) return record_slice(n);
+  if ((k == NK_ARRAY_INDEX || k == NK_1045) && n->index.right && !is_simple_constant(n->index.right) &&
+      (reads_objects(n->index.left) || reads_objects(n->index.right)))
+    msg_warning(0, 509, n);
   if ((is_ordering(k) || is_shift_kind(k)) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right)))
     msg_warning_s(0, 532, is_ordering(k) ? "n ordering" : " shift or rotate", n);
   if ((k == TK_EQ || k == TK_NE) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right))) {
@@ -308,55 +311,28 @@ void expression_slots(syntax_node* n, std::vector<syntax_node**>& out) {
 // Rewrites an expression (in its slot) without recursion; lists through
 // next (aggregate elements, arguments) are walked element by element.
 void meta_expression(syntax_node*& root) {
-  struct frame {
-    syntax_node** slot;
-    bool expanded;
-  };
   int32_t budget = kSubstitutionBudget;
-  std::vector<frame> stack{{&root, false}};
-  std::vector<syntax_node**> slots;
-  while (!stack.empty()) {
-    frame& f = stack.back();
-    syntax_node* n = *f.slot;
-    if (!n) {
-      stack.pop_back();
-      continue;
+  auto enter = [&budget](syntax_node** slot) {
+    syntax_node* n = *slot;
+    if (n->kind != NK_STATE) return false;
+    if (budget <= 0) msg_error(0, 450, n);
+    syntax_node* value = value_of(n);
+    if (!value) {
+      *slot = name_with_range(n);
+      return false;
     }
-    if (!f.expanded) {
-      if (n->kind == NK_STATE) {
-        if (budget <= 0) msg_error(0, 450, n);
-        if (syntax_node* value = value_of(n)) {
-          --budget;
-          value->next = n->next;
-          n->next = nullptr;
-          node_dispose(n);
-          *f.slot = value;
-          continue;  // the value is walked in its turn
-        }
-        *f.slot = name_with_range(n);
-        n = *f.slot;
-      }
-      f.expanded = true;
-      slots.clear();
-      if (n->next) slots.push_back(&n->next);
-      expression_slots(n, slots);
-      for (auto i = slots.rbegin(); i != slots.rend(); ++i) stack.push_back({*i, false});
-      continue;
-    }
-    syntax_node** slot = f.slot;
-    stack.pop_back();
-    syntax_node* next = n->next;
+    --budget;
+    value->next = n->next;
     n->next = nullptr;
-    syntax_node* r = n;
-    try {
-      r = finish_expression(n);
-    } catch (...) {
-      n->next = next;
-      throw;
-    }
-    r->next = next;
-    *slot = r;
-  }
+    node_dispose(n);
+    *slot = value;
+    return true;  // the value is walked in its turn
+  };
+  auto slots = [](syntax_node* n, std::vector<syntax_node**>& out) {
+    if (n->next) out.push_back(&n->next);
+    expression_slots(n, out);
+  };
+  rewrite_bottom_up(root, slots, enter, finish_expression);
 }
 
 syntax_node* static_value(const syntax_node* expression) {
@@ -990,15 +966,26 @@ const source_position* meta_pending_exit() {
   return p.set ? &p.at : nullptr;
 }
 
-meta_scope::meta_scope() : saved_(new pending_exit(st().pending)) { st().pending.set = false; }
+namespace {
+struct saved_pass {
+  pending_exit pending;
+  bool sequential;
+};
+}  // namespace
+
+meta_scope::meta_scope(bool sequential) : saved_(new saved_pass{st().pending, st().sequential}) {
+  st().pending.set = false;
+  st().sequential = sequential;
+}
 
 meta_scope::~meta_scope() {
-  st().pending = *static_cast<pending_exit*>(saved_);
-  delete static_cast<pending_exit*>(saved_);
+  auto* saved = static_cast<saved_pass*>(saved_);
+  st().pending = saved->pending;
+  st().sequential = saved->sequential;
+  delete saved;
 }
 
 int32_t& meta_current_level() { return st().level; }
-void meta_set_sequential(bool sequential) { st().sequential = sequential; }
 
 void meta_set_value(vhdl_symbol* object, syntax_node* value) { set_value(object, value, 0); }
 

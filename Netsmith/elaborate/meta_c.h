@@ -25,10 +25,11 @@ syntax_node* make_empty_label(syntax_node* statements);
 
 // The exit or next statement that ended the current iteration, or nil.
 const source_position* meta_pending_exit();
-// Keeps the pending exit of an outer evaluation while an inner one runs.
+// Keeps the pending exit of an outer evaluation while an inner one runs;
+// sequential: the list is a process's statements.
 class meta_scope {
  public:
-  meta_scope();
+  explicit meta_scope(bool sequential);
   ~meta_scope();
   meta_scope(const meta_scope&) = delete;
   meta_scope& operator=(const meta_scope&) = delete;
@@ -39,8 +40,6 @@ class meta_scope {
 
 // Dynamic depth: how many non-static conditions the walk is under.
 int32_t& meta_current_level();
-// Sequential code: a type declaration there is refused.
-void meta_set_sequential(bool sequential);
 
 // Current values of objects, kept beside the symbols so that a variable's
 // initial value stays as declared. The value is consumed.
