@@ -464,12 +464,38 @@ void assign_variable(const syntax_node* n, vhdl_symbol* object) {
   merge_value(target, value);
 }
 
+// The bits a value holds when that is known before eval, else -1.
+int32_t known_width(const syntax_node* v) {
+  if (!v || v->bits) return -1;
+  if (v->kind == NK_CONSTANT) return v->constant.high_bit < 0 ? 32 : v->constant.high_bit + 1;
+  if (v->kind == NK_STATE && v->name.low_bit >= 0) return v->name.high_bit - v->name.low_bit + 1;
+  return -1;
+}
+
+// A whole numeric target wider than its value: the value is resized, with
+// its sign when its type has negative values (eval pads with 0 bits).
+void widen_numeric_value(syntax_node* n, const vhdl_symbol* object) {
+  const syntax_node* target = n->assign.target;
+  const vhdl_symbol* type = object->object.type;
+  if (target->kind != NK_STATE || !type || !(type_is_integer(type) || type_is_physical(type))) return;
+  int32_t target_width = target->name.high_bit - target->name.low_bit + 1;
+  int32_t width = known_width(n->assign.value);
+  const syntax_node* v = n->assign.value;
+  const vhdl_symbol* value_type = v->kind == NK_STATE ? v->name.symbol->object.type : v->constant.type;
+  if (width < 0 || width >= target_width || !value_type || !width_twos_comp(value_type)) return;
+  syntax_node* resize = node_new_at(NK_SXT, n);
+  resize->op.left = n->assign.value;
+  resize->op.right = int_constant(target_width, n);
+  n->assign.value = resize;
+}
+
 syntax_node* meta_assignment(syntax_node* n) {
   meta_expression(n->assign.value);
   meta_target(n->assign.target);
   vhdl_symbol* object = target_object(n->assign.target);
   if (!object) return n;
   if (object->kind == SK_CONSTANT || object->kind == SK_GENERIC) return assign_constant(n, object);
+  widen_numeric_value(n, object);
   vhdl_symbol* type = object->object.type;
   const syntax_node* v = n->assign.value;
   if (type && type_is_enum(type) && n->assign.target->kind == NK_STATE && is_simple_constant(v) &&

@@ -253,6 +253,30 @@ TEST_F(Meta, DynamicBoundsGuardTheBody) {
   node_dispose(tree);
 }
 
+TEST_F(Meta, SignedValuesWidenWithTheirSign) {
+  vhdl_symbol* narrow = scalar(user_, "narrow", TC_INTEGER, -8, 7, integer_);
+  vhdl_symbol* wide = scalar(user_, "wide", TC_INTEGER, -128, 127, integer_);
+  vhdl_symbol* unsigned_narrow = scalar(user_, "nibble", TC_INTEGER, 0, 15, integer_);
+  vhdl_symbol* s = sized("s", SK_SIGNAL, narrow);
+  vhdl_symbol* u = sized("u", SK_SIGNAL, unsigned_narrow);
+  vhdl_symbol* y = sized("y", SK_SIGNAL, wide);
+  syntax_node* tree = list({assign(name(y), name(s)), assign(name(y), name(u))});
+  syntax_node* result = main_eval(tree, 3);
+  std::vector<std::vector<std::string>> values;
+  statements(result, [&](const syntax_node* a) {
+    std::vector<std::string> bits;
+    for (const syntax_node* e = a->assign.value; e; e = e->bits)
+      bits.push_back(e->kind == NK_STATE ? std::string(e->name.symbol->name) + std::to_string(e->name.low_bit)
+                                         : std::to_string(e->constant.value));
+    values.push_back(bits);
+  });
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], (std::vector<std::string>{"s0", "s1", "s2", "s3", "s3", "s3", "s3", "s3"}));
+  EXPECT_EQ(values[1], (std::vector<std::string>{"u0", "u1", "u2", "u3", "0", "0", "0", "0"}));
+  node_dispose(result);
+  node_dispose(tree);
+}
+
 TEST_F(Meta, GuardsWithStaticConditionsBecomeTheirBranch) {
   vhdl_symbol* y = sized("y", SK_SIGNAL, small());
   for (int32_t bit : {0, 1}) {
