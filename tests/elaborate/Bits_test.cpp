@@ -45,7 +45,10 @@ model_result model(vhdl_kind op, int64_t a, int64_t b) {
     }
     case TK_POWER: {
       int64_t r = 1;
-      for (int64_t i = 0; i < b; ++i) r *= a;
+      for (int64_t i = 0; i < b; ++i) {
+        r *= a;
+        if (r > kLimit || r < -kLimit) return clamp(a < 0 && b % 2 ? -2 * kLimit : 2 * kLimit);
+      }
       return clamp(r);
     }
     case TK_LT: return {a < b, 0};
