@@ -585,8 +585,11 @@ syntax_node* invert_bit(syntax_node* bit) {
     case NK_OR:
       if (bit->op.left->kind == NK_NOT && bit->op.right->kind == NK_NOT) {
         vhdl_kind other = bit->kind == NK_AND ? NK_OR : NK_AND;
+        syntax_node* r = node_new_at(other, bit);
         bit_vector v = take_operands(bit);
-        return binary_bit(other, invert_bit(v[0]), invert_bit(v[1]), v[0]);
+        r->op.left = invert_bit(v[0]);
+        r->op.right = invert_bit(v[1]);
+        return r;
       }
       break;
     case NK_ANDR:
@@ -595,11 +598,10 @@ syntax_node* invert_bit(syntax_node* bit) {
       for (const syntax_node* e = bit->unary.operand; e; e = e->bits) all_not = all_not && e->kind == NK_NOT;
       if (!all_not) break;
       vhdl_kind other = bit->kind == NK_ANDR ? NK_ORR : NK_ANDR;
-      source_position at = *bit;
+      syntax_node* r = node_new_at(other, bit);
       bit_vector v = take_operands(bit);
       for (syntax_node*& e : v) e = invert_bit(e);
-      syntax_node* r = reduction(other, v, nullptr);
-      static_cast<source_position&>(*r) = at;
+      r->unary.operand = to_chain(v);
       return r;
     }
     default: break;
@@ -617,7 +619,6 @@ syntax_node* invert_value(syntax_node* value) {
 
 syntax_node* logic_bitwise(syntax_node* node, syntax_node* left, syntax_node* right) {
   vhdl_kind kind = node->kind;
-  source_position at = *node;
   syntax_node* position = node_new_at(NK_CONSTANT, node);
   node_dispose(node);
   bit_vector a = blast(left), b = blast(right);
@@ -634,7 +635,6 @@ syntax_node* logic_bitwise(syntax_node* node, syntax_node* left, syntax_node* ri
     for (std::size_t i = 0; i < n; ++i) r[i] = combine(kind, a[i], b[i], position);
     result = to_chain(r);
   }
-  (void)at;
   node_dispose(position);
   return result;
 }
