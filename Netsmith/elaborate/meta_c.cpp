@@ -43,8 +43,8 @@ struct meta_state {
 };
 
 meta_state& st() {
-  static meta_state* s = new meta_state{};
-  return *s;
+  static meta_state s{};
+  return s;
 }
 
 scope_table* model_scope() {
