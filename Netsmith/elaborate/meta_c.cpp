@@ -42,9 +42,13 @@ struct meta_state {
   std::vector<vhdl_symbol*> loops;
 };
 
+// Made on first use and freed by meta_reset, which the front end's release
+// calls also when the library unloads.
+meta_state* g_meta = nullptr;
+
 meta_state& st() {
-  static meta_state s{};
-  return s;
+  if (!g_meta) g_meta = new meta_state{};
+  return *g_meta;
 }
 
 scope_table* model_scope() {
@@ -592,8 +596,7 @@ syntax_node* meta_leave(syntax_node* n) {
     node_dispose(n);
     return nullptr;
   }
-  ++m.level;  // lowered where the loop's unrolling ends
-  m.pending.set = m.pending.set;  // the rest runs only when the exit is not taken
+  ++m.level;  // the rest runs only when the exit is not taken; lowered where the loop ends
   return n;
 }
 
@@ -1024,13 +1027,6 @@ void meta_forget_value(const vhdl_symbol* object) { forget(object); }
 void meta_set_model_scope(scope_table* scope) { st().model_scope = scope; }
 
 void meta_reset() {
-  meta_state& m = st();
-  m.levels.clear();
-  m.raised.clear();
-  m.loops.clear();
-  m.level = 0;
-  m.pending = {};
-  m.label_counter = 0;
-  m.model_scope = nullptr;
-  m.sequential = false;
+  delete g_meta;
+  g_meta = nullptr;
 }
