@@ -7,6 +7,8 @@
 #include <cstdio>
 
 struct hash_table;
+struct virtual_file_type;
+struct DesignAttribute;
 class Ph_network_t;
 
 // One file of a library alias (-l).
@@ -131,12 +133,12 @@ class TEnvironment {
   int32_t line_ended;
   std::FILE* second_file;
   std::FILE* log_file;
-  void* design_attributes;
+  DesignAttribute* design_attributes;
   int32_t optimising;
   char* design_root;
-  char* opt_text;
+  virtual_file_type* opt_text;  // the text being read into a network
   int32_t progress_share;
-  char* opt_result;
+  virtual_file_type* opt_result;  // the text the last script wrote
   std::FILE* output_file;
   char* output_file_name;
   char blanks[1024];

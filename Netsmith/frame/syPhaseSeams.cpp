@@ -34,15 +34,10 @@ void TElaborator::Elaborate() {
   free_design_library();
   if (run_environment) run_environment->design_units = nullptr;  // freed with the design library
 }
-TBlifNetlist* TElaborator::GetNetlist() { return new TBlifNetlist(0, nullptr, nullptr, nullptr); }
-
-TOptimizer::TOptimizer(TBlifNetlist*) {
-  if (run_environment) run_environment->optimising = 1;
+TBlifNetlist* TElaborator::GetNetlist() {
+  TElaboratorEnvironment* ee = elaborator_environment;
+  return new TBlifNetlist(ee->total_size, ee->models, ee->second_models, ee->model_names);
 }
-void TOptimizer::Optimize() {}
-
-TMapper::TMapper(int) {}
-void TMapper::Run() {}
 
 void regs_set_options(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void set_mux_inference(int32_t) {}

@@ -7,7 +7,9 @@
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "frame/syEnvironment.h"
+#include "frame/syMapper.h"
 #include "frame/syMessagePump.h"
+#include "frame/syOptimizer.h"
 #include "frame/syPhaseEnvironments.h"
 #include "frame/syPhaseSeams.h"
 #include "frame/syTermination.h"
@@ -31,10 +33,9 @@ PhaseStandIn g_stand_ins[4] = {};
 // The objects of the last run serve no later run: they go when the next run
 // starts, or when the library is unloaded.
 void release_last_run() {
-  if (run_environment) {
-    close_run_files();
-    free_environment(run_environment);
-  }
+  close_run_files();
+  release_phase_models();
+  free_environment(run_environment);
   run_environment = nullptr;
   delete parser_environment;
   parser_environment = nullptr;
@@ -134,7 +135,10 @@ void TSynthesizer::Phases(int argc, char** argv) {
     design_name_ = env->design_root ? env->design_root : "";
     netlist.reset(elaborator.GetNetlist());
   } else {
+    // A stand-in leaves its models in the phase environment.
     design_name_ = env->design_root ? env->design_root : "";
+    TElaboratorEnvironment* ee = elaborator_environment;
+    netlist.reset(new TBlifNetlist(ee->total_size, ee->models, ee->second_models, ee->model_names));
   }
 
   optimizer_environment = new TOptimizerEnvironment;
