@@ -189,33 +189,22 @@ const TOptimizer* active_optimizer = nullptr;
 
 TEnvironment& env() { return *run_environment; }
 
-// A text that is freed unless it is taken.
-struct owned_text {
-  explicit owned_text(virtual_file_type* file) : file(file) {}
-  ~owned_text() { vfile_free(file); }
-  owned_text(const owned_text&) = delete;
-  owned_text& operator=(const owned_text&) = delete;
-  virtual_file_type* take() {
-    virtual_file_type* taken = file;
-    file = nullptr;
+// A text or design that is freed unless it is taken.
+template <class T, void (*Free)(T*)>
+struct owned {
+  explicit owned(T* object) : object(object) {}
+  ~owned() { Free(object); }
+  owned(const owned&) = delete;
+  owned& operator=(const owned&) = delete;
+  T* take() {
+    T* taken = object;
+    object = nullptr;
     return taken;
   }
-  virtual_file_type* file;
+  T* object;
 };
-
-// A design that is freed unless it is taken.
-struct owned_design {
-  explicit owned_design(Ph_network_t* design) : design(design) {}
-  ~owned_design() { ph_network_free(design); }
-  owned_design(const owned_design&) = delete;
-  owned_design& operator=(const owned_design&) = delete;
-  Ph_network_t* take() {
-    Ph_network_t* taken = design;
-    design = nullptr;
-    return taken;
-  }
-  Ph_network_t* design;
-};
+using owned_text = owned<virtual_file_type, vfile_free>;
+using owned_design = owned<Ph_network_t, ph_network_free>;
 
 // The text (taken) as the current optimisation text into a design; a read
 // that fails ends the run at the position.
@@ -252,9 +241,9 @@ virtual_file_type* write_text(Ph_network_t* design, bool header) {
   owned_design owned(design);
   owned_text text(vfile_create());
   if (header)
-    blif_write_model(text.file, design);
+    blif_write_model(text.object, design);
   else
-    blif_write_model_body(text.file, design, 0);
+    blif_write_model_body(text.object, design, 0);
   return text.take();
 }
 
@@ -416,21 +405,21 @@ void elab_optimize_models() {
 virtual_file_type* optimize_model(virtual_file_type* body, const source_position* position, int32_t size,
                                   const char* name) {
   owned_text text(body ? body : vfile_create());
-  append_line(text.file, ".end");
+  append_line(text.object, ".end");
   int32_t share = 0;
   if (name) {
     print_padded(std::string("optimize \"") + name + "\"....", 24);
     for (const elab_model* shared = optimizer_environment ? optimizer_environment->models : nullptr; shared;
          shared = shared->next) {
-      text.file = vfile_concat(text.file, vfile_dup(shared->body));
-      append_line(text.file, ".end");
+      text.object = vfile_concat(text.object, vfile_dup(shared->body));
+      append_line(text.object, ".end");
     }
     share = optimizer_share(size, total_model_size(), 78);
   } else {
     msg_print("optimize....                          ");
   }
   sweep_report_start();
-  if (vfile_has_dc(text.file)) text.file = split_optimize_blocks(text.take(), share);
+  if (vfile_has_dc(text.object)) text.object = split_optimize_blocks(text.take(), share);
   virtual_file_type* result = optimize_design_unit(position, share, text.take());
   msg_end_phase();
   char* report = sweep_report_take();
@@ -461,24 +450,24 @@ virtual_file_type* optimize_design_unit(const source_position* position, int32_t
 
 virtual_file_type* split_optimize_blocks(virtual_file_type* text, int32_t& share) {
   owned_text input(text), output(vfile_create()), block(nullptr);
-  input.file->read_pos = nullptr;
-  input.file->read_block = nullptr;
+  input.object->read_pos = nullptr;
+  input.object->read_block = nullptr;
   std::string line;
-  while (vfile_get_line(input.file, line) == 0) {
+  while (vfile_get_line(input.object, line) == 0) {
     if (line.compare(0, 3, ".op") == 0) {
-      if (!block.file) {
-        block.file = vfile_create();
+      if (!block.object) {
+        block.object = vfile_create();
         continue;
       }
-      int32_t c = optimizer_share(vfile_term_count(block.file), total_model_size(), 40);
+      int32_t c = optimizer_share(vfile_term_count(block.object), total_model_size(), 40);
       share -= c;
-      output.file = vfile_concat(output.file, hblif_simplify_local(c, block.take()));
+      output.object = vfile_concat(output.object, hblif_simplify_local(c, block.take()));
       continue;
     }
-    vfile_append(block.file ? block.file : output.file, line.c_str(), 1);
+    vfile_append(block.object ? block.object : output.object, line.c_str(), 1);
   }
   // A block left open keeps its lines.
-  if (block.file) output.file = vfile_concat(output.file, block.take());
+  if (block.object) output.object = vfile_concat(output.object, block.take());
   return output.take();
 }
 
@@ -498,9 +487,9 @@ char* optimise_process_text(const source_position* position, bool wrap) {
   env().opt_result = nullptr;
   owned_text kept(wrap && text ? vfile_dup(text) : nullptr);
   owned_design design(read_text(text, 0, "process read", position));
-  run_command(design.design, "sweep");
-  if (env().optimise_level > 0) run_command(design.design, "eliminate -1");
-  const char* structure = inferred_structure_report(design.design);
+  run_command(design.object, "sweep");
+  if (env().optimise_level > 0) run_command(design.object, "eliminate -1");
+  const char* structure = inferred_structure_report(design.object);
   char* report = *structure ? save_string(vformat("     Inferred structure :\n%s", structure).c_str()) : nullptr;
   if (wrap) {
     virtual_file_type* wrapped = vfile_create();
@@ -526,14 +515,14 @@ void lut_map(Ph_network_t* design, int32_t style) { run_script(design, lut_map_s
 
 virtual_file_type* alu_lut_map(virtual_file_type* text) {
   owned_design design(read_text(text, 0, "alu op lut map", nullptr));
-  run_command(design.design, "sweep");
-  lut_map(design.design, env().lut_style_copy);
+  run_command(design.object, "sweep");
+  lut_map(design.object, env().lut_style_copy);
   return write_text(design.take(), true);
 }
 
 virtual_file_type* alu_rom_map(virtual_file_type* text) {
   owned_design design(read_text(text, 0, "alu op rom map", nullptr));
-  network_simplify_repeat(design.design->top->GetNetwork());
+  network_simplify_repeat(design.object->top->GetNetwork());
   return write_text(design.take(), true);
 }
 
@@ -545,7 +534,7 @@ virtual_file_type* rom_map(const char* name) {
   *slot = nullptr;  // the read takes the text
   env().progress_share = optimizer_share(vfile_term_count(text), total_model_size(), 78);
   owned_design design(read_text(text, 0, "alu op rom map", nullptr));
-  run_script(design.design, rom_map_script(env().lut_style_copy), 0, {});
+  run_script(design.object, rom_map_script(env().lut_style_copy), 0, {});
   return write_text(design.take(), true);
 }
 
