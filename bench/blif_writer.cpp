@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/blif_file_form.h"
 #include "frame/MemManage.h"
 #include "frame/VirtualFile.h"
 #include "netlist/WR_blif_c.h"
@@ -91,16 +92,7 @@ std::size_t write_file_form(network_record* network, std::FILE* out) {
   return std::size_t(std::ftell(out));
 }
 
-std::size_t file_form_bytes(network_record* network) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = open_memstream(&data, &size);
-  text_set_wrapping("\\\n", 78);
-  blif_write_network(memory, network, 0, nullptr, 0);
-  std::fclose(memory);
-  std::free(data);
-  return size;
-}
+std::size_t file_form_bytes(network_record* network) { return blif_file_form(network).size(); }
 
 void BM_BlifFileForm(benchmark::State& state) {
   network_record* network = network_of(int(state.range(0)));

@@ -1,6 +1,7 @@
 // The BLIF reader: a generated file of 10^5 nodes and of twice as many
 // (goal: 50 MB/s or more, doubling the file costs at most 2.3x), the same
-// text from the in-memory form, and the largest public bench files.
+// text from the in-memory form, a 10^5-deep chain of nested models, and the
+// largest public bench files.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -131,6 +132,26 @@ void BM_ReadGeneratedInMemory(benchmark::State& state) {
                                               benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadGeneratedInMemory)->Unit(benchmark::kMillisecond);
+
+// A chain of nested models, each holding one instance of the next: the
+// hierarchy must resolve in time linear in the depth (10^5 levels once took
+// 80 s, one pass over every model per level).
+std::string chain_text(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i)
+    text += ".model m" + std::to_string(i) + "\n.inputs a\n.outputs y\n.subckt m" + std::to_string(i + 1) +
+            " a=a y=y\n.end\n";
+  return text + ".model m" + std::to_string(depth) + "\n.inputs a\n.outputs y\n.names a y\n0 1\n.end\n";
+}
+
+void BM_ReadSubcktChain(benchmark::State& state) {
+  int depth = int(state.range(0));
+  std::string path = temp_file(chain_text(depth), "h46_read_chain.blif");
+  for (auto _ : state) read_once(path, &state);
+  state.counters["levels/s"] = benchmark::Counter(double(depth) * double(state.iterations()), benchmark::Counter::kIsRate);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadSubcktChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadBenchFile(benchmark::State& state, const char* name) {
   std::string path = std::string(BENCH_CIRCUITS_DIR) + "/" + name;

@@ -18,19 +18,12 @@ unsigned char fold(char c) {
   return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
-bool is_token_delimiter(char c) {
-  switch (c) {
-    case '\0': case '\t': case '\n': case '\r': case ' ': case '\'': case '(': case ')': case ',':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::string_view kTokenDelimiters("\0\t\n\r '(),", 9);
 
 // Index of the first character after the delimiters at from, stopping at a
 // quote (which opens the next token).
-size_t skip_delimiters(const std::string& line, size_t from) {
-  while (from < line.size() && line[from] != '\'' && is_token_delimiter(line[from])) ++from;
+size_t skip_delimiters(const std::string& line, size_t from, std::string_view delimiters) {
+  while (from < line.size() && line[from] != '\'' && delimiters.find(line[from]) != std::string_view::npos) ++from;
   return from;
 }
 
@@ -125,9 +118,9 @@ std::string PadLeftWith(std::string_view s, char ch, std::int32_t width) {
 
 std::string PadLeft(std::string_view s, std::int32_t width) { return PadLeftWith(s, ' ', width); }
 
-void ExtractToken(std::string& line, std::string& token) {
+void ExtractTokenWith(std::string& line, std::string& token, std::string_view delimiters) {
   token.clear();
-  size_t at = skip_delimiters(line, 0);
+  size_t at = skip_delimiters(line, 0, delimiters);
   if (at < line.size() && line[at] == '\'') {
     size_t close = line.find('\'', at + 1);
     size_t end = close == std::string::npos ? line.size() : close;
@@ -135,13 +128,15 @@ void ExtractToken(std::string& line, std::string& token) {
     at = close == std::string::npos ? end : close + 1;
   } else {
     size_t end = at;
-    while (end < line.size() && !is_token_delimiter(line[end])) ++end;
+    while (end < line.size() && delimiters.find(line[end]) == std::string_view::npos) ++end;
     token = line.substr(at, end - at);
     at = end;
   }
-  line.erase(0, skip_delimiters(line, at));
+  line.erase(0, skip_delimiters(line, at, delimiters));
   token = Trim(token);
 }
+
+void ExtractToken(std::string& line, std::string& token) { ExtractTokenWith(line, token, kTokenDelimiters); }
 
 void ExtractTokenShort(std::string& line, std::string& token) {
   ExtractToken(line, token);

@@ -37,6 +37,9 @@ std::string RepeatChar(char ch, std::int32_t count);
 void ExtractToken(std::string& line, std::string& token);
 // The same on short strings: both are written back cut to 255 characters.
 void ExtractTokenShort(std::string& line, std::string& token);
+// ExtractToken with another set of delimiters; include the quote in it for
+// quoted tokens to end a plain one.
+void ExtractTokenWith(std::string& line, std::string& token, std::string_view delimiters);
 
 void DecodeCurrentTime(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
                        std::uint16_t& millisecond);

@@ -3,12 +3,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <queue>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "frame/DynArray.h"
@@ -414,8 +418,8 @@ sf_family* read_cover_rows(read_context& ctx, int inputs) {
     }
   }
   set_release(cube);
-  if (failure) {
-    read_report(failure);
+  if (failure || ctx.source->failed()) {
+    if (failure) read_report(failure);
     sf_release(cover);
     return nullptr;
   }
@@ -431,10 +435,16 @@ sf_family* read_cover_rows(read_context& ctx, int inputs) {
 // the end of the node list, so that the network keeps the order of the
 // text's definitions and a written text reads back in the same order.
 void move_to_end(network_record* network, node_record* node) {
-  if (node->node_list_handle == network->nodes->last) return;
-  void* data = nullptr;
-  list_remove_item(node->node_list_handle, &data);
-  list_append(network->nodes, node, &node->node_list_handle);
+  linked_list* nodes = network->nodes;
+  list_item* item = node->node_list_handle;
+  if (item == nodes->last) return;
+  // The item itself moves: no list item is freed and made again.
+  (item->prev ? item->prev->next : nodes->first) = item->next;
+  item->next->prev = item->prev;
+  item->prev = nodes->last;
+  item->next = nullptr;
+  nodes->last->next = item;
+  nodes->last = item;
 }
 
 bool on_names(read_context& ctx, const char* keyword) {
@@ -449,6 +459,12 @@ bool on_names(read_context& ctx, const char* keyword) {
       read_report("only single-output .cover allowed");
       return false;
     }
+  }
+  // A cube holds two bits per input, and a set at most SET_MAX_BITS.
+  constexpr int max_inputs = SET_MAX_BITS / 2;
+  if (read_count_words() > max_inputs + 1) {
+    read_report(vformat("too many names following .names (at most %d inputs)", max_inputs));
+    return false;
   }
   static std::vector<node_record*> nodes;  // one cover line at a time
   nodes.clear();
@@ -496,18 +512,16 @@ bool add_connection(network_record* network, blif_instance* instance, char* word
   *equals = '\0';
   const char* actual = equals + 1;
   int direction = 0;
-  bool input = false;
-  if (*actual == '+' || *actual == '-') {
-    direction = *actual == '+' ? 1 : 0;
-    input = *actual == '-';
-    ++actual;
-  }
+  if (*actual == '+' || *actual == '-') direction = *actual++ == '+' ? 1 : 0;
   node_record* node = nullptr;
   if (*actual) {
     node = read_node_by_name_or_new(network, actual);
     if (direction == 1 && node->type != NODE_PRIMARY_INPUT && !node->function)
       network_change_node_type(network, node, NODE_PRIMARY_INPUT);
-    if (input) {
+    // A connection without a direction is an input pin, as the writer
+    // writes it: its actual drives an output of the network then, so no
+    // sweep can free a node the instance still names.
+    if (direction == 0) {
       node = network_add_unnamed_output(network, node);
       read_mark_generated_name(network, node);
     }
@@ -722,7 +736,7 @@ bool read_lines(read_context& ctx, bool exdc) {
   while (!ctx.ended && !ctx.exdc_ended) {
     if (!ctx.line_kept) ctx.have_line = ctx.source->next(ctx.line);
     ctx.line_kept = false;
-    if (!ctx.have_line) return true;
+    if (!ctx.have_line) return !ctx.source->failed();
     if (!handle_line(ctx, exdc)) return false;
   }
   return true;
@@ -730,15 +744,36 @@ bool read_lines(read_context& ctx, bool exdc) {
 
 // ---- .search and .exdc ----
 
-// The file's real path when it can be read as a BLIF text, else "".
-std::string readable_path(const char* name) {
+// Deeper .search chains are refused: each level holds its file open.
+constexpr std::size_t max_search_depth = 200;
+
+// The open file of a search name and its real path; nil (and a message)
+// when it is missing, is not a regular file or cannot be opened.
+std::FILE* open_search_file(const char* name, std::string& path) {
   struct stat info {};
-  if (stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return "";
+  if (stat(name, &info) != 0) {
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+      read_report(vformat("search file %s not found", name));
+    else
+      read_report(vformat("search file %s cannot be read: %s", name, std::strerror(error)));
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    read_report(vformat("search file %s not found", name));
+    return nullptr;
+  }
   char* real = realpath(name, nullptr);
-  if (!real) return "";
-  std::string path(real);
+  std::FILE* file = real ? file_open_text(real, "r") : nullptr;
+  if (!file) {
+    int error = errno;
+    std::free(real);
+    read_report(vformat("search file %s cannot be read: %s", name, std::strerror(error)));
+    return nullptr;
+  }
+  path = real;
   std::free(real);
-  return path;
+  return file;
 }
 
 bool on_search(read_context& ctx, const char*) {
@@ -747,15 +782,15 @@ bool on_search(read_context& ctx, const char*) {
     read_report("missing file name for search");
     return false;
   }
-  std::string path = readable_path(name);
-  std::FILE* file = path.empty() ? nullptr : file_open_text(path.c_str(), "r");
-  if (!file) {
-    read_report(vformat("search file %s not found", name));
+  if (ctx.open_files.size() >= max_search_depth) {
+    read_report(vformat("search file %s: .search files nest deeper than %d", name, int(max_search_depth)));
     return false;
   }
+  std::string path;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_search_file(name, path), std::fclose);
+  if (!file) return false;
   for (const std::string& open : ctx.open_files) {
     if (open != path) continue;
-    std::fclose(file);
     read_report(vformat("search file %s includes itself", name));
     return false;
   }
@@ -765,12 +800,12 @@ bool on_search(read_context& ctx, const char*) {
   blif_line_source* saved_source = ctx.source;
   std::string saved_line_text = ctx.line;
   blif_model* saved_current = ctx.current;
-  auto source = std::make_unique<blif_line_source>(file, nullptr);
+  auto source = std::make_unique<blif_line_source>(file.get(), nullptr);
   ctx.open_files.push_back(path);
   ctx.source = source.get();
   read_set_source_name(name);
   bool ok = read_lines(ctx, false);
-  std::fclose(file);
+  file.reset();
   ctx.open_files.pop_back();
   ctx.source = saved_source;
   ctx.line = saved_line_text;
@@ -790,24 +825,23 @@ bool on_exdc(read_context& ctx, const char*) {
     read_report("external don't care w/o associated network");
     return false;
   }
-  blif_model* dc = blif_model_new(parent->name);
+  std::unique_ptr<blif_model, void (*)(blif_model*)> dc(blif_model_new(parent->name), blif_model_free);
   dc->network = NewLogicNetwork();
   dc->network->SetName(parent->name);
-  ctx.current = dc;
+  ctx.current = dc.get();
   bool ok = read_lines(ctx, true);
   ctx.exdc_ended = false;
   ctx.current = parent;
-  ok = ok && dc->placed_count == 0 && read_complete_model(dc);
+  ok = ok && dc->placed_count == 0 && read_complete_model(dc.get());
   if (!ok) {
-    blif_model_free(dc);
     read_report("bad/missing external don't care network");
     return false;
   }
   network_record* network = net_of(parent);
   network_free(network->exdc);
-  network->exdc = net_of(dc);
+  network->exdc = net_of(dc.get());
   dc->network->SetNetwork(nullptr);
-  blif_model_free(dc);
+  dc.reset();
   if (!ctx.has_pending_model) return true;
   ctx.has_pending_model = false;
   return start_model(ctx, ctx.pending_model.c_str());
@@ -1028,25 +1062,50 @@ bool resolve_model(resolution& r, blif_model* model, blif_model* top) {
   return true;
 }
 
+// The models resolve in passes over the model table: a pass visits the
+// models in table order and takes each that is ready when its turn comes
+// (a black box, or a model with no instance left unresolved in it), so a
+// model made ready by one later in the table waits for the next pass. The
+// passes are simulated with a queue ordered by (pass, place in the table):
+// the same models resolve in the same order, with the same reports, but a
+// chain of nested models costs no pass over the table per level.
 bool resolve_hierarchy(resolution& r, blif_model* top) {
   read_set_source_name(nullptr);
-  while (hash_table_count(r.models) > 0) {
-    bool progress = false;
-    for (blif_model* model : blif_models_in(r.models)) {
-      if (!model->network) {
-        keep_black_box(r, model);
-        progress = true;
-      } else if (model->placed_count < 1) {
-        if (!resolve_model(r, model, top)) return false;
-        progress = true;
-      }
-    }
-    if (progress) continue;
-    read_report("Cyclic model dependency detected, probably involving:");
-    for (blif_model* model : blif_models_in(r.models)) read_report(model->name);
-    return false;
+  std::vector<blif_model*> table = blif_models_in(r.models);
+  std::unordered_map<const blif_model*, std::size_t> place;
+  place.reserve(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) place.emplace(table[i], i);
+  using turn = std::pair<std::size_t, std::size_t>;  // pass, place
+  std::priority_queue<turn, std::vector<turn>, std::greater<turn>> queue;
+  std::vector<bool> queued(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    queued[i] = !table[i]->network || table[i]->placed_count < 1;
+    if (queued[i]) queue.push({0, i});
   }
-  return true;
+  while (!queue.empty()) {
+    auto [pass, at] = queue.top();
+    queue.pop();
+    blif_model* model = table[at];
+    // The models this one is placed in: they may become ready.
+    std::vector<blif_model*> parents;
+    for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances))
+      parents.push_back(parent_of(r.models, instance));
+    if (!model->network) {
+      keep_black_box(r, model);
+    } else if (!resolve_model(r, model, top)) {
+      return false;
+    }
+    for (blif_model* parent : parents) {
+      std::size_t p = place.at(parent);
+      if (queued[p] || parent->placed_count >= 1) continue;
+      queued[p] = true;
+      queue.push({p > at ? pass : pass + 1, p});
+    }
+  }
+  if (hash_table_count(r.models) == 0) return true;
+  read_report("Cyclic model dependency detected, probably involving:");
+  for (blif_model* model : blif_models_in(r.models)) read_report(model->name);
+  return false;
 }
 
 void free_resolution(resolution& r) {
@@ -1081,7 +1140,16 @@ bool read_all(read_context& ctx, std::FILE* file) {
   auto source = std::make_unique<blif_line_source>(file, file ? nullptr : read_input_text());
   ctx.models = new_model_table();
   ctx.source = source.get();
-  bool ok = read_lines(ctx, false);
+  bool ok = false;
+  try {
+    ok = read_lines(ctx, false);
+  } catch (...) {
+    // A report that ends the run leaves nothing of the read behind.
+    free_model_table(ctx.models);
+    ctx.models = nullptr;
+    read_reset_pending();
+    throw;
+  }
   ctx.source = nullptr;
   read_reset_pending();
   return ok;
@@ -1108,11 +1176,16 @@ int32_t read_and_resolve(std::FILE* file, resolution& r) {
     free_resolution(r);
     return READ_BLIF_NOTHING;
   }
-  if (!ok || !resolve_hierarchy(r, ctx.first)) {
+  try {
+    if (!ok || !resolve_hierarchy(r, ctx.first)) {
+      free_resolution(r);
+      return READ_BLIF_FAILED;
+    }
+    r.top->network->RenameBlankNames();
+  } catch (...) {
     free_resolution(r);
-    return READ_BLIF_FAILED;
+    throw;
   }
-  r.top->network->RenameBlankNames();
   return READ_BLIF_OK;
 }
 
@@ -1127,13 +1200,18 @@ int32_t read_blif_models(std::FILE* file, Ph_network_t** design, int flatten, in
       free_model_table(ctx.models);
       return READ_BLIF_NOTHING;
     }
-    if (!ok || !complete_every_model(ctx.models)) {
+    try {
+      if (!ok || !complete_every_model(ctx.models)) {
+        free_model_table(ctx.models);
+        return READ_BLIF_FAILED;
+      }
+      for (blif_model* model : blif_models_in(ctx.models))
+        if (model->network) network_sweep(net_of(model));
+      if (name_swap) swap_connection_names(ctx.models);
+    } catch (...) {
       free_model_table(ctx.models);
-      return READ_BLIF_FAILED;
+      throw;
     }
-    for (blif_model* model : blif_models_in(ctx.models))
-      if (model->network) network_sweep(net_of(model));
-    if (name_swap) swap_connection_names(ctx.models);
     *design = new Ph_network_t(ctx.models, ctx.first->network);
     return READ_BLIF_OK;
   }
@@ -1144,8 +1222,13 @@ int32_t read_blif_models(std::FILE* file, Ph_network_t** design, int flatten, in
   blif_model* top = r.top;
   hash_table_free(r.models);
   hash_table_insert(boxes, top->name, top);
-  network_sweep(net_of(top));
-  if (name_swap) swap_connection_names(boxes);
+  try {
+    network_sweep(net_of(top));
+    if (name_swap) swap_connection_names(boxes);
+  } catch (...) {
+    free_model_table(boxes);
+    throw;
+  }
   *design = new Ph_network_t(boxes, top->network);
   return READ_BLIF_OK;
 }
@@ -1156,10 +1239,15 @@ int32_t read_blif_network(std::FILE* file, TLogicNetwork** network) {
   int32_t status = read_and_resolve(file, r);
   if (status != READ_BLIF_OK) return status;
   network_record* net = net_of(r.top);
-  read_drop_output_buffers(net);
-  read_fix_any_state_codes(net);
   int ok = 1;
-  read_check_exdc(net, &ok);
+  try {
+    read_drop_output_buffers(net);
+    read_fix_any_state_codes(net);
+    read_check_exdc(net, &ok);
+  } catch (...) {
+    free_resolution(r);
+    throw;
+  }
   TLogicNetwork* top = r.top->network;
   r.top->network = nullptr;
   free_resolution(r);

@@ -125,19 +125,31 @@ void read_report(const std::string& text) {
 
 // ---- Lines ----
 
-int blif_line_source::get() {
-  if (pos_ == end_) {
-    end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-    pos_ = 0;
-    if (end_ == 0) return EOF;
+bool blif_line_source::fill() {
+  pos_ = 0;
+  end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  if (end_ == 0 && std::ferror(file_) && !failed_) {
+    failed_ = true;
+    read_report("the file could not be read");
   }
+  return end_ > 0;
+}
+
+int blif_line_source::get() {
+  if (pos_ == end_ && !fill()) return EOF;
   return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+int blif_line_source::peek() {
+  if (pos_ == end_ && !fill()) return EOF;
+  return static_cast<unsigned char>(buffer_[pos_]);
 }
 
 bool blif_line_source::next(std::string& line) {
   state.line += deferred_lines_;
   deferred_lines_ = 0;
   line.clear();
+  if (failed_) return false;
   if (file_) return next_from_file(line);
   if (!text_ || vfile_get_line(text_, line) != 0) return false;
   deferred_lines_ = 1;
@@ -145,9 +157,10 @@ bool blif_line_source::next(std::string& line) {
 }
 
 namespace {
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-// A character that needs no look: not white space, a line end, '\\' or '#'.
+// A character that needs no look: not white space, a line end, NUL, '\\'
+// or '#'.
 bool is_word_char(char c) { return static_cast<unsigned char>(c) > ' ' && c != '\\' && c != '#'; }
 
 void add_blank(std::string& line) {
@@ -160,12 +173,23 @@ bool finish_line(std::string& line) {
 }
 }  // namespace
 
+// A line ends at a line feed, at a carriage return and line feed, and at a
+// carriage return alone (files with such line ends read line by line, as
+// the VHDL lexer reads them). Where a block of the file ends does not
+// matter: the look after a character refills the buffer.
+bool blif_line_source::line_end(int c) {
+  if (c == '\n') return true;
+  if (c != '\r') return false;
+  if (peek() == '\n') ++pos_;
+  return true;
+}
+
 bool blif_line_source::next_from_file(std::string& line) {
   bool in_comment = false;
   for (;;) {
     int c = get();
-    if (c == EOF) return finish_line(line);
-    if (c == '\n') {
+    if (c == EOF) return !failed_ && finish_line(line);
+    if (line_end(c)) {
       in_comment = false;
       if (finish_line(line)) {
         deferred_lines_ = 1;
@@ -177,17 +201,22 @@ bool blif_line_source::next_from_file(std::string& line) {
     if (in_comment) continue;
     if (c == '\\') {
       int next = get();
-      if (next == '\r' && pos_ < end_ && buffer_[pos_] == '\n') next = get();
-      if (next == '\n') {
+      if (next == EOF) return !failed_ && finish_line(line);
+      if (line_end(next)) {
         ++state.line;
         add_blank(line);
         continue;
       }
-      if (next == EOF) return finish_line(line);
       c = next;
     } else if (c == '#') {
       in_comment = true;
       continue;
+    }
+    // Words are C strings from here on: a NUL would cut its line.
+    if (c == '\0') {
+      failed_ = true;
+      read_report("a NUL character is not allowed in a BLIF text");
+      return false;
     }
     if (is_blank(c)) {
       add_blank(line);
@@ -552,6 +581,7 @@ void read_make_output_nodes(blif_model* model) {
   for (node_record* node : list_to_vector<node_record*>(model->outputs)) {
     if (node->type == NODE_PRIMARY_OUTPUT) continue;  // listed twice
     bool latch_output = node->type == NODE_PRIMARY_INPUT && latch_from_node(node);
+    bool input_port = node->type == NODE_PRIMARY_INPUT && !latch_output;
     node_record* output = network_add_primary_output(network, node);
     if (model->net_attributes) {
       void* key = node;
@@ -559,6 +589,13 @@ void read_make_output_nodes(blif_model* model) {
       if (hash_table_delete(model->net_attributes, &key, &attributes)) hash_table_insert(model->net_attributes, output, attributes);
     }
     if (latch_output) network_change_name(network, node, save_string(("[" + std::string(output->name) + "]").c_str()));
+    if (input_port) {
+      // The input keeps the name both ports are connected by; the output
+      // is written under it.
+      network_exchange_names(network, node, output);
+      read_mark_generated_name(network, output);
+      output->flags |= NODE_INPUT_PORT;
+    }
   }
   model->outputs = list_free(model->outputs);
 }
@@ -612,10 +649,21 @@ bool read_apply_latch_order(blif_model* model) {
 
 void read_after_model_hook(blif_model*) {}
 
+// A cover line may repeat a fanin or keep one it never reads (".names a a f",
+// ".names a k" with "- 1"), and flattening may join two formals on one
+// actual: such nodes are brought to minimum base, since the optimiser's
+// division and extraction rely on it. Whether a node fans out was decided
+// on the text as written, before this.
+void read_merge_fanins(network_record* network) {
+  for (node_record* node : list_to_vector<node_record*>(network->nodes))
+    if (node->type == NODE_INTERNAL) node_ensure_minimum_base(node);
+}
+
 bool read_complete_model(blif_model* model) {
   network_record* network = net_of(model);
   read_fix_undriven_nodes(model);
   read_make_output_nodes(model);
+  read_merge_fanins(network);
   read_clear_latch_controls(network);
   if (!read_apply_latch_order(model)) return false;
   if (!network_cut_cycles(network)) return false;
@@ -636,15 +684,20 @@ bool is_latch_terminal(const node_record* node) { return latch_from_node(node) !
 
 }  // namespace
 
+// A chain of buffers goes whole, so that a written network reads back with
+// no buffer in front of an output. A reader that now repeats a fanin is
+// brought to minimum base, as the reader's nodes are.
 void read_drop_output_buffers(network_record* network) {
   for (node_record* output : list_to_vector<node_record*>(network->outputs)) {
-    node_record* buffer = output->fanin[0];
-    if (!is_buffer(buffer) || is_latch_terminal(buffer->fanin[0])) continue;
-    node_record* input = buffer->fanin[0];
-    std::vector<node_record*> fanouts;
-    node_visit_fanouts(buffer, [&](const fanout_entry* entry) { fanouts.push_back(entry->fanout); });
-    for (node_record* fanout : fanouts) node_patch_fanin(fanout, buffer, input);
-    if (node_num_fanout(buffer) == 0) network_delete_node(network, buffer);
+    for (node_record* buffer = output->fanin[0]; is_buffer(buffer) && !is_latch_terminal(buffer->fanin[0]);
+         buffer = output->fanin[0]) {
+      node_record* input = buffer->fanin[0];
+      std::vector<node_record*> fanouts;
+      node_visit_fanouts(buffer, [&](const fanout_entry* entry) { fanouts.push_back(entry->fanout); });
+      for (node_record* fanout : fanouts)
+        if (node_patch_fanin(fanout, buffer, input)) node_ensure_minimum_base(fanout);
+      if (node_num_fanout(buffer) == 0) network_delete_node(network, buffer);
+    }
   }
 }
 

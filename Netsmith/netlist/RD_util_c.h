@@ -63,17 +63,23 @@ class blif_line_source {
   blif_line_source(std::FILE* file, virtual_file_type* text) : file_(file), text_(text) {}
   blif_line_source(const blif_line_source&) = delete;
   blif_line_source& operator=(const blif_line_source&) = delete;
-  // False at the end of the input.
+  // False at the end of the input, and after a read error (reported).
   bool next(std::string& line);
+  // A NUL character or a failed read stopped the input.
+  bool failed() const { return failed_; }
 
  private:
+  bool fill();
   int get();
+  int peek();
+  bool line_end(int c);
   bool next_from_file(std::string& line);
   std::FILE* file_;
   virtual_file_type* text_;
   char buffer_[1 << 16];
   std::size_t pos_ = 0, end_ = 0;
   int32_t deferred_lines_ = 0;  // line ends of the last line, counted when the next one is read
+  bool failed_ = false;
 };
 
 // The word cursor over the current line. Words are cut out of the line in
@@ -116,6 +122,9 @@ bool read_code_line(network_record* network);
 void read_fix_undriven_nodes(blif_model* model);
 // Each node of the output list drives a new primary output of its name.
 void read_make_output_nodes(blif_model* model);
+// Internal nodes whose fanins repeat or whose cover leaves one unused are
+// brought to minimum base.
+void read_merge_fanins(network_record* network);
 // Clears the control of latches listed in a table that nothing fills.
 void read_clear_latch_controls(network_record* network);
 // Checks and applies ".latch_order"; false when the model is wrong.

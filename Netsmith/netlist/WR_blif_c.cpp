@@ -202,6 +202,12 @@ bool is_clock_node(network_record* network, node_record* node) {
   return network->clock_info && node->name && network_clock_by_name(network, node->name);
 }
 
+// An output that the text read gave as one of its inputs, still driven by
+// that input: it is written under the input's name and has no cover line.
+bool is_input_port_output(network_record* network, node_record* po) {
+  return (po->flags & NODE_INPUT_PORT) && network_is_true_po(network, po) && network_is_true_pi(network, po->fanin[0]);
+}
+
 // ".model", then the true inputs and outputs that no instance connects. The
 // file form leaves out clock inputs, which its ".clock" line names.
 void write_port_lines(std::FILE* file, network_record* network, int short_flag, hash_table* models, bool with_clocks) {
@@ -219,7 +225,7 @@ void write_port_lines(std::FILE* file, network_record* network, int short_flag, 
   put(file, ".outputs");
   for_each_node(network->outputs, [&](node_record* po) {
     if (!network_is_true_po(network, po) || formals.contains(po)) return;
-    put_name_after_blank(file, po, short_flag);
+    put_name_after_blank(file, is_input_port_output(network, po) ? po->fanin[0] : po, short_flag);
   });
   end_line(file);
 }
@@ -365,6 +371,7 @@ void blif_write_latches(std::FILE* file, network_record* network, int short_flag
 
 void blif_write_nodes(std::FILE* file, network_record* network, int short_flag, int gate_flag) {
   for_each_node(network->nodes, [&](node_record* node) {
+    if (node->type == NODE_PRIMARY_OUTPUT && is_input_port_output(network, node)) return;
     if (gate_flag)
       node_write_gate(file, node, short_flag);
     else

@@ -45,6 +45,9 @@ struct naming_state {
   int64_t counter = 0;
   hash_table* writer_models = nullptr;
   linked_list* formal_models = nullptr;
+  // Ports not renamed yet in steps 4 and 5: one that holds the name a port
+  // takes keeps it until its own turn, and then yields with an xx0 name.
+  std::unordered_set<node_record*> pending_ports;
 };
 
 naming_state naming;
@@ -278,6 +281,7 @@ void name_network(network_record* network, hash_table* reserved, name_style styl
 
 void rename_ports(const std::vector<node_record*>& ports, hash_table* reserved, name_style style, int port_flag) {
   for (node_record* port : ports) {
+    naming.pending_ports.erase(port);
     rename_node_for_target(port, reserved, style, port_flag);
     if (port->name) used_names_add(port->name);
   }
@@ -510,7 +514,7 @@ void rename_node_for_target(node_record* node, hash_table* reserved, name_style 
       mem_release(candidate);
     // The other node may be renamed only once this one holds the name, so
     // that its fresh name never takes the one just chosen.
-    if (port_flag && other && other != node) fresh_name_for(other, style);
+    if (port_flag && other && other != node && !naming.pending_ports.count(other)) fresh_name_for(other, style);
   } else {
     mem_release(candidate);
     new_unique_name(node, style);
@@ -555,10 +559,13 @@ void Io_Neet_Names(network_record* network, hash_table* reserved, name_style sty
   instance_formal_names formals(naming.writer_models, network);
   for (node_record* pi : pis) (is_kept_port(formals, keep, pi) ? kept_pis : free_pis).push_back(pi);
   for (node_record* po : pos) (is_kept_port(formals, keep, po) ? kept_pos : free_pos).push_back(po);
+  for (const auto* ports : {&free_pis, &free_pos, &kept_pis, &kept_pos})
+    naming.pending_ports.insert(ports->begin(), ports->end());
   rename_ports(free_pis, reserved, style, 1);  // 4
   rename_ports(free_pos, reserved, style, 1);
   rename_ports(kept_pis, reserved, style, 0);  // 5
   rename_ports(kept_pos, reserved, style, 0);
+  naming.pending_ports.clear();
   if (style == NAME_STYLE_OABEL_INSTANCE) {  // 6
     for (node_record* po : kept_pos) {
       node_record* driver = po->fanin[0];

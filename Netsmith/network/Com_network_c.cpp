@@ -256,7 +256,8 @@ int32_t com_cof(network_record** network, int32_t argc, char** argv) {
 // ---- network commands ----
 
 int32_t com_ripup(network_record** network, int32_t argc, char** argv) {
-  if (!no_options(argc, argv)) return usage({"usage: _ripup n1 n2 ...\\n"});
+  // No options and no usage text: the scanner has named a stray option.
+  if (!no_options(argc, argv)) return 1;
   dyn_array* nodes = com_nodes_from_args(*network, argc - com_optind + 1, argv + com_optind - 1);
   network_record* ripped = network_from_nodes(nodes);
   array_destroy(nodes);

@@ -22,6 +22,9 @@ enum : int32_t {
   NODE_DUPLICATE_FREE = 1 << 2,
   NODE_FLAG_UNUSED3 = 1 << 3,
   NODE_SCC_MINIMAL = 1 << 4,
+  // A true output that a BLIF text gave as one of its inputs (".inputs a" and
+  // ".outputs a"): the BLIF writer writes it under that input's name.
+  NODE_INPUT_PORT = 1 << 5,
 };
 
 struct node_record {

@@ -209,6 +209,69 @@ void node_minimum_base(node_record* node) {
   node->flags |= NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL;
 }
 
+namespace {
+
+// Whether some fanin is absent from every cube (all of them for an empty
+// cover), without building the cover's intersection.
+bool has_unused_fanin(const node_record* node) {
+  const sf_family* cover = node->function;
+  if (cover->count == 0) return true;
+  int32_t words = (node->fanin_count + 15) / 16;
+  for (int32_t w = 1; w <= words; ++w) {
+    unsigned all = ~0u;
+    for (int32_t c = 0; c < cover->count && all; ++c) all &= sf_set_at(cover, c)[w];
+    // A fanin is unused when both of its bits survive.
+    unsigned pairs = all & (all >> 1) & 0x55555555u;
+    int32_t first = (w - 1) * 16, left = node->fanin_count - first;
+    if (left < 16) pairs &= (1u << (2 * left)) - 1;
+    if (pairs) return true;
+  }
+  return false;
+}
+
+bool repeats_a_fanin(node_record* node) {
+  int32_t n = node->fanin_count;
+  if (n > 16) return node_has_duplicate_fanins(node);
+  for (int32_t i = 1; i < n; ++i)
+    for (int32_t j = 0; j < i; ++j)
+      if (node->fanin[i] == node->fanin[j]) return true;
+  return false;
+}
+
+// Drops the fanins that no cube reads; the cubes stay as they are (taking
+// out a column every cube leaves open changes no containment).
+void drop_unused_fanins(node_record* node) {
+  const sf_family* cover = node->function;
+  std::vector<int32_t> map(std::size_t(node->fanin_count), -1);
+  std::vector<node_record*> kept;
+  for (int32_t i = 0; i < node->fanin_count; ++i) {
+    bool used = false;
+    for (int32_t c = 0; c < cover->count && !used; ++c) used = cube_input_value(sf_set_at(cover, c), i) != 3;
+    if (!used) continue;
+    map[std::size_t(i)] = int32_t(kept.size());
+    kept.push_back(node->fanin[i]);
+  }
+  const int32_t count = int32_t(kept.size());
+  sf_family* reduced = do_sf_permute(cover, map.data(), count, false);
+  // Without fanins a cover is constant: one cube is 1, none 0.
+  if (count == 0 && reduced->count > 1) reduced->count = 1;
+  node_put_function(node, fanin_array_copy(kept.data(), count), count, reduced);
+}
+
+}  // namespace
+
+bool node_ensure_minimum_base(node_record* node) {
+  if (is_terminal_node(node) || !node->function || node->fanin_count == 0) return false;
+  if (repeats_a_fanin(node)) {
+    node->flags &= ~(NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL);
+    node_minimum_base(node);
+    return true;
+  }
+  if (!has_unused_fanin(node)) return false;
+  drop_unused_fanins(node);
+  return true;
+}
+
 void node_replace(node_record* node, node_record* other) {
   if (!other->function) {
     sink_fail("node_replace: node does not have a function");

@@ -35,6 +35,10 @@ sf_family* do_sf_permute(const sf_family* cover, const int32_t* map, int32_t cou
 bool node_has_duplicate_fanins(node_record* node);
 void node_remove_duplicate_fanins(node_record* node);
 void node_minimum_base(node_record* node);
+// Brings a node whose fanins repeat or whose cover leaves a fanin unused to
+// minimum base, the repeats merged, whatever its flags say. True when it
+// changed the node.
+bool node_ensure_minimum_base(node_record* node);
 // Moves other's function into node and frees other.
 void node_replace(node_record* node, node_record* other);
 bool node_fanins_include(const node_record* a, const node_record* b);

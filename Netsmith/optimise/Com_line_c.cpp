@@ -57,10 +57,12 @@ struct word_list {
 void split_command(const char* line, word_list& words, const char*& rest) {
   dyn_array* collected = array_create(sizeof(char*), 5);
   const char* p = skip_blanks(line);
+  // An empty word ends the command; what follows it up to ";" is dropped.
+  bool ended = false;
   while (*p && *p != ';' && *p != '#') {
     std::string word = next_word(p);
-    if (word.empty()) break;
-    array_push(collected, save_string(word.c_str()));
+    ended = ended || word.empty();
+    if (!ended) array_push(collected, save_string(word.c_str()));
     p = skip_blanks(p);
   }
   rest = *p == ';' ? p + 1 : nullptr;

@@ -1,6 +1,6 @@
 #include "optimise/Cut_cycles_c.h"
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
@@ -12,28 +12,35 @@
 
 namespace {
 
-// One depth-first search over the fanins. A node on the current path has
-// mark 1, a finished one mark 0; the path itself is the stack, in the order
-// the nodes were entered.
+// One depth-first search over the fanins. A node on the current path is
+// marked on-path, a finished one done; the path itself is the stack, in the
+// order the nodes were entered. The marks live in the nodes' scratch words,
+// which the search gives back as it found them.
 class cycle_search {
  public:
+  cycle_search() = default;
+  cycle_search(const cycle_search&) = delete;
+  cycle_search& operator=(const cycle_search&) = delete;
+  ~cycle_search() {
+    for (auto& [node, scratch] : touched_) node->scratch = scratch;
+  }
+
   // True when a cycle was met; the path then runs from the search's start
   // to the node met again.
   bool visit(node_record* root) {
-    if (marks_.count(root)) return false;
+    if (marked(root)) return false;
     enter(root);
     while (!path_.empty()) {
       frame& top = path_.back();
       if (top.next == top.node->fanin_count) {
-        marks_[top.node] = 0;
+        top.node->scratch = done();
         path_.pop_back();
         continue;
       }
       node_record* fanin = top.node->fanin[top.next++];
-      auto found = marks_.find(fanin);
-      if (found == marks_.end())
+      if (!marked(fanin))
         enter(fanin);
-      else if (found->second == 1)
+      else if (fanin->scratch == on_path())
         return true;
     }
     return false;
@@ -58,11 +65,15 @@ class cycle_search {
     node_record* node;
     int32_t next;
   };
+  void* on_path() { return &path_; }
+  void* done() { return &touched_; }
+  bool marked(const node_record* node) { return node->scratch == on_path() || node->scratch == done(); }
   void enter(node_record* node) {
-    marks_[node] = 1;
+    touched_.emplace_back(node, node->scratch);
+    node->scratch = on_path();
     path_.push_back({node, 0});
   }
-  std::unordered_map<const node_record*, int> marks_;
+  std::vector<std::pair<node_record*, void*>> touched_;
   std::vector<frame> path_;
 };
 

@@ -90,9 +90,11 @@ void split_cover(division& d, const sf_family* cover, Divides divides, Strip str
   set_release(cube);
 }
 
+// Results take the dividend's flags: a division by a literal keeps f's own
+// fanin array, which may repeat a fanin, and minimum base merges it then.
 node_record* finished_node(sf_family* cover, node_record** fanins, int32_t count, const node_record* f) {
   node_record* node = node_from_cover(cover, fanins, count);
-  node->flags |= NODE_DUPLICATE_FREE | (f->flags & NODE_SCC_MINIMAL);
+  node->flags |= f->flags & (NODE_DUPLICATE_FREE | NODE_SCC_MINIMAL);
   node_minimum_base(node);
   return node;
 }

@@ -602,10 +602,20 @@ bdd_t* edge_term_bdd(full_simplify_run& run, node_record* node, const fanout_ent
   return cover_bdd(term.get(), run.m, run.leaves, false);
 }
 
+// The AND over the fanouts does not depend on their order (a BDD is
+// canonical), so the fanouts whose terms cost nothing come first (an output
+// observes everything: its term is 0), and once the AND is 0 no term can
+// change it.
 bdd_t* observability_dont_care(full_simplify_run& run, node_record* node) {
   std::vector<node_record*> table = fanin_cone_table(node);
+  std::vector<fanout_entry> fanouts = fanouts_of(node);
+  std::stable_partition(fanouts.begin(), fanouts.end(), [](const fanout_entry& entry) {
+    const full_simplify_slot* slot = slot_of(entry.fanout);
+    return is_output(entry.fanout) || !slot || entry.position >= slot->edge_count;
+  });
   bdd_ptr dc(bdd_one(run.m));
-  for (const fanout_entry& entry : fanouts_of(node)) {
+  for (const fanout_entry& entry : fanouts) {
+    if (is_zero(dc.get())) break;
     bdd_ptr term(edge_term_bdd(run, node, entry, table));
     full_simplify_slot* fanout_slot = slot_of(entry.fanout);
     if (fanout_slot && fanout_slot->dont_care) term.reset(bdd_or(term.get(), fanout_slot->dont_care, 1, 1));

@@ -20,6 +20,7 @@
 #include "network/Net_seq_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
+#include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"
 
 // ---- Sweep report ----
@@ -89,10 +90,19 @@ std::vector<node_record*> collect_fanouts(node_record* node) {
   return fanouts;
 }
 
+// The node reads `to` where it read `from`. A fanin that now repeats, or that
+// the cover leaves unused, is merged away at once: division, resubstitution
+// and extraction take their nodes to be on minimum base.
+int repoint_fanin(node_record* node, node_record* from, node_record* to) {
+  if (!node_patch_fanin(node, from, to)) return 0;
+  node_ensure_minimum_base(node);
+  return 1;
+}
+
 // Every fanout of from reads to instead, the last collected first.
 void move_fanouts(node_record* from, node_record* to) {
   std::vector<node_record*> fanouts = collect_fanouts(from);
-  for (auto it = fanouts.rbegin(); it != fanouts.rend(); ++it) node_patch_fanin(*it, from, to);
+  for (auto it = fanouts.rbegin(); it != fanouts.rend(); ++it) repoint_fanin(*it, from, to);
 }
 
 // The register whose data terminal is the node, nil when none.
@@ -183,7 +193,7 @@ bool sweep_one_fanin(node_record* node) {
         if (node_collapse(node, fanin)) return true;
         break;
       case NODE_FUNC_BUFFER:
-        if (node_patch_fanin(node, fanin, fanin->fanin[0])) return true;
+        if (repoint_fanin(node, fanin, fanin->fanin[0])) return true;
         break;
       case NODE_FUNC_COMPLEX:
         if (reducible_exor_pair(node, fanin) && node_collapse(node, fanin)) return true;
@@ -342,7 +352,7 @@ void reroute_feedback(latch_record* latch) {
       flip_flop_output = reader->output;
     }
   }
-  if (found == 1) node_patch_fanin(data, output, flip_flop_output);
+  if (found == 1) repoint_fanin(data, output, flip_flop_output);
 }
 
 // Tristate drivers: judged by their control alone.

@@ -79,9 +79,10 @@ ModalControl describe(const TControl& c) {
   return m;
 }
 
+// "True", "checked" or 1; "False", "unchecked" or 0; "Grayed" or 2 where allowed.
 bool read_state(const std::string& value, bool allow_grayed, TCheckBoxState& state) {
-  if (SameText(value, "True") || value == "1") state = cbChecked;
-  else if (SameText(value, "False") || value == "0") state = cbUnchecked;
+  if (SameText(value, "True") || SameText(value, "Checked") || value == "1") state = cbChecked;
+  else if (SameText(value, "False") || SameText(value, "Unchecked") || value == "0") state = cbUnchecked;
   else if (allow_grayed && (SameText(value, "Grayed") || value == "2")) state = cbGrayed;
   else return false;
   return true;

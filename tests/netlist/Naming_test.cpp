@@ -190,6 +190,30 @@ TEST(NamingPass, TwoPortsThatTranslateAlikeAndAPortAgainstAnInternalName) {
   free_used_names();
 }
 
+// A port whose name another port takes yields when its own turn comes: it
+// becomes xx0 followed by the name, not a fresh name.
+TEST(NamingPass, APortHoldingTheNameAnotherPortTakesGetsAnXx0Name) {
+  struct Case {
+    const char* text;
+    const char *first, *second, *first_name, *second_name;
+  } cases[] = {
+      {".model m\n.inputs A a\n.outputs f\n.names A a f\n11 1\n.end\n", "A", "a", "a", "xx0a"},
+      {".model m\n.inputs d<3> d_3\n.outputs f\n.names d<3> d_3 f\n11 1\n.end\n", "d<3>", "d_3", "d_3", "xx0d_3"},
+      {".model m\n.inputs a\n.outputs F f\n.names a F\n1 1\n.names a f\n0 1\n.end\n", "F", "f", "f", "xx0f"},
+  };
+  for (const Case& c : cases) {
+    auto n = net(c.text);
+    network_record* network = n.get();
+    node_record* first = node(network, c.first);
+    node_record* second = node(network, c.second);
+    Io_Neet_Names(network, nullptr, NAME_STYLE_BLIF, nullptr);
+    EXPECT_STREQ(first->name, c.first_name) << c.text;
+    EXPECT_STREQ(second->name, c.second_name) << c.text;
+    expect_unique_names(network);
+    free_used_names();
+  }
+}
+
 TEST(NamingPass, FreshNamesNeverDoubleANameANodeKeeps) {
   // n0a is already a legal internal name; the illegal ones get others.
   auto n =

@@ -10,6 +10,10 @@
 #include "network/Latch_c.h"
 #include "network_kit.h"
 
+#include <map>
+#include <random>
+#include <set>
+
 namespace {
 
 const char* and2_model =
@@ -252,6 +256,83 @@ TEST(ReadHierarchy, NameSwapMovesTheDriverNameOntoTheConnection) {
     EXPECT_EQ(std::string(swap ? actual->name : actual->fanin[0]->name), "t");
     EXPECT_EQ(kit::check_invariants(r.net()), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Random hierarchies whose every model reports one warning when it is
+// completed: the reports come in the order of the passes over the model
+// table that the resolution is specified by, simulated here on the table's
+// order (read without flattening).
+TEST(ReadHierarchy, ModelsResolveInTheOrderOfThePassesOverTheTable) {
+  std::mt19937 rng(2021);
+  for (int round = 0; round < 30; ++round) {
+    int models = 2 + int(rng() % 25);
+    std::map<std::string, std::vector<std::string>> parents;  // model -> one parent per instance
+    std::map<std::string, int> placed;
+    std::set<std::string> defined;
+    std::string text;
+    for (int i = 0; i < models; ++i) {
+      std::string name = "m" + std::to_string(i), body, inputs = "a";
+      defined.insert(name);
+      placed[name] = 0;
+      body += ".names und" + std::to_string(i) + " t\n1 1\n";
+      std::string product = "a t";
+      for (int k = 0, n = int(rng() % 4); k < n; ++k) {
+        std::string wire = "w" + std::to_string(k);
+        bool black_box = i + 1 >= models || rng() % 4 == 0;
+        std::string child = black_box ? "bb" + std::to_string(rng() % 5)
+                                      : "m" + std::to_string(i + 1 + int(rng() % unsigned(models - i - 1)));
+        body += ".subckt " + child + (black_box ? " x=a q=+" : " a=a y=") + wire + "\n";
+        parents[child].push_back(name);
+        ++placed[name];
+        product += " " + wire;
+      }
+      body += ".names " + product + " y\n" + std::string(std::count(product.begin(), product.end(), ' ') + 1, '1') +
+              " 1\n";
+      text += ".model " + name + "\n.inputs a\n.outputs y\n" + body + ".end\n";
+    }
+    SCOPED_TRACE(text);
+    rk::Read as_read = rk::read_text(text, rk::Mode::Models);
+    ASSERT_EQ(as_read.status, 1) << as_read.errors;
+    std::vector<std::string> remaining;
+    for (blif_model* model : blif_models_in(as_read.design->models)) remaining.push_back(model->name);
+    std::string expected;
+    for (bool progress = true; progress && !remaining.empty();) {
+      progress = false;
+      for (const std::string& name : std::vector<std::string>(remaining)) {
+        if (defined.count(name) && placed[name] >= 1) continue;
+        if (defined.count(name))
+          expected += "Warning: network `" + name + "', node \"und" + name.substr(1) + "\" is not driven (zero assumed)\n";
+        for (const std::string& parent : parents[name]) --placed[parent];
+        remaining.erase(std::find(remaining.begin(), remaining.end(), name));
+        progress = true;
+      }
+    }
+    rk::Read flat = rk::read_text(text, rk::Mode::Flat);
+    ASSERT_EQ(flat.status, 1) << flat.errors;
+    EXPECT_EQ(flat.errors, expected);
+  }
+}
+
+// A chain of nested models resolves level by level without a pass over the
+// whole table per level (the benchmark times 10^5 levels).
+TEST(ReadHierarchy, ADeepChainOfModelsFlattens) {
+  const int depth = 20000;
+  std::string text;
+  for (int i = 0; i < depth; ++i)
+    text += ".model m" + std::to_string(i) + "\n.inputs a\n.outputs y\n.subckt m" + std::to_string(i + 1) +
+            " a=a y=y\n.end\n";
+  text += ".model m" + std::to_string(depth) + "\n.inputs a\n.outputs y\n.names a y\n0 1\n.end\n";
+  rk::Read r = rk::read_text(text, rk::Mode::Network, "chain.blif", true);
+  ASSERT_EQ(r.status, 1) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  network_record* expected = kit::read_blif(".model m0\n.inputs a\n.outputs y\n.names a y\n0 1\n.end\n");
+  kit::TruthTables a = kit::truth_tables(r.net()), b = kit::truth_tables(expected);
+  EXPECT_EQ(kit::table_text(a, 0), kit::table_text(b, 0));
+  network_free(expected);
 }
 
 }  // namespace

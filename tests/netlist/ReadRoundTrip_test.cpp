@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "ReaderKit.h"
+#include "blif_file_form.h"
 #include "frame/VirtualFile.h"
 #include "netlist/WR_blif_c.h"
 #include "network_kit.h"
+#include "random_network.h"
 
 namespace {
 
@@ -153,6 +155,67 @@ TEST(ReadRoundTrip, AttributesKeepTheirOrder) {
   std::string written = model_text(first.design);
   EXPECT_NE(written.find(".attrib first 1 x\n.attrib second 2 7\n.latch d q re clk 2\n"), std::string::npos) << written;
   EXPECT_NE(written.find(".attrib one 1 u\n.attrib two 3 0101\n"), std::string::npos) << written;
+}
+
+}  // namespace
+
+namespace {
+
+// Generated networks of every shape: one read removes every buffer in front
+// of an output and merges repeated fanins, so what is written once reads
+// back to the same text in the file form; the kit's reader finds the
+// function unchanged.
+TEST(ReadRoundTrip, GeneratedShapesAreAFixpointAfterOneRead) {
+  std::mt19937 rng(11);
+  randomnet::node_shape ugly;
+  ugly.ugly = 2;
+  for (int round = 0; round < 120; ++round) {
+    std::string text = randomnet::random_blif(rng, 3 + round % 9, 4 + round % 23, ugly);
+    SCOPED_TRACE(text);
+    rk::Read first = rk::read_text(text, rk::Mode::Network, "g.blif", true);
+    ASSERT_EQ(first.status, 1) << first.errors;
+    std::string named = blif_file_form(first.network->GetNetwork()), legal = written(first.network);
+    for (const std::string& once : {named, legal}) {
+      rk::Read second = rk::read_text(once, rk::Mode::Network, "w.blif", true);
+      ASSERT_EQ(second.status, 1) << second.errors << once;
+      EXPECT_EQ(blif_file_form(second.network->GetNetwork()), once);
+      randomnet::expect_same_text_function(text, once, once);
+    }
+    rk::Read flat = rk::read_text(text, rk::Mode::Flat, nullptr, false, 1);
+    ASSERT_EQ(flat.status, 1) << flat.errors;
+    std::string model = model_text(flat.design);
+    rk::Read again = rk::read_text(model, rk::Mode::Flat, nullptr, false, 1);
+    ASSERT_EQ(again.status, 1) << again.errors << model;
+    // The read's sweep may leave a node that only the next sweep reduces (a
+    // node that becomes reducible once a constant fanin is collapsed), so
+    // this form is a fixpoint from the second read on.
+    std::string twice = model_text(again.design);
+    rk::Read third = rk::read_text(twice, rk::Mode::Flat, nullptr, false, 1);
+    ASSERT_EQ(third.status, 1) << third.errors << twice;
+    EXPECT_EQ(model_text(third.design), twice);
+    randomnet::expect_same_text_function(text, twice, twice);
+    if (HasFailure()) return;
+  }
+}
+
+// An input that is also listed as an output keeps its name on both ports,
+// in every form, and no buffer line joins them.
+TEST(ReadRoundTrip, AnInputListedAsAnOutputKeepsItsName) {
+  const std::string text = ".model m\n.inputs a b\n.outputs a y\n.names a b y\n11 1\n.end\n";
+  rk::Read first = rk::read_text(text, rk::Mode::Network, "p.blif", true);
+  ASSERT_EQ(first.status, 1) << first.errors;
+  for (const std::string& once : {blif_file_form(first.network->GetNetwork()), written(first.network)}) {
+    EXPECT_NE(once.find(".inputs a b\r\n.outputs a y\r\n"), std::string::npos) << once;
+    EXPECT_EQ(once.find(".names a a"), std::string::npos) << once;
+    network_record* kit_read = kit::read_blif(once);
+    EXPECT_EQ(kit::names_of(kit::nodes_of(kit_read->inputs)), (std::vector<std::string>{"a", "b"}));
+    network_free(kit_read);
+    randomnet::expect_same_text_function(text, once, once);
+  }
+  rk::Read flat = rk::read_text(text, rk::Mode::Flat, nullptr, false, 1);
+  ASSERT_EQ(flat.status, 1) << flat.errors;
+  std::string model = model_text(flat.design);
+  EXPECT_NE(model.find(".inputs a b\n.outputs a y\n"), std::string::npos) << model;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(Commands, EveryCommandPrintsItsUsageOnBadArguments) {
       {"_sim -q", sim},
       {"_div n", {"usage: _div n1 n2 -- test division"}},
       {"_cof n f g", {"usage: _cof n1 n2 -- test cofactor\\n"}},
-      {"_ripup -x", {"usage: _ripup n1 n2 ...\\n"}},
+      {"_ripup -x", {"_ripup: unknown option x"}},
       {"sweep -a", {"usage: sweep\\n"}},
       {"collapse n f g", {"usage: clp [n1] [n2]\\n"}},
       {"collapse -x", {"usage: clp [n1] [n2]\\n"}},

@@ -282,6 +282,10 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
   std::string in = scratch + "/in.blif", out = scratch + "/out.blif";
   std::ofstream(in) << ".model m\n.inputs a\n.outputs f\n.names a f\n0 1\n.end\n";
   std::ofstream(scratch + "/bad.blif") << ".model m\n.inputs a\n.gate and2 a=a\n.end\n";
+  std::ofstream(scratch + "/nul.blif") << std::string(".model m\n.inputs a\0b\n.end\n", 24);
+  std::string wide;
+  for (int i = 0; i < 16369; ++i) wide += " i" + std::to_string(i);
+  std::ofstream(scratch + "/wide.blif") << ".model m\n.names" + wide + " f\n.end\n";
   struct Case {
     std::vector<std::string> args;
     std::string names;  // what the message must name
@@ -294,6 +298,9 @@ TEST_F(Blifopt, FailuresExitOneWithOneLineAndNoOutput) {
       {{scratch + "/missing.blif", out}, "missing.blif"},
       {{scratch, out}, scratch},
       {{scratch + "/bad.blif", out}, "bad.blif"},
+      {{scratch + "/nul.blif", out}, "nul.blif\", line 2: a NUL character"},
+      {{scratch + "/wide.blif", out}, "wide.blif\", line 2: too many names following .names"},
+      {{"-c", "sweep \"\" x; nosuch", in, out}, "nosuch"},
       {{in, scratch + "/no/such/folder/out.blif"}, "out.blif"},
       {{in, "/dev/full"}, "/dev/full"},
       {{in}, "usage"},

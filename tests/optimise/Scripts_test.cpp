@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "network_kit.h"
 #include "pal_kit.h"
 #include "pla_blif.h"
+#include "SweepTestKit.h"
 #include "random_network.h"
+#include "sequential_sim.h"
 #include "shell_kit.h"
 
 namespace {
@@ -90,8 +93,10 @@ class Scripts : public ::testing::Test {
     return files;
   }
 
-  // Runs the script on the file; checks success, the bounds and the function.
-  // False when the function could not be compared (registers removed).
+  // Runs the script on the file; checks success, the bounds and the
+  // function: with the same registers output by output, else (registers
+  // removed or merged) by simulation from the initial state. False when the
+  // function could not be compared.
   bool check(const std::string& file, const Script& script) {
     std::string out = scratch + "/out.blif", what = file + " " + script.name;
     std::vector<std::string> args = script.args;
@@ -109,7 +114,13 @@ class Scripts : public ::testing::Test {
       palkit::wire_asynchronous_latches(after);
     }
     bool compared = network_count_latches(after) == network_count_latches(before);
-    if (compared) expect_same_function(before, after, what);
+    if (compared) {
+      expect_same_function(before, after, what);
+    } else if (seqsim::simulable(before) && seqsim::simulable(after)) {
+      EXPECT_EQ(seqsim::same_behaviour(before, after, 48, 46), "") << what;
+      compared = true;
+      ++simulated;
+    }
     if (network_count_latches(before) == 0) {
       EXPECT_TRUE(compared) << what;
     }
@@ -121,6 +132,7 @@ class Scripts : public ::testing::Test {
 
   shellkit::ScratchDir folder;
   const std::string scratch = folder.path;
+  int simulated = 0;  // results with other registers, compared by simulation
 };
 
 TEST_F(Scripts, EveryScriptKeepsEveryBenchFunctionWithinItsBounds) {
@@ -156,6 +168,33 @@ TEST_F(Scripts, EveryScriptKeepsTheFunctionOfRandomNetworks) {
     std::ofstream(file) << randomnet::random_blif(rng, inputs, nodes);
     for (const Script& script : scripts()) EXPECT_TRUE(check(file, script)) << file << " " << script.name;
   }
+}
+
+// Random sequential networks whose registers the sweep removes and merges:
+// every script keeps what the outputs show, cycle by cycle from the
+// initial state.
+TEST_F(Scripts, EveryScriptKeepsTheBehaviourOfRandomSequentialNetworks) {
+  std::mt19937 rng(4647);
+  for (int round = 0; round < 6; ++round) {
+    std::string file = scratch + "/sequential" + std::to_string(round) + ".blif";
+    std::ofstream(file) << sweepkit::random_sequential_blif(rng, 3 + round % 4, 10 + round * 2, 3 + round % 5);
+    for (const Script& script : scripts())
+      if (!script.pal) EXPECT_TRUE(check(file, script)) << file << " " << script.name;
+  }
+  EXPECT_GT(simulated, 10);
+  // The simulation sees a register that starts elsewhere, and one that
+  // reads another signal.
+  const char* counter = ".model c\n.inputs clk e\n.outputs q1\n.names e q0 d0\n10 1\n01 1\n"
+                        ".names q0 q1 d1\n10 1\n01 1\n.latch d0 q0 re clk 0\n.latch d1 q1 re clk 0\n.end\n";
+  network_record* a = kit::read_blif(counter);
+  network_record* b = kit::read_blif(std::regex_replace(counter, std::regex("d1 q1 re clk 0"), "d1 q1 re clk 1"));
+  network_record* c = kit::read_blif(std::regex_replace(counter, std::regex("names q0 q1 d1"), "names e q1 d1"));
+  EXPECT_EQ(seqsim::same_behaviour(a, a, 8, 1), "");
+  EXPECT_NE(seqsim::same_behaviour(a, b, 8, 1), "");
+  EXPECT_NE(seqsim::same_behaviour(a, c, 8, 1), "");
+  network_free(c);
+  network_free(b);
+  network_free(a);
 }
 
 // The scripts of ".optimize" blocks and of ROM models, run in the process

@@ -53,7 +53,10 @@ TEST_F(Shell, LinesSplitIntoCommandsAndWords) {
       {"echo \"a; echo b # c", {{"echo", "a; echo b # c"}}, 0, {unbalanced}},
       {"fail x; echo a", {{"fail", "x"}}, 1, {}},
       {"echo a; nosuch; echo b", {{"echo", "a"}}, 1, {"unknown command 'nosuch'\\n"}},
-      {"echo \"\" b; echo c", {{"echo"}}, 0, {}},
+      {"echo \"\" b; echo c", {{"echo"}, {"echo", "c"}}, 0, {}},
+      {"echo '' x; nosuch", {{"echo"}}, 1, {"unknown command 'nosuch'\\n"}},
+      {"echo \"\" x # y; echo z", {{"echo"}}, 0, {}},
+      {"echo '' 'a; echo b", {{"echo"}}, 0, {unbalanced}},
       {"!echo x", {}, 1, {"unknown command '!echo'\\n"}},
   };
   for (const LineCase& c : cases) {

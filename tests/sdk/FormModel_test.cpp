@@ -279,6 +279,8 @@ TEST(FormView, SetsWhatAUserCanSetAndSaysWhyNot) {
       {"Box", "False", ""},
       {"box", "true", ""},  // names and values without case
       {"Box", "0", ""},
+      {"Box", "Checked", ""},
+      {"Box", "unchecked", ""},
       {"Box", "Grayed", "\"Box\" takes True or False, not \"Grayed\""},
       {"Grey", "2", ""},
       {"Box", "maybe", "\"Box\" takes True or False, not \"maybe\""},

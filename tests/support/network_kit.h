@@ -156,6 +156,9 @@ inline std::vector<Cube> complement(const std::vector<Cube>& cover, std::size_t 
 }
 }  // namespace detail
 
+// The kit's name of an output port that is also an input of that name.
+inline const std::string input_port_prefix = "@port:";
+
 // Builds a network from the BLIF subset (a table of only "0" rows is taken
 // as the off-set); throws std::runtime_error on input
 // outside it.
@@ -296,8 +299,13 @@ inline network_record* read_blif(const std::string& text) {
   for (auto& name : outputs) {
     auto found = by_name.find(name);
     if (found == by_name.end()) throw std::runtime_error("kit: undefined output " + name);
-    if (found->second->type == NODE_PRIMARY_INPUT) throw std::runtime_error("kit: output is an input: " + name);
-    network_add_primary_output(network, found->second);
+    node_record* output = network_add_primary_output(network, found->second);
+    if (found->second->type != NODE_PRIMARY_INPUT) continue;
+    if (!network_is_true_pi(network, found->second)) throw std::runtime_error("kit: output is a latch output: " + name);
+    // An input listed as an output: the input keeps its name, the output
+    // is the port "@port:<name>".
+    network_exchange_names(network, found->second, output);
+    network_change_name(network, output, save_string((input_port_prefix + name).c_str()));
   }
   for (auto& line : latch_lines) {
     auto data = by_name.find(line.input);
@@ -360,10 +368,13 @@ inline std::string write_blif(network_record* network) {
     auto found = alias.find(node);
     return found != alias.end() ? found->second : std::string(node->name);
   };
+  auto input_port = [&](const node_record* output) {
+    return std::string(output->name).rfind(input_port_prefix, 0) == 0 && output->fanin[0]->type == NODE_PRIMARY_INPUT;
+  };
   std::string text = ".model " + std::string(network_get_name(network)) + "\n.inputs";
   for (node_record* input : inputs) text += " " + name(input);
   text += "\n.outputs";
-  for (node_record* output : outputs) text += " " + std::string(output->name);
+  for (node_record* output : outputs) text += " " + (input_port(output) ? name(output->fanin[0]) : std::string(output->name));
   text += "\n";
   for (node_record* node : nodes_of(network->nodes)) {
     if (node->type != NODE_INTERNAL) continue;
@@ -372,7 +383,7 @@ inline std::string write_blif(network_record* network) {
     text += " " + name(node) + "\n" + cover_rows(node);
   }
   for (node_record* output : outputs) {
-    if (alias.count(output->fanin[0])) continue;
+    if (alias.count(output->fanin[0]) || input_port(output)) continue;
     text += ".names " + name(output->fanin[0]) + " " + output->name + "\n1 1\n";
   }
   for (latch_record* latch : latches_of(network)) {

@@ -145,22 +145,6 @@ inline std::FILE* open_input(const std::string& name) {
   return file;
 }
 
-// Reads the file with read(file), the file's name as the reader's source
-// name; a failed read is a Failure naming the file and the reader's first
-// message.
-template <class Read>
-void read_input_file(const std::string& name, Read read) {
-  std::FILE* file = open_input(name);
-  error_buffer_free();
-  read_set_source_name(name.c_str());
-  int32_t status = read(file);
-  std::fclose(file);
-  read_set_source_name(nullptr);
-  if (status == READ_BLIF_NOTHING) throw Failure{"cannot read " + name + ": no model"};
-  if (status != READ_BLIF_OK) throw Failure{"cannot read " + name + ": " + first_reader_message()};
-  error_buffer_free();
-}
-
 // The last text the library gave its message sink, for a failure message.
 class LastMessage : public TMessageSink {
  public:
@@ -181,6 +165,31 @@ class LastMessage : public TMessageSink {
  private:
   TMessageSink* previous_;
 };
+
+// Reads the file with read(file), the file's name as the reader's source
+// name; a failed read, or a report that ended the run inside the reader, is
+// a Failure naming the file and the reader's message.
+template <class Read>
+void read_input_file(const std::string& name, Read read) {
+  std::FILE* file = open_input(name);
+  error_buffer_free();
+  read_set_source_name(name.c_str());
+  int32_t status = READ_BLIF_FAILED;
+  LastMessage message;
+  try {
+    status = read(file);
+  } catch (const ELongJmpException&) {
+    std::fclose(file);
+    read_set_source_name(nullptr);
+    std::string text = message.last.empty() ? first_reader_message() : shown(message.last);
+    throw Failure{"cannot read " + name + ": " + (text.empty() ? "the reader ended the run" : text)};
+  }
+  std::fclose(file);
+  read_set_source_name(nullptr);
+  if (status == READ_BLIF_NOTHING) throw Failure{"cannot read " + name + ": no model"};
+  if (status != READ_BLIF_OK) throw Failure{"cannot read " + name + ": " + first_reader_message()};
+  error_buffer_free();
+}
 
 inline void run_line(network_record** network, const std::string& line) {
   int32_t status = 0;
