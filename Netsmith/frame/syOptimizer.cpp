@@ -206,26 +206,33 @@ struct owned {
 using owned_text = owned<virtual_file_type, vfile_free>;
 using owned_design = owned<Ph_network_t, ph_network_free>;
 
+// The run's current optimisation text, which the reader reads, while it
+// lives.
+struct current_text {
+  explicit current_text(virtual_file_type* text) {
+    env().opt_text = text;
+    read_set_input_text(text);
+  }
+  ~current_text() {
+    read_set_input_text(nullptr);
+    env().opt_text = nullptr;
+  }
+  current_text(const current_text&) = delete;
+  current_text& operator=(const current_text&) = delete;
+};
+
 // The text (taken) as the current optimisation text into a design; a read
 // that fails ends the run at the position.
 Ph_network_t* read_text(virtual_file_type* text, int flatten, const char* tag, const source_position* position,
                         const char* source_name = nullptr) {
-  owned_text owned(text);
   if (source_name) read_set_source_name(source_name);
-  env().opt_text = text;
-  read_set_input_text(text);
   Ph_network_t* design = nullptr;
   int32_t status = READ_BLIF_FAILED;
-  try {
+  {
+    owned_text owned(text);
+    current_text current(text);
     status = read_blif_models(nullptr, &design, flatten, 0);
-  } catch (...) {
-    read_set_input_text(nullptr);
-    env().opt_text = nullptr;
-    throw;
   }
-  read_set_input_text(nullptr);
-  env().opt_text = nullptr;
-  vfile_free(owned.take());
   // The reader's own text tells more than a nil network: it goes first.
   if (status != READ_BLIF_OK) check_read_blif(status, tag, nullptr, position);
   if (!design || !design->top || !design->top->GetNetwork()) {
@@ -374,7 +381,7 @@ void elab_optimize_models() {
     char* key = nullptr;
     void* value = nullptr;
     while (hash_gen_next(gen, &key, &value))
-      if (is_rom_name(key)) total += vfile_term_count(static_cast<virtual_file_type*>(value));
+      if (is_rom_name(key) && value) total += vfile_term_count(static_cast<virtual_file_type*>(value));
     hash_gen_free(gen);
   }
   oe->total_size = total <= 0 ? 1 : int32_t(std::min<int64_t>(total, INT32_MAX));
@@ -484,6 +491,7 @@ virtual_file_type* hblif_simplify_local(int32_t a, virtual_file_type* block) {
 
 char* optimise_process_text(const source_position* position, bool wrap) {
   virtual_file_type* text = env().opt_result;
+  if (!text) msg_internal_error("nil network", nullptr);
   env().opt_result = nullptr;
   owned_text kept(wrap && text ? vfile_dup(text) : nullptr);
   owned_design design(read_text(text, 0, "process read", position));

@@ -16,6 +16,7 @@
 #include "RunTestSupport.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
+#include "frame/ST.h"
 #include "frame/VirtualFile.h"
 #include "frame/netsmith_api.h"
 #include "frame/syEnvironment.h"
@@ -45,6 +46,7 @@ struct ModelText {
 std::vector<ModelText> g_models, g_shared;
 int g_level = -1, g_lut = -1, g_vendor_flag = -1;  // -1: as the options made them
 int g_format_copy = 0;
+int g_switches = 0;  // bits: pld_invert_set, fold_inits, invert_reset_ff, invert_set_ff, invert_set_latch
 
 virtual_file_type* text_of(const std::string& text, bool header_only) {
   virtual_file_type* file = vfile_create();
@@ -82,6 +84,10 @@ void elaborate_models() {
   if (g_level >= 0) env->optimise_level = g_level;
   if (g_lut >= 0) env->lut_style_copy = g_lut;
   if (g_vendor_flag >= 0) env->vendor_flag_copy = g_vendor_flag;
+  SynthOptions& o = env->options;
+  int32_t* switches[] = {&o.pld_invert_set_option, &o.fold_inits_option, &o.invert_reset_ff_option,
+                         &o.invert_set_ff_option, &o.invert_set_latch_option};
+  for (int i = 0; i < 5; ++i) *switches[i] = (g_switches >> i) & 1;
   command_packages_init();
   elaborator_environment->second_models = model_list(g_models);
   elaborator_environment->models = model_list(g_shared);
@@ -118,6 +124,7 @@ class OptimizerRun : public ::testing::Test {
     g_shared.clear();
     g_level = g_lut = g_vendor_flag = -1;
     g_format_copy = 0;
+    g_switches = 0;
   }
   void TearDown() override {
     for (RunPhase p : {RunPhase::Analyze, RunPhase::Elaborate, RunPhase::Optimize, RunPhase::Map})
@@ -159,6 +166,27 @@ TEST_F(OptimizerRun, RegistersKeepTheirBehaviourThroughTheRun) {
     std::string written = read_file(out);
     EXPECT_EQ(seq::compare(seq::read_blif(kCounter.text + "\n.end\n"), seq::read_blif(written)), "")
         << level << "\n" << written;
+  }
+}
+
+// Registers of every set and reset style under each combination of the
+// five register switches: the written netlist behaves as the models did.
+TEST_F(OptimizerRun, TheRegisterSwitchesKeepTheFunction) {
+  const ModelText registers{"top",
+                            ".model top\n.inputs clk g a b s r\n.outputs q0 q1 q2 q3 q4\n"
+                            ".names a b d\n11 1\n.names a b e\n1- 1\n-1 1\n"
+                            ".latch d q0 re clk 5 s\n.latch e q1 re clk 0 r\n.latch d q2 re clk 1 s\n"
+                            ".latch e q3 ah g 5 s\n.latch d q4 fe clk 4 r"};
+  for (int switches = 0; switches < 32; ++switches) {
+    for (const char* level : {"0", "3"}) {
+      g_models = {registers};
+      g_switches = switches;
+      std::string out = dir_ / "registers.blif";
+      ASSERT_EQ(run(std::string("-f testa -z ") + level + " -o " + out), 1) << log();
+      std::string written = read_file(out);
+      EXPECT_EQ(seq::compare(seq::read_blif(registers.text + "\n.end\n"), seq::read_blif(written)), "")
+          << "switches " << switches << " level " << level << "\n" << written;
+    }
   }
 }
 
@@ -342,6 +370,30 @@ TEST_F(OptimizerRun, OptimizeBlocksAreSimplifiedLocallyFirst) {
   g_commands = nullptr;
 }
 
+// A design unit that uses a ROM model maps the ROM's stored text first
+// (the commands of its style), before the unit's own script.
+TEST_F(OptimizerRun, RomModelsAreMappedBeforeTheDesignUnitsScript) {
+  std::vector<std::string> commands;
+  g_commands = &commands;
+  set_phase_stand_in(RunPhase::Elaborate, [] {
+    elaborate_with_recorders();
+    hash_table_insert(run_environment->string_table, save_string("_ROM_1"),
+                      text_of(".model _ROM_1\n.inputs a0\n.outputs d0\n.names a0 d0\n0 1\n.end", false));
+  });
+  for (int lut : {0, 800, 801}) {
+    SCOPED_TRACE(lut);
+    commands.clear();
+    g_models = {{"top", ".model top\n.inputs a\n.outputs f\n.subckt _ROM_1 a0=a d0=f"}};
+    g_level = 0;
+    g_lut = lut;
+    ASSERT_EQ(run("-f testa -o " + (dir_ / "o.blif")), 1) << log();
+    std::vector<std::string> expected = commands_of(rom_map_script(lut));
+    append(expected, {"sweep", "sweep"});
+    EXPECT_EQ(commands, expected);
+  }
+  g_commands = nullptr;
+}
+
 TEST(OptimizerShare, LargeSizesDoNotOverflow) {
   EXPECT_EQ(optimizer_share(1000, 1000, 78), 7800);
   EXPECT_EQ(optimizer_share(300000, 300000, 78), 7800);  // 300000 x 10000 is above 2^31
@@ -438,6 +490,56 @@ TEST_F(MapperAlone, PalMappingKeepsEveryOutputWithinTheProductLimit) {
   // The cuts are wires to the simulator.
   EXPECT_EQ(seq::compare(seq::read_blif(parity), seq::from_network(network)), "");
   EXPECT_NE(sink_.text.find("pal map....                           "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> lines_of(virtual_file_type* file) {
+  std::vector<std::string> lines;
+  file->read_pos = nullptr;
+  file->read_block = nullptr;
+  std::string line;
+  while (vfile_get_line(file, line) == 0) lines.push_back(line);
+  return lines;
+}
+
+class ProcessText : public MapperAlone {};
+
+// A process with a flip-flop: the structure report names it; with wrap
+// the text read stays as it was, between two ".optimize" lines.
+TEST_F(ProcessText, TheStructureIsReportedAndWrappingKeepsTheText) {
+  const char* text = ".model p\n.inputs clk d e\n.outputs q\n.names d e n\n11 1\n.latch n q re clk 2";
+  for (bool wrap : {false, true}) {
+    env_->opt_result = text_of(text, false);
+    env_->optimise_level = 1;
+    char* report = optimise_process_text(nullptr, wrap);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(std::string(report).rfind("     Inferred structure :\n", 0), 0u) << report;
+    mem_release(report);
+    ASSERT_NE(env_->opt_result, nullptr);
+    std::vector<std::string> lines = lines_of(env_->opt_result);
+    if (wrap) {
+      std::vector<std::string> expected = {".optimize"};
+      virtual_file_type* original = text_of(text, false);
+      for (const std::string& line : lines_of(original)) expected.push_back(line);
+      vfile_free(original);
+      expected.push_back(".optimize");
+      EXPECT_EQ(lines, expected);
+      EXPECT_EQ(vfile_has_dc(env_->opt_result), 1);
+    } else {
+      EXPECT_EQ(vfile_has_dc(env_->opt_result), 0);
+      EXPECT_FALSE(lines.empty());
+    }
+    vfile_free(env_->opt_result);
+    env_->opt_result = nullptr;
+  }
+}
+
+TEST_F(ProcessText, NoTextToReadIsAnInternalError) {
+  EXPECT_THROW(optimise_process_text(nullptr, false), ELongJmpException);
+  EXPECT_NE(sink_.text.find("Internal error: nil network"), std::string::npos);
 }
 
 }  // namespace
