@@ -66,6 +66,16 @@ struct LastRunAtUnload {
   }
 } g_last_run_at_unload;
 
+// A run that ended early leaves its models and its gate network: they go
+// now, not with the next run.
+void release_run_design() {
+  release_phase_models();
+  if (run_environment) {
+    ph_network_free(run_environment->gate_network);
+    run_environment->gate_network = nullptr;
+  }
+}
+
 bool stand_in(RunPhase phase) {
   PhaseStandIn s = g_stand_ins[int(phase)];
   if (s) s();
@@ -81,6 +91,7 @@ bool internal_failure(const char* what) {
   } catch (...) {
     close_run_files();
   }
+  release_run_design();
   return false;
 }
 
@@ -97,6 +108,7 @@ bool TSynthesizer::Run(int argc, char** argv) {
   try {
     Phases(argc, argv);
   } catch (const ELongJmpException& e) {
+    release_run_design();
     return e.ExitCode == 0;
   } catch (const std::exception& e) {
     return internal_failure(e.what());
