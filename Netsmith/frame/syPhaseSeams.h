@@ -8,17 +8,6 @@ class TEnvironment;
 class TBlifNetlist;
 class Ph_network_t;
 
-class TOptimizer {
- public:
-  explicit TOptimizer(TBlifNetlist* netlist);
-  void Optimize();
-  int Result() const { return 0; }
-};
-
-class TMapper {
- public:
-  explicit TMapper(int optimizer_result);
-  void Run();
 };
 
 // Set-up and release calls of other units.
