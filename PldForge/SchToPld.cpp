@@ -10,6 +10,7 @@
 #include "Rt_Util.h"
 #include "SchProcs.h"
 #include "Symbols.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr std::size_t kMaxIdentifier = 255;
 constexpr std::int32_t kImageIndex = 71;
 constexpr std::uint8_t kVirtualFamilyCode = 9;
 
-// Message texts by code; 12 and 13 are reports the table lacks.
+// Message texts by code; 12 to 14 are reports the table lacks.
 const char* const kMessageTexts[] = {
     "Process cannot be launched",
     "PldNet.sdf, symbol declaration missing",
@@ -33,6 +34,7 @@ const char* const kMessageTexts[] = {
     "Assigning pin number",
     "Net names map to one CUPL name",
     "No schematic document matches the current document",
+    "Cannot write file",
 };
 
 // Reads of the design model; a failed call raises.
@@ -564,7 +566,71 @@ void TSchToPldTranslator::DeclareOpenOutputs() {
   }
 }
 
-// Passes 7 and 8: the CUPL text is written by the file's own passes.
-void TSchToPldTranslator::BuildDeclarationLines() {}
+// Pass 7.
+void TSchToPldTranslator::BuildDeclarationLines() {
+  for (const TPinDeclaration& d : pinDeclarations_) {
+    bool isPin = d.Keyword.find("PIN") != std::string::npos;
+    std::string line = d.Keyword + (isPin ? " = " : " ") + " " + d.Name + ";" + d.Comment;
+    if (line.size() > kMaxIdentifier) line.resize(kMaxIdentifier);
+    declarationLines_.push_back(std::move(line));
+    declarationLines_.push_back(d.NoteLine);
+    declarationLines_.push_back("");
+  }
+}
 
-void TSchToPldTranslator::WriteCuplFile() {}
+namespace {
+
+constexpr std::size_t kBoxWidth = 85;
+
+std::string star_line() { return "/*" + std::string(kBoxWidth - 2, '*') + "*/"; }
+
+std::string box_line(std::string text) {
+  if (text.size() < kBoxWidth) text.resize(kBoxWidth, ' ');
+  return text + "*/";
+}
+
+void write_section(TTextFile& file, const std::string& title, const std::vector<std::string>& body) {
+  file.WriteLn(star_line());
+  file.WriteLn(box_line(title));
+  file.WriteLn(star_line());
+  for (const std::string& line : body) file.WriteLn(line);
+  file.WriteLn(star_line());
+  file.WriteLn();
+  file.WriteLn();
+}
+
+}  // namespace
+
+// Pass 8.
+void TSchToPldTranslator::WriteCuplFile() {
+  std::string date = CurrentDateText();
+  try {
+    TTextFile file;
+    file.Assign(outputFileName_);
+    file.Rewrite();
+    file.WriteLn(star_line());
+    file.WriteLn(box_line("/* Karst: Schematic to CUPL translator"));
+    file.WriteLn(star_line());
+    file.WriteLn(box_line("/*  Translated at " + CurrentTimeText()));
+    file.WriteLn(box_line("/*             on " + date));
+    file.WriteLn(star_line());
+    file.WriteLn("NAME     " + std::filesystem::path(outputFileName_).stem().string() + ";");
+    file.WriteLn("DATE     " + date + ";");
+    for (const char* line : {"PARTNO   ;", "REVISION ;", "DESIGNER ;", "COMPANY  ;", "ASSEMBLY ;", "LOCATION ;"})
+      file.WriteLn(line);
+    file.WriteLn("DEVICE   " + deviceName_ + ";");
+    file.WriteLn(star_line());
+    file.WriteLn(box_line("/*  All Parts Connected"));
+    for (const auto& part : netList_->Parts())
+      file.WriteLn(box_line("/*    - [" + part->LibraryReference + "," + part->Designator + "]"));
+    file.WriteLn(star_line());
+    file.WriteLn();
+    file.WriteLn();
+    write_section(file, "/*  Input and Output Pin Declarations", declarationLines_);
+    write_section(file, "/*  Logic Equations", equationLines_);
+    file.Close();
+  } catch (const EInOutError& e) {
+    errors_.PostError(kMsgCannotWriteFile, outputFileName_ + " (" + e.what() + ")", nullptr);
+    errors_.Failed = true;
+  }
+}

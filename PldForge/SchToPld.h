@@ -29,6 +29,7 @@ enum ESchToPldMessage : int {
   kMsgAssigningPin = 11,
   kMsgNameClash = 12,      // two nets become one CUPL name
   kMsgNoDocument = 13,     // no project document is the editor's current one
+  kMsgCannotWriteFile = 14,
 };
 
 // The notices that frame a run.

@@ -11,6 +11,7 @@
 #include "PldTestKit.h"
 #include "RT_Workspace.h"
 #include "SchToPld.h"
+#include "Win32.h"
 #include "cupl_eval.h"
 
 namespace {
@@ -112,12 +113,15 @@ struct TOutcome {
   std::vector<std::string> Equations;
   std::vector<TDeclaration> Declarations;
   std::vector<std::string> Messages;
+  std::vector<std::string> DeclarationLines;
+  std::string File;  // the CUPL file as written, "" when absent
 };
 
 struct TRunOptions {
   std::string Device = "TST22", Library = "TestLib";
   bool UsePinNode = true;
   bool VirtualFamily = false;
+  std::string Output = "out.pld";
 };
 
 class SchToPld : public pldkit::HostFixture {
@@ -132,13 +136,15 @@ class SchToPld : public pldkit::HostFixture {
   TOutcome Translate(const TRunOptions& o = {}) {
     TOutcome out;
     {
-      TSchToPldTranslator t(host->Project(), o.VirtualFamily, o.UsePinNode, o.Library, o.Device, dir / "out.pld");
+      TSchToPldTranslator t(host->Project(), o.VirtualFamily, o.UsePinNode, o.Library, o.Device, dir / o.Output);
       out.Ok = t.Run();
       out.Equations = t.EquationLines();
+      out.DeclarationLines = t.DeclarationLines();
       for (const TPinDeclaration& d : t.PinDeclarations())
         out.Declarations.push_back({d.Keyword, d.Name, d.Comment, d.NoteLine});
     }
     out.Messages = Messages();
+    if (std::filesystem::exists(dir / o.Output)) out.File = ReadFile(dir / o.Output);
     return out;
   }
 
@@ -200,6 +206,47 @@ TEST_F(SchToPld, TheDemoProject) {
   EXPECT_EQ(values[6], "U2");
   EXPECT_EQ(values[7], "pld_demo.sch");
   EXPECT_EQ(values[8], "True");
+}
+
+TEST_F(SchToPld, TheDemoFileMatchesTheGoldenText) {
+  Open(ReadFile(TEST_DIR "/data/pld_demo.json"));
+  platform_set_fixed_time(2026, 12, 31, 13, 5, 9, 0);
+  TOutcome r = Translate({.Output = "pld_demo.pld"});
+  platform_clear_fixed_time();
+  ASSERT_TRUE(r.Ok);
+  EXPECT_EQ(r.File, ReadFile(TEST_DIR "/data/pld_demo.pld"));
+  std::size_t end = r.File.find("\r\n");
+  std::size_t second = r.File.find("\r\n", end + 2);
+  EXPECT_EQ(second - end - 2, 87u);
+}
+
+TEST_F(SchToPld, EachLineOfTheFileEndsWithCrLfAndLongBoxTextsAreKept) {
+  std::string longRef(120, 'R');
+  std::string library = ReadFile(kSampleLibrary) + "SYMBOL " + longRef + " 2\r\nPINS\r\nA-PIN Y-PIN\r\nBODY\r\nY = A;\r\nEND\r\n%%\r\n";
+  UseLibrary(library);
+  Open(ProjectJson({Pad("U1", "IPAD", "A"), {"G1", longRef, {{"A", "A"}, {"Y", "Y"}}, {}}, Pad("U2", "OPAD", "Y")}),
+       false);
+  TOutcome r = Translate();
+  ASSERT_TRUE(r.Ok) << testing::PrintToString(r.Messages);
+  EXPECT_NE(r.File.find("\r\n/*    - [" + longRef + ",G1]*/\r\n"), std::string::npos);
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = r.File.find('\n', at)) != std::string::npos; ++at, ++lines)
+    EXPECT_EQ(r.File[at - 1], '\r') << "line " << lines;
+  // 16 header lines, the parts box (1 + 3 + 1 + 2), the declarations box
+  // (3 + 2 * 3 + 1 + 2), the equations box (3 + 2 + 1 + 2).
+  EXPECT_EQ(lines, 16u + 7u + 12u + 8u);
+}
+
+TEST_F(SchToPld, AFileThatCannotBeWrittenFailsTheTranslation) {
+  Open(ReadFile(TEST_DIR "/data/pld_demo.json"));
+  std::filesystem::create_directory(dir / "out.pld");
+  TOutcome r = Translate();
+  EXPECT_FALSE(r.Ok);
+  std::vector<std::string> between = Between(r.Messages);
+  ASSERT_FALSE(between.empty());
+  EXPECT_TRUE(between.back().starts_with("[Error] SchToPLD: (0014cs): Cannot write file " + std::string(dir / "out.pld")))
+      << between.back();
+  EXPECT_EQ(r.Messages.back(), kAborted);
 }
 
 TEST_F(SchToPld, ThePanelIsClearedWhenTheTranslatorIsMade) {
@@ -329,11 +376,12 @@ TEST_F(SchToPld, ExactTextsOfTheMessageTable) {
                          "Design will not fit into this device",
                          "Assigning pin number",
                          "Net names map to one CUPL name",
-                         "No schematic document matches the current document"};
+                         "No schematic document matches the current document",
+                         "Cannot write file"};
   Open(ProjectJson({}));
   errors.LoadMessages();
-  for (int code = 0; code < 14; ++code) EXPECT_EQ(errors.MessageText(code), texts[code]) << code;
-  EXPECT_EQ(errors.MessageText(14), "");
+  for (int code = 0; code < 15; ++code) EXPECT_EQ(errors.MessageText(code), texts[code]) << code;
+  EXPECT_EQ(errors.MessageText(15), "");
   errors.PostError(3, "x", nullptr);
   errors.PostNotice("done", "doc");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"[Error] SchToPLD: (0003cs): PldNet.sdf, missing logic for part x",
@@ -410,6 +458,13 @@ TEST_F(SchToPld, HiddenPinsAndOpenOutputsBecomeNodes) {
                                         "/* Part = (G3)  */", "Y4 = Y3 & B;", "/* Part = (G3)  */", "Y5 = Y3 & Y4;",
                                         "/* Part = (G4)  */"}));
     EXPECT_TRUE(r.Ok);
+    std::string blanks = usePinNode ? " =  " : "  ";
+    EXPECT_EQ(std::vector<std::string>(r.DeclarationLines.begin() + 18, r.DeclarationLines.end()),
+              (std::vector<std::string>{node + blanks + "Y3;/* Buried node */", "/* Netname = (Y3) */", "",
+                                        node + blanks + "G1_HIDDEN_0;/* Hidden pin */",
+                                        "/* Internal pin name = (G1_HIDDEN_0) */", "",
+                                        node + blanks + "G2_UNCONNECTED_P;/* Buried node */",
+                                        "/* Netname = (G2_UNCONNECTED_P) */", ""}));
   }
 }
 
@@ -610,14 +665,6 @@ std::map<std::string, bool> Simulate(const TDesign& d, unsigned assignment) {
   return v;
 }
 
-// The declarations as CUPL statements, for the reader.
-std::string DeclarationText(const std::vector<TDeclaration>& declarations) {
-  std::string text;
-  for (const TDeclaration& d : declarations)
-    text += d.Keyword.starts_with("PIN") ? d.Keyword + " = " + d.Name + ";\n" : d.Keyword + " " + d.Name + ";\n";
-  return text;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
@@ -650,9 +697,9 @@ TEST_F(SchToPld, RandomDesignsComputeWhatTheSchematicComputes) {
 
     cupl::TProgram program;
     try {
-      program = cupl::Parse(DeclarationText(r.Declarations) + Joined(r.Equations));
+      program = cupl::Parse(r.File);
     } catch (const std::exception& e) {
-      FAIL() << e.what() << "\n" << DeclarationText(r.Declarations) << Joined(r.Equations);
+      FAIL() << e.what() << "\n" << r.File;
     }
     // Structure: every name read is declared or assigned; no pin number
     // twice; numbered pads inside the device's pin lists.
