@@ -1316,7 +1316,7 @@ void instantiate_entity(virtual_file_type* body, const syntax_node* instance, co
     }
   const vhdl_symbol* key = architecture ? architecture : entity;
   architecture_record& record = g_architectures[key];
-  if (record.busy) msg_error(0, 510, instance);
+  if (record.busy) msg_error(0, 510, at);
   bool open = std::any_of(associations.begin(), associations.end(), [](const auto& a) { return a.open; });
   std::vector<std::size_t> widths;
   for (const instance_association& a : associations) widths.push_back(a.bits.size());
@@ -1858,6 +1858,7 @@ void TElaborator::Elaborate() {
   g_state.attribute_flag = f == OUTPUT_BLIF || f == OUTPUT_EDIF || f == OUTPUT_SOURCE || f == OUTPUT_OABEL ||
                            f == OUTPUT_CUPL || f == OUTPUT_XNF;
   elaborate_design(chosen.architecture, configuration.node, name);
+  node_dispose(std::exchange(configuration.node, nullptr));
   const char* device = env->options.part_name && *env->options.part_name ? env->options.part_name : nullptr;
   CollectDesignAttributes(entity, f, device);
   elab_state_release();  // the top model's scope lasts until the attributes are read
