@@ -313,11 +313,18 @@ std::string printable(std::string text, bool keep_line_ends) {
 
 vhdl_front_state& front() { return vhdl_state(); }
 
+// The text of a string value: an aggregate of characters is read element
+// by element, anything else evaluated first.
+std::optional<std::string> string_of(const syntax_node* value) {
+  if (value && value->kind == NK_AGGREGATE) return string_value(value);
+  NodeGuard evaluated(value ? main_eval(const_cast<syntax_node*>(value), 0) : nullptr);
+  return string_value(evaluated.node);
+}
+
 std::optional<std::string> string_attribute(const attr_cell* list, const char* name) {
   NodeGuard value(attr_list_lookup_predefined(list, name, front().string_type));
   if (!value.node) return std::nullopt;
-  NodeGuard evaluated(main_eval(value.node, 0));
-  return string_value(evaluated.node);
+  return string_of(value.node);
 }
 
 // nullopt when absent (or not boolean), else its value.
@@ -342,12 +349,12 @@ std::string attrib_line(const attr_cell* cell) {
   std::string text = ".attrib " + without_backslashes(cell->attribute->name);
   vhdl_symbol* type = cell->attribute->user_attribute.type;
   vhdl_symbol* root = type_root(type);
-  NodeGuard value(main_eval(cell->value, 0));
   if (root && root == type_root(front().string_type)) {
-    std::string t = string_value(value.node).value_or("");
+    std::string t = string_of(cell->value).value_or("");
     t = t.substr(0, t.find_first_of("\r\n"));
     return text + " 1 " + printable(t, false);
   }
+  NodeGuard value(main_eval(cell->value, 0));
   if (type && type_is_scalar(type)) {
     if (!value.node || !is_simple_constant(value.node)) return text;
     int32_t v = value.node->constant.value;
@@ -854,6 +861,18 @@ vhdl_symbol* declared(const syntax_node* d) {
   return d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
 }
 
+// Generics of unconstrained array types (strings) take their value's
+// width; the others are sized.
+void size_generics(const syntax_node* generics) {
+  for (const syntax_node* d = generics; d; d = d->next) {
+    const vhdl_symbol* g = declared(d);
+    if (!g) continue;
+    const vhdl_symbol* type = g->object.type;
+    if (type && type_is_array(type) && type->array.base == type) continue;
+    size_object(d);
+  }
+}
+
 // The values of the map's actuals, evaluated where the instance stands,
 // then given to the generics; generics without an actual read their
 // defaults.
@@ -864,7 +883,7 @@ void set_generics(GenericValues& values, const syntax_node* generics, const synt
     if (!g) continue;
     if (syntax_node* actual = map_actual(map, g)) given.push_back({g, eval_static(actual, 0)});
   }
-  size_objects(const_cast<syntax_node*>(generics));
+  size_generics(generics);
   for (auto& [g, v] : given) values.set(g, v);
 }
 
@@ -1238,9 +1257,10 @@ syntax_node* default_binding(const vhdl_symbol* component, const syntax_node* at
 
 bool locally_static_type(const vhdl_symbol* type) {
   if (!type) return false;
-  if (type_is_scalar(type)) return !type->scalar.direction.high;
-  if (type_is_array(type)) return type->array.index && !type->array.index->scalar.direction.high &&
-                                  locally_static_type(type->array.element);
+  // A range left to evaluate at elaboration reads generics or signals.
+  if (type_is_scalar(type)) return !type->scalar.direction.high && !type->scalar.range_expr;
+  if (type_is_array(type))
+    return type->array.index && locally_static_type(type->array.index) && locally_static_type(type->array.element);
   return true;
 }
 
@@ -1290,6 +1310,25 @@ std::vector<instance_association> entity_associations(const std::vector<instance
   return list;
 }
 
+// The cell name of an entity with the attribute "foreign", whose ports
+// were checked and sized then; nullopt for other entities.
+std::optional<std::string> foreign_name(const vhdl_symbol* entity) {
+  if (!g_state.attribute_flag) return std::nullopt;
+  std::optional<std::string> foreign = string_attribute(entity->attributes, "foreign");
+  if (foreign) foreign = printable(*foreign, false);
+  return foreign;
+}
+
+// A bound entity's ports sized for the instance; a foreign cell's are
+// checked first.
+void size_entity_ports(const vhdl_symbol* entity, const source_position* at) {
+  if (std::optional<std::string> foreign = foreign_name(entity)) {
+    msg_print((" is foreign \"" + *foreign + "\"\n").c_str());
+    check_foreign_ports(entity, at);
+  }
+  size_ports(entity->entity.ports);
+}
+
 struct ArchitectureBusy {
   architecture_record* record;
   explicit ArchitectureBusy(architecture_record* r) : record(r) { record->busy = true; }
@@ -1307,13 +1346,10 @@ void instantiate_entity(virtual_file_type* body, const syntax_node* instance, co
   vhdl_symbol* entity = aspect->aspect.entity;
   vhdl_symbol* architecture = aspect->aspect.architecture;
   NodeGuard owned_items(items);
-  if (g_state.attribute_flag)
-    if (std::optional<std::string> foreign = string_attribute(entity->attributes, "foreign")) {
-      msg_print((" is foreign \"" + *foreign + "\"\n").c_str());
-      check_foreign_ports(entity, instance);
-      instance_line(body, {printable(*foreign, false), instance_form::subckt, false, false}, name, associations, at);
-      return;
-    }
+  if (std::optional<std::string> foreign = foreign_name(entity)) {
+    instance_line(body, {*foreign, instance_form::subckt, false, false}, name, associations, at);
+    return;
+  }
   const vhdl_symbol* key = architecture ? architecture : entity;
   architecture_record& record = g_architectures[key];
   if (record.busy) msg_error(0, 510, at);
@@ -1353,17 +1389,21 @@ bool has_array_port(const syntax_node* ports) {
 }
 
 // The ".attrib" line of a generic value of a cell's instance.
-std::string generic_attrib_line(const vhdl_symbol* generic) {
+std::string generic_attrib_line(const syntax_node* declaration) {
+  const vhdl_symbol* generic = declaration->declaration.symbol;
+  const syntax_node* init = declaration->declaration.init;
+  const syntax_node* fallback = generic->object.init ? generic->object.init
+                                : init && init->kind == TK_ASSIGN ? init->assign.value : nullptr;
   std::string text = ".attrib " + without_backslashes(generic->name);
   vhdl_symbol* type = generic->object.type;
   vhdl_symbol* root = type_root(type);
-  const syntax_node* value = meta_value(generic);
-  NodeGuard own(value ? nullptr : (generic->object.init ? main_eval(generic->object.init, 0) : nullptr));
-  if (!value) value = own.node;
+  const syntax_node* given = meta_value(generic);
   if (root && root == type_root(front().string_type)) {
-    std::string t = string_value(value).value_or("");
+    std::string t = string_of(given ? given : fallback).value_or("");
     return text + " 1 " + printable(t.substr(0, t.find_first_of("\r\n")), false);
   }
+  NodeGuard own(given || !fallback ? nullptr : main_eval(const_cast<syntax_node*>(fallback), 0));
+  const syntax_node* value = given ? given : own.node;
   if (type && type_is_scalar(type)) {
     if (!value || !is_simple_constant(value)) return text;
     int32_t v = value->constant.value;
@@ -1413,7 +1453,7 @@ void instantiate_cell(virtual_file_type* body, const vhdl_symbol* component,
   target.open_nets = (f == OUTPUT_EDIF || f == OUTPUT_SOURCE || f == OUTPUT_OABEL) && target.form != instance_form::pmacro;
   attrib_lines(body, component, false);
   for (const syntax_node* d = component->component.generics; d; d = d->next)
-    if (const vhdl_symbol* g = declared(d)) line(body, generic_attrib_line(g));
+    if (declared(d)) line(body, generic_attrib_line(d));
   instance_line(body, target, name, associations, at);
 }
 
@@ -1440,7 +1480,7 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
     msg_print(((unit->kind == SK_ENTITY ? "entity    : " : "configuration : ") + path).c_str());
     vhdl_symbol* entity = aspect->aspect.entity;
     set_generics(values, entity->entity.generics, s->instance.generic_map);
-    size_ports(entity->entity.ports);
+    size_entity_ports(entity, at);
     std::vector<instance_association> associations = instance_associations(s->instance.port_map);
     syntax_node* own = node_list_append(node_dup(aspect->aspect.w9), std::exchange(items.node, nullptr));
     bool ungroup = boolean_attribute(entity->attributes, "ungroup").value_or(false);
@@ -1471,9 +1511,9 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
       else if (c->object.init) given.push_back({g, eval_static(c->object.init, 0)});
     }
   }
-  size_objects(entity->entity.generics);
+  size_generics(entity->entity.generics);
   for (auto& [g, v] : given) values.set(g, v);
-  size_ports(entity->entity.ports);
+  size_entity_ports(entity, at);
   bool ungroup = boolean_attribute(unit->attributes, "ungroup").value_or(false) ||
                  boolean_attribute(entity->attributes, "ungroup").value_or(false);
   syntax_node* own = node_list_append(node_dup(bound.node->aspect.w9), std::exchange(items.node, nullptr));
