@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "elaborate/Eval_c.h"
 #include "elaborate/Lifify_c.h"
+#include "elaborate/infer_c.h"
 #include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "frame/Processes.h"
@@ -501,6 +503,10 @@ std::vector<bit_ref> association_bits(const syntax_node* side, const source_posi
     vhdl_symbol* object = elaborated(side->index.prefix->name.symbol);
     const syntax_node* left = side->index.left;
     const syntax_node* right = side->index.right;
+    if (left && left->kind == NK_RANGE) {  // a slice
+      right = left->range.right;
+      left = left->range.left;
+    }
     if (!object || !left || !is_simple_constant(left) || (right && !is_simple_constant(right)))
       msg_internal_error("map debug2 ..", at);
     vhdl_symbol* type = object->object.type;
@@ -881,7 +887,7 @@ void set_generics(GenericValues& values, const syntax_node* generics, const synt
   for (const syntax_node* d = generics; d; d = d->next) {
     vhdl_symbol* g = declared(d);
     if (!g) continue;
-    if (syntax_node* actual = map_actual(map, g)) given.push_back({g, eval_static(actual, 0)});
+    if (syntax_node* actual = map_actual(map, g)) given.push_back({g, main_eval(actual, 0)});
   }
   size_generics(generics);
   for (auto& [g, v] : given) values.set(g, v);
@@ -929,8 +935,14 @@ std::vector<int32_t> formal_bits(const syntax_node* formal, vhdl_symbol*& port, 
   }
   if (formal && formal->kind == NK_ARRAY_INDEX && formal->index.prefix && formal->index.prefix->kind == NK_STATE) {
     port = formal->index.prefix->name.symbol;
-    NodeGuard left(formal->index.left ? main_eval(formal->index.left, 0) : nullptr);
-    NodeGuard right(formal->index.right ? main_eval(formal->index.right, 0) : nullptr);
+    const syntax_node* l = formal->index.left;
+    const syntax_node* r = formal->index.right;
+    if (l && l->kind == NK_RANGE) {  // a slice
+      r = l->range.right;
+      l = l->range.left;
+    }
+    NodeGuard left(l ? main_eval(const_cast<syntax_node*>(l), 0) : nullptr);
+    NodeGuard right(r ? main_eval(const_cast<syntax_node*>(r), 0) : nullptr);
     if (!port || !left.node || !is_simple_constant(left.node) || (right.node && !is_simple_constant(right.node)))
       msg_internal_error("map debug2 ..", at);
     vhdl_symbol* type = port->object.type;
@@ -1339,7 +1351,7 @@ struct ArchitectureBusy {
 
 // An instance of a bound entity: a new model or the earlier one, then the
 // instance line.
-void instantiate_entity(virtual_file_type* body, const syntax_node* instance, const syntax_node* aspect,
+void instantiate_entity(virtual_file_type* body, const syntax_node* aspect,
                         syntax_node* items, std::vector<instance_association> associations, bool generics_mapped,
                         bool ungroup, bool entity_association, const std::string& path, const std::string& name,
                         const source_position* at) {
@@ -1484,7 +1496,7 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
     std::vector<instance_association> associations = instance_associations(s->instance.port_map);
     syntax_node* own = node_list_append(node_dup(aspect->aspect.w9), std::exchange(items.node, nullptr));
     bool ungroup = boolean_attribute(entity->attributes, "ungroup").value_or(false);
-    instantiate_entity(body, s, aspect, own, entity_associations(associations, entity, nullptr),
+    instantiate_entity(body, aspect, own, entity_associations(associations, entity, nullptr),
                        s->instance.generic_map != nullptr, ungroup, true, path, name, at);
     return;
   }
@@ -1505,10 +1517,10 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
     vhdl_symbol* g = declared(d);
     if (!g) continue;
     if (syntax_node* actual = map_actual(bound.node->aspect.w7, g)) {
-      given.push_back({g, eval_static(actual, 0)});
+      given.push_back({g, main_eval(actual, 0)});
     } else if (vhdl_symbol* c = named_object(unit->component.generics, g->name)) {
       if (const syntax_node* v = meta_value(c)) given.push_back({g, node_dup(const_cast<syntax_node*>(v))});
-      else if (c->object.init) given.push_back({g, eval_static(c->object.init, 0)});
+      else if (c->object.init) given.push_back({g, main_eval(c->object.init, 0)});
     }
   }
   size_generics(entity->entity.generics);
@@ -1517,7 +1529,7 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
   bool ungroup = boolean_attribute(unit->attributes, "ungroup").value_or(false) ||
                  boolean_attribute(entity->attributes, "ungroup").value_or(false);
   syntax_node* own = node_list_append(node_dup(bound.node->aspect.w9), std::exchange(items.node, nullptr));
-  instantiate_entity(body, s, bound.node, own, entity_associations(associations, entity, bound.node->aspect.w8),
+  instantiate_entity(body, bound.node, own, entity_associations(associations, entity, bound.node->aspect.w8),
                      s->instance.generic_map != nullptr || bound.node->aspect.w7 != nullptr, ungroup, false, path, name,
                      at);
 }
@@ -1679,13 +1691,20 @@ bool elab_attribute_is_output(const char* name, bool is_entity) {
 
 char* elab_unique_model_name(const char* name, bool make_unique) {
   hash_table*& table = elaborator_environment->model_names;
-  // The macro names that the module style reserves join the table with the
-  // operator instances that use them.
-  if (!table) table = hash_table_create(compare_string_keys, hash_string_key);
+  if (!table) {
+    table = hash_table_create(compare_string_keys, hash_string_key);
+    for (const char* const* r = infer_reserved_macro_names(); **r; ++r) hash_table_insert(table, save_string(*r), nullptr);
+  }
   std::string base = without_backslashes(name);
   std::string chosen = base;
+  // A macro name is reserved in any case of its letters.
+  auto taken = [&](const std::string& n) {
+    for (const char* const* r = infer_reserved_macro_names(); **r; ++r)
+      if (strcasecmp(n.c_str(), *r) == 0) return true;
+    return hash_table_contains(table, n.c_str()) != 0;
+  };
   if (make_unique)
-    for (int n = 1; hash_table_contains(table, chosen.c_str()); ++n) chosen = base + "__" + std::to_string(n);
+    for (int n = 1; taken(chosen); ++n) chosen = base + "__" + std::to_string(n);
   if (!hash_table_contains(table, chosen.c_str())) hash_table_insert(table, save_string(chosen.c_str()), nullptr);
   return save_string(chosen.c_str());
 }
