@@ -936,6 +936,7 @@ struct instance_association {
   std::vector<instance_bit> bits;
   bool open;
   bool critical;  // the actual object's "critical" attribute is true
+  bool width_differs;
 };
 
 // The formal's bits from left to right (the port is sized for the instance).
@@ -995,11 +996,9 @@ std::vector<instance_association> instance_associations(const syntax_node* map) 
         fitted[bits.size() - 1 - i] = actual[actual.size() - 1 - i];
       actual = fitted;
     }
-    if (actual.size() != bits.size()) {
-      // A width that differs from the formal's: the actual's bits connect
-      // as far as both go.
-      assoc.open = true;
-    }
+    // A width that differs from the formal's: the actual's bits connect as
+    // far as both go, and the instance gets a model of its own.
+    assoc.width_differs = actual.size() != bits.size();
     for (std::size_t i = 0; i < bits.size(); ++i)
       assoc.bits.push_back({bits[i], i < actual.size() ? actual[i] : bit_ref{nullptr, 0}, i >= actual.size()});
     list.push_back(std::move(assoc));
@@ -1174,6 +1173,27 @@ struct ModelScope {
   ModelScope& operator=(const ModelScope&) = delete;
 };
 
+// A model's statements: the entity's, then the architecture's
+// declarations, the configuration items (consumed) and its statements;
+// the log line with the time they took follows them.
+void elaborate_model_statements(const vhdl_symbol* entity, const vhdl_symbol* architecture, syntax_node* items,
+                                virtual_file_type* body, const std::string& name, bool top) {
+  NodeGuard owned_items(items);
+  syntax_node* statements = node_dup(entity->entity.unit);
+  if (architecture) {
+    statements = node_list_append(statements, node_dup(architecture->architecture.declarations));
+    statements = node_list_append(statements, std::exchange(owned_items.node, nullptr));
+    statements = node_list_append(statements, node_dup(architecture->architecture.unit));
+  }
+  if (top) g_state.progress_weight = statement_weight(statements);
+  uint32_t started = tick_time_ms();
+  elaborate_list(statements, body);
+  std::string printed = "elaborate \"" + name + "\"";
+  msg_print(printed.c_str());
+  pad_to_column(printed, 27);
+  msg_print_duration(tick_time_ms() - started);
+}
+
 // A bound entity's new model, its ports made from the associations.
 std::string elaborate_sub_model(vhdl_symbol* entity, vhdl_symbol* body_symbol, syntax_node* items,
                                 const std::vector<instance_association>& associations, const std::string& path,
@@ -1219,20 +1239,7 @@ std::string elaborate_sub_model(vhdl_symbol* entity, vhdl_symbol* body_symbol, s
         }
       }
     }
-    syntax_node* statements = node_dup(entity->entity.unit);
-    if (body_symbol) {
-      statements = node_list_append(statements, node_dup(body_symbol->architecture.declarations));
-      statements = node_list_append(statements, items);
-      statements = node_list_append(statements, node_dup(body_symbol->architecture.unit));
-    } else {
-      node_dispose(items);
-    }
-    uint32_t started = tick_time_ms();
-    elaborate_list(statements, body.file);
-    std::string printed = "elaborate \"" + name + "\"";
-    msg_print(printed.c_str());
-    pad_to_column(printed, 27);
-    msg_print_duration(tick_time_ms() - started);
+    elaborate_model_statements(entity, body_symbol, items, body.file, name, false);
     connection_check(body.file, inputs, outputs);
   }
   // Objects outside the model that it reads or drives become its ports,
@@ -1316,7 +1323,7 @@ std::vector<instance_association> entity_associations(const std::vector<instance
     }
     if (!port) continue;
     std::vector<int32_t> from = bits_left_to_right(c.formal), to = bits_left_to_right(port);
-    instance_association e{port, {}, c.open || from.size() != to.size(), c.critical};
+    instance_association e{port, {}, c.open, c.critical, c.width_differs || from.size() != to.size()};
     for (const instance_bit& b : c.bits) {
       std::size_t at = std::size_t(std::find(from.begin(), from.end(), b.formal_bit) - from.begin());
       if (at < to.size()) e.bits.push_back({to[at], b.actual, b.open});
@@ -1326,7 +1333,7 @@ std::vector<instance_association> entity_associations(const std::vector<instance
   for (const syntax_node* d = entity->entity.ports; d; d = d->next) {
     vhdl_symbol* port = declared(d);
     if (!port || std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.formal == port; })) continue;
-    instance_association open{port, {}, true, false};
+    instance_association open{port, {}, true, false, false};
     for (int32_t b : bits_left_to_right(port)) open.bits.push_back({b, {nullptr, 0}, true});
     list.push_back(std::move(open));
   }
@@ -1377,13 +1384,15 @@ void instantiate_entity(virtual_file_type* body, const syntax_node* aspect,
   architecture_record& record = g_architectures[key];
   if (record.busy) msg_error(0, 510, at);
   bool open = std::any_of(associations.begin(), associations.end(), [](const auto& a) { return a.open; });
+  bool width_differs =
+      std::any_of(associations.begin(), associations.end(), [](const auto& a) { return a.width_differs; });
   std::vector<std::size_t> widths;
   for (const instance_association& a : associations) widths.push_back(a.bits.size());
   std::string model;
   // A model made for other generic values or other port widths does not
   // fit either.
-  if (!record.elaborated || generics_mapped || !record.all_connected || open || record.generics_mapped ||
-      record.widths != widths) {
+  if (!record.elaborated || generics_mapped || !record.all_connected || open || width_differs ||
+      record.generics_mapped || record.widths != widths) {
     msg_print("\n");
     ArchitectureBusy busy(&record);
     architecture_ports& added = g_added_ports[key];
@@ -1393,7 +1402,7 @@ void instantiate_entity(virtual_file_type* body, const syntax_node* aspect,
     record.elaborated = true;
     record.model = model;
     record.path = path;
-    record.all_connected = !open;
+    record.all_connected = !open && !width_differs;
     record.generics_mapped = generics_mapped;
     record.widths = widths;
   } else {
@@ -1764,19 +1773,7 @@ void elaborate_design(syntax_node* architecture, syntax_node* configuration, con
   port_lines(body.file, entity->entity.ports, true);
 
   g_architectures[body_symbol ? body_symbol : entity].busy = true;
-  syntax_node* statements = node_dup(entity->entity.unit);
-  if (body_symbol) {
-    statements = node_list_append(statements, node_dup(body_symbol->architecture.declarations));
-    statements = node_list_append(statements, node_dup(configuration));
-    statements = node_list_append(statements, node_dup(body_symbol->architecture.unit));
-  }
-  g_state.progress_weight = statement_weight(statements);
-  uint32_t started = tick_time_ms();
-  elaborate_list(statements, body.file);
-  std::string printed = "elaborate \"" + name + "\"";
-  msg_print(printed.c_str());
-  pad_to_column(printed, 27);
-  msg_print_duration(tick_time_ms() - started);
+  elaborate_model_statements(entity, body_symbol, node_dup(configuration), body.file, name, true);
 
   std::vector<bit_ref> inputs, outputs;
   connection_check(body.file, inputs, outputs);

@@ -314,6 +314,22 @@ end s;
   EXPECT_NE(r.log.find("NOTE: Port 'c' is not used."), std::string::npos) << r.log;
 }
 
+// An OPEN actual of a cell is an empty net in BLIF; the open-ABEL writer
+// gets a net of the instance instead.
+TEST(Hierarchy, OpenActualsOfACell) {
+  const char* vhdl = R"(entity top is port (x : in bit; y : out bit); end top;
+architecture s of top is
+  component bb port (a : in bit; b : in bit := '1'; y : out bit; z : out bit); end component;
+begin
+  u1 : bb port map (a => x, b => open, y => y, z => open);
+end s;
+)";
+  EXPECT_EQ(lines_of(elaborate(vhdl, "testa").dump, {".subckt "}),
+            std::vector<std::string>{".subckt bb u1 a=-x b=- y=+y z=+"});
+  EXPECT_EQ(lines_of(elaborate(vhdl, "testc").dump, {".subckt "}),
+            std::vector<std::string>{".subckt bb u1 a=-x b=-u1/b y=+y z=+u1/z"});
+}
+
 // A critical actual is kept apart from the instance by a buffer latch; the
 // constant of an entity's input and its connection come after the line.
 TEST(Hierarchy, CriticalAndConstantActualsOfAnEntity) {
