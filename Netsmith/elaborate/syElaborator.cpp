@@ -738,11 +738,11 @@ bool same_text(const char* a, const char* b) {
 
 void apply_items(syntax_node* items, syntax_node* following);
 
-void bind_instance(const syntax_node* instance, const syntax_node* specification) {
-  if (g_bindings.count(instance)) msg_error(0, 404, specification);
+void bind_instance(const syntax_node* instance, const syntax_node* configuration) {
+  if (g_bindings.count(instance)) msg_error(0, 404, configuration);
   instance_binding& b = g_bindings[instance];
-  b.aspect = node_dup(specification->specification.w9);
-  b.items = node_dup(specification->specification.w10);
+  b.aspect = node_dup(configuration->specification.w9);
+  b.items = node_dup(configuration->specification.w10);
 }
 
 // A component configuration binds the instances of its component that
