@@ -60,6 +60,8 @@ void free_model_tables() {
   g_state.load_order.clear();
 }
 
+void delete_hierarchy_state();
+
 // Nothing of a failed run survives unloading, and nothing leaves it.
 struct ReleaseAtUnload {
   ~ReleaseAtUnload() {
@@ -67,6 +69,7 @@ struct ReleaseAtUnload {
       elab_state_release();
     } catch (...) {
     }
+    delete_hierarchy_state();
   }
 } g_release_at_unload;
 
@@ -686,7 +689,6 @@ struct architecture_record {
   std::string model, path;
   std::vector<std::size_t> widths;  // of its ports, in association order
 };
-std::unordered_map<const vhdl_symbol*, architecture_record> g_architectures;
 
 // A binding that a configuration gave an instance: the entity aspect (nil:
 // the default binding) and the configuration items for the bound unit.
@@ -694,33 +696,49 @@ struct instance_binding {
   syntax_node* aspect = nullptr;
   syntax_node* items = nullptr;
 };
-std::unordered_map<const syntax_node*, instance_binding> g_bindings;
 // Configuration items a block configuration gave a block or generate, with
 // the index guard of a generate copy (nil for all copies).
 struct block_items {
   syntax_node* items;
   syntax_node* guard;
 };
-std::unordered_map<const syntax_node*, std::vector<block_items>> g_block_items;
 struct architecture_ports {
   std::vector<bit_ref> inputs, outputs;  // added by the connection check
 };
-std::unordered_map<const vhdl_symbol*, architecture_ports> g_added_ports;
+
+// The hierarchy's tables outlive the other globals of the library: the
+// release at unload still finds them.
+struct hierarchy_state {
+  std::unordered_map<const vhdl_symbol*, architecture_record> architectures;
+  std::unordered_map<const syntax_node*, instance_binding> bindings;
+  std::unordered_map<const syntax_node*, std::vector<block_items>> block_configurations;
+  std::unordered_map<const vhdl_symbol*, architecture_ports> added_ports;
+};
+hierarchy_state* g_hierarchy = nullptr;  // made on first use, deleted at unload
+hierarchy_state& hierarchy() {
+  if (!g_hierarchy) g_hierarchy = new hierarchy_state;
+  return *g_hierarchy;
+}
+
+void delete_hierarchy_state() {
+  delete g_hierarchy;
+  g_hierarchy = nullptr;
+}
 
 void free_hierarchy_state() {
-  g_architectures.clear();
-  for (auto& [node, b] : g_bindings) {
+  hierarchy().architectures.clear();
+  for (auto& [node, b] : hierarchy().bindings) {
     node_dispose(b.aspect);
     node_dispose(b.items);
   }
-  g_bindings.clear();
-  for (auto& [node, list] : g_block_items)
+  hierarchy().bindings.clear();
+  for (auto& [node, list] : hierarchy().block_configurations)
     for (block_items& b : list) {
       node_dispose(b.items);
       node_dispose(b.guard);
     }
-  g_block_items.clear();
-  g_added_ports.clear();
+  hierarchy().block_configurations.clear();
+  hierarchy().added_ports.clear();
 }
 
 const vhdl_symbol* label_of(const syntax_node* s) {
@@ -739,8 +757,8 @@ bool same_text(const char* a, const char* b) {
 void apply_items(syntax_node* items, syntax_node* following);
 
 void bind_instance(const syntax_node* instance, const syntax_node* configuration) {
-  if (g_bindings.count(instance)) msg_error(0, 404, configuration);
-  instance_binding& b = g_bindings[instance];
+  if (hierarchy().bindings.count(instance)) msg_error(0, 404, configuration);
+  instance_binding& b = hierarchy().bindings[instance];
   b.aspect = node_dup(configuration->specification.w9);
   b.items = node_dup(configuration->specification.w10);
 }
@@ -757,7 +775,7 @@ void apply_component_configuration(const syntax_node* spec, syntax_node* followi
     bool matched = false;
     for (syntax_node* s = following; s; s = s->next) {
       if (!is_instance_of(s)) continue;
-      if (list->kind == NK_OTHERS && g_bindings.count(s)) continue;
+      if (list->kind == NK_OTHERS && hierarchy().bindings.count(s)) continue;
       bind_instance(s, spec);
       matched = true;
     }
@@ -785,7 +803,7 @@ void apply_block_configuration(const syntax_node* spec, syntax_node* following) 
   }
   for (syntax_node* s = following; s; s = s->next)
     if ((s->kind == NK_BLOCK || s->kind == NK_FOR_LOOP) && label_of(s) == unit) {
-      g_block_items[s].push_back({node_dup(spec->specification.w10), node_dup(spec->specification.w7)});
+      hierarchy().block_configurations[s].push_back({node_dup(spec->specification.w10), node_dup(spec->specification.w7)});
       return;
     }
   msg_error_s(0, 401, unit && unit->name ? without_backslashes(unit->name).c_str() : "", spec);
@@ -813,8 +831,8 @@ void apply_specifications(syntax_node* list) {
 // Configuration items of a block or of one generate copy (index), copied
 // in front of its statements.
 syntax_node* configuration_items(const syntax_node* statement, std::optional<int64_t> index) {
-  auto found = g_block_items.find(statement);
-  if (found == g_block_items.end()) return nullptr;
+  auto found = hierarchy().block_configurations.find(statement);
+  if (found == hierarchy().block_configurations.end()) return nullptr;
   syntax_node* items = nullptr;
   for (const block_items& b : found->second) {
     if (b.guard && index) {
@@ -834,13 +852,13 @@ syntax_node* configuration_items(const syntax_node* statement, std::optional<int
 }
 
 void forget_configuration_items(const syntax_node* statement) {
-  auto found = g_block_items.find(statement);
-  if (found == g_block_items.end()) return;
+  auto found = hierarchy().block_configurations.find(statement);
+  if (found == hierarchy().block_configurations.end()) return;
   for (block_items& b : found->second) {
     node_dispose(b.items);
     node_dispose(b.guard);
   }
-  g_block_items.erase(found);
+  hierarchy().block_configurations.erase(found);
 }
 
 // Generic values of one instance: each generic of the unit takes the value
@@ -1381,7 +1399,7 @@ void instantiate_entity(virtual_file_type* body, const syntax_node* aspect,
     return;
   }
   const vhdl_symbol* key = architecture ? architecture : entity;
-  architecture_record& record = g_architectures[key];
+  architecture_record& record = hierarchy().architectures[key];
   if (record.busy) msg_error(0, 510, at);
   bool open = std::any_of(associations.begin(), associations.end(), [](const auto& a) { return a.open; });
   bool width_differs =
@@ -1395,7 +1413,7 @@ void instantiate_entity(virtual_file_type* body, const syntax_node* aspect,
       record.generics_mapped || record.widths != widths) {
     msg_print("\n");
     ArchitectureBusy busy(&record);
-    architecture_ports& added = g_added_ports[key];
+    architecture_ports& added = hierarchy().added_ports[key];
     added = {};
     model = elaborate_sub_model(entity, architecture, std::exchange(owned_items.node, nullptr), associations, path,
                                 ungroup, added.inputs, added.outputs);
@@ -1409,7 +1427,7 @@ void instantiate_entity(virtual_file_type* body, const syntax_node* aspect,
     msg_print((" is same as " + record.path + "\n").c_str());
     model = record.model;
   }
-  const architecture_ports& added = g_added_ports[key];
+  const architecture_ports& added = hierarchy().added_ports[key];
   instance_line(body, {model, instance_form::subckt, entity_association, false, true}, name, associations, at, added.inputs,
                 added.outputs);
 }
@@ -1498,10 +1516,10 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
   if (path == g_state.design_name) path += "_";
   const source_position* at = s->instance.port_map ? static_cast<const source_position*>(s->instance.port_map) : s;
   NodeGuard explicit_aspect, items;
-  if (auto found = g_bindings.find(s); found != g_bindings.end()) {
+  if (auto found = hierarchy().bindings.find(s); found != hierarchy().bindings.end()) {
     explicit_aspect.node = found->second.aspect;
     items.node = found->second.items;
-    g_bindings.erase(found);
+    hierarchy().bindings.erase(found);
   }
   GenericValues values;
   if (!unit || (unit->kind != SK_ENTITY && unit->kind != SK_CONFIGURATION && unit->kind != SK_COMPONENT))
@@ -1772,7 +1790,7 @@ void elaborate_design(syntax_node* architecture, syntax_node* configuration, con
   line(body.file, ".model " + name);
   port_lines(body.file, entity->entity.ports, true);
 
-  g_architectures[body_symbol ? body_symbol : entity].busy = true;
+  hierarchy().architectures[body_symbol ? body_symbol : entity].busy = true;
   elaborate_model_statements(entity, body_symbol, node_dup(configuration), body.file, name, true);
 
   std::vector<bit_ref> inputs, outputs;
