@@ -4,8 +4,9 @@
 // goes on in the next, which begins "#  "), split into keyword and items,
 // and the BLIF body after them. Every counted line is checked against its
 // items, every PINS item against the body's ports and every NODES item
-// against its buried nodes (ports of the body that are no pin); body_names turns the fitter's spelling of the body back into the
-// names the PLD register rebuild reads.
+// against its buried nodes (ports of the body that are no pin); body_names
+// turns the fitter's spelling of the body back into the names the PLD
+// register rebuild reads.
 #include <cctype>
 #include <map>
 #include <regex>
@@ -203,6 +204,5 @@ inline std::string body_names(const std::string& body) {
   }
   return out;
 }
-
 
 }  // namespace oabel
