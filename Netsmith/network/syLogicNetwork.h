@@ -164,6 +164,13 @@ class TLogicNetwork {
   node_record* DetachLatchInit(node_record* terminal, int32_t mode);
   void EdifLatchToGates(ewBaseVendor* vendor, int32_t family);
 
+  // Network preparation of the EDIF output (see edif_prep_c).
+  void MergeConstantNodes();
+  void ExtractInputInverters(int32_t limit);
+  void ExtractMuxInversions();
+  void MergeDuplicateInverters();
+  std::string UniqueName(const char* base, const char* suffix);
+
  private:
   ~TLogicNetwork() = default;
   network_record* network_;

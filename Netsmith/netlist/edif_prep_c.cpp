@@ -1,0 +1,244 @@
+#include "netlist/edif_prep_c.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "frame/DynArray.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/LIST.h"
+#include "frame/MemManage.h"
+#include "frame/ST.h"
+#include "netlist/Ph_network.h"
+#include "netlist/edif_lib_c.h"
+#include "netlist/syEdifVendor.h"
+#include "netlist/wr_qz_c.h"
+#include "network/syLogicNetwork.h"
+#include "network/Latch_c.h"
+#include "network/Network_util_c.h"
+#include "network/Node_func_c.h"
+#include "network/fan_c.h"
+#include "network/network_internal.h"
+#include "network/nodemisc_c.h"
+#include "optimise/Cube_set_c.h"
+
+namespace {
+
+bool is_internal_inverter(const node_record* node) {
+  return node->type == NODE_INTERNAL && node_function(node) == NODE_FUNC_INVERTER;
+}
+
+// Every load of from reads to instead.
+void move_fanouts(node_record* from, node_record* to) {
+  for (node_record* fanout : fanout_nodes(from))
+    Assert(node_patch_fanin(fanout, from, to) == 1, "edif_prep_c", __LINE__);
+}
+
+// Feeds the node's input at position through a new inverter and makes
+// every complemented literal of that input positive; a positive literal
+// of it becomes complemented, so the function stays.
+void invert_input(network_record* network, node_record* node, int32_t position) {
+  node_record* fanin = node->fanin[position];
+  node_record* inverter = node_make_literal(fanin, 0);
+  network_add_node(network, inverter);
+  sf_family* cover = node->function;
+  for (int32_t c = 0; c < cover->count; ++c) {
+    unsigned* cube = sf_set_at(cover, c);
+    int value = cube_input_value(cube, position);
+    if (value == 1 || value == 2) cube_set_input_value(cube, position, 3 - value);
+  }
+  node_invalidate_function(node);
+  Assert(node_patch_fanin(node, fanin, inverter) == 1, "edif_prep_c", __LINE__);
+}
+
+bool complemented_somewhere(const node_record* node, int32_t position) {
+  for (int32_t c = 0; c < node->function->count; ++c)
+    if (cube_input_value(sf_set_at(node->function, c), position) == 1) return true;
+  return false;
+}
+
+}  // namespace
+
+void edif_merge_constant_nodes(network_record* network) {
+  node_record* kept[2] = {};
+  for (node_record* node : nodes_of_list(network->nodes)) {
+    if (node->type != NODE_INTERNAL) continue;
+    int function = node_function(node);
+    if (function != NODE_FUNC_CONSTANT_0 && function != NODE_FUNC_CONSTANT_1) continue;
+    node_record*& first = kept[function == NODE_FUNC_CONSTANT_1];
+    if (!first) {
+      first = node;
+      continue;
+    }
+    move_fanouts(node, first);
+    network_delete_node(network, node);
+  }
+}
+
+void edif_extract_input_inverters(network_record* network, int32_t limit) {
+  for (node_record* node : nodes_of_list(network->nodes)) {
+    if (node->type != NODE_INTERNAL) continue;
+    int function = node_function(node);
+    if (function != NODE_FUNC_AND && function != NODE_FUNC_OR) continue;
+    if (limit > 0 && node->fanin_count <= limit) continue;
+    for (int32_t i = 0; i < node->fanin_count; ++i)
+      if (complemented_somewhere(node, i)) invert_input(network, node, i);
+  }
+}
+
+void edif_extract_mux_inversions(network_record* network) {
+  for (node_record* node : nodes_of_list(network->nodes)) {
+    if (node->type != NODE_INTERNAL || node->fanin_count != 3 || node_function(node) != NODE_FUNC_COMPLEX) continue;
+    if (!node_is_mux_any_phase(node) || node->function->count != 2) continue;
+    for (int32_t i = 0; i < 3; ++i) {
+      int a = cube_input_value(sf_set_at(node->function, 0), i);
+      int b = cube_input_value(sf_set_at(node->function, 1), i);
+      if ((a == 1 && b == 3) || (a == 3 && b == 1)) invert_input(network, node, i);
+    }
+  }
+}
+
+void edif_merge_duplicate_inverters(network_record* network) {
+  std::vector<node_record*> merged;
+  for (node_record* signal : nodes_of_list(network->nodes)) {
+    if (signal->type == NODE_PRIMARY_OUTPUT || node_num_fanout(signal) < 2) continue;
+    node_record* kept = nullptr;
+    for (node_record* fanout : fanout_nodes(signal)) {
+      if (!is_internal_inverter(fanout)) continue;
+      if (!kept) {
+        kept = fanout;
+      } else if (node_num_fanout(fanout) > 0) {
+        move_fanouts(fanout, kept);
+        merged.push_back(fanout);
+      }
+    }
+  }
+  for (node_record* inverter : merged) network_delete_node(network, inverter);
+}
+
+void edif_network_connect(network_record* network, node_record* output, node_record* input) {
+  // Rewiring nodes of the wrong type would corrupt the network.
+  source_position here{"edif_prep_c", __LINE__};
+  if (!output || output->type != NODE_PRIMARY_OUTPUT)
+    msg_internal_error("network_connect: node1 not a PRIMARY OUTPUT", &here);
+  if (!input || input->type != NODE_PRIMARY_INPUT) msg_internal_error("network_connect: node2 not a PRIMARY INPUT", &here);
+  node_record* driver = output->fanin[0];
+  move_fanouts(input, driver);
+  network_delete_node(network, output);
+  network_delete_node(network, input);
+}
+
+std::string edif_unique_name(network_record* network, const char* base, const char* suffix) {
+  if (*base == '*') ++base;
+  std::unordered_set<std::string> latch_names;
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches))
+    if (const char* name = latch_signal_name(latch)) latch_names.insert(name);
+  std::string stem = base;
+  for (;;) {
+    std::string name = stem + suffix;
+    if (!network_node_by_name(network, name.c_str()) && !latch_names.count(name)) return name;
+    stem += '_';
+  }
+}
+
+node_record* edif_add_buffer_node(network_record* network, node_record* fanin) {
+  node_record* buffer = node_make_literal(fanin, 1);
+  network_add_node(network, buffer);
+  return buffer;
+}
+
+namespace {
+
+// The node that an instance's formal names inside the instance's model.
+node_record* inside_node(network_record* inside, const char* formal) {
+  if (node_record* found = network_node_by_name(inside, formal)) return found;
+  char* translated = name_to_target(formal, NAME_STYLE_EDIF, inside);
+  node_record* found = network_node_by_name(inside, translated);
+  mem_release(translated);
+  return found;
+}
+
+// The weight of an instance pin: the loads it has inside, scaled down by
+// the limit when they exceed it; 1 when the pin is not found.
+int32_t pin_weight(ewBaseVendor* vendor, node_record* pin, blif_instance* instance, int32_t limit) {
+  blif_model* model = nullptr;
+  if (!vendor->network_pack || !hash_table_lookup(vendor->network_pack->models, instance->model_name, &model) ||
+      !model->network)
+    return 1;
+  network_record* inside = model->network->GetNetwork();
+  for (int32_t i = 0; instance->actuals && i < array_count(instance->actuals); ++i) {
+    if (array_get<node_record*>(instance->actuals, i) != pin) continue;
+    node_record* s = inside_node(inside, array_get<char*>(instance->formals, i));
+    if (!s) return 1;
+    int32_t weight = node_num_fanout(s);
+    if (vendor->CountsXorFanout())
+      for (node_record* f : fanout_nodes(s))
+        weight += f->type == NODE_INTERNAL && (node_is_exor(f) || node_is_exnor(f));
+    return weight > limit ? std::max<int32_t>(1, weight / limit) : weight;
+  }
+  return 1;
+}
+
+struct Load {
+  node_record* fanout;
+  int32_t weight;
+};
+
+// Moves the loads of n, in order, to new buffers of at most the limit
+// each: ceil(total / limit) groups of even size, the last two splitting
+// what remains in half. A load heavier than the limit on its own stays on
+// n; the walk ends when a buffer would receive nothing.
+void spread(network_record* network, node_record* n, const std::vector<Load>& loads, int32_t total, int32_t limit) {
+  int32_t groups = (total + limit - 1) / limit;
+  int32_t per_group = (total + groups - 1) / groups;
+  std::size_t next = 0;
+  for (int32_t left = groups;; --left) {
+    int32_t chunk = left == 2 ? total / 2 : std::min(total, per_group);
+    if (chunk <= 0) return;
+    node_record* buffer = edif_add_buffer_node(network, n);
+    int32_t taken = 0;
+    for (; next < loads.size() && taken < chunk; ++next) {
+      const Load& load = loads[next];
+      if (load.weight == 0 || (taken == 0 && load.weight > limit)) continue;
+      if (taken + load.weight > limit) break;
+      Assert(node_patch_fanin(load.fanout, n, buffer) == 1, "edif_prep_c", __LINE__);
+      taken += load.weight;
+    }
+    if (taken == 0) {
+      network_delete_node(network, buffer);
+      return;
+    }
+    total -= taken;
+  }
+}
+
+}  // namespace
+
+void edif_buffer_fanout(ewBaseVendor* vendor, network_record* network, hash_table* pins) {
+  int32_t limit = vendor->library.fanout_limit;
+  if (limit <= 0) return;
+  struct Heavy {
+    node_record* node;
+    std::vector<Load> loads;
+    int32_t total;
+  };
+  std::vector<Heavy> heavy;
+  for (node_record* n : nodes_of_list(network->nodes)) {
+    if (n->type == NODE_PRIMARY_OUTPUT) continue;
+    std::vector<node_record*> fanouts = fanout_nodes(n);
+    std::vector<Load> loads;
+    int32_t total = 0;
+    for (node_record* f : fanouts) {
+      blif_instance* instance = nullptr;
+      int32_t weight;
+      if (fanouts.size() > 1 && f->type == NODE_PRIMARY_OUTPUT && pins && hash_table_lookup(pins, f, &instance))
+        weight = pin_weight(vendor, f, instance, limit);
+      else
+        weight = vendor->CountsTwoLuts(network, f) ? 2 : 1;
+      loads.push_back({f, weight});
+      total += weight;
+    }
+    if (total > limit && !edif_is_clock_buffered(n)) heavy.push_back({n, std::move(loads), total});
+  }
+  for (const Heavy& h : heavy) spread(network, h.node, h.loads, h.total, limit);
+}

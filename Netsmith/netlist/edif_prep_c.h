@@ -1,0 +1,41 @@
+#pragma once
+// Reshaping a network for the EDIF target's primitives before its cells
+// are bound: constants merged, inversions taken out into inverter nodes
+// where the library has no gates with inverted inputs, duplicate inverters
+// merged, ports rejoined through removed latches and fresh EDIF names.
+#include <cstdint>
+#include <string>
+
+class ewBaseVendor;
+struct hash_table;
+struct network_record;
+struct node_record;
+
+// One constant-0 and one constant-1 node remain: the first met of each
+// value takes over the loads of the later ones, which are deleted.
+void edif_merge_constant_nodes(network_record* network);
+// The complemented inputs of every AND or OR node with more fanins than
+// the limit (every such node when the limit is 0 or less) are fed through
+// inverter nodes.
+void edif_extract_input_inverters(network_record* network, int32_t limit);
+// A data input of a multiplexer that one of its two cubes reads inverted
+// is fed through an inverter node.
+void edif_extract_mux_inversions(network_record* network);
+// Of the inverters of one signal the first keeps the loads of the others,
+// which are deleted.
+void edif_merge_duplicate_inverters(network_record* network);
+// Joins the loads of the input to the driver of the output and deletes
+// both; the output must be a PO and the input a PI (an assertion failure
+// otherwise, with nothing rewired).
+void edif_network_connect(network_record* network, node_record* output, node_record* input);
+// base (without a leading '*') + suffix, with one more '_' before the
+// suffix while a node or a latch of the network already has that name.
+std::string edif_unique_name(network_record* network, const char* base, const char* suffix);
+
+// A new buffer (one cube, positive literal) of the fanin, in the network.
+node_record* edif_add_buffer_node(network_record* network, node_record* fanin);
+// Spreads every signal whose load weight exceeds the library's fanout limit
+// over buffers of at most the limit each. A load that is an output standing
+// for a pin of a sub-instance (pins: node -> blif_instance, may be nil)
+// weighs as the loads of that pin inside the instance's model.
+void edif_buffer_fanout(ewBaseVendor* vendor, network_record* network, hash_table* pins);
