@@ -1,6 +1,10 @@
 #include "netlist/edif_prep_c.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,7 +16,11 @@
 #include "netlist/Ph_network.h"
 #include "netlist/edif_lib_c.h"
 #include "netlist/syEdifVendor.h"
+#include "netlist/wr_edif_c.h"
 #include "netlist/wr_qz_c.h"
+#include "netlist/Reg_rewrite_c.h"
+#include "network/Net_seq_c.h"
+#include "vhdl/Namecmp_c.h"
 #include "network/syLogicNetwork.h"
 #include "network/Latch_c.h"
 #include "network/Network_util_c.h"
@@ -49,6 +57,12 @@ void invert_input(network_record* network, node_record* node, int32_t position) 
   }
   node_invalidate_function(node);
   Assert(node_patch_fanin(node, fanin, inverter) == 1, "edif_prep_c", __LINE__);
+}
+
+// A latch's signal name: its own, else its output's.
+const char* signal_name(const latch_record* latch) {
+  const char* name = latch_signal_name(latch);
+  return name ? name : latch->output ? latch->output->name : nullptr;
 }
 
 bool complemented_somewhere(const node_record* node, int32_t position) {
@@ -132,7 +146,7 @@ std::string edif_unique_name(network_record* network, const char* base, const ch
   if (*base == '*') ++base;
   std::unordered_set<std::string> latch_names;
   for (latch_record* latch : list_to_vector<latch_record*>(network->latches))
-    if (const char* name = latch_signal_name(latch)) latch_names.insert(name);
+    if (const char* name = signal_name(latch)) latch_names.insert(name);
   std::string stem = base;
   for (;;) {
     std::string name = stem + suffix;
@@ -241,4 +255,116 @@ void edif_buffer_fanout(ewBaseVendor* vendor, network_record* network, hash_tabl
     if (total > limit && !edif_is_clock_buffered(n)) heavy.push_back({n, std::move(loads), total});
   }
   for (const Heavy& h : heavy) spread(network, h.node, h.loads, h.total, limit);
+}
+
+void edif_remove_latches_of_type(network_record* network, hash_table* pins, int32_t kind, bool keep_input_fed) {
+  std::vector<latch_record*> taken;
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) {
+    if ((latch->kind & 0x7f) != kind) continue;
+    node_record* data = latch->input->fanin[0];
+    if (kind == LATCH_KE && keep_input_fed && data->type == NODE_PRIMARY_INPUT) continue;
+    taken.push_back(latch);
+  }
+  for (latch_record* latch : taken) {
+    std::string name = kind == LATCH_KE && signal_name(latch) ? signal_name(latch) : "";
+    node_record* driver = latch->input->fanin[0];
+    Assert(network_remove_latch(network, latch) == 1, "edif_prep_c", __LINE__);
+    release_latch_terminals(network, latch);
+    edif_network_connect(network, latch->input, latch->output);
+    latch_free(latch);
+    bool true_input = driver->type == NODE_PRIMARY_INPUT && !latch_from_node(driver) &&
+                      !(pins && hash_table_contains(pins, driver));
+    if (!name.empty() && !network_node_by_name(network, name.c_str()) && !true_input)
+      network_change_name(network, driver, save_string(name.c_str()));
+  }
+}
+
+void edif_pair_bidirectional_ports(network_record* network) {
+  edif_writer_state& state = edif_state();
+  if (!state.pairs) state.pairs = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  for (node_record* input : nodes_of_list(network->inputs)) {
+    if (!input->name || input->name[0] != '*') continue;
+    node_record* output = network_node_by_name(network, input->name + 1);
+    if (!output || output->type != NODE_PRIMARY_OUTPUT) continue;
+    hash_table_insert(state.pairs, input, output);
+    hash_table_insert(state.pairs, output, input);
+  }
+}
+
+void edif_collect_latch_names(network_record* network) {
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) {
+    const char* name = signal_name(latch);
+    if (!name || !*name) continue;
+    bool printable = true;
+    for (const char* c = name; *c; ++c) printable = printable && *c >= 33 && *c <= 126;
+    if (printable) edif_set_latch_table_name(latch, name);
+  }
+}
+
+namespace {
+
+struct BusTable {
+  // Bases compared case-insensitively; entries keep their addresses.
+  std::map<std::string, std::unique_ptr<edif_bus_entry>> buses;
+  std::unordered_map<const node_record*, edif_bus_port> ports;
+};
+BusTable* bus_table = nullptr;
+
+std::string folded(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void enter_bus_port(node_record* port) {
+  const char* name = port->name;
+  const char* open = name ? std::strchr(name, '<') : nullptr;
+  const char* close = open ? std::strchr(open, '>') : nullptr;
+  if (!close) return;
+  std::string base(name, open);
+  int32_t index = int32_t(std::strtol(open + 1, nullptr, 10));
+  std::unique_ptr<edif_bus_entry>& bus = bus_table->buses[folded(base)];
+  if (!bus) {
+    bus = std::make_unique<edif_bus_entry>();
+    bus->base = base;
+    bus->highest = bus->lowest = index;
+  } else {
+    if (index > bus->highest) bus->ascending = true;
+    bus->highest = std::max(bus->highest, index);
+    bus->lowest = std::min(bus->lowest, index);
+  }
+  bus_table->ports[port] = {bus.get(), index, name};
+}
+
+}  // namespace
+
+void edif_collect_bus_ports(network_record* network, hash_table* pins) {
+  if (!bus_table) bus_table = new BusTable;
+  auto outside = [&](node_record* n) { return !latch_from_node(n) && !(pins && hash_table_contains(pins, n)); };
+  for (node_record* input : nodes_of_list(network->inputs))
+    if (outside(input) && !edif_pair_partner(input)) enter_bus_port(input);
+  for (node_record* output : nodes_of_list(network->outputs))
+    if (outside(output)) enter_bus_port(output);
+}
+
+const edif_bus_port* edif_bus_port_of(const node_record* port) {
+  if (!bus_table) return nullptr;
+  auto found = bus_table->ports.find(port);
+  return found == bus_table->ports.end() ? nullptr : &found->second;
+}
+
+void edif_free_bus_ports() {
+  delete bus_table;
+  bus_table = nullptr;
+}
+
+void edif_network(ewBaseVendor* vendor, network_record* network, hash_table* pins) {
+  const VendorLibrary& library = vendor->library;
+  edif_merge_constant_nodes(network);
+  int32_t limit = library.inverted_input_limit;
+  if (limit == 0 || limit < library.and_fanin || limit < library.or_fanin)
+    edif_extract_input_inverters(network, limit);
+  edif_extract_mux_inversions(network);
+  edif_merge_duplicate_inverters(network);
+  edif_remove_latches_of_type(network, pins, LATCH_CO, false);
+  if (library.fanout_limit > 0) edif_buffer_fanout(vendor, network, pins);
 }

@@ -39,3 +39,38 @@ node_record* edif_add_buffer_node(network_record* network, node_record* fanin);
 // for a pin of a sub-instance (pins: node -> blif_instance, may be nil)
 // weighs as the loads of that pin inside the instance's model.
 void edif_buffer_fanout(ewBaseVendor* vendor, network_record* network, hash_table* pins);
+
+// Takes out every latch of the kind (4 combinational or 9 keep), joining
+// its data driver to its loads. A keep latch's signal name passes to the
+// driver when no node has it and the driver is no true input port outside
+// the pins; keep latches fed by an input port stay when keep_input_fed.
+void edif_remove_latches_of_type(network_record* network, hash_table* pins, int32_t kind, bool keep_input_fed);
+// Pairs each input "*x" with the output "x" of the same inout port.
+void edif_pair_bidirectional_ports(network_record* network);
+// Notes the printable signal name (characters 33 to 126) of every latch.
+void edif_collect_latch_names(network_record* network);
+
+// One bus of the top ports, recognised from names base<index>.
+struct edif_bus_entry {
+  std::string base;
+  int32_t highest = 0;
+  int32_t lowest = 0;
+  bool ascending = false;  // an index above the highest so far was met
+};
+struct edif_bus_port {
+  edif_bus_entry* bus;
+  int32_t index;
+  std::string full_name;
+};
+// Enters every true port outside the pins named base<index> (inputs that
+// are the "*x" half of a pair excepted) in the bus-port table.
+void edif_collect_bus_ports(network_record* network, hash_table* pins);
+// The bus-port entry of a port, nil when it is no bus member.
+const edif_bus_port* edif_bus_port_of(const node_record* port);
+// Frees the bus-port table.
+void edif_free_bus_ports();
+
+// The clean-up of one network before naming: constants merged, inversions
+// taken out where the library has no inverted-input gates wide enough,
+// inverters merged, combinational latches removed, fanouts buffered.
+void edif_network(ewBaseVendor* vendor, network_record* network, hash_table* pins);

@@ -2,6 +2,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "netlist/edif_prep_c.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ bool contains(hash_table* table, const void* key) { return table && hash_table_c
 edif_writer_state& edif_state() { return state; }
 
 void wr_edif_reset_globals() {
+  edif_free_bus_ports();
   free_table(state.pairs, false);
   free_table(state.latch_names, true);
   free_table(state.tristate_pad_latches, false);

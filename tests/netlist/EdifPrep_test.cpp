@@ -26,6 +26,7 @@
 #include "network/fan_c.h"
 #include "network/syLogicNetwork.h"
 #include "network_kit.h"
+#include "seq_kit.h"
 
 namespace {
 
@@ -349,6 +350,101 @@ TEST(EdifPrep, AnInstancePinHeavierThanTheLimitOnItsOwnStaysAndTheWalkEnds) {
   EXPECT_EQ(kit::check_invariants(net), "");
   hash_table_free(pins);
   v->network_pack = nullptr;
+}
+
+TEST(EdifPrep, CombinationalAndKeepLatchesGoAndTheFunctionStays) {
+  std::string dir = std::string(TEST_DIR) + "/fixtures/regs/";
+  for (const char* file : {"co.blif", "ke.blif", "as.blif", "fe0.blif", "th.blif", "inout.blif"}) {
+    SCOPED_TRACE(file);
+    std::string text = nltest::read_file(dir + file);
+    for (int kind : {LATCH_CO, LATCH_KE}) {
+      rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
+      ASSERT_EQ(r.status, 1) << r.errors;
+      network_record* net = r.net();
+      seq::Netlist before = seq::from_network(net, r.design);
+      edif_remove_latches_of_type(net, nullptr, kind, false);
+      for (latch_record* latch : kit::latches_of(net)) EXPECT_NE(latch->kind & 0x7f, kind);
+      EXPECT_EQ(kit::check_invariants(net), "");
+      EXPECT_EQ(seq::compare(before, seq::from_network(net, r.design)), "") << kind;
+    }
+  }
+  // The keep latch's name passes to its driver; fed by an input it may stay.
+  rk::Read r = rk::read_text(nltest::read_file(dir + "ke.blif"), rk::Mode::Flat, "in.blif", true);
+  ASSERT_EQ(r.status, 1);
+  latch_record* keep = latch_from_node(named(r.net(), "m"));
+  ASSERT_NE(keep, nullptr);
+  node_record* driver = keep->input->fanin[0];
+  edif_remove_latches_of_type(r.net(), nullptr, LATCH_KE, false);
+  EXPECT_EQ(network_node_by_name(r.net(), "m"), driver);
+  rk::Read fed = rk::read_text(".model t\n.inputs a\n.outputs y\n.latch a m ke NIL 2\n.names m y\n1 1\n.end\n",
+                               rk::Mode::Flat, "in.blif", true);
+  ASSERT_EQ(fed.status, 1) << fed.errors;
+  edif_remove_latches_of_type(fed.net(), nullptr, LATCH_KE, true);
+  EXPECT_EQ(kit::latches_of(fed.net()).size(), 1u);
+  edif_remove_latches_of_type(fed.net(), nullptr, LATCH_KE, false);
+  EXPECT_EQ(kit::latches_of(fed.net()).size(), 0u);
+  EXPECT_NE(network_node_by_name(fed.net(), "a"), nullptr) << "an input port keeps its own name";
+}
+
+TEST(EdifPrep, PortsPairBusesAndLatchNamesAreCollected) {
+  wr_edif_reset_globals();
+  rk::Read r = rk::read_text(
+      ".model t\n.inputs a<0> a<1> a<7> B<7> b<3> b<0> *d<2> c\n.outputs y d<2> x<1>\n"
+      ".names a<0> a<1> a<7> B<7> b<3> b<0> y\n111111 1\n.names *d<2> d<2>\n0 1\n.names c x<1>\n1 1\n"
+      ".latch c q re c 0\n.names q r\n1 1\n.end\n",
+      rk::Mode::Network);
+  ASSERT_EQ(r.status, 1) << r.errors;
+  network_record* net = r.net();
+  edif_pair_bidirectional_ports(net);
+  EXPECT_EQ(edif_pair_partner(named(net, "*d<2>")), named(net, "d<2>"));
+  EXPECT_EQ(edif_pair_partner(named(net, "d<2>")), named(net, "*d<2>"));
+  EXPECT_EQ(edif_pair_partner(named(net, "c")), nullptr);
+  edif_collect_bus_ports(net, nullptr);
+  const edif_bus_port* a = edif_bus_port_of(named(net, "a<7>"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->bus->base, "a");
+  EXPECT_EQ(a->index, 7);
+  EXPECT_EQ(a->full_name, "a<7>");
+  EXPECT_TRUE(a->bus->ascending) << "met ascending: a[0:7]";
+  EXPECT_EQ(a->bus->lowest, 0);
+  EXPECT_EQ(a->bus->highest, 7);
+  const edif_bus_port* b = edif_bus_port_of(named(net, "b<0>"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->bus, edif_bus_port_of(named(net, "B<7>"))->bus) << "one bus for B and b";
+  EXPECT_FALSE(b->bus->ascending) << "met descending: b[7:0]";
+  EXPECT_EQ(b->bus->highest, 7);
+  EXPECT_EQ(edif_bus_port_of(named(net, "*d<2>")), nullptr) << "the input half of a pair";
+  EXPECT_NE(edif_bus_port_of(named(net, "d<2>")), nullptr);
+  EXPECT_EQ(edif_bus_port_of(named(net, "c")), nullptr);
+  edif_collect_latch_names(net);
+  latch_record* latch = kit::latches_of(net).at(0);
+  ASSERT_NE(edif_latch_table_name(latch), nullptr);
+  EXPECT_STREQ(edif_latch_table_name(latch), "q");
+  wr_edif_reset_globals();
+  EXPECT_EQ(edif_bus_port_of(named(net, "a<7>")), nullptr);
+}
+
+TEST(EdifPrep, TheCleanUpSequenceKeepsTheFunctionForEveryVendor) {
+  std::vector<std::string> files = bench_files();
+  ASSERT_FALSE(files.empty());
+  for (uint8_t code = 0; code < 128; ++code) {
+    for (int16_t family : {int16_t(0), int16_t(100), int16_t(170)}) {
+      std::unique_ptr<ewBaseVendor> v(CreateVendor(family, code));
+      if (!v) continue;
+      v->SelectLibrary();
+      for (const std::string& file : {files.front(), files.back()}) {
+        SCOPED_TRACE(file + " vendor " + std::to_string(code) + " family " + std::to_string(family));
+        std::string text = nltest::read_file(file);
+        network_record* reference = kit::read_blif(text);
+        rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
+        ASSERT_EQ(r.status, 1) << r.errors;
+        edif_network(v.get(), r.net(), nullptr);
+        EXPECT_EQ(kit::check_invariants(r.net()), "");
+        EXPECT_EQ(kit::prove(reference, r.net()), kit::Verdict::Equal);
+        network_free(reference);
+      }
+    }
+  }
 }
 
 }  // namespace
