@@ -1,6 +1,7 @@
 #include "netlist/edif_prep_c.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "frame/MemManage.h"
 #include "frame/ST.h"
 #include "netlist/Ph_network.h"
+#include "netlist/RD_blif_c.h"
 #include "netlist/edif_lib_c.h"
 #include "netlist/syEdifVendor.h"
 #include "netlist/wr_edif_c.h"
@@ -367,4 +369,36 @@ void edif_network(ewBaseVendor* vendor, network_record* network, hash_table* pin
   edif_merge_duplicate_inverters(network);
   edif_remove_latches_of_type(network, pins, LATCH_CO, false);
   if (library.fanout_limit > 0) edif_buffer_fanout(vendor, network, pins);
+}
+
+void edif_add_optimize_property(blif_model* model, int32_t goal) {
+  static const char* const values[] = {"balance", "speed", "area", "off"};
+  if (goal < 1 || goal > 4) return;
+  if (!model->attributes) model->attributes = array_create(sizeof(blif_attribute*), 0);
+  for (int32_t i = 0; i < array_count(model->attributes); ++i) {
+    const blif_attribute* entry = array_get<blif_attribute*>(model->attributes, i);
+    if (entry->kind == BLIF_ATTRIBUTE_STRING && entry->name && std::strcmp(entry->name, "optimize") == 0) return;
+  }
+  array_push(model->attributes, blif_attribute_new("optimize", BLIF_ATTRIBUTE_STRING, values[goal - 1]));
+}
+
+void edif_lpm_port_names(ewBaseVendor* vendor, const char* model_name, blif_model* model) {
+  if (model->network) return;
+  bool mux_suffix = vendor->LpmMuxDataSuffix() && vhdl_name_compare(model_name, "LPM_MUX") == 0;
+  for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances)) {
+    if (instance->removed || (instance->form != BLIF_FORM_MACRO && instance->form != BLIF_FORM_PMACRO)) continue;
+    for (int32_t i = array_count(instance->formals) - 1; i >= 0; --i) {
+      char** slot = array_get_ref<char*>(instance->formals, i);
+      std::string formal = *slot;
+      for (std::size_t k = 1; k + 1 < formal.size();) {
+        if (formal[k] == '_' && std::isdigit(static_cast<unsigned char>(formal[k + 1])))
+          formal.erase(k, 1);
+        else
+          ++k;
+      }
+      if (mux_suffix && formal.compare(0, 4, "Data") == 0) formal += "_0";
+      mem_release(*slot);
+      *slot = save_string(formal.c_str());
+    }
+  }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class ewBaseVendor;
+struct blif_model;
 struct hash_table;
 struct network_record;
 struct node_record;
@@ -74,3 +75,11 @@ void edif_free_bus_ports();
 // taken out where the library has no inverted-input gates wide enough,
 // inverters merged, combinational latches removed, fanouts buffered.
 void edif_network(ewBaseVendor* vendor, network_record* network, hash_table* pins);
+
+// The top model's "optimize" property for the goal (1 balance, 2 speed,
+// 3 area, 4 off), unless a string entry "optimize" is there already.
+void edif_add_optimize_property(blif_model* model, int32_t goal);
+// The formal names of the macro instances of a model without network: an
+// '_' before a digit is dropped (from the second character on), and with
+// the back-end's LPM_MUX data suffix "Data" formals of LPM_MUX end in "_0".
+void edif_lpm_port_names(ewBaseVendor* vendor, const char* model_name, blif_model* model);

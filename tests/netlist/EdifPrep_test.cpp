@@ -17,6 +17,7 @@
 #include "frame/syTermination.h"
 #include "frame/ST.h"
 #include "netlist/Ph_network.h"
+#include "netlist/RD_blif_c.h"
 #include "netlist/edif_prep_c.h"
 #include "netlist/syEdifVendor.h"
 #include "netlist/wr_edif_c.h"
@@ -444,6 +445,51 @@ TEST(EdifPrep, TheCleanUpSequenceKeepsTheFunctionForEveryVendor) {
         network_free(reference);
       }
     }
+  }
+}
+
+TEST(EdifPrep, TheOptimizePropertyIsAddedOnceWithTheGoalsWord) {
+  const char* words[] = {"balance", "speed", "area", "off"};
+  for (int goal = 1; goal <= 4; ++goal) {
+    blif_model model;
+    edif_add_optimize_property(&model, goal);
+    edif_add_optimize_property(&model, goal);
+    ASSERT_EQ(array_count(model.attributes), 1);
+    blif_attribute* entry = array_get<blif_attribute*>(model.attributes, 0);
+    EXPECT_STREQ(entry->name, "optimize");
+    EXPECT_STREQ(entry->value, words[goal - 1]);
+    EXPECT_EQ(entry->kind, BLIF_ATTRIBUTE_STRING);
+    blif_attributes_free(model.attributes);
+  }
+  blif_model given;
+  given.attributes = array_create(sizeof(blif_attribute*), 0);
+  array_push(given.attributes, blif_attribute_new("optimize", BLIF_ATTRIBUTE_STRING, "mine"));
+  edif_add_optimize_property(&given, 2);
+  EXPECT_EQ(array_count(given.attributes), 1) << "an existing string entry stays alone";
+  blif_attributes_free(given.attributes);
+}
+
+TEST(EdifPrep, MacroFormalsLoseTheUnderscoreBeforeADigit) {
+  const char* text =
+      ".model top\n.inputs a b s\n.outputs y z\n.pmacro LPM_MUX Data_0=a Data1x_1=b Sel_0=s _2q=y\n"
+      ".macro LPM_MUX Data_3=a Result=z\n.end\n";
+  for (bool altera : {false, true}) {
+    std::unique_ptr<ewBaseVendor> v(CreateVendor(0, altera ? 31 : 29));
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->LpmMuxDataSuffix(), altera);
+    rk::Read r = rk::read_text(text, rk::Mode::Models);
+    ASSERT_EQ(r.status, 1) << r.errors;
+    blif_model* mux = nullptr;
+    ASSERT_TRUE(hash_table_lookup(r.design->models, "LPM_MUX", &mux));
+    edif_lpm_port_names(v.get(), "LPM_MUX", mux);
+    std::vector<std::string> formals;
+    for (blif_instance* instance : list_to_vector<blif_instance*>(mux->instances))
+      for (int i = 0; i < array_count(instance->formals); ++i) formals.push_back(array_get<char*>(instance->formals, i));
+    std::sort(formals.begin(), formals.end());
+    std::vector<std::string> expected{"Data0", "Data1x1", "Data3", "Result", "Sel0", "_2q"};
+    if (altera)
+      for (int i = 0; i < 3; ++i) expected[i] += "_0";
+    EXPECT_EQ(formals, expected);
   }
 }
 
