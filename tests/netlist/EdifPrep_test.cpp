@@ -62,6 +62,20 @@ bool only_inverters_complement(network_record* network, bool and_or_only) {
   return true;
 }
 
+// The text read by the reader under test and, as the reference, by the
+// test kit's own reader.
+struct Both {
+  explicit Both(const std::string& text, rk::Mode mode = rk::Mode::Network)
+      : read(rk::read_text(text, mode, "in.blif", true)), reference(kit::read_blif(text)) {}
+  ~Both() { network_free(reference); }
+  Both(const Both&) = delete;
+  Both& operator=(const Both&) = delete;
+  network_record* net() const { return read.net(); }
+  kit::Verdict prove() const { return kit::prove(reference, net()); }
+  rk::Read read;
+  network_record* reference;
+};
+
 struct Step {
   const char* name;
   void (*run)(network_record*);
@@ -102,17 +116,15 @@ const char* kUgly =
 
 void check_steps_keep_function(const std::string& label, const std::string& text) {
   SCOPED_TRACE(label);
-  network_record* reference = kit::read_blif(text);
-  rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
-  ASSERT_EQ(r.status, 1) << label << ": " << r.errors;
-  network_record* net = r.net();
+  Both b(text, rk::Mode::Flat);
+  ASSERT_EQ(b.read.status, 1) << b.read.errors;
+  network_record* net = b.net();
   for (const Step& step : kSteps) {
     step.run(net);
     EXPECT_EQ(kit::check_invariants(net), "") << label << " after " << step.name;
-    EXPECT_EQ(kit::prove(reference, net), kit::Verdict::Equal) << label << " after " << step.name;
+    EXPECT_EQ(b.prove(), kit::Verdict::Equal) << label << " after " << step.name;
   }
   EXPECT_TRUE(only_inverters_complement(net, true)) << label;
-  network_free(reference);
 }
 
 TEST(EdifPrep, EveryStepKeepsTheFunctionOfTheBenchCircuits) {
@@ -154,23 +166,21 @@ TEST(EdifPrep, InvertedInputsOfAWideAndBecomeInverters) {
   const char* text =
       ".model t\n.inputs a b c d e f g h i\n.outputs y z\n.names a b c d e f g h i y\n101011111 1\n"
       ".names a b z\n01 1\n.end\n";
-  rk::Read r = rk::read_text(text, rk::Mode::Network);
-  ASSERT_EQ(r.status, 1) << r.errors;
-  network_record* net = r.net();
-  network_record* reference = kit::read_blif(text);
+  Both b(text);
+  ASSERT_EQ(b.read.status, 1) << b.read.errors;
+  network_record* net = b.net();
   edif_extract_input_inverters(net, 5);
   node_record* y = named(net, "y")->fanin[0];
   EXPECT_EQ(node_function(y), NODE_FUNC_AND);
   EXPECT_EQ(y->fanin_count, 9);
   EXPECT_EQ(count_function(net, NODE_FUNC_INVERTER), 2) << "b and d, not the 2-input gate's a";
   for (int32_t i = 0; i < y->fanin_count; ++i) EXPECT_EQ(cube_input_value(sf_set_at(y->function, 0), i), 2) << i;
-  EXPECT_EQ(kit::prove(reference, net), kit::Verdict::Equal);
+  EXPECT_EQ(b.prove(), kit::Verdict::Equal);
 
   edif_extract_input_inverters(net, 0);
   EXPECT_EQ(count_function(net, NODE_FUNC_INVERTER), 3) << "limit 0: every AND and OR";
   EXPECT_TRUE(only_inverters_complement(net, true));
-  EXPECT_EQ(kit::prove(reference, net), kit::Verdict::Equal);
-  network_free(reference);
+  EXPECT_EQ(b.prove(), kit::Verdict::Equal);
 }
 
 TEST(EdifPrep, InvertedMultiplexerDataBecomeInverters) {
@@ -180,16 +190,14 @@ TEST(EdifPrep, InvertedMultiplexerDataBecomeInverters) {
   const int inverters[] = {0, 1, 2, 1};
   for (int k = 0; k < 4; ++k) {
     std::string text = std::string(".model t\n.inputs s a b\n.outputs y\n.names s a b y\n") + rows[k] + ".end\n";
-    rk::Read r = rk::read_text(text, rk::Mode::Network);
-    ASSERT_EQ(r.status, 1) << r.errors;
-    network_record* net = r.net();
-    network_record* reference = kit::read_blif(text);
+    Both b(text);
+    ASSERT_EQ(b.read.status, 1) << b.read.errors;
+    network_record* net = b.net();
     edif_extract_mux_inversions(net);
     EXPECT_EQ(count_function(net, NODE_FUNC_INVERTER), inverters[k]) << rows[k];
     node_record* mux = named(net, "y")->fanin[0];
     EXPECT_TRUE(node_is_mux_any_phase(mux)) << rows[k];
-    EXPECT_EQ(kit::prove(reference, net), kit::Verdict::Equal) << rows[k];
-    network_free(reference);
+    EXPECT_EQ(b.prove(), kit::Verdict::Equal) << rows[k];
   }
 }
 
@@ -197,10 +205,9 @@ TEST(EdifPrep, DuplicateInvertersOfOneSignalMerge) {
   const char* text =
       ".model t\n.inputs a b\n.outputs y z w n\n.names a i1\n0 1\n.names a i2\n0 1\n.names a i3\n0 1\n"
       ".names b j\n0 1\n.names i1 b y\n11 1\n.names i2 b z\n1- 1\n-1 1\n.names i3 w\n1 1\n.names j n\n1 1\n.end\n";
-  rk::Read r = rk::read_text(text, rk::Mode::Network);
-  ASSERT_EQ(r.status, 1) << r.errors;
-  network_record* net = r.net();
-  network_record* reference = kit::read_blif(text);
+  Both b(text);
+  ASSERT_EQ(b.read.status, 1) << b.read.errors;
+  network_record* net = b.net();
   node_record* a = named(net, "a");
   edif_merge_duplicate_inverters(net);
   int inverters_of_a = 0;
@@ -209,8 +216,7 @@ TEST(EdifPrep, DuplicateInvertersOfOneSignalMerge) {
   EXPECT_EQ(inverters_of_a, 1);
   EXPECT_EQ(count_function(net, NODE_FUNC_INVERTER), 2) << "b's single inverter stays";
   EXPECT_EQ(kit::check_invariants(net), "");
-  EXPECT_EQ(kit::prove(reference, net), kit::Verdict::Equal);
-  network_free(reference);
+  EXPECT_EQ(b.prove(), kit::Verdict::Equal);
 }
 
 TEST(EdifPrep, UniqueNamesAddUnderscoresBeforeTheSuffix) {
@@ -289,19 +295,17 @@ TEST(EdifPrep, HeavyFanoutsSpreadOverEvenBuffers) {
     std::unique_ptr<ewBaseVendor> v = actel();
     ASSERT_EQ(v->library.fanout_limit, 10);
     std::string text = wide_fanout(c.loads);
-    rk::Read r = rk::read_text(text, rk::Mode::Network);
-    ASSERT_EQ(r.status, 1) << r.errors;
-    network_record* net = r.net();
-    network_record* reference = kit::read_blif(text);
+    Both b(text);
+    ASSERT_EQ(b.read.status, 1) << b.read.errors;
+    network_record* net = b.net();
     edif_buffer_fanout(v.get(), net, nullptr);
     EXPECT_EQ(buffer_loads(net, named(net, "a")), c.expected) << c.loads;
     EXPECT_EQ(kit::check_invariants(net), "") << c.loads;
-    EXPECT_EQ(kit::prove(reference, net), kit::Verdict::Equal) << c.loads;
+    EXPECT_EQ(b.prove(), kit::Verdict::Equal) << c.loads;
     for (node_record* n : kit::nodes_of(net->nodes)) {
       if (n->type == NODE_PRIMARY_OUTPUT || n == named(net, "a")) continue;
       EXPECT_LE(node_num_fanout(n), 10) << c.loads;
     }
-    network_free(reference);
   }
 }
 
@@ -435,14 +439,11 @@ TEST(EdifPrep, TheCleanUpSequenceKeepsTheFunctionForEveryVendor) {
       v->SelectLibrary();
       for (const std::string& file : {files.front(), files.back()}) {
         SCOPED_TRACE(file + " vendor " + std::to_string(code) + " family " + std::to_string(family));
-        std::string text = nltest::read_file(file);
-        network_record* reference = kit::read_blif(text);
-        rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
-        ASSERT_EQ(r.status, 1) << r.errors;
-        edif_network(v.get(), r.net(), nullptr);
-        EXPECT_EQ(kit::check_invariants(r.net()), "");
-        EXPECT_EQ(kit::prove(reference, r.net()), kit::Verdict::Equal);
-        network_free(reference);
+        Both b(nltest::read_file(file), rk::Mode::Flat);
+        ASSERT_EQ(b.read.status, 1) << b.read.errors;
+        edif_network(v.get(), b.net(), nullptr);
+        EXPECT_EQ(kit::check_invariants(b.net()), "");
+        EXPECT_EQ(b.prove(), kit::Verdict::Equal);
       }
     }
   }
