@@ -391,3 +391,36 @@ TEST(EdifPrepRun, UsedCellsNameEachCellOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// EDIF does not tell names apart by case: ports and nodes that differ in
+// case only leave the preparation with names that differ in more.
+TEST(EdifPrepRun, NamesThatDifferInCaseOnlyBecomeDistinct) {
+  const std::string text =
+      ".model t\n.inputs a A b\n.outputs y Y\n.names a b n\n11 1\n.names A b N\n10 1\n"
+      ".names n N y\n1- 1\n-1 1\n.names n N Y\n11 1\n.end\n";
+  network_record* reference = kit::read_blif(text);
+  for (const Backend& b : {kBackends[0], kBackends[9]}) {
+    SCOPED_TRACE(b.label);
+    rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
+    ASSERT_EQ(r.status, 1) << r.errors;
+    std::unique_ptr<ewBaseVendor> vendor(CreateVendor(b.family, b.vendor));
+    std::vector<std::string> names;
+    {
+      prepared::RunScope scope(vendor.get());
+      edif_prepare_run(vendor.get(), r.design, EDIF_GOAL_NONE, 0, "", 0, nullptr, nullptr);
+      for (node_record* n : items<node_record>(r.net()->nodes)) {
+        std::string folded = n->name;
+        for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+        names.push_back(folded);
+      }
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  }
+  network_free(reference);
+}
+
+}  // namespace
