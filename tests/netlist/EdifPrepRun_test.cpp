@@ -424,3 +424,54 @@ TEST(EdifPrepRun, NamesThatDifferInCaseOnlyBecomeDistinct) {
 }
 
 }  // namespace
+
+namespace {
+
+bool has_line(const Outcome& o, const std::string& line) {
+  return std::find(o.tables.begin(), o.tables.end(), line) != o.tables.end();
+}
+
+// An output driven by a black box with an inout formal "*y" is a tristate
+// pad: it keeps its own net name and gets no output buffer.
+TEST(EdifPrepRun, AnOutputOfABidirectionalBlackBoxPortIsATristatePad) {
+  const std::string text = ".model t\n.inputs a\n.outputs y\n.macro iob u1 i=-a y=+n1 *y=-a\n.names n1 y\n1 1\n.end\n";
+  rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
+  ASSERT_EQ(r.status, 1) << r.errors;
+  Outcome o = prepare(kBackends[0], r.design, 1);  // Lattice, pads
+  ASSERT_FALSE(o.ended) << o.message;
+  EXPECT_TRUE(has_line(o, "pad y"));
+  EXPECT_TRUE(has_line(o, "net n1 y"));
+  EXPECT_TRUE(has_line(o, "cell IB11 a"));
+  for (const std::string& line : o.tables) EXPECT_NE(line.rfind("cell OB11", 0), 0u) << line;
+  // Without the inout formal it is an ordinary output with its buffer.
+  rk::Read plain = rk::read_text(".model t\n.inputs a\n.outputs y\n.macro iob u1 i=-a y=+n1\n.names n1 y\n1 1\n.end\n",
+                                 rk::Mode::Flat, "in.blif", true);
+  ASSERT_EQ(plain.status, 1) << plain.errors;
+  Outcome p = prepare(kBackends[0], plain.design, 1);
+  EXPECT_FALSE(has_line(p, "pad y"));
+  EXPECT_TRUE(has_line(p, "cell OB11 y"));
+}
+
+// Parameterised macros take the cell name of UniqueCellName, other black
+// boxes their model's; each name enters the black-box cells once.
+TEST(EdifPrepRun, MacroInstancesEnterTheBlackBoxCellsUnderTheirCellNames) {
+  const std::string text =
+      ".model t\n.inputs a b s\n.outputs y z w\n.pmacro LPM_MUX u1 Data_0=-a Data_1=-b Sel_0=-s q=+y\n"
+      ".macro bb u2 i=-a o=+z\n.macro bb u3 i=-b o=+w\n.end\n";
+  rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
+  ASSERT_EQ(r.status, 1) << r.errors;
+  std::unique_ptr<ewBaseVendor> vendor(CreateVendor(0, 31));  // Altera
+  prepared::RunScope scope(vendor.get());
+  edif_prepare_run(vendor.get(), r.design, EDIF_GOAL_NONE, 0, "", 0, nullptr, nullptr);
+  std::vector<std::string> cells;
+  hash_generator* gen = hash_loop_start(vendor->black_box_cells);
+  char* name = nullptr;
+  blif_instance* instance = nullptr;
+  while (hash_loop_next(gen, &name, &instance)) cells.push_back(name);
+  std::sort(cells.begin(), cells.end());
+  // LPM_MUX: "_" before a digit dropped and "_0" after the Data formals
+  // (Altera), formal bases Data, Sel, q.
+  EXPECT_EQ(cells, (std::vector<std::string>{"LPM_MUX_Data0_0Sel0q", "bb"}));
+}
+
+}  // namespace
