@@ -167,7 +167,7 @@ Outcome prepare(const Backend& b, Ph_network_t* design, int pad_flag, DesignAttr
       if (source != ports.end() && std::strcmp(port->name, source->second.c_str()) != 0)
         network_change_name(top, port, save_string(source->second.c_str()));
     }
-  outcome.blif = prepared::file_form(top);
+  outcome.blif = blif_file_form(top);
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 
 #include "frame/LIST.h"
 #include "frame/ST.h"
+#include "blif_file_form.h"
 #include "netlist/DesignAttribute.h"
 #include "netlist/Ph_network.h"
 #include "netlist/RD_blif_c.h"
@@ -40,18 +41,6 @@ struct RunScope {
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
 };
-
-inline std::string file_form(network_record* network) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = open_memstream(&data, &size);
-  text_set_wrapping("\\\n", 78);
-  blif_write_network(memory, network, 0, nullptr, 0);
-  std::fclose(memory);
-  std::string text(data ? data : "", size);
-  std::free(data);
-  return text;
-}
 
 template <class T>
 std::vector<T*> items(linked_list* list) {
@@ -116,7 +105,7 @@ inline Result run(ewBaseVendor* vendor, Ph_network_t* design, int pad_flag, int3
   edif_prepare_run(vendor, design, EDIF_GOAL_NONE, clock_buffer_limit, "", pad_flag, attributes, nullptr);
   Result result;
   result.tables = tables(vendor);
-  result.blif = file_form(vendor->top_network());
+  result.blif = blif_file_form(vendor->top_network());
   return result;
 }
 
