@@ -7,6 +7,7 @@
 #include "netlist/Reg_rewrite_c.h"
 #include "netlist/wr_cupl_c.h"
 #include "netlist/edif_lib_c.h"
+#include "netlist/edif_prep_c.h"
 #include "netlist/wr_qz_c.h"
 #include "netlist/wr_vlog2_c.h"
 #include "network/Clock_c.h"
@@ -192,3 +193,24 @@ void TLogicNetwork::WriteCuplNode(std::FILE* output, node_record* node) { cupl_w
 void TLogicNetwork::RemoveOutputsWithSuffix(const char* suffix) { cupl_remove_suffixed_outputs(network_, suffix); }
 void TLogicNetwork::FoldLevelLatchInits() { oabel_fold_latch_inits(network_); }
 void TLogicNetwork::UpcasePortSuffixes() { oabel_upcase_port_extensions(network_); }
+
+void TLogicNetwork::MergeConstantNodes() { edif_merge_constant_nodes(network_); }
+void TLogicNetwork::ExtractInputInverters(int32_t limit) { edif_extract_input_inverters(network_, limit); }
+void TLogicNetwork::ExtractMuxInversions() { edif_extract_mux_inversions(network_); }
+void TLogicNetwork::MergeDuplicateInverters() { edif_merge_duplicate_inverters(network_); }
+std::string TLogicNetwork::UniqueName(const char* base, const char* suffix) {
+  return edif_unique_name(network_, base, suffix);
+}
+void TLogicNetwork::RemoveLatchesOfType(hash_table* pins, int32_t kind, bool keep_input_fed) {
+  edif_remove_latches_of_type(network_, pins, kind, keep_input_fed);
+}
+void TLogicNetwork::PairBidirectionalPorts() { edif_pair_bidirectional_ports(network_); }
+void TLogicNetwork::CollectBusPorts(hash_table* pins) { edif_collect_bus_ports(network_, pins); }
+void TLogicNetwork::CollectLatchNames() { edif_collect_latch_names(network_); }
+bool TLogicNetwork::HasLatchNamed(const char* name) const { return edif_latch_name_used(network_, name); }
+bool TLogicNetwork::IsPadPort(const node_record* driver, const node_record* port) const {
+  return edif_is_tristate_pad_port(network_, driver, port);
+}
+int32_t TLogicNetwork::CountTristateDrivers(const node_record* node) const {
+  return edif_count_tristate_drivers(network_, node);
+}
