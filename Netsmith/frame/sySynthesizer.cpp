@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "elaborate/syElaborator.h"
+#include "elaborate/regs_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
