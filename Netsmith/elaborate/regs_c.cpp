@@ -146,6 +146,32 @@ const syntax_node* strip_polarity(const syntax_node* c, bool* inverted, bool clo
 
 // ---- Event walks ------------------------------------------------------------------
 
+// The operands of a one-bit logic node in order (the elements of a
+// reduction); false for a node of another kind.
+bool logic_operands(const syntax_node* n, std::vector<const syntax_node*>& out) {
+  switch (n->kind) {
+    case NK_ANDR:
+    case NK_ORR:
+    case NK_COMBINATIONAL:
+      for (const syntax_node* e = n->unary.operand; e; e = e->bits) out.push_back(e);
+      return true;
+    case NK_NOT:
+      out.push_back(n->unary.operand);
+      return true;
+    case NK_AND:
+    case NK_OR:
+    case NK_NAND:
+    case NK_NOR:
+    case NK_XOR:
+    case NK_XNOR:
+      out.push_back(n->op.left);
+      out.push_back(n->op.right);
+      return true;
+    default:
+      return false;
+  }
+}
+
 enum class event_walk { event, state, purge };
 
 // One walk for the three questions: the first leaf answer other than the
@@ -156,7 +182,7 @@ int32_t walk_events(const syntax_node* expression, event_walk what) {
                       : what == event_walk::state ? "bad type in find_event_state"
                                                   : "bad type in purge_event";
   const int32_t neutral = what == event_walk::event ? EVENT_NONE : 0;
-  std::vector<const syntax_node*> stack{expression};
+  std::vector<const syntax_node*> stack{expression}, operands;
   std::unordered_set<const version_record*> seen;
   while (!stack.empty()) {
     const syntax_node* n = stack.back();
@@ -192,28 +218,10 @@ int32_t walk_events(const syntax_node* expression, event_walk what) {
         if (what == event_walk::purge && (n->constant.special == EVENT_STABLE || n->constant.special == EVENT_EVENT))
           const_cast<syntax_node*>(n)->constant.special = 0;
         break;
-      case NK_ANDR:
-      case NK_ORR:
-      case NK_COMBINATIONAL: {
-        std::vector<const syntax_node*> elements;
-        for (const syntax_node* e = n->unary.operand; e; e = e->bits) elements.push_back(e);
-        for (auto e = elements.rbegin(); e != elements.rend(); ++e) stack.push_back(*e);
-        break;
-      }
-      case NK_NOT:
-        stack.push_back(n->unary.operand);
-        break;
-      case NK_AND:
-      case NK_OR:
-      case NK_NAND:
-      case NK_NOR:
-      case NK_XOR:
-      case NK_XNOR:
-        stack.push_back(n->op.right);
-        stack.push_back(n->op.left);
-        break;
       default:
-        msg_internal_error(error, n);
+        operands.clear();
+        if (!logic_operands(n, operands)) msg_internal_error(error, n);
+        stack.insert(stack.end(), operands.rbegin(), operands.rend());
     }
     if (answer != neutral && what != event_walk::purge) return answer;
   }
@@ -356,21 +364,29 @@ syntax_node* collect_async_controls(syntax_node* statement, const syntax_node* t
     syntax_node* sa = side_value(sel.value_a);
     syntax_node* sb = side_value(sel.value_b);
     bool constant_a = sa->kind == NK_CONSTANT, constant_b = sb->kind == NK_CONSTANT;
+    // A condition met further in acts only where the outer ones of the
+    // other kind do not: the outer selection decides first.
+    syntax_node* outer_clear = clear;
+    syntax_node* outer_preset = preset;
+    auto join = [](syntax_node*& list, syntax_node* condition, const syntax_node* other) {
+      if (other) condition = new_binary_node(condition, NK_AND, new_not(copy_of(other)));
+      list = or_into(list, condition);
+    };
     if (constant_a && !constant_b) {
-      syntax_node*& list = sa->constant.value & 1 ? preset : clear;
-      list = or_into(list, copy_of(sel.condition_a));
+      bool one = sa->constant.value & 1;
+      join(one ? preset : clear, copy_of(sel.condition_a), one ? outer_clear : outer_preset);
       s = db;
     } else if (constant_b) {
-      syntax_node*& list = sb->constant.value & 1 ? preset : clear;
-      list = or_into(list, copy_of(sel.condition_b));
+      bool one = sb->constant.value & 1;
+      join(one ? preset : clear, copy_of(sel.condition_b), one ? outer_clear : outer_preset);
       s = da;
     } else if (is_clocked_chain(da, target) || is_clocked_chain(db, target)) {
       // An asynchronous load of the other side's value.
       bool into_a = is_clocked_chain(da, target);
       const syntax_node* c = into_a ? sel.condition_b : sel.condition_a;
       const syntax_node* v = into_a ? sb : sa;
-      preset = or_into(preset, new_binary_node(copy_of(c), NK_AND, copy_of(v)));
-      clear = or_into(clear, new_binary_node(copy_of(c), NK_AND, invert_bit(copy_of(v))));
+      join(preset, new_binary_node(copy_of(c), NK_AND, copy_of(v)), outer_clear);
+      join(clear, new_binary_node(copy_of(c), NK_AND, invert_bit(copy_of(v))), outer_preset);
       s = into_a ? da : db;
     } else {
       return s;
@@ -700,25 +716,11 @@ void regs_feedback(syntax_node* statements, pending_entry* pending) {
       case NK_ASSERTION:
       case NK_DECLARATION:
         break;
-      case NK_NOT:
-        stack.push_back(n->unary.operand);
-        break;
-      case NK_ANDR:
-      case NK_ORR:
-      case NK_COMBINATIONAL:
-        for (syntax_node* e = n->unary.operand; e; e = e->bits) stack.push_back(e);
-        break;
-      case NK_AND:
-      case NK_OR:
-      case NK_NAND:
-      case NK_NOR:
-      case NK_XOR:
-      case NK_XNOR:
-        stack.push_back(n->op.left);
-        stack.push_back(n->op.right);
-        break;
-      default:
-        msg_internal_error("bad type in regs_feedback", n);
+      default: {
+        std::vector<const syntax_node*> operands;
+        if (!logic_operands(n, operands)) msg_internal_error("bad type in regs_feedback", n);
+        for (const syntax_node* o : operands) stack.push_back(const_cast<syntax_node*>(o));
+      }
     }
   }
 }
@@ -811,4 +813,14 @@ void lif_register_lines(const syntax_node* statement, const char* output, const 
     line += " 2";
   }
   vfile_append(out, line.c_str(), 1);
+}
+
+std::string lif_register_output(const syntax_node* statement, int32_t process_counter) {
+  const syntax_node* target = statement->assign.target;
+  const vhdl_symbol* s = target->name.symbol;
+  std::string name = s && s->name ? s->name : "";
+  std::string bit = std::to_string(target->name.low_bit);
+  if (is_tristate_kind(register_kind_of(statement)))
+    return name + "___tri__" + std::to_string(process_counter) + "<" + bit + ">";
+  return s && s->object.high_bit != 0 ? name + "<" + bit + ">" : name;
 }

@@ -7,6 +7,7 @@
 // of critical objects are kept. Each such assignment turns into a register
 // statement (kind 1074: target, D, inferred register).
 #include <cstdint>
+#include <string>
 
 #include "vhdl/Schema_c.h"
 
@@ -82,3 +83,7 @@ void regs_invert_async_polarity(syntax_node* statement, bool reset_low, bool pre
 // name of the register's output net, register_output the name the ".loc"
 // line gives it.
 void lif_register_lines(const syntax_node* statement, const char* output, const char* register_output);
+// The name the ".loc" line of a register statement gives its output: for a
+// tristate "<name>___tri__<process><<bit>>" (the process counter), else the
+// net of the target's bit.
+std::string lif_register_output(const syntax_node* statement, int32_t process_counter);

@@ -6,6 +6,7 @@
 // every kind and initial-value code.
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -206,7 +207,9 @@ TEST_F(Regs, EdgesAndLookThrough) {
     // No event marker is left in the control (without look-through it is
     // purged from the temporary's definition).
     EXPECT_EQ(find_event(final_register(q_)->assign.extra->inferred_register.control), EVENT_NONE);
-    if (!c.look_through) EXPECT_EQ(show(list_->assign.value), c.rising ? "(1&clk)" : "(1&!clk)");
+    if (!c.look_through) {
+      EXPECT_EQ(show(list_->assign.value), c.rising ? "(1&clk)" : "(1&!clk)");
+    }
     EXPECT_EQ(msg_report_count(), 0);
   }
 }
@@ -219,8 +222,9 @@ TEST_F(Regs, AsynchronousClearPresetAndBoth) {
   } cases[] = {
       {0, -1, "1100 1108 c=clk i=rst i2=- e=- d=q.1"},
       {1, -1, "1100 1109 c=clk i=rst i2=- e=- d=q.1"},
-      {0, 1, "1100 1118 c=clk i=set i2=rst e=- d=q.1"},
-      {1, 0, "1100 1118 c=clk i=rst i2=set e=- d=q.1"},
+      // The inner condition acts only where the outer one does not.
+      {0, 1, "1100 1118 c=clk i=(set&!rst) i2=rst e=- d=q.1"},
+      {1, 0, "1100 1118 c=clk i=rst i2=(set&!rst) e=- d=q.1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -689,6 +693,32 @@ TEST_F(RegisterLines, CriticalObjectsAndPortsAndPolarity) {
   }
 }
 
+TEST_F(RegisterLines, RegisterOutputNames) {
+  make_signals();
+  vhdl_symbol* bus = object("bus", SK_SIGNAL, constrained(3, KW_DOWNTO, 0));
+  bus->object.low_bit = 0;
+  bus->object.high_bit = 3;
+  struct Case {
+    vhdl_symbol* object;
+    int32_t bit, kind;
+    const char* name;
+  } cases[] = {
+      {q_, 0, REG_RISING, "q"},
+      {bus, 2, REG_LATCH_HIGH, "bus<2>"},
+      {q_, 0, REG_TRISTATE_HIGH, "q___tri__7<0>"},
+      {bus, 3, REG_TRISTATE_LOW, "bus___tri__7<3>"},
+  };
+  for (const Case& c : cases) {
+    syntax_node* s = node_create(NK_REGISTER_STATEMENT, "t.vhd", 3);
+    s->assign.target = bit_name(c.object);
+    s->assign.target->name.high_bit = s->assign.target->name.low_bit = c.bit;
+    s->assign.extra = new_inferred_register(s);
+    s->assign.extra->inferred_register.register_kind = c.kind;
+    EXPECT_EQ(lif_register_output(s, 7), c.name);
+    node_dispose(s);
+  }
+}
+
 TEST_F(RegisterLines, BadKindsAndStylesAreInternalErrors) {
   make_signals();
   EXPECT_NE(run_end_text([&] { lines(0, ASYNC_NONE, n(clk_)); }).find("lif latch type"), std::string::npos);
@@ -888,7 +918,7 @@ TEST_F(RegsSimulation, InferredRegistersAgreeWithGhdlOnRandomCycles) {
          syntax_node* m0 = merge(q_, ref(k0), bit_name(rst_), ref(m1));
          return seq({if_node(bit_name(rst_), k0, seq({if_node(bit_name(set_), k1, inner, m1)}), m0)});
        },
-       " fe clk 6 set rst"},
+       " fe clk 6 "},
       {"enable and synchronous clear", {"clk", "d", "en", "rst"}, 1, 1, 0,
        "  process begin\n    wait until clk'event and clk = '1';\n    for i in 0 to 0 loop\n"
        "      exit when en = '0';\n      s <= '0';\n      exit when rst = '1';\n      s <= d;\n"
@@ -951,6 +981,120 @@ TEST_F(RegsSimulation, InferredRegistersAgreeWithGhdlOnRandomCycles) {
     ASSERT_EQ(simulated.size(), expected.size()) << text;
     for (std::size_t k = 0; k < expected.size(); ++k)
       ASSERT_EQ(simulated[k], expected[k]) << "cycle " << k << " vector " << vectors[k] << "\n" << text;
+  }
+}
+
+// Random processes of the structural form: asynchronous branches in
+// either order (the same signal twice, both values), a rising or falling
+// clock, enables and synchronous set or reset in any order (also on a
+// signal that is an asynchronous control or the data), and the data, its
+// negation or a gate of it; with random options.
+TEST_F(RegsSimulation, RandomProcessesAgreeWithGhdl) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  enum Kind { ASYNC, CLOCK, ENABLE, SYNC, DATA };
+  struct Item {
+    Kind kind;
+    std::string signal;
+    int value;
+  };
+  std::mt19937 random(5301);
+  auto pick = [&](std::vector<std::string> from) { return from[random() % from.size()]; };
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE(round);
+    TearDown();
+    SetUp();
+    nets_.clear();
+    make_signals();
+    q_ = bit_object("s");
+    std::map<std::string, vhdl_symbol*> signals{{"clk", clk_}, {"d", d_}, {"en", en_}, {"rst", rst_},
+                                                {"set", set_},  {"sr", bit_object("sr")}};
+    std::vector<Item> items;
+    for (int n = random() % 3; n > 0; --n) items.push_back({ASYNC, pick({"rst", "set", "rst"}), int(random() % 2)});
+    bool rising = random() % 2;
+    items.push_back({CLOCK, "clk", rising});
+    for (int n = random() % 4; n > 0; --n)
+      items.push_back(random() % 2 ? Item{ENABLE, pick({"en", "en", "d"}), 0}
+                                   : Item{SYNC, pick({"sr", "rst", "en"}), int(random() % 2)});
+    int data = random() % 3;  // d, not d, d and en
+    items.push_back({DATA, "d", data});
+    int32_t ff_enable = random() % 2, look_through = random() % 4 != 0;
+    regs_set_options(ff_enable, 0, look_through, 0, 0, 0);
+
+    // The VHDL and the versioned statements the chain makes of it.
+    std::string sensitivity = "clk", body;
+    std::vector<std::string> inputs{"clk", "d"};
+    auto use = [&](const std::string& n) {
+      if (std::find(inputs.begin(), inputs.end(), n) == inputs.end()) inputs.push_back(n);
+    };
+    for (const Item& i : items) {
+      use(i.signal);
+      if (i.kind == ASYNC && sensitivity.find(i.signal) == std::string::npos) sensitivity += ", " + i.signal;
+      if (i.kind == ASYNC || i.kind == SYNC)
+        body += "      s <= '" + std::to_string(i.value) + "';\n      exit when " + i.signal + " = '1';\n";
+      if (i.kind == CLOCK)
+        body += std::string("      s <= s;\n      exit when not (clk'event and clk = '") + (rising ? "1" : "0") +
+                "');\n";
+      if (i.kind == ENABLE) body += "      s <= s;\n      exit when " + i.signal + " = '0';\n";
+      if (i.kind == DATA) {
+        if (data == 2) use("en");
+        body += std::string("      s <= ") + (data == 0 ? "d" : data == 1 ? "not d" : "d and en") + ";\n";
+      }
+    }
+    std::string architecture = "  process (" + sensitivity + ") begin\n    for i in 0 to 0 loop\n" + body +
+                               "    end loop;\n  end process;\n";
+    std::function<std::pair<syntax_node*, syntax_node*>(std::size_t)> build = [&](std::size_t k) {
+      const Item& i = items[k];
+      syntax_node* sig = i.kind == DATA ? nullptr : bit_name(signals[i.signal]);
+      if (i.kind == DATA) {
+        syntax_node* value = data == 0 ? bit_name(d_) : data == 1 ? NOT(bit_name(d_)) : AND(bit_name(d_), bit_name(en_));
+        syntax_node* a = define(q_, value);
+        return std::make_pair(a, a);
+      }
+      if (i.kind == ASYNC || i.kind == SYNC) {
+        node_dispose(sig);
+        syntax_node* k_stmt = define(q_, bit_constant(i.value, nullptr));
+        auto [rest, rest_def] = build(k + 1);
+        syntax_node* m = merge(q_, ref(k_stmt), bit_name(signals[i.signal]), ref(rest_def));
+        return std::make_pair(if_node(bit_name(signals[i.signal]), k_stmt, rest, m), m);
+      }
+      if (i.kind == CLOCK) {
+        node_dispose(sig);
+        syntax_node* c = nullptr;
+        syntax_node* temp = cond(AND(event(), rising ? bit_name(clk_) : NOT(bit_name(clk_))), &c);
+        auto [rest, rest_def] = build(k + 1);
+        syntax_node* m = merge(q_, ref(rest_def), c, bit_name(q_));
+        return std::make_pair(seq({temp, if_node(copy(c), rest, nullptr, m)}), m);
+      }
+      node_dispose(sig);
+      auto [rest, rest_def] = build(k + 1);
+      syntax_node* m = merge(q_, ref(rest_def), bit_name(signals[i.signal]), bit_name(q_));
+      return std::make_pair(if_node(bit_name(signals[i.signal]), rest, nullptr, m), m);
+    };
+    list_ = infer_registers(build(0).first);
+    ASSERT_TRUE(final_register(q_)) << architecture;
+    std::string text = blif(list_, inputs);
+
+    seq::Netlist netlist = seq::read_blif(text);
+    seq::Simulator simulator(netlist);
+    std::vector<std::string> vectors, expected;
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+      std::string v;
+      std::map<std::string, seq::Value> applied;
+      for (const std::string& i : inputs) {
+        bool one = random() & 1;
+        v += one ? '1' : '0';
+        applied[i] = one ? seq::V1 : seq::V0;
+      }
+      vectors.push_back(v);
+      simulator.apply(applied);
+      expected.push_back(std::string(1, seq::value_char(simulator.output("s"))));
+    }
+    std::vector<std::string> simulated = ghdl_trace(ghdl, architecture, inputs, vectors);
+    ASSERT_EQ(simulated.size(), expected.size()) << architecture;
+    for (std::size_t k = 0; k < expected.size(); ++k)
+      ASSERT_EQ(simulated[k], expected[k]) << "cycle " << k << " vector " << vectors[k] << "\n"
+                                           << architecture << text;
   }
 }
 
