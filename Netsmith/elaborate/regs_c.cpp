@@ -235,6 +235,24 @@ bool is_edge(const syntax_node* condition) {
 
 // ---- Tristates ------------------------------------------------------------------------
 
+// A register of one kind becomes the other, with the control negated.
+void turn_kind(inferred_register_words& r, int32_t from, int32_t to) {
+  if (r.register_kind != from) return;
+  r.register_kind = to;
+  r.control = invert_bit(r.control);
+}
+
+// The statement becomes a register statement storing a copy of the value
+// (which may lie in the statement's old value) by the register.
+void make_register_statement(syntax_node* statement, const syntax_node* value, syntax_node* reg) {
+  syntax_node* d = copy_of(value);
+  node_dispose(statement->assign.value);
+  node_dispose(statement->assign.extra);
+  statement->assign.value = d;
+  statement->assign.extra = reg;
+  statement->kind = NK_REGISTER_STATEMENT;
+}
+
 // Turns the statement into a tristate register driving value while the
 // condition holds.
 void build_tristate(syntax_node* statement, const syntax_node* condition, const syntax_node* value) {
@@ -244,20 +262,9 @@ void build_tristate(syntax_node* statement, const syntax_node* condition, const 
   inferred_register_words& r = reg->inferred_register;
   r.control = copy_of(c);
   r.register_kind = inverted ? REG_TRISTATE_HIGH : REG_TRISTATE_LOW;
-  if (g_options.tristate_low && r.register_kind == REG_TRISTATE_HIGH) {
-    r.register_kind = REG_TRISTATE_LOW;
-    r.control = invert_bit(r.control);
-  }
-  if (g_options.tristate_high && r.register_kind == REG_TRISTATE_LOW) {
-    r.register_kind = REG_TRISTATE_HIGH;
-    r.control = invert_bit(r.control);
-  }
-  syntax_node* d = copy_of(value);
-  node_dispose(statement->assign.value);
-  node_dispose(statement->assign.extra);
-  statement->assign.value = d;
-  statement->assign.extra = reg;
-  statement->kind = NK_REGISTER_STATEMENT;
+  if (g_options.tristate_low) turn_kind(r, REG_TRISTATE_HIGH, REG_TRISTATE_LOW);
+  if (g_options.tristate_high) turn_kind(r, REG_TRISTATE_LOW, REG_TRISTATE_HIGH);
+  make_register_statement(statement, value, reg);
 }
 
 // The outer tristate takes the inner one's data; its control joins the
@@ -448,16 +455,9 @@ bool build_register(syntax_node* statement, const syntax_node* condition, const 
     reg.register_kind = inverted ? REG_FALLING : REG_RISING;
   else
     reg.register_kind = inverted ? REG_LATCH_LOW : REG_LATCH_HIGH;
-  if (g_options.latch_low && reg.register_kind == REG_LATCH_HIGH) {
-    reg.register_kind = REG_LATCH_LOW;
-    reg.control = invert_bit(reg.control);
-  }
-  syntax_node* d = copy_of(value);
-  node_dispose(statement->assign.value);
-  node_dispose(statement->assign.extra);
-  statement->assign.value = d;
-  statement->assign.extra = reg_node;
-  statement->kind = NK_REGISTER_STATEMENT;
+  if (g_options.latch_low) turn_kind(reg, REG_LATCH_HIGH, REG_LATCH_LOW);
+  make_register_statement(statement, value, reg_node);
+  syntax_node* d = statement->assign.value;
 
   // A latch whose data is a clocked selection: a flip-flop that lost its
   // set or reset.
@@ -672,9 +672,7 @@ syntax_node* infer_registers(syntax_node* statements) {
     if (s->kind == TK_ASSIGN && object_is_critical(s->assign.target->name.symbol)) {
       syntax_node* reg = new_inferred_register(s);
       reg->inferred_register.register_kind = REG_KEEP;
-      node_dispose(s->assign.extra);
-      s->assign.extra = reg;
-      s->kind = NK_REGISTER_STATEMENT;
+      make_register_statement(s, s->assign.value, reg);
     }
   }
   for (syntax_node* s = statements; s; s = s->next) {
@@ -737,10 +735,7 @@ syntax_node* new_tristate_statement(syntax_node* value, syntax_node* control, co
   syntax_node* reg = new_inferred_register(at);
   reg->inferred_register.register_kind = REG_TRISTATE_HIGH;
   reg->inferred_register.control = control;
-  if (g_options.tristate_low) {
-    reg->inferred_register.register_kind = REG_TRISTATE_LOW;
-    reg->inferred_register.control = invert_bit(control);
-  }
+  if (g_options.tristate_low) turn_kind(reg->inferred_register, REG_TRISTATE_HIGH, REG_TRISTATE_LOW);
   s->assign.extra = reg;
   return s;
 }
