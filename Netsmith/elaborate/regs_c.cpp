@@ -308,16 +308,18 @@ void hoist_tristate(syntax_node* inner, syntax_node* outer, bool side_a) {
 }
 
 // A tristate found at or under the statement: the node inference goes on
-// with, or nil.
-syntax_node* infer_tristates(syntax_node* statement) {
+// with, or nil. Selections already found to hold none are not searched
+// again: versions are shared, and a search of every path would double
+// with each level.
+syntax_node* infer_tristates(syntax_node* statement, std::unordered_set<const syntax_node*>& none) {
   selection sel{};
-  if (!match_selection(statement, &sel)) return nullptr;
+  if (none.count(statement) || !match_selection(statement, &sel)) return nullptr;
   for (bool a_is_z : {true, false}) {
     syntax_node* z_side = a_is_z ? sel.value_a : sel.value_b;
     if (side_value(z_side)->kind != NK_TRISTATE) continue;
     syntax_node* value = a_is_z ? sel.value_b : sel.value_a;
     syntax_node* condition = a_is_z ? sel.condition_b : sel.condition_a;
-    if (syntax_node* d = defining(value)) infer_tristates(d);
+    if (syntax_node* d = defining(value)) infer_tristates(d, none);
     build_tristate(statement, condition, value);
     // The defining statement after the inner inference (a hoist repoints it).
     syntax_node* inner = defining(statement->assign.value);
@@ -328,11 +330,12 @@ syntax_node* infer_tristates(syntax_node* statement) {
   for (bool side_a : {true, false}) {
     syntax_node* value = side_a ? sel.value_a : sel.value_b;
     syntax_node* d = defining(value);
-    if (!d || !infer_tristates(d)) continue;
+    if (!d || !infer_tristates(d, none)) continue;
     syntax_node* inner = defining(value);
     hoist_tristate(inner, statement, side_a);
     return inner;
   }
+  none.insert(statement);
   return nullptr;
 }
 
@@ -523,7 +526,8 @@ void infer_register(syntax_node* statement, const syntax_node* target) {
 
 void infer_on_definition(syntax_node* statement, const syntax_node* target) {
   syntax_node* next = statement;
-  if (syntax_node* found = infer_tristates(statement)) {
+  std::unordered_set<const syntax_node*> none;
+  if (syntax_node* found = infer_tristates(statement, none)) {
     syntax_node* d = defining(found);
     next = d ? d : found;
   }

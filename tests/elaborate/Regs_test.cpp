@@ -468,6 +468,30 @@ TEST_F(Regs, TristateUnderASelectionMovesOut) {
   EXPECT_EQ(v->statement->kind, TK_ASSIGN);
 }
 
+// if c(i) then if d(i) then q <= v(i) end if end if, unrolled 48 times:
+// both sides of each outer merge read the same earlier version, so there
+// are 2^48 paths through the versions; the inference must still end, and
+// the chain is a flip-flop under the clock around it.
+TEST_F(Regs, SharedVersionsDoNotMultiplyTheSearch) {
+  make_signals();
+  syntax_node* list = nullptr;
+  node_list_appender out(list);
+  syntax_node* prev = nullptr;  // the version reaching the next level; nil: q
+  for (int i = 0; i < 48; ++i) {
+    vhdl_symbol* c = bit_object(("c" + std::to_string(i)).c_str());
+    vhdl_symbol* e = bit_object(("e" + std::to_string(i)).c_str());
+    syntax_node* a = define(q_, bit_name(d_));
+    syntax_node* inner = merge(q_, ref(a), bit_name(e), prev ? ref(prev) : bit_name(q_));
+    syntax_node* outer = merge(q_, ref(inner), bit_name(c), prev ? ref(prev) : bit_name(q_));
+    out.add(if_node(bit_name(c), seq({if_node(bit_name(e), a, nullptr, inner)}), nullptr, outer));
+    prev = outer;
+  }
+  syntax_node* c = nullptr;
+  syntax_node* temp = cond(AND(event(), bit_name(clk_)), &c);
+  syntax_node* m = merge(q_, ref(prev), c, bit_name(q_));
+  EXPECT_EQ(infer(seq({temp, if_node(copy(c), list, nullptr, m)})), "1100 1110 c=clk i=- i2=- e=- d=q.144");
+}
+
 TEST_F(Regs, EventWalks) {
   make_signals();
   syntax_node* stable = bit_constant(0, nullptr);
