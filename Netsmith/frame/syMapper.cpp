@@ -13,6 +13,7 @@
 #include "netlist/RD_blif_c.h"
 #include "netlist/Reg_rewrite_c.h"
 #include "netlist/WR_blif_c.h"
+#include "netlist/wr_cupl_c.h"
 #include "netlist/wr_oabel_c.h"
 #include "netlist/wr_qz_c.h"
 #include "network/syLogicNetwork.h"
@@ -72,6 +73,11 @@ void write_netlist(std::FILE* output, Ph_network_t* design, const SynthOptions& 
       if (env->design_attributes == attributes) env->design_attributes = nullptr;
       Write_Oabel(output, env->second_file, options.last_file_name, options.output_name, options.long_names, 1,
                   options.polarity_option, options.vector_file_name, options.vector_mode, attributes, design);
+      break;
+    case OUTPUT_CUPL:
+      if (env->design_attributes == attributes) env->design_attributes = nullptr;
+      Write_Cupl(output, design, attributes, options.io_buffers, options.drop_oe, options.drop_ckmux,
+                 options.polarity_option, options.limit_value == 0);
       break;
     case OUTPUT_SOURCE:
     case OUTPUT_XNF:

@@ -219,7 +219,7 @@ TEST_F(OptimizerRun, FormatsWithoutAWriterEndTheRunAndLeaveNoFile) {
   struct Case {
     const char* options;
     int format;
-  } cases[] = {{"-f xilinx -p 4k", 6}, {"-f cupl", 27}};
+  } cases[] = {{"-f xilinx -p 4k", 6}};
   for (const Case& c : cases) {
     g_models = {kFullAdder};
     g_shared = {kHalfAdder};
