@@ -1727,6 +1727,14 @@ bool elab_attribute_is_output(const char* name, bool is_entity) {
   return true;
 }
 
+void elab_object_attrib_lines(virtual_file_type* file, const vhdl_symbol* object) {
+  attrib_lines(file, object, false);
+}
+
+bool elab_boolean_attribute_set(const vhdl_symbol* object, const char* name) {
+  return boolean_attribute(object->attributes, name).value_or(false);
+}
+
 char* elab_unique_model_name(const char* name, bool make_unique) {
   hash_table*& table = elaborator_environment->model_names;
   if (!table) {

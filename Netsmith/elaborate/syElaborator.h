@@ -84,3 +84,7 @@ std::string elab_net_name(const char* name);
 // Whether an attribute of that name is written as an ".attrib" line of an
 // entity (is_entity) or of a port or instance.
 bool elab_attribute_is_output(const char* name, bool is_entity);
+// The ".attrib" lines of the attributes of an object (not an entity).
+void elab_object_attrib_lines(virtual_file_type* file, const vhdl_symbol* object);
+// Whether the object carries the boolean attribute of that name set true.
+bool elab_boolean_attribute_set(const vhdl_symbol* object, const char* name);

@@ -5,8 +5,6 @@
 #include <cstdint>
 
 // Set-up and release calls of other units.
-void regs_set_options(int32_t ff_enable, int32_t latch_enable, int32_t look_through, int32_t latch_low,
-                      int32_t tristate_high, int32_t tristate_low);
 void set_mux_inference(int32_t on);
 void run_actgen_macros();
 void run_scuba_macros();

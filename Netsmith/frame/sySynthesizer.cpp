@@ -5,6 +5,7 @@
 
 #include "elaborate/infer_c.h"
 #include "elaborate/syElaborator.h"
+#include "elaborate/regs_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"

@@ -415,7 +415,8 @@ static_assert(sizeof(syntax_node) == 12 * 8, "a parse-tree node takes 96 bytes")
 //   such a variable an inlined call reads;
 // - object_words::storage (low half of word 9): the storage code, 2081 for
 //   an object that holds a constant, 2102 when its net names carry a
-//   version offset;
+//   version offset; its high half (critical) is 1 for an object marked
+//   critical, whose value is kept as it is;
 // - constant_words::special (low half of a Constant's word 9): 1112 'stable
 //   and 1113 'event folded, 2100 a metalogic and 2101 a don't-care value.
 
@@ -428,6 +429,7 @@ struct object_words {
   alignas(8) int16_t w8_low;
   int16_t version_offset;          // of net names
   alignas(8) int16_t storage;
+  int16_t critical;
   syntax_node* init;     // initial or default value
   ref_word w11;
   vhdl_symbol* type;

@@ -98,6 +98,25 @@ int32_t type_right(const vhdl_symbol* type);
 int32_t type_low(const vhdl_symbol* type);
 int32_t type_high(const vhdl_symbol* type);
 
+// A version of one bit of a process's signal or variable: one per
+// assignment of the bit, in the bit's chain (newest first).
+struct branch_block;
+struct version_record {
+  branch_block* block;      // where the assignment stands
+  int32_t number;           // within the block
+  version_record* previous;  // the next older version of the bit
+  syntax_node* statement;   // the defining assignment; nil: the value at process start
+};
+
+// The version of a bit that reaches the end of a process.
+struct pending_entry {
+  pending_entry* next;
+  vhdl_symbol* symbol;
+  int32_t bit;
+  version_record* version;
+  intptr_t w5, w6;
+};
+
 // Flags of the per-bit state entries of elaboration.
 struct bit_state {
   void* versions;  // version chain of elaboration, newest first
