@@ -20,6 +20,12 @@ void TAbstractNetlistWriter::Execute() {
   }
   ClientStatusMessage(0, "Writing Netlist to " + std::filesystem::path(OutputFileName).filename().string() + "...");
   NotifyBeginFile(OutputFileName);
+  WriteOutputFile();
+  VfsSetFileEditorName(OutputFileName, EditorKind);
+  NotifyEndFile(OutputFileName);
+}
+
+void TAbstractNetlistWriter::WriteOutputFile() {
   VfsAssign(OutputFile, OutputFileName);
   OutputFile.Rewrite();
   if (WalkMode == 0)
@@ -27,8 +33,6 @@ void TAbstractNetlistWriter::Execute() {
   else if (WalkMode == 1)
     WalkTopDocument();
   OutputFile.Close();
-  VfsSetFileEditorName(OutputFileName, EditorKind);
-  NotifyEndFile(OutputFileName);
 }
 
 void TAbstractNetlistWriter::WalkTopDocument() {

@@ -54,6 +54,9 @@ class TAbstractNetlistWriter : public TOutputFileMaker {
   virtual void SpareHook8() {}
   virtual void SpareHook9() {}
   virtual void WalkByComponentPins(IDocument* document);
+  // Opens OutputFileName through the host, walks as WalkMode says and
+  // closes it.
+  void WriteOutputFile();
 
   TIntfPtr<IDocument> CurrentDocument;  // the document the by-level walk visits
   std::string FileExtension = "NET";

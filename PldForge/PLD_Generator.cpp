@@ -1,14 +1,13 @@
 #include "PLD_Generator.h"
 
+#include "PLD_FileMaker.h"
 #include "PLD_PropertiesForm.h"
 #include "PLD_Settings.h"
 
 TOutputFactories PldOutputFactories() {
   TOutputFactories factories;
   factories.Settings = CreatePldSettings;
-  // No file maker yet: Generate reports failure until the translator and
-  // the compile step are in.
-  factories.FileMaker = nullptr;
+  factories.FileMaker = CreatePldFileMaker;
   factories.PropertiesForm = CreatePldPropertiesForm;
   return factories;
 }

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "elaborate/meta_c.h"
+#include "frame/MemManage.h"
+#include "frame/syMessagePump.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -13,10 +18,6 @@ namespace {
 
 constexpr int64_t kMax = 2147483647;
 constexpr int64_t kMin = -2147483647;
-
-// Names replaced by values in one evaluation; a constant defined through
-// itself would otherwise never end.
-constexpr int32_t kSubstitutionBudget = 1 << 18;
 
 vhdl_front_state& state() { return vhdl_state(); }
 
@@ -94,236 +95,6 @@ void select_bits(syntax_node* node, syntax_node* value, const syntax_node* first
   value->constant.type = node->index.result_type;
 }
 
-// ---- The walk ----------------------------------------------------------------
-
-struct walker {
-  bool substitute;
-  int32_t budget = kSubstitutionBudget;
-
-  static void child_slots(syntax_node* n, std::vector<syntax_node**>& out) {
-    switch (n->kind) {
-      case TK_ARROW: case NK_QUALIFIED: case NK_CONVERSION: out.push_back(&n->op.right); return;
-      case NK_NOT: case NK_ABS: case NK_PLUS: case NK_MINUS: case NK_ANDR: case NK_ORR:
-        out.push_back(&n->unary.operand);
-        return;
-      case NK_ARRAY_INDEX:
-        out.push_back(&n->index.prefix);
-        out.push_back(&n->index.left);
-        out.push_back(&n->index.right);
-        return;
-      case NK_RANGE: out.push_back(&n->range.left), out.push_back(&n->range.right); return;
-      case NK_ATTRIBUTE: out.push_back(&n->attribute.argument); return;
-      default:
-        if (is_foldable_operator(n->kind) || n->kind == TK_AMPERSAND) {
-          out.push_back(&n->op.left);
-          out.push_back(&n->op.right);
-        }
-        return;
-    }
-  }
-
-  // The value that stands for a name, or nil when the name stays.
-  syntax_node* value_of(const syntax_node* n) {
-    const vhdl_symbol* s = n->name.symbol;
-    if (!s) return nullptr;
-    switch (s->kind) {
-      case SK_CONSTANT:
-      case SK_GENERIC:
-        if (s->object.init && s->kind == SK_CONSTANT) return node_dup(s->object.init);
-        msg_error_ss(0, 430, token_name(s->kind), s->name, n);
-        return nullptr;
-      case SK_ENUM_LITERAL: return literal_position(s, n);
-      case SK_PHYSICAL_UNIT:
-        if (s->object.init) return node_dup(s->object.init);
-        return typed_constant(1, s->object.type, n);
-      default: return nullptr;
-    }
-  }
-
-  static syntax_node* literal_position(const vhdl_symbol* literal, const syntax_node* at) {
-    vhdl_symbol* type = literal->object.type;
-    int32_t position = 0;
-    vhdl_symbol* owner = type;
-    for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
-      owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
-    int32_t p = 0;
-    for (type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next, ++p)
-      if (c->symbol == literal) position = p;
-    return typed_constant(position, type, at);
-  }
-
-  // Rewrites the tree under root; root always holds the whole tree, so an
-  // owner can free it when a report ends the run midway.
-  void run(syntax_node*& root) {
-    struct frame {
-      syntax_node** slot;
-      bool expanded;
-    };
-    std::vector<frame> stack{{&root, false}};
-    std::vector<syntax_node**> slots;
-    while (!stack.empty()) {
-      frame& f = stack.back();
-      syntax_node* n = *f.slot;
-      if (!n) {
-        stack.pop_back();
-        continue;
-      }
-      if (!f.expanded) {
-        if (substitute && n->kind == NK_STATE) {
-          if (budget <= 0) msg_error(0, 450, n);
-          if (syntax_node* value = value_of(n)) {
-            --budget;
-            value->next = n->next;
-            n->next = nullptr;
-            node_dispose(n);
-            *f.slot = value;
-            continue;  // the value is walked in its turn
-          }
-        }
-        f.expanded = true;
-        slots.clear();
-        child_slots(n, slots);
-        for (auto i = slots.rbegin(); i != slots.rend(); ++i) stack.push_back({*i, false});
-        continue;
-      }
-      syntax_node** slot = f.slot;
-      stack.pop_back();
-      // Folding frees the node it replaces, so the list after it is held
-      // apart meanwhile (and given back if a report ends the run).
-      syntax_node* next = n->next;
-      n->next = nullptr;
-      syntax_node* r = n;
-      try {
-        r = fold(n);
-      } catch (...) {
-        n->next = next;
-        throw;
-      }
-      r->next = next;
-      *slot = r;
-    }
-  }
-
-  syntax_node* fold(syntax_node* n) {
-    switch (n->kind) {
-      case TK_ARROW:
-        if (n->op.left) return n;
-        return take_operand(n, n->op.right);
-      case NK_QUALIFIED:
-      case NK_CONVERSION: {
-        syntax_node* operand = n->op.right;
-        if (!operand || operand->next || !is_simple_constant(operand)) return n;
-        if (n->op.left && n->op.left->kind == SK_TYPE) operand->constant.type = n->op.left->type_mark.type;
-        return take_operand(n, operand);
-      }
-      case NK_PLUS:
-        if (is_simple_constant(n->unary.operand)) return take_operand(n, n->unary.operand);
-        return n;
-      case NK_ATTRIBUTE: return substitute ? fold_attribute(n) : n;
-      default: break;
-    }
-    if (!is_foldable_operator(n->kind)) return n;
-    if (n->kind == NK_ARRAY_INDEX) {
-      if (!is_simple_constant(n->index.prefix) || !is_simple_constant(n->index.left) ||
-          (n->index.right && !is_simple_constant(n->index.right)))
-        return n;
-      return Constant_prop(n, n->index.prefix, n->index.left, n->index.right);
-    }
-    if (is_unary(n->kind)) {
-      if (!is_simple_constant(n->unary.operand)) return n;
-      return Constant_prop(n, n->unary.operand, nullptr, nullptr);
-    }
-    if (!is_simple_constant(n->op.left) || !is_simple_constant(n->op.right)) return n;
-    return Constant_prop(n, n->op.left, n->op.right, nullptr);
-  }
-
-  static bool is_unary(vhdl_kind k) {
-    return k == NK_NOT || k == NK_ABS || k == NK_MINUS || k == NK_PLUS || k == NK_ANDR || k == NK_ORR;
-  }
-
-  // Keeps one operand of a node and frees the rest.
-  static syntax_node* take_operand(syntax_node* n, syntax_node* operand) {
-    for (syntax_node** slot : {&n->op.left, &n->op.right, &n->unary.operand})
-      if (*slot == operand) *slot = nullptr;
-    node_dispose(n);
-    return operand;
-  }
-
-  // ---- Predefined attributes of types with evaluated bounds ----
-
-  static vhdl_symbol* subject_type(const syntax_node* prefix) {
-    if (!prefix) return nullptr;
-    if (prefix->kind == SK_TYPE) return prefix->type_mark.type;
-    if (prefix->kind != NK_STATE || !prefix->name.symbol) return nullptr;
-    vhdl_symbol* s = prefix->name.symbol;
-    if (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) return s;
-    return is_object_kind(s->kind) || s->kind == SK_RECORD_ELEMENT ? s->object.type : nullptr;
-  }
-
-  syntax_node* fold_attribute(syntax_node* n) {
-    const syntax_node* designator = n->attribute.attribute;
-    if (!designator || designator->kind != NK_STATE || !designator->name.symbol) return n;
-    vhdl_kind code = designator->name.symbol->kind;
-    const char* name = designator->name.symbol->name;
-    vhdl_symbol* a = subject_type(n->attribute.prefix);
-    if (!a || (a->kind != SK_TYPE && a->kind != SK_SUBTYPE)) return n;
-    const syntax_node* arg = n->attribute.argument;
-    if (arg && !is_simple_constant(arg)) return n;
-    int64_t e = arg ? arg->constant.value : 1;
-    bool dimensional = code == ATTR_LEFT || code == ATTR_RIGHT || code == ATTR_LOW || code == ATTR_HIGH ||
-                       code == ATTR_LENGTH || code == ATTR_RANGE || code == ATTR_REVERSE_RANGE ||
-                       code == ATTR_ASCENDING;
-    if (type_is_array(a) && dimensional) {
-      for (int64_t d = 1; d < e; ++d) {
-        a = a->array.element;
-        if (!type_is_array(a)) msg_internal_error("Param value too large", n);
-      }
-      if (e < 1) msg_internal_error("Param value too large", n);
-      a = a->array.index;
-    }
-    if (!type_is_scalar(a) || a->scalar.range_expr) return n;
-    bool to = type_direction(a) != KW_DOWNTO;
-    int64_t left = a->scalar.left, right = a->scalar.right;
-    vhdl_symbol* base = a->scalar.base ? a->scalar.base : a;
-    int32_t h = 31;
-    syntax_node* value = nullptr;
-    switch (code) {
-      case ATTR_LEFT: value = typed_constant(int32_t(left), a, n); break;
-      case ATTR_RIGHT: value = typed_constant(int32_t(right), a, n); break;
-      case ATTR_LOW: value = typed_constant(int32_t(std::min(left, right)), a, n); break;
-      case ATTR_HIGH: value = typed_constant(int32_t(std::max(left, right)), a, n); break;
-      case ATTR_POS: value = int_constant(int32_t(e), n); break;
-      case ATTR_VAL: value = typed_constant(int32_t(e), base, n); break;
-      case ATTR_SUCC: value = typed_constant(limited(double(e + 1), name, n, h), base, n); break;
-      case ATTR_PRED: value = typed_constant(limited(double(e - 1), name, n, h), base, n); break;
-      case ATTR_LEFTOF: value = typed_constant(limited(double(to ? e - 1 : e + 1), name, n, h), base, n); break;
-      case ATTR_RIGHTOF: value = typed_constant(limited(double(to ? e + 1 : e - 1), name, n, h), base, n); break;
-      case ATTR_LENGTH: {
-        int64_t count = std::max<int64_t>(to ? right - left + 1 : left - right + 1, 0);
-        value = int_constant(limited(double(count), name, n, h), n);
-        break;
-      }
-      case ATTR_ASCENDING:
-        value = typed_constant(to ? 1 : 0, state().boolean_type, n);
-        value->constant.high_bit = 0;
-        break;
-      case ATTR_RANGE:
-      case ATTR_REVERSE_RANGE: {
-        bool reverse = code == ATTR_REVERSE_RANGE;
-        value = node_new_at(NK_RANGE, n);
-        value->range.left = typed_constant(int32_t(reverse ? right : left), a, n);
-        value->range.right = typed_constant(int32_t(reverse ? left : right), a, n);
-        value->range.direction = (to != reverse) ? KW_TO : KW_DOWNTO;
-        value->range.type = a;
-        break;
-      }
-      default: return n;
-    }
-    node_dispose(n);
-    return value;
-  }
-};
-
 bool is_range_of_constants(const syntax_node* n) {
   return n->kind == NK_RANGE && n->range.left && n->range.right && n->range.left->kind == NK_CONSTANT &&
          n->range.right->kind == NK_CONSTANT;
@@ -364,7 +135,25 @@ int32_t bit_mask(int32_t h) {
   return h > 30 ? -1 : int32_t((uint32_t(1) << (h + 1)) - 1);
 }
 
-double int_power(int32_t base, int32_t exponent) { return std::trunc(std::pow(double(base), double(exponent)) + 0.01); }
+int64_t int_power(int32_t base, int32_t exponent) {
+  constexpr int64_t kSaturated = int64_t(1) << 62;
+  if (exponent < 0) {
+    // Truncated toward zero: only 1 and -1 keep a value; 0 has none.
+    if (base == 0) return kSaturated;
+    if (base == 1) return 1;
+    if (base == -1) return exponent % 2 ? -1 : 1;
+    return 0;
+  }
+  if (base == 0 || base == 1) return exponent == 0 ? 1 : base;
+  if (base == -1) return exponent % 2 ? -1 : 1;
+  int64_t result = 1;
+  for (int32_t i = 0; i < exponent; ++i) {
+    if (result > kSaturated / 2 || result < -kSaturated / 2)  // |base| >= 2: beyond any limit
+      return base < 0 && exponent % 2 == 1 ? -kSaturated : kSaturated;
+    result *= base;
+  }
+  return result;
+}
 
 namespace {
 
@@ -397,7 +186,7 @@ syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* ri
   switch (k) {
     case TK_POWER:
       h = std::min(hl * hr, 31);
-      v = limited(int_power(int32_t(a), int32_t(b)), op, node, h);
+      v = limited(double(int_power(int32_t(a), int32_t(b))), op, node, h);
       break;
     case TK_STAR:
     case TK_PLUS:
@@ -444,43 +233,1060 @@ syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* ri
   return consume(node, left, right, low);
 }
 
+bool is_single_constant(const syntax_node* n) { return n && n->kind == NK_CONSTANT && !n->bits; }
+
+bool is_metalogic_constant(const syntax_node* n) {
+  return n && n->kind == NK_CONSTANT && (n->constant.special == CODE_METALOGIC || n->constant.special == CODE_DONT_CARE);
+}
+
+// ---- Values as bit chains ------------------------------------------------------
+
+namespace {
+
+bool is_plain_constant(const syntax_node* n) { return n && n->kind == NK_CONSTANT && n->constant.special == 0; }
+bool is_plain_bit(const syntax_node* n, int32_t v) { return is_plain_constant(n) && (n->constant.value & 1) == v; }
+
+int32_t constant_bits(const syntax_node* c) { return c->constant.high_bit < 0 ? 32 : c->constant.high_bit + 1; }
+
+// The bits low..high of a name: its own range, or the whole object's.
+void name_range(const syntax_node* n, int32_t& low, int32_t& high) {
+  low = n->name.low_bit;
+  high = n->name.high_bit;
+  if (low >= 0 && high >= 0) return;
+  const vhdl_symbol* s = n->name.symbol;
+  low = s && is_object_kind(s->kind) ? s->object.low_bit : 0;
+  high = s && is_object_kind(s->kind) ? s->object.high_bit : 0;
+}
+
+int32_t element_bits(const syntax_node* e) {
+  switch (e->kind) {
+    case NK_CONSTANT: return constant_bits(e);
+    case NK_STATE: {
+      int32_t low, high;
+      name_range(e, low, high);
+      return std::max(high - low + 1, 0);
+    }
+    case NK_EMPTY_VALUE: return 0;
+    default: return 1;
+  }
+}
+
+// A copy of one element without its lists.
+syntax_node* copy_element(const syntax_node* e) {
+  syntax_node* n = const_cast<syntax_node*>(e);
+  syntax_node *next = n->next, *bits = n->bits;
+  n->next = n->bits = nullptr;
+  syntax_node* c = node_dup(n);
+  n->next = next;
+  n->bits = bits;
+  return c;
+}
+
+syntax_node* bit_at(int32_t value, int16_t special, const syntax_node* at) {
+  syntax_node* c = node_new_at(NK_CONSTANT, at);
+  c->constant.value = value & 1;
+  c->constant.high_bit = 0;
+  c->constant.special = special;
+  return c;
+}
+
+syntax_node* empty_value(const syntax_node* at) { return node_new_at(NK_EMPTY_VALUE, at); }
+
+// A chain held as a vector of single elements while it is rebuilt.
+using bit_vector = std::vector<syntax_node*>;
+
+bit_vector to_vector(syntax_node* chain) {
+  bit_vector v;
+  for (syntax_node* e = chain; e;) {
+    syntax_node* rest = e->bits;
+    e->bits = nullptr;
+    if (e->kind == NK_EMPTY_VALUE) node_dispose(e);
+    else v.push_back(e);
+    e = rest;
+  }
+  return v;
+}
+
+syntax_node* to_chain(const bit_vector& v) {
+  syntax_node* head = nullptr;
+  for (auto i = v.rbegin(); i != v.rend(); ++i) {
+    (*i)->bits = head;
+    head = *i;
+  }
+  return head;
+}
+
+void dispose_all(bit_vector& v) {
+  for (syntax_node* e : v) node_dispose(e);
+  v.clear();
+}
+
+// Splits one element (consumed) into single bits appended to out.
+void split_element(syntax_node* e, bit_vector& out) {
+  if (e->kind == NK_CONSTANT && constant_bits(e) > 1) {
+    int32_t n = constant_bits(e);
+    for (int32_t i = 0; i < n; ++i) out.push_back(bit_at(int32_t(uint32_t(e->constant.value) >> i), e->constant.special, e));
+    node_dispose(e);
+    return;
+  }
+  if (e->kind == NK_STATE) {
+    int32_t low, high;
+    name_range(e, low, high);
+    if (high > low) {
+      for (int32_t i = low; i <= high; ++i) {
+        syntax_node* b = copy_element(e);
+        b->name.low_bit = b->name.high_bit = i;
+        out.push_back(b);
+      }
+      node_dispose(e);
+      return;
+    }
+    e->name.low_bit = low;
+    e->name.high_bit = high;
+  }
+  if (e->kind == NK_EMPTY_VALUE) {
+    node_dispose(e);
+    return;
+  }
+  out.push_back(e);
+}
+
+bit_vector blast(syntax_node* value) {
+  bit_vector out;
+  for (syntax_node* e = value; e;) {
+    syntax_node* rest = e->bits;
+    e->bits = nullptr;
+    split_element(e, out);
+    e = rest;
+  }
+  return out;
+}
+
+bool same_name_bit(const syntax_node* a, const syntax_node* b) {
+  return a->kind == NK_STATE && b->kind == NK_STATE && a->name.symbol == b->name.symbol &&
+         a->name.low_bit == b->name.low_bit && a->name.high_bit == b->name.high_bit &&
+         a->name.version.pointer == b->name.version.pointer;
+}
+
+// Two bits that are one and the same value.
+bool same_bit(const syntax_node* a, const syntax_node* b) {
+  for (;;) {
+    if (a->kind != b->kind) return false;
+    switch (a->kind) {
+      case NK_STATE: return same_name_bit(a, b);
+      case NK_CONSTANT:
+        return a->constant.special == b->constant.special && (a->constant.value & 1) == (b->constant.value & 1);
+      case NK_NOT:
+        a = a->unary.operand;
+        b = b->unary.operand;
+        continue;
+      default: return false;
+    }
+  }
+}
+
+bool complements(const syntax_node* a, const syntax_node* b) {
+  if (a->kind == NK_NOT && a->unary.operand && same_bit(a->unary.operand, b)) return true;
+  if (b->kind == NK_NOT && b->unary.operand && same_bit(b->unary.operand, a)) return true;
+  return is_plain_constant(a) && is_plain_constant(b) && ((a->constant.value ^ b->constant.value) & 1);
+}
+
+syntax_node* binary_bit(vhdl_kind kind, syntax_node* a, syntax_node* b, const syntax_node* at) {
+  syntax_node* n = node_new_at(kind, at);
+  n->op.left = a;
+  n->op.right = b;
+  return n;
+}
+
+syntax_node* drop_both(syntax_node* a, syntax_node* b, syntax_node* result) {
+  node_dispose(a);
+  node_dispose(b);
+  return result;
+}
+
+// The operands of an AND (OR) node or an ANDR (ORR) as single elements.
+bit_vector take_operands(syntax_node* n) {
+  bit_vector v;
+  if (n->kind == NK_ANDR || n->kind == NK_ORR) {
+    v = to_vector(n->unary.operand);
+    n->unary.operand = nullptr;
+  } else {
+    v = {n->op.left, n->op.right};
+    n->op.left = n->op.right = nullptr;
+  }
+  node_dispose(n);
+  return v;
+}
+
+syntax_node* reduction(vhdl_kind kind, const bit_vector& operands, const syntax_node* at) {
+  syntax_node* r = node_new_at(kind, at);
+  r->unary.operand = to_chain(operands);
+  return r;
+}
+
+// An OR (AND) operand of x that holds the complement of x loses that term.
+syntax_node* absorb(vhdl_kind inner, syntax_node* x, syntax_node* other) {
+  if (other->kind != inner) return other;
+  for (syntax_node** term : {&other->op.left, &other->op.right}) {
+    syntax_node** keep = term == &other->op.left ? &other->op.right : &other->op.left;
+    if (*term && *keep && complements(*term, x)) {
+      syntax_node* kept = *keep;
+      *keep = nullptr;
+      node_dispose(other);
+      return kept;
+    }
+  }
+  return other;
+}
+
+syntax_node* combine(vhdl_kind kind, syntax_node* a, syntax_node* b, const syntax_node* at);
+
+syntax_node* combine_and_or(bool is_and, syntax_node* a, syntax_node* b, const syntax_node* at) {
+  int32_t unit = is_and ? 1 : 0;  // the operand value that gives the other bit
+  if (is_plain_constant(b) && !is_plain_constant(a)) std::swap(a, b);
+  if (is_plain_constant(a)) {
+    if ((a->constant.value & 1) == unit) return drop_both(a, nullptr, b);
+    return drop_both(b, nullptr, a);
+  }
+  vhdl_kind inner = is_and ? NK_OR : NK_AND;
+  b = absorb(inner, a, b);
+  a = absorb(inner, b, a);
+  if (complements(a, b)) return drop_both(a, b, bit_at(is_and ? 0 : 1, 0, at));
+  if (same_bit(a, b)) return drop_both(b, nullptr, a);
+  vhdl_kind node_kind = is_and ? NK_AND : NK_OR;
+  vhdl_kind reduction_kind = is_and ? NK_ANDR : NK_ORR;
+  auto merges = [&](const syntax_node* group, const syntax_node* single) {
+    if (group->kind != node_kind && group->kind != reduction_kind) return false;
+    return single->kind == NK_STATE || (!is_and && single->kind == NK_ANDR);
+  };
+  if (merges(b, a)) std::swap(a, b);
+  if (merges(a, b)) {
+    bit_vector operands = take_operands(a);
+    operands.push_back(b);
+    return reduction(reduction_kind, operands, at);
+  }
+  return binary_bit(node_kind, a, b, at);
+}
+
+syntax_node* combine(vhdl_kind kind, syntax_node* a, syntax_node* b, const syntax_node* at) {
+  switch (kind) {
+    case NK_AND: return combine_and_or(true, a, b, at);
+    case NK_OR: return combine_and_or(false, a, b, at);
+    case NK_NAND:
+    case NK_NOR: {
+      int32_t absorbing = kind == NK_NAND ? 0 : 1;  // the operand value that fixes the result
+      if (is_plain_constant(b) && !is_plain_constant(a)) std::swap(a, b);
+      if (is_plain_constant(a)) {
+        if ((a->constant.value & 1) == absorbing) return drop_both(a, b, bit_at(kind == NK_NAND ? 1 : 0, 0, at));
+        node_dispose(a);
+        return invert_bit(b);
+      }
+      return binary_bit(kind, a, b, at);
+    }
+    default: {  // XOR, XNOR
+      bool xnor = kind == NK_XNOR;
+      if (is_metalogic_constant(a) || is_metalogic_constant(b)) return drop_both(a, b, bit_at(xnor ? 1 : 0, 0, at));
+      if (is_plain_constant(b) && !is_plain_constant(a)) std::swap(a, b);
+      if (is_plain_constant(a)) {
+        bool invert = ((a->constant.value & 1) == 1) != xnor;
+        node_dispose(a);
+        return invert ? invert_bit(b) : b;
+      }
+      if (complements(a, b)) return drop_both(a, b, bit_at(xnor ? 0 : 1, 0, at));
+      if (same_bit(a, b)) return drop_both(a, b, bit_at(xnor ? 1 : 0, 0, at));
+      return binary_bit(kind, a, b, at);
+    }
+  }
+}
+
+// Pads with 0 bits, or cuts, to n bits.
+void fit(bit_vector& v, std::size_t n, const syntax_node* at) {
+  while (v.size() > n) {
+    node_dispose(v.back());
+    v.pop_back();
+  }
+  while (v.size() < n) v.push_back(bit_at(0, 0, at));
+}
+
+}  // namespace
+
+syntax_node* bitblast(syntax_node* value) {
+  if (!value) msg_internal_error("bitblast of Nil", nullptr);
+  return to_chain(blast(value));
+}
+
+syntax_node* bitpack(syntax_node* value) {
+  bool all_constant = false;
+  chain_bits(value, &all_constant, 0, nullptr, nullptr);
+  if (!value || !all_constant || chain_bits(value, nullptr, 0, nullptr, nullptr) == 0) return value;
+  syntax_node* next = value->next;
+  value->next = nullptr;
+  vhdl_symbol* type = value->constant.type;
+  bit_vector bits = blast(value);
+  bit_vector words;
+  for (std::size_t i = 0; i < bits.size(); i += 32) {
+    std::size_t n = std::min<std::size_t>(32, bits.size() - i);
+    uint32_t v = 0;
+    for (std::size_t j = 0; j < n; ++j) v |= uint32_t(bits[i + j]->constant.value & 1) << j;
+    syntax_node* word = node_new_at(NK_CONSTANT, bits[i]);
+    word->constant.value = int32_t(v);
+    word->constant.high_bit = int32_t(n) - 1;
+    words.push_back(word);
+  }
+  dispose_all(bits);
+  words.front()->constant.type = type;
+  words.front()->next = next;
+  return to_chain(words);
+}
+
+int32_t chain_bits(const syntax_node* value, bool* all_constant, int32_t n, const syntax_node** last,
+                   const syntax_node** nth) {
+  int32_t count = 0;
+  bool constant = true;
+  if (last) *last = nullptr;
+  if (nth) *nth = nullptr;
+  for (const syntax_node* e = value; e; e = e->bits) {
+    if (!is_plain_constant(e)) constant = false;
+    int64_t grown = int64_t(count) + element_bits(e);
+    count = int32_t(std::min<int64_t>(grown, 2147483647));
+    if (nth && !*nth && count >= n) *nth = e;
+    if (last) *last = e;
+  }
+  if (all_constant) *all_constant = constant;
+  return count;
+}
+
+int32_t chain_value(const syntax_node* bits) {
+  uint32_t v = 0;
+  int32_t shift = 0;
+  for (const syntax_node* e = bits; e && shift < 32; e = e->bits) {
+    if (e->kind != NK_CONSTANT) continue;
+    int32_t n = constant_bits(e);
+    uint32_t word = uint32_t(e->constant.value) & uint32_t(bit_mask(n - 1));
+    v |= word << shift;
+    shift += n;
+  }
+  return int32_t(v);
+}
+
+syntax_node* invert_bit(syntax_node* bit) {
+  switch (bit->kind) {
+    case NK_CONSTANT:
+      bit->constant.value = (bit->constant.value & 1) ^ 1;
+      bit->constant.high_bit = 0;
+      return bit;
+    case NK_NOT: {
+      syntax_node* operand = bit->unary.operand;
+      bit->unary.operand = nullptr;
+      node_dispose(bit);
+      return operand;
+    }
+    case NK_AND:
+    case NK_OR:
+      if (bit->op.left->kind == NK_NOT && bit->op.right->kind == NK_NOT) {
+        vhdl_kind other = bit->kind == NK_AND ? NK_OR : NK_AND;
+        syntax_node* r = node_new_at(other, bit);
+        bit_vector v = take_operands(bit);
+        r->op.left = invert_bit(v[0]);
+        r->op.right = invert_bit(v[1]);
+        return r;
+      }
+      break;
+    case NK_ANDR:
+    case NK_ORR: {
+      bool all_not = bit->unary.operand != nullptr;
+      for (const syntax_node* e = bit->unary.operand; e; e = e->bits) all_not = all_not && e->kind == NK_NOT;
+      if (!all_not) break;
+      vhdl_kind other = bit->kind == NK_ANDR ? NK_ORR : NK_ANDR;
+      syntax_node* r = node_new_at(other, bit);
+      bit_vector v = take_operands(bit);
+      for (syntax_node*& e : v) e = invert_bit(e);
+      r->unary.operand = to_chain(v);
+      return r;
+    }
+    default: break;
+  }
+  syntax_node* n = node_new_at(NK_NOT, bit);
+  n->unary.operand = bit;
+  return n;
+}
+
+syntax_node* invert_value(syntax_node* value) {
+  bit_vector v = blast(value);
+  for (syntax_node*& e : v) e = invert_bit(e);
+  return to_chain(v);
+}
+
+syntax_node* logic_bitwise(syntax_node* node, syntax_node* left, syntax_node* right) {
+  vhdl_kind kind = node->kind;
+  syntax_node* position = node_new_at(NK_CONSTANT, node);
+  node_dispose(node);
+  bit_vector a = blast(left), b = blast(right);
+  syntax_node* result = nullptr;
+  if (a.empty() || b.empty()) {
+    dispose_all(a);
+    dispose_all(b);
+    result = empty_value(position);
+  } else {
+    std::size_t n = std::max(a.size(), b.size());
+    fit(a, n, position);
+    fit(b, n, position);
+    bit_vector r(n);
+    for (std::size_t i = 0; i < n; ++i) r[i] = combine(kind, a[i], b[i], position);
+    result = to_chain(r);
+  }
+  node_dispose(position);
+  return result;
+}
+
+syntax_node* compare_constants(syntax_node* node, syntax_node* left, syntax_node* right) {
+  vhdl_kind kind = node->kind;
+  syntax_node* result = boolean_constant(0, node);
+  result->constant.high_bit = 0;
+  node_dispose(node);
+  bit_vector a = blast(left), b = blast(right);
+  std::size_t n = std::max(a.size(), b.size());
+  fit(a, n, result);
+  fit(b, n, result);
+  int32_t decided = -1;  // the deciding bit, or -1 when equal
+  for (std::size_t i = 0; i < n; ++i) {
+    int32_t x = a[i]->constant.value & 1, y = b[i]->constant.value & 1;
+    if (x != y) decided = (kind == TK_LT || kind == TK_LE) ? y : x;
+  }
+  result->constant.value = decided >= 0 ? decided : (kind == TK_LE || kind == TK_GE);
+  dispose_all(a);
+  dispose_all(b);
+  return result;
+}
+
+syntax_node* reduce_value(syntax_node* node, syntax_node* value) {
+  bool is_or = node->kind == NK_ORR;
+  syntax_node* position = node_new_at(NK_CONSTANT, node);
+  vhdl_kind kind = node->kind;
+  node_dispose(node);
+  bit_vector v = blast(value);
+  bit_vector kept;
+  syntax_node* result = nullptr;
+  for (syntax_node* e : v) {
+    if (!result && is_plain_bit(e, is_or ? 1 : 0)) {
+      result = e;  // decides the reduction
+      continue;
+    }
+    if (result || is_plain_constant(e)) node_dispose(e);
+    else kept.push_back(e);
+  }
+  if (result) {
+    dispose_all(kept);
+    result->constant.high_bit = 0;
+  } else if (kept.empty()) {
+    result = bit_at(is_or ? 0 : 1, 0, position);
+  } else {
+    bool all_same = true;
+    for (const syntax_node* e : kept) all_same = all_same && same_bit(e, kept[0]);
+    if (all_same) {
+      result = kept[0];
+      for (std::size_t i = 1; i < kept.size(); ++i) node_dispose(kept[i]);
+    } else {
+      result = reduction(kind, kept, position);
+    }
+  }
+  node_dispose(position);
+  return result;
+}
+
+syntax_node* reverse_groups(syntax_node* value, int32_t n) {
+  bit_vector v = blast(value);
+  std::size_t group = std::size_t(std::max(n, 0)) + 1;
+  bit_vector r;
+  r.reserve(v.size());
+  for (std::size_t end = v.size(); end > 0;) {
+    std::size_t begin = end >= group ? end - group : 0;
+    r.insert(r.end(), v.begin() + std::ptrdiff_t(begin), v.begin() + std::ptrdiff_t(end));
+    end = begin;
+  }
+  return to_chain(r);
+}
+
+syntax_node* match_width(const syntax_node* formal, syntax_node* actual) {
+  int32_t n = chain_bits(formal, nullptr, 0, nullptr, nullptr);
+  bit_vector v = blast(actual);
+  fit(v, std::size_t(n), formal);
+  return to_chain(v);
+}
+
+std::string constant_to_string(const syntax_node* value) {
+  const syntax_node* first = value;
+  while (first && first->kind != NK_CONSTANT) first = first->next;
+  std::string text;
+  uint32_t pending = 0;
+  int32_t have = 0;
+  for (const syntax_node* e = first; e && e->kind == NK_CONSTANT; e = e->bits) {
+    int32_t n = constant_bits(e);
+    for (int32_t i = 0; i < n; ++i) {
+      pending |= ((uint32_t(e->constant.value) >> i) & 1) << have;
+      if (++have < 8) continue;
+      text += char(pending == 10 ? 13 : pending);
+      pending = 0;
+      have = 0;
+    }
+  }
+  if (have > 0) text += char(pending);
+  return std::string(text.rbegin(), text.rend());
+}
+
+bool reads_objects(const syntax_node* value) {
+  return node_any(value, [](const syntax_node* e) {
+    const vhdl_symbol* s = e->kind == NK_STATE ? e->name.symbol : nullptr;
+    return s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_SIGNAL_PARAMETER);
+  });
+}
+
+// ---- eval ----------------------------------------------------------------------
+
+namespace {
+
+bool is_shift(vhdl_kind k) { return k >= KW_SLL && k <= KW_ROR; }
+bool is_shift_node(vhdl_kind k) { return k >= NK_SL0 && k <= NK_SRS; }
+
+bool is_unary_kind(vhdl_kind k) {
+  return k == NK_NOT || k == NK_ABS || k == NK_MINUS || k == NK_PLUS || k == NK_ANDR || k == NK_ORR;
+}
+
+// Operators that take two operands in op.left and op.right.
+bool is_binary_kind(vhdl_kind k) {
+  switch (k) {
+    case TK_AMPERSAND: case TK_POWER: case TK_STAR: case TK_PLUS: case TK_MINUS: case TK_SLASH: case NK_AND:
+    case NK_OR: case NK_NAND: case NK_NOR: case NK_XOR: case NK_XNOR: case NK_MOD: case NK_REM: case NK_ZXT:
+    case NK_SXT: case NK_MAP: case NK_STD_MATCH:
+      return true;
+    default: return is_relational(k) || is_shift(k) || is_shift_node(k);
+  }
+}
+
+// Nodes that eval leaves as they are.
+bool stays(vhdl_kind k) {
+  switch (k) {
+    case NK_STATE: case NK_CONSTANT: case NK_OTHERS: case NK_DECLARATION: case NK_EMPTY_VALUE: case NK_OPEN:
+    case NK_TRISTATE: case NK_UNAFFECTED: case NK_ALL: case SK_TYPE:
+    // Calls, selected names and operator instances stay until the stages
+    // before eval expand them.
+    case NK_FCALL: case NK_SELECTED_NAME: case NK_1081: case NK_STRING_NODE: case NK_UNDEFINED:
+    case NK_INFERRED_REGISTER: case NK_ATTRIBUTE: case NK_INDEX_RECORD:
+      return true;
+    default: return false;
+  }
+}
+
+// Arithmetic and comparisons on signals and variables have become operator
+// instances before eval; anything else that does not fold (names analysis
+// could not resolve, calls not yet expanded) stays for its caller to refuse.
+[[noreturn]] void complex_operation(syntax_node* n, const char* text) { msg_internal_error(text, n); }
+
+struct evaluator {
+  // Operand slots of a node, walked before the node itself; statement
+  // bodies and lists through next are evaluated by finish.
+  static void child_slots(syntax_node* n, std::vector<syntax_node**>& out) {
+    if (n->bits) out.push_back(&n->bits);
+    vhdl_kind k = n->kind;
+    if (k == NK_QUALIFIED || k == NK_CONVERSION || k == TK_ARROW) return out.push_back(&n->op.right);
+    if (is_binary_kind(k)) return out.push_back(&n->op.left), out.push_back(&n->op.right);
+    if (is_unary_kind(k) || k == NK_COMBINATIONAL) return out.push_back(&n->unary.operand);
+    switch (k) {
+      case NK_REVERSE: out.push_back(&n->reverse.operand); return;
+      case NK_ARRAY_INDEX: case NK_1045:
+        out.push_back(&n->index.prefix);
+        out.push_back(&n->index.left);
+        out.push_back(&n->index.right);
+        return;
+      case NK_RANGE: out.push_back(&n->range.left), out.push_back(&n->range.right); return;
+      case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT:
+        out.push_back(&n->assign.target), out.push_back(&n->assign.value);
+        return;
+      case NK_IF: out.push_back(&n->if_statement.w5); return;
+      case NK_WAIT: out.push_back(&n->wait.condition); return;
+      case NK_ASSERTION:
+        out.push_back(&n->assertion.condition);
+        out.push_back(&n->assertion.report);
+        out.push_back(&n->assertion.severity);
+        return;
+      case NK_LEAVE: out.push_back(&n->leave.condition); return;
+      case NK_CASE: out.push_back(&n->case_statement.w5); return;
+      default: return;
+    }
+  }
+
+  // Evaluates one node (detached from its list) without recursion into
+  // its operands; the result may be a chain.
+  static syntax_node* walk(syntax_node* root) {
+    try {
+      rewrite_bottom_up(
+          root, child_slots, [](syntax_node**) { return false; },
+          [](syntax_node* n) {
+            syntax_node* r = finish(n);
+            if (!r) msg_internal_error("eval result is NULL", nullptr);
+            return r;
+          });
+    } catch (...) {
+      node_release(root);
+      throw;
+    }
+    return root;
+  }
+
+  // The node's own bit list (evaluated) goes behind the result; plain
+  // constant bits, at most 32, become one constant.
+  static syntax_node* finish(syntax_node* n) {
+    syntax_node* rest = n->bits;
+    n->bits = nullptr;
+    syntax_node* r = nullptr;
+    try {
+      r = rewrite(n);
+    } catch (...) {
+      node_release(rest);
+      throw;
+    }
+    if (rest) {
+      syntax_node** tail = &r->bits;
+      while (*tail) tail = &(*tail)->bits;
+      *tail = rest;
+    }
+    return pack_small(r);
+  }
+
+  static syntax_node* pack_small(syntax_node* r) {
+    if (!r->bits) return r;
+    int32_t count = 0;
+    for (const syntax_node* e = r; e; e = e->bits) {
+      if (!is_plain_constant(e)) return r;
+      count += constant_bits(e);
+      if (count > 32) return r;
+    }
+    int32_t v = chain_value(r);
+    syntax_node* c = node_new_at(NK_CONSTANT, r);
+    c->constant.value = v;
+    c->constant.high_bit = count - 1;
+    node_dispose(r);
+    return c;
+  }
+
+  // A list of the node evaluated; the slot is empty while eval owns it.
+  static void eval_slot(syntax_node*& slot) { slot = eval(take(slot)); }
+
+  // Takes an operand out of its node.
+  static syntax_node* take(syntax_node*& slot) {
+    syntax_node* v = slot;
+    slot = nullptr;
+    return v;
+  }
+
+  static bool foldable(const syntax_node* n) {
+    if (!is_foldable_operator(n->kind)) return false;
+    if (n->kind == NK_ARRAY_INDEX)
+      return is_simple_constant(n->index.prefix) && is_simple_constant(n->index.left) &&
+             (!n->index.right || is_simple_constant(n->index.right));
+    if (is_unary_kind(n->kind)) return is_simple_constant(n->unary.operand);
+    return is_simple_constant(n->op.left) && is_simple_constant(n->op.right);
+  }
+
+  static syntax_node* rewrite(syntax_node* n) {
+    vhdl_kind k = n->kind;
+    if (stays(k)) return n;
+    if (foldable(n)) {
+      if (k == NK_ARRAY_INDEX) return Constant_prop(n, n->index.prefix, n->index.left, n->index.right);
+      if (is_unary_kind(k)) return Constant_prop(n, n->unary.operand, nullptr, nullptr);
+      return Constant_prop(n, n->op.left, n->op.right, nullptr);
+    }
+    switch (k) {
+      case TK_AMPERSAND: return concatenate(n);
+      case TK_PLUS: case TK_MINUS:
+        if (reads_objects(n)) complex_operation(n, "Bad plus or minus in eval");
+        return n;
+      case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT: return assignment(n);
+      case TK_LT: case TK_LE: case TK_GT: case TK_GE: return ordering(n);
+      case TK_EQ: case TK_NE: return equality(n);
+      case NK_ZXT: case NK_SXT: return extend(n);
+      case NK_ANDR: case NK_ORR: return reduce_value(n, take(n->unary.operand));
+      case NK_NOT: {
+        syntax_node* v = invert_value(take(n->unary.operand));
+        node_dispose(n);
+        return v;
+      }
+      case NK_MAP: {
+        syntax_node* formal = bitblast(take(n->op.left));
+        syntax_node* actual = match_width(formal, take(n->op.right));
+        n->op.left = reverse_groups(formal, 0);
+        n->op.right = reverse_groups(actual, 0);
+        return n;
+      }
+      case NK_PLUS: case NK_AGGREGATE: return operand_of(n, n->unary.operand);
+      case NK_QUALIFIED: case NK_CONVERSION: case TK_ARROW: {
+        if (k == TK_ARROW && n->op.left) return n;  // a named association
+        const syntax_node* mark = n->op.left;
+        vhdl_symbol* type = k != TK_ARROW && mark && mark->kind == SK_TYPE ? mark->type_mark.type : nullptr;
+        syntax_node* v = operand_of(n, n->op.right);
+        if (type && is_simple_constant(v)) v->constant.type = type;
+        return v;
+      }
+      case NK_1045: n->kind = NK_ARRAY_INDEX; return indexed(n);
+      case NK_ARRAY_INDEX: return indexed(n);
+      case NK_AND: case NK_OR: case NK_NAND: case NK_NOR: case NK_XOR: case NK_XNOR:
+        return logic_bitwise(n, take(n->op.left), take(n->op.right));
+      case NK_CASE:
+        if (!n->case_statement.w6) node_set_declaration(n);
+        else eval_slot(n->case_statement.w6);
+        return n;
+      case NK_IF:
+        if (!n->if_statement.w5) {
+          node_set_declaration(n);
+          return n;
+        }
+        eval_slot(n->if_statement.w6);
+        eval_slot(n->if_statement.w7);
+        return n;
+      case NK_WHEN: case NK_DC_CASE:
+        eval_slot(n->when.choices);
+        eval_slot(n->when.statements);
+        return n;
+      case NK_WAIT: eval_slot(n->wait.sensitivity); return n;
+      case SK_LABEL: eval_slot(n->label.statement); return n;
+      case NK_FOR_LOOP: case NK_WHILE_LOOP: case NK_PLAIN_LOOP: {
+        syntax_node* body = eval(take(n->loop.body));
+        node_dispose(n);
+        return body ? body : node_new_at(NK_DECLARATION, nullptr);
+      }
+      case NK_ASSERTION: case NK_LEAVE: case NK_RANGE: return n;
+      case NK_REVERSE: {
+        if (n->reverse.width_less_one < 0) msg_internal_error("missing rev info", n);
+        syntax_node* v = reverse_groups(take(n->reverse.operand), n->reverse.width_less_one);
+        node_dispose(n);
+        return v;
+      }
+      case NK_COMBINATIONAL: {
+        syntax_node* v = bitblast(take(n->unary.operand));
+        n->unary.operand = v;
+        return n;
+      }
+      default:
+        if (is_shift(k) || is_shift_node(k)) return shift(n);
+        if (!is_foldable_operator(k)) msg_internal_error("unknown type in eval", n);
+        if (reads_objects(n)) complex_operation(n, "Complex operation on SIGNAL");
+        return n;
+    }
+  }
+
+  static syntax_node* operand_of(syntax_node* n, syntax_node*& slot) {
+    syntax_node* v = take(slot);
+    if (!v) v = empty_value(n);
+    if (n->kind == NK_AGGREGATE && v->next) {
+      // Positional elements of a list: their values, the last element lowest.
+      v = eval(v);
+    }
+    node_dispose(n);
+    return v;
+  }
+
+  static syntax_node* concatenate(syntax_node* n) {
+    bit_vector right = blast(take(n->op.right));
+    bit_vector left = blast(take(n->op.left));
+    syntax_node* at = n;
+    right.insert(right.end(), left.begin(), left.end());
+    syntax_node* r = right.empty() ? empty_value(at) : to_chain(right);
+    node_dispose(n);
+    return r;
+  }
+
+  static syntax_node* assignment(syntax_node* n) {
+    bit_vector target = blast(take(n->assign.target));
+    bit_vector value = blast(take(n->assign.value));
+    if (target.empty() || value.empty()) {
+      dispose_all(target);
+      dispose_all(value);
+      node_set_declaration(n);
+      return n;
+    }
+    bool replicate = value.size() == 1 && (value[0]->kind == NK_TRISTATE || value[0]->kind == NK_COMBINATIONAL);
+    while (value.size() > target.size()) {
+      node_dispose(value.back());
+      value.pop_back();
+    }
+    while (value.size() < target.size()) value.push_back(replicate ? copy_element(value[0]) : bit_at(0, 0, n));
+    n->assign.target = to_chain(target);
+    n->assign.value = to_chain(value);
+    return n;
+  }
+
+  // The empty-operand rule of comparisons: an empty side is 0, the other
+  // side then 1.
+  static bool empty_operands(syntax_node* n) {
+    bool l = element_bits_total(n->op.left) == 0, r = element_bits_total(n->op.right) == 0;
+    if (!l && !r) return false;
+    for (syntax_node** side : {&n->op.left, &n->op.right}) {
+      bool empty = element_bits_total(*side) == 0;
+      node_release(*side);
+      *side = bit_at(empty ? 0 : 1, 0, n);
+    }
+    return true;
+  }
+
+  static int32_t element_bits_total(const syntax_node* v) { return chain_bits(v, nullptr, 0, nullptr, nullptr); }
+
+  static syntax_node* ordering(syntax_node* n) {
+    empty_operands(n);
+    bool constants = false, right_constant = false;
+    chain_bits(n->op.left, &constants, 0, nullptr, nullptr);
+    chain_bits(n->op.right, &right_constant, 0, nullptr, nullptr);
+    if (!constants || !right_constant) {
+      if (reads_objects(n)) complex_operation(n, "Complex operation on SIGNAL");
+      return n;
+    }
+    return compare_constants(n, take(n->op.left), take(n->op.right));
+  }
+
+  // A right operand of constants, at least two, one bit 1 and every other
+  // bit a don't care: the marks are cleared.
+  static bool one_hot_pattern(syntax_node* right) {
+    int32_t count = 0, ones = 0;
+    for (const syntax_node* e = right; e; e = e->bits) {
+      if (e->kind != NK_CONSTANT || constant_bits(e) != 1) return false;
+      ++count;
+      if (e->constant.special == 0 && (e->constant.value & 1)) ++ones;
+      else if (e->constant.special != CODE_DONT_CARE) return false;
+    }
+    if (count < 2 || ones != 1) return false;
+    for (syntax_node* e = right; e; e = e->bits) {
+      if (e->constant.special == CODE_DONT_CARE) e->constant.value = 0;
+      e->constant.special = 0;
+    }
+    return true;
+  }
+
+  static syntax_node* equality(syntax_node* n) {
+    bool equal = n->kind == TK_EQ;
+    empty_operands(n);
+    syntax_node* right = bitblast(take(n->op.right));
+    bool match = n->op.w10.low == MATCH_FLAG || one_hot_pattern(right);
+    syntax_node* bitwise = node_new_at(match ? NK_AND : NK_XOR, n);
+    syntax_node* bits = logic_bitwise(bitwise, take(n->op.left), right);
+    syntax_node* orr = node_new_at(NK_ORR, n);
+    node_dispose(n);
+    syntax_node* r = reduce_value(orr, bits);
+    return match == equal ? r : invert_bit(r);
+  }
+
+  static syntax_node* extend(syntax_node* n) {
+    const syntax_node* width = n->op.right;
+    if (!is_simple_constant(width)) msg_internal_error("Can't extend by non-constant", n);
+    if (width->constant.value == 0) msg_internal_error("cant extent to width of zero", n);
+    std::size_t w = std::size_t(std::max(width->constant.value, 0));
+    bit_vector v = blast(take(n->op.left));
+    while (v.size() > w) {
+      node_dispose(v.back());
+      v.pop_back();
+    }
+    bool sign = n->kind == NK_SXT && !v.empty();
+    while (v.size() < w) v.push_back(sign ? copy_element(v.back()) : bit_at(0, 0, n));
+    node_dispose(n);
+    return v.empty() ? empty_value(nullptr) : to_chain(v);
+  }
+
+  static syntax_node* shift(syntax_node* n) {
+    const syntax_node* amount = n->op.right;
+    if (!is_simple_constant(amount)) {
+      if (reads_objects(n)) complex_operation(n, "Complex operation on SIGNAL");
+      return n;
+    }
+    int64_t count = amount->constant.value;
+    vhdl_kind k = n->kind;
+    if (count < 0) {
+      count = -count;
+      switch (k) {
+        case KW_SLL: k = KW_SRL; break;
+        case KW_SRL: k = KW_SLL; break;
+        case KW_SLA: k = KW_SRA; break;
+        case KW_SRA: k = KW_SLA; break;
+        case KW_ROL: k = KW_ROR; break;
+        case KW_ROR: k = KW_ROL; break;
+        case NK_SL0: case NK_SL0S: k = NK_SR0; break;
+        case NK_SR0: k = NK_SL0; break;
+        default: break;
+      }
+    }
+    bit_vector v = blast(take(n->op.left));
+    std::size_t length = v.size();
+    if (length == 0 || count == 0) {
+      node_dispose(n);
+      return length ? to_chain(v) : empty_value(nullptr);
+    }
+    if (k == NK_SRS) add_highest_bit(v, n);
+    bit_vector r;
+    if (k == KW_ROL || k == KW_ROR) {
+      std::size_t s = std::size_t(count % int64_t(length));
+      if (k == KW_ROL) s = (length - s) % length;  // the high s bits come to the bottom
+      r.insert(r.end(), v.begin() + std::ptrdiff_t(s), v.end());
+      r.insert(r.end(), v.begin(), v.begin() + std::ptrdiff_t(s));
+    } else {
+      std::size_t s = std::size_t(std::min<int64_t>(count, int64_t(length)));
+      bool left = k == KW_SLL || k == KW_SLA || k == NK_SL0 || k == NK_SL0S;
+      const syntax_node* fill_from = k == KW_SLA ? v.front() : (k == KW_SRA || k == NK_SRS) ? v.back() : nullptr;
+      auto fill = [&] { return fill_from ? copy_element(fill_from) : bit_at(0, 0, n); };
+      if (left) {
+        for (std::size_t i = 0; i < s; ++i) r.push_back(fill());
+        r.insert(r.end(), v.begin(), v.end() - std::ptrdiff_t(s));
+        for (std::size_t i = length - s; i < length; ++i) node_dispose(v[i]);
+      } else {
+        r.insert(r.end(), v.begin() + std::ptrdiff_t(s), v.end());
+        for (std::size_t i = 0; i < s; ++i) r.push_back(fill());
+        for (std::size_t i = 0; i < s; ++i) node_dispose(v[i]);
+      }
+    }
+    node_dispose(n);
+    return to_chain(r);
+  }
+
+  // value + its highest bit, bit by bit with the carry.
+  static void add_highest_bit(bit_vector& v, const syntax_node* at) {
+    syntax_node* carry = copy_element(v.back());
+    for (syntax_node*& bit : v) {
+      syntax_node* sum = combine(NK_XOR, copy_element(bit), copy_element(carry), at);
+      syntax_node* next_carry = combine(NK_AND, bit, carry, at);
+      bit = sum;
+      carry = next_carry;
+    }
+    node_dispose(carry);
+  }
+
+  static syntax_node* indexed(syntax_node* n) {
+    syntax_node* prefix = n->index.prefix;
+    syntax_node* left = n->index.left;
+    syntax_node* right = n->index.right;
+    if (left && left->kind == NK_EMPTY_VALUE) {
+      node_dispose(n);
+      return empty_value(nullptr);
+    }
+    if (!prefix || element_bits_total(prefix) == 0) msg_error(0, 406, n);
+    if (!is_simple_constant(left) || (right && !is_simple_constant(right))) return n;  // a dynamic index
+    const syntax_node* record = n->index.index_record;
+    int64_t low = record ? record->index_record.w5.value : 0;
+    int64_t width = record && record->index_record.w6.value > 0 ? record->index_record.w6.value : 1;
+    bool one_hot = record && record->index_record.w8.value == MATCH_FLAG;
+    auto position = [&](const syntax_node* c) {
+      int64_t v = c->constant.value;
+      if (one_hot) {
+        syntax_node* p = one_hot_position(c);
+        v = p->constant.value;
+        node_dispose(p);
+      }
+      return v;
+    };
+    int64_t a = position(left), b = right ? position(right) : a;
+    if (n->index.direction.low == KW_DOWNTO) std::swap(a, b);
+    int64_t lo = (std::min(a, b) - low) * width;
+    int64_t hi = (std::max(a, b) - low) * width + width - 1;
+    if (right && b < a) {  // a null slice
+      node_dispose(n);
+      return empty_value(nullptr);
+    }
+    if (hi < 0) {
+      node_dispose(n);
+      return empty_value(nullptr);
+    }
+    if (prefix->kind == NK_STATE && !prefix->bits) {
+      int32_t nl, nh;
+      name_range(prefix, nl, nh);
+      if (lo < 0 || nl + hi > nh) msg_error(0, 407, n);
+      syntax_node* name = take(n->index.prefix);
+      name->name.low_bit = int32_t(nl + lo);
+      name->name.high_bit = int32_t(nl + hi);
+      node_dispose(n);
+      return name;
+    }
+    int32_t total = element_bits_total(prefix);
+    if (lo < 0 || hi >= total) msg_error(0, 407, n);
+    bit_vector v = blast(take(n->index.prefix));
+    bit_vector r(v.begin() + std::ptrdiff_t(lo), v.begin() + std::ptrdiff_t(hi + 1));
+    for (int64_t i = 0; i < int64_t(v.size()); ++i)
+      if (i < lo || i > hi) node_dispose(v[std::size_t(i)]);
+    node_dispose(n);
+    if (r.empty()) msg_internal_error("bit select error", nullptr);
+    return to_chain(r);
+  }
+};
+
+// An ORR of 27 or more operands at the head: ORRs of 27 under one ORR.
+syntax_node* split_wide_orr(syntax_node* head) {
+  constexpr std::size_t kGroup = 27;
+  if (!head || head->kind != NK_ORR) return head;
+  std::size_t count = 0;
+  for (const syntax_node* e = head->unary.operand; e; e = e->bits) ++count;
+  if (count < kGroup) return head;
+  bit_vector operands = to_vector(head->unary.operand);
+  head->unary.operand = nullptr;
+  bit_vector groups;
+  for (std::size_t i = 0; i < operands.size(); i += kGroup) {
+    bit_vector group(operands.begin() + std::ptrdiff_t(i),
+                     operands.begin() + std::ptrdiff_t(std::min(operands.size(), i + kGroup)));
+    groups.push_back(reduction(NK_ORR, group, head));
+  }
+  head->unary.operand = to_chain(groups);
+  return head;
+}
+
+}  // namespace
+
 syntax_node* eval(syntax_node* list) {
-  walker w{false};
-  w.run(list);
-  return list;
+  syntax_node* result = nullptr;
+  node_list_appender out(result);
+  try {
+    while (list) {
+      message_pump();
+      syntax_node* n = list;
+      list = n->next;
+      n->next = nullptr;
+      out.add(evaluator::walk(n));
+    }
+  } catch (...) {
+    node_release(list);
+    node_release(result);
+    throw;
+  }
+  return split_wide_orr(result);
 }
 
 syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   if (!tree) return nullptr;
   report_literal_limits(tree);
-  syntax_node* work = mode == EVAL_IN_PLACE ? tree : node_dup(tree);
-  // Inline expansion, the statement pass and the operator packages join
-  // here with elaboration; names of static objects are replaced and
-  // attributes folded by the walk itself.
-  walker w{true};
-  if (mode == EVAL_IN_PLACE) {
-    w.run(work);
-    return work;
+  // The stages work on a copy, so the caller's tree is whole if a report
+  // ends the run; in place, it is freed once the value stands.
+  meta_scope pass(mode == 3);
+  syntax_node* work = node_dup(tree);
+  // Inline expansion and the operator packages join here.
+  work = meta(work);
+  work = eval(work);
+  if (mode != 0 && mode != EVAL_IN_PLACE && meta_pending_exit()) {
+    source_position at = *meta_pending_exit();
+    node_release(work);
+    msg_error(0, 405, &at);
   }
-  try {
-    w.run(work);
-  } catch (...) {
-    node_release(work);  // the copy is ours
-    throw;
-  }
+  if (mode == EVAL_IN_PLACE) node_dispose(tree);
   return work;
 }
 
 syntax_node* eval_static_value(syntax_node* expression, bool) { return main_eval(expression, 0); }
 
 syntax_node* eval_static(syntax_node* expression, int32_t mode) {
+  source_position at = *expression;  // in place, the expression goes
+  vhdl_symbol* type = expression->kind == NK_CONSTANT ? expression->constant.type : nullptr;
   syntax_node* value = main_eval(expression, mode);
   if (!value) return nullptr;
   bool good = value->kind == NK_CONSTANT || value->kind == NK_TRISTATE || is_range_of_constants(value);
   if (!good) {
-    source_position at = *expression;  // in place, the expression is the value
     node_dispose(value);
     msg_internal_error("expected constant from eval static", &at);
+  }
+  if (value->kind == NK_CONSTANT && value->bits) {
+    value = bitpack(value);
+    for (syntax_node* word = value; word; word = word->bits)
+      if (!word->constant.type) word->constant.type = type;
   }
   return value;
 }
@@ -488,59 +1294,4 @@ syntax_node* eval_static(syntax_node* expression, int32_t mode) {
 syntax_node* expand_eval_static(syntax_node* expression, int32_t mode) {
   if (!expression) return nullptr;
   return eval_static(expression, mode);
-}
-
-namespace {
-
-int32_t constant_bit_count(const syntax_node* c) { return c->constant.high_bit < 0 ? 32 : c->constant.high_bit + 1; }
-
-bool is_plain_constant(const syntax_node* c) { return c->kind == NK_CONSTANT && c->constant.special == 0; }
-
-// The bits of a chain of constants, lowest first.
-std::vector<bool> chain_bits_of(const syntax_node* chain) {
-  std::vector<bool> bits;
-  for (const syntax_node* c = chain; c && c->kind == NK_CONSTANT; c = c->bits)
-    for (int32_t i = 0, n = constant_bit_count(c); i < n; ++i) bits.push_back(i < 32 && (uint32_t(c->constant.value) >> i) & 1);
-  return bits;
-}
-
-}  // namespace
-
-syntax_node* bitpack(syntax_node* value) {
-  if (!value) return nullptr;
-  for (const syntax_node* c = value; c; c = c->bits)
-    if (!is_plain_constant(c)) return value;
-  std::vector<bool> bits = chain_bits_of(value);
-  syntax_node* packed = nullptr;
-  syntax_node** tail = &packed;
-  for (std::size_t from = 0; from < bits.size(); from += 32) {
-    std::size_t n = std::min<std::size_t>(32, bits.size() - from);
-    syntax_node* word = node_new_at(NK_CONSTANT, value);
-    uint32_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v |= uint32_t(bits[from + i]) << i;
-    word->constant.value = int32_t(v);
-    word->constant.high_bit = int32_t(n) - 1;
-    *tail = word;
-    tail = &word->bits;
-  }
-  if (!packed) return value;  // no bits at all: nothing to pack
-  packed->constant.type = value->constant.type;
-  packed->next = value->next;
-  value->next = nullptr;
-  node_dispose(value);
-  return packed;
-}
-
-std::string constant_to_string(const syntax_node* value) {
-  const syntax_node* first = value;
-  while (first && first->kind != NK_CONSTANT) first = first->next;
-  if (!first) return "";
-  std::vector<bool> bits = chain_bits_of(first);
-  std::string text;
-  for (std::size_t from = 0; from < bits.size(); from += 8) {
-    unsigned ch = 0;
-    for (std::size_t i = 0; i < 8 && from + i < bits.size(); ++i) ch |= unsigned(bits[from + i]) << i;
-    text += char(ch == 10 ? 13 : ch);
-  }
-  return std::string(text.rbegin(), text.rend());
 }

@@ -639,7 +639,7 @@ void elaborate_generate(syntax_node* generate, virtual_file_type* body) {
 
 void elaborate_statement(syntax_node* s, virtual_file_type* body) {
   switch (s->kind) {
-    case NK_SPECIFICATION: return;  // binds the instances that follow it
+    case NK_SPECIFICATION: return;  // a binding of the instances that follow it
     case NK_BLOCK: elaborate_block(s, body); return;
     case NK_PROCESS: msg_internal_error("not elaborated yet: process", s);
     case NK_INSTANCE: msg_internal_error("not elaborated yet: instance", s);
@@ -732,50 +732,7 @@ void pad_to_column(const std::string& printed, std::size_t column) {
 
 }  // namespace
 
-// ---- Records ------------------------------------------------------------------------
-
-source_position* elab_position_copy(const source_position* position) {
-  if (!position) return nullptr;
-  auto* copy = static_cast<source_position*>(mem_alloc_array(1, sizeof(source_position)));
-  copy->file_name = position->file_name ? save_string(position->file_name) : nullptr;
-  copy->line = position->line;
-  return copy;
-}
-
-void elab_position_free(source_position* position) {
-  if (!position) return;
-  mem_release(const_cast<char*>(position->file_name));
-  mem_release(position);
-}
-
-void elab_model_free(elab_model* model) {
-  if (!model) return;
-  mem_release(model->name);
-  vfile_free(model->header);
-  vfile_free(model->body);
-  elab_position_free(model->position);
-  mem_release(model);
-}
-
-void elab_model_list_free(elab_model* list) {
-  while (list) {
-    elab_model* next = list->next;
-    elab_model_free(list);
-    list = next;
-  }
-}
-
-void elab_model_names_free(hash_table* names) {
-  if (!names) return;
-  hash_table_foreach(
-      names,
-      [](void* key, void*, void*) {
-        mem_release(key);
-        return 0;
-      },
-      nullptr);
-  hash_table_free(names);
-}
+// ---- State ------------------------------------------------------------------------
 
 elab_run_state& elab_state() { return g_state; }
 
@@ -1027,6 +984,14 @@ void TElaborator::Elaborate() {
   NodeGuard configuration(chosen.configuration);
   msg_print_s("elaborate design \"%s\"\n", name);
   command_packages_init();
+  // A run that ends in here never reaches the run's release: end the
+  // packages on the way out, so an unloaded library keeps nothing.
+  struct PackagesUntilDone {
+    bool done = false;
+    ~PackagesUntilDone() {
+      if (!done) command_packages_end();
+    }
+  } packages;
   node_dispose(chosen.packages);
 
   vhdl_symbol* entity = chosen.architecture->aspect.entity;
@@ -1050,6 +1015,7 @@ void TElaborator::Elaborate() {
   msg_stop_on_errors();
   free_design_library();
   env->design_units = nullptr;
+  packages.done = true;
 }
 
 TBlifNetlist* TElaborator::GetNetlist() {

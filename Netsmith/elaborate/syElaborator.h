@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
+#include "frame/syPhaseEnvironments.h"  // the model records
 
 struct syntax_node;
 struct vhdl_symbol;
@@ -18,26 +19,6 @@ struct virtual_file_type;
 struct DesignAttribute;
 class TSymbolTable;
 class TBlifNetlist;
-
-// One elaborated model. The position is the record's own copy (file name
-// and line): the analysed design it was taken from is freed with the phase.
-struct elab_model {
-  char* name;
-  virtual_file_type* header;
-  virtual_file_type* body;
-  source_position* position;  // owned, with its file-name text; nil allowed
-  int32_t size;               // vfile_term_count of the body when made
-  elab_model* next;
-};
-
-// An owned copy of a position (nil gives nil), and its release.
-source_position* elab_position_copy(const source_position* position);
-void elab_position_free(source_position* position);
-// Frees one record with its name, texts and position / a whole list.
-void elab_model_free(elab_model* model);
-void elab_model_list_free(elab_model* list);
-// Frees the model-name table with its keys.
-void elab_model_names_free(hash_table* names);
 
 class TElaborator {
  public:

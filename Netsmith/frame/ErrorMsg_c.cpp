@@ -271,6 +271,7 @@ const message_entry message_table[] = {
     {436, "Constant value illegal for its type."},
     {437, "Expected signal, variable, or constant but not a %s."},
     {438, "Loop range is unconstrained."},
+    {439, "Loop '%s' needs more iterations than elaboration unrolls."},
     {440, "Subprogram call actual parameter is an unconstrained array."},
     {441, "Actual parameter associated with OUT formal parameter '%s' is an expression."},
     {442, "Function '%s' has no return statement."},

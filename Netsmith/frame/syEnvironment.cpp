@@ -5,6 +5,7 @@
 
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "frame/VirtualFile.h"
 #include "frame/syOptions.h"
 #include "frame/syPhaseSeams.h"
 #include "netlist/DesignAttribute.h"
@@ -43,6 +44,8 @@ void free_environment(TEnvironment* env) {
     mem_release(text);
   free_library_aliases(o.library_aliases);
   design_attribute_free(env->design_attributes);
+  vfile_free(env->opt_text);
+  vfile_free(env->opt_result);
   hash_table_free(env->pointer_table);
   hash_table_free(env->string_table);
   if (env->argv_owned) free_arg_vector(env->argc, env->argv);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 struct hash_table;
+struct virtual_file_type;
 struct DesignAttribute;
 class Ph_network_t;
 
@@ -135,9 +136,9 @@ class TEnvironment {
   DesignAttribute* design_attributes;  // owned: freed with the environment
   int32_t optimising;
   char* design_root;
-  char* opt_text;
+  virtual_file_type* opt_text;  // the text being read into a network
   int32_t progress_share;
-  char* opt_result;
+  virtual_file_type* opt_result;  // the text the last script wrote
   std::FILE* output_file;
   char* output_file_name;
   char blanks[1024];

@@ -4,8 +4,30 @@
 #include <cstdint>
 
 struct hash_table;
+struct source_position;
 struct virtual_file_type;
 struct elab_model;
+
+// One elaborated model: its ".model" and port lines (header), the same
+// lines with its logic (body), where its read-back failures are reported
+// (an owned copy; nil allowed) and the size measure of the body.
+struct elab_model {
+  char* name;
+  virtual_file_type* header;
+  virtual_file_type* body;
+  source_position* position;
+  int32_t size;
+  elab_model* next;
+};
+
+// An owned copy of a position (nil gives nil), and its release.
+source_position* elab_position_copy(const source_position* position);
+void elab_position_free(source_position* position);
+// Frees one record with its name, texts and position / a whole list.
+void elab_model_free(elab_model* model);
+void elab_model_list_free(elab_model* list);
+// Frees the model-name table with its keys and values.
+void model_name_table_free(hash_table* names);
 
 // The elaborated design handed from elaboration to the optimiser; it does
 // not own what it holds.
@@ -58,6 +80,10 @@ class TOptimizerEnvironment {
 };
 
 class TMapperEnvironment {};
+
+// What the phase objects still hold when a run ends early: the model lists,
+// the name table and the design text.
+void release_phase_models();
 
 // The phase objects of the current (or last) run.
 extern TParserEnvironment* parser_environment;

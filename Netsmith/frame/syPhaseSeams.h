@@ -4,23 +4,6 @@
 // thing under the same name; until then a run passes through these.
 #include <cstdint>
 
-class TEnvironment;
-class TBlifNetlist;
-class Ph_network_t;
-
-class TOptimizer {
- public:
-  explicit TOptimizer(TBlifNetlist* netlist);
-  void Optimize();
-  int Result() const { return 0; }
-};
-
-class TMapper {
- public:
-  explicit TMapper(int optimizer_result);
-  void Run();
-};
-
 // Set-up and release calls of other units.
 void regs_set_options(int32_t ff_enable, int32_t latch_enable, int32_t look_through, int32_t latch_low,
                       int32_t tristate_high, int32_t tristate_low);

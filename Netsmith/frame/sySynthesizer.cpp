@@ -9,7 +9,9 @@
 #include "frame/ST.h"
 #include "frame/VirtualFile.h"
 #include "frame/syEnvironment.h"
+#include "frame/syMapper.h"
 #include "frame/syMessagePump.h"
+#include "frame/syOptimizer.h"
 #include "frame/syPhaseEnvironments.h"
 #include "frame/syPhaseSeams.h"
 #include "frame/syTermination.h"
@@ -29,13 +31,13 @@ TMapperEnvironment* mapper_environment = nullptr;
 TElaboratorEnvironment::~TElaboratorEnvironment() {
   elab_model_list_free(models);
   elab_model_list_free(second_models);
-  elab_model_names_free(model_names);
+  model_name_table_free(model_names);
 }
 
 TOptimizerEnvironment::~TOptimizerEnvironment() {
   elab_model_list_free(models);
   elab_model_list_free(second_models);
-  elab_model_names_free(model_names);
+  model_name_table_free(model_names);
   vfile_free(design_text);
 }
 
@@ -46,10 +48,9 @@ PhaseStandIn g_stand_ins[4] = {};
 // The objects of the last run serve no later run: they go when the next run
 // starts, or when the library is unloaded.
 void release_last_run() {
-  if (run_environment) {
-    close_run_files();
-    free_environment(run_environment);
-  }
+  close_run_files();
+  release_phase_models();
+  free_environment(run_environment);
   run_environment = nullptr;
   delete parser_environment;
   parser_environment = nullptr;
@@ -80,6 +81,16 @@ struct LastRunAtUnload {
   }
 } g_last_run_at_unload;
 
+// A run that ended early leaves its models and its gate network: they go
+// now, not with the next run.
+void release_run_design() {
+  release_phase_models();
+  if (run_environment) {
+    ph_network_free(run_environment->gate_network);
+    run_environment->gate_network = nullptr;
+  }
+}
+
 bool stand_in(RunPhase phase) {
   PhaseStandIn s = g_stand_ins[int(phase)];
   if (s) s();
@@ -95,6 +106,7 @@ bool internal_failure(const char* what) {
   } catch (...) {
     close_run_files();
   }
+  release_run_design();
   return false;
 }
 
@@ -111,6 +123,7 @@ bool TSynthesizer::Run(int argc, char** argv) {
   try {
     Phases(argc, argv);
   } catch (const ELongJmpException& e) {
+    release_run_design();
     return e.ExitCode == 0;
   } catch (const std::exception& e) {
     return internal_failure(e.what());
@@ -149,7 +162,10 @@ void TSynthesizer::Phases(int argc, char** argv) {
     design_name_ = env->design_root ? env->design_root : "";
     netlist.reset(elaborator.GetNetlist());
   } else {
+    // A stand-in leaves its models in the phase environment.
     design_name_ = env->design_root ? env->design_root : "";
+    TElaboratorEnvironment* ee = elaborator_environment;
+    netlist.reset(new TBlifNetlist(ee->total_size, ee->models, ee->second_models, ee->model_names));
   }
 
   optimizer_environment = new TOptimizerEnvironment;

@@ -128,18 +128,6 @@ void translate_instance_formals(Ph_network_t* design) {
 
 // ---- The text ----
 
-// The value of the first kind-0 property of that name, leading blanks,
-// tabs and line ends skipped; nil when there is none.
-const char* property_value(const DesignAttribute* properties, const std::string& name) {
-  for (const DesignAttribute* a = properties; a; a = a->next) {
-    if (a->kind != DESIGN_ATTRIBUTE_DESIGN || !a->name || name != a->name) continue;
-    const char* value = a->value;
-    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r') ++value;
-    return value;
-  }
-  return nullptr;
-}
-
 void write_header(std::FILE* file, network_record* network, const DesignAttribute* properties) {
   std::string name = network->name ? network->name : "";
   const char* device = property_value(properties, "$device");

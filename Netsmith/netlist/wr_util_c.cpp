@@ -8,6 +8,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/LIST.h"
 #include "frame/VirtualFile.h"
+#include "netlist/DesignAttribute.h"
 #include "network/Net_seq_c.h"
 #include "network/Network_util_c.h"
 #include "optimise/Cube_set_c.h"
@@ -296,4 +297,14 @@ std::vector<std::string> cube_literal_texts(const node_record* node, const unsig
     if (value == 1 || value == 2) literals.push_back((value == 1 ? negation : "") + name(node->fanin[i]));
   }
   return literals;
+}
+
+const char* property_value(const DesignAttribute* properties, const std::string& name) {
+  for (const DesignAttribute* a = properties; a; a = a->next) {
+    if (a->kind != DESIGN_ATTRIBUTE_DESIGN || !a->name || name != a->name) continue;
+    const char* value = a->value;
+    while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r') ++value;
+    return value;
+  }
+  return nullptr;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct DesignAttribute;
+
 struct network_record;
 struct node_record;
 struct virtual_file_type;
@@ -87,6 +89,9 @@ void node_write_cover_rows(std::FILE* file, node_record* node);
 // The value of an internal node whose cover is a constant (no cube: 0; a
 // cube that reads nothing: 1), whatever its fanins; -1 for any other node.
 int node_constant_value(const node_record* node);
+// The value of the first design property (kind 0) of that name, leading
+// blanks, tabs and line ends skipped; nil when there is none.
+const char* property_value(const DesignAttribute* properties, const std::string& name);
 // The literals of a cube of the node's cover, in fanin order: each fanin
 // the cube reads, as name gives it, after negation when it is complemented.
 std::vector<std::string> cube_literal_texts(const node_record* node, const unsigned* cube, const char* negation,

@@ -93,6 +93,9 @@ struct vhdl_front_state {
   int32_t process_open;
 
   scope_table* elaboration_names;  // the run's name table that elaboration fills and reads
+  // Current values of objects during elaboration: vhdl_symbol* -> value
+  // node (owned; the nodes go with the node store).
+  hash_table* current_values;
 };
 
 vhdl_front_state& vhdl_state();

@@ -118,7 +118,6 @@ bool literal_has_metalogic(const vhdl_symbol* literal, bool any) {
   return found;
 }
 
-bool is_single_constant(const syntax_node* c) { return is_simple_constant(c); }
 
 bool is_null_range(const syntax_node* r) {
   int32_t l = r->range.left->constant.value, h = r->range.right->constant.value;
@@ -126,7 +125,7 @@ bool is_null_range(const syntax_node* r) {
 }
 
 bool is_constant_range(const syntax_node* c) {
-  return c && c->kind == NK_RANGE && is_single_constant(c->range.left) && is_single_constant(c->range.right);
+  return c && c->kind == NK_RANGE && is_simple_constant(c->range.left) && is_simple_constant(c->range.right);
 }
 
 int32_t range_low(const syntax_node* r) { return std::min(r->range.left->constant.value, r->range.right->constant.value); }
@@ -146,7 +145,7 @@ void evaluate_in_place(syntax_node** slot) {
     n->next = next;
     throw;
   }
-  bool usable = value && (is_single_constant(value) || is_constant_range(value) ||
+  bool usable = value && (is_simple_constant(value) || is_constant_range(value) ||
                           (value->kind == NK_CONSTANT && value->bits));
   if (!usable) {
     node_release(value);
@@ -205,7 +204,7 @@ bool has_others(const std::vector<choice_ref>& choices) {
 // is not null.
 bool static_bounds(const syntax_node* c, int32_t& low, int32_t& high, bool& range) {
   range = false;
-  if (is_single_constant(c)) {
+  if (is_simple_constant(c)) {
     low = high = c->constant.value;
     return true;
   }
@@ -289,7 +288,7 @@ bool first_missing(const std::vector<choice_ref>& choices, int64_t low, int64_t 
   std::vector<std::pair<int64_t, int64_t>> covered;
   for (const choice_ref& r : choices) {
     const syntax_node* c = *r.slot;
-    if (is_single_constant(c)) covered.emplace_back(c->constant.value, c->constant.value);
+    if (is_simple_constant(c)) covered.emplace_back(c->constant.value, c->constant.value);
     else if (is_constant_range(c) && !is_null_range(c)) covered.emplace_back(range_low(c), range_high(c));
   }
   std::sort(covered.begin(), covered.end());
@@ -330,7 +329,7 @@ void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
   for (const choice_ref& r : all) {
     const syntax_node* c = *r.slot;
     int64_t a, b;
-    if (is_single_constant(c)) a = b = c->constant.value;
+    if (is_simple_constant(c)) a = b = c->constant.value;
     else if (is_constant_range(c) && !is_null_range(c)) a = range_low(c), b = range_high(c);
     else continue;
     for (int64_t v = std::max(a, low); v <= std::min(b, high); ++v) covered[std::size_t(v - low)] = true;
@@ -363,13 +362,13 @@ void expand_enum_choices(syntax_node* alternatives, vhdl_symbol* type) {
     for (syntax_node* c = rebuilt; c;) {
       syntax_node* next = c->next;
       c->next = nullptr;
-      if (encoded && is_single_constant(c) && c->constant.type && type_is_enum(c->constant.type)) {
+      if (encoded && is_simple_constant(c) && c->constant.type && type_is_enum(c->constant.type)) {
         syntax_node* code = encoded_choice(type, c->constant.value, c);
         node_dispose(c);
         c = code;
       }
       bool drop = choice_has_metalogic(c);
-      if (!drop && is_single_constant(c)) drop = !held.insert(c->constant.value).second;
+      if (!drop && is_simple_constant(c)) drop = !held.insert(c->constant.value).second;
       if (drop) {
         node_dispose(c);
       } else {
@@ -430,7 +429,7 @@ void case_choices(syntax_node* n) {
     for (const choice_ref& r : choices) {
       const syntax_node* c = *r.slot;
       bool outside = false;
-      if (is_single_constant(c)) outside = c->constant.value < type_low(base) || c->constant.value > type_high(base);
+      if (is_simple_constant(c)) outside = c->constant.value < type_low(base) || c->constant.value > type_high(base);
       else if (is_constant_range(c) && !is_null_range(c))
         outside = range_low(c) < type_low(base) || range_high(c) > type_high(base);
       if (outside) msg_warning(0, selected ? 200 : 201, c);
@@ -533,7 +532,7 @@ void count_elements(const syntax_node* aggregate, vhdl_symbol* type, const choic
         continue;
       }
       if (given.count(c)) continue;  // counted as positional
-      if (is_single_constant(c)) {
+      if (is_simple_constant(c)) {
         if (c->constant.value < low || c->constant.value > high) msg_warning(0, 263, c);
         ++count;
       } else if (is_constant_range(c) && !is_null_range(c)) {
@@ -609,7 +608,7 @@ vhdl_symbol* attribute_prefix_type(const syntax_node* prefix) {
 void attribute_edges(const syntax_node* n) {
   const syntax_node* p = n->attribute.argument;
   vhdl_symbol* t = attribute_prefix_type(n->attribute.prefix);
-  if (!is_single_constant(p) || !type_is_scalar(t) || t->scalar.range_expr) return;
+  if (!is_simple_constant(p) || !type_is_scalar(t) || t->scalar.range_expr) return;
   vhdl_symbol* base = type_root(t);
   int32_t e = p->constant.value;
   switch (attribute_code(n)) {
@@ -764,7 +763,7 @@ struct walker {
     evaluate_in_place(&n->index.right);
     if (n->index.right) {
       // A slice of one element is one index.
-      bool same = is_single_constant(n->index.left) && is_single_constant(n->index.right) &&
+      bool same = is_simple_constant(n->index.left) && is_simple_constant(n->index.right) &&
                   n->index.left->constant.value == n->index.right->constant.value;
       check_index_bounds(n, n->index.left);
       if (!same) check_index_bounds(n, n->index.right);
@@ -831,7 +830,7 @@ struct walker {
       case TK_POWER: {
         evaluate_in_place(&n->op.right);
         const syntax_node* r = n->op.right;
-        if (is_single_constant(r) && r->constant.value < 0 && !type_is_floating(expr_type(n->op.left)))
+        if (is_simple_constant(r) && r->constant.value < 0 && !type_is_floating(expr_type(n->op.left)))
           msg_warning(0, 214, n);
         return;
       }
@@ -899,7 +898,7 @@ void check_operand_lengths(const vhdl_symbol* a, const vhdl_symbol* b, const syn
 }
 
 bool check_index_bounds(const syntax_node* indexed, const syntax_node* index) {
-  if (builtin() || !is_single_constant(index)) return false;
+  if (builtin() || !is_simple_constant(index)) return false;
   vhdl_symbol* array = expr_type(indexed->index.prefix);
   if (!type_is_array(array) || !array->array.index) return false;
   vhdl_symbol* bounds = array->array.index;
@@ -927,7 +926,7 @@ syntax_node* check_constant_range(syntax_node* value, vhdl_symbol* target, int32
     value->next = next;
     throw;
   }
-  if (!is_single_constant(evaluated)) {
+  if (!is_simple_constant(evaluated)) {
     node_release(evaluated);
     value->next = next;
     return value;

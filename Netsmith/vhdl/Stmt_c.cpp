@@ -87,7 +87,7 @@ vhdl_symbol* declare_label(const char* text, int32_t statement_kind) {
   if (entity_visible) s.architecture_flag = 1;
   vhdl_symbol* label = scope_declare(name.c_str());
   if (entity_visible) s.architecture_flag = 0;
-  // A label that only an attribute specification has named labels no
+  // A label that only an attribute has named so far labels no
   // statement yet: this statement takes it, with its attributes.
   bool announced = label->kind == SK_LABEL && label->label.statement_kind == 0 && !label->label.scope;
   if (label->kind != SK_NEW && !announced) {

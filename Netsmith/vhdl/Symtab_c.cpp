@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Block_store_h.h"
 #include "vhdl/Clause_c.h"
@@ -146,6 +147,7 @@ struct FrontStateAtUnload {
 vhdl_front_state& vhdl_state() { return g_state; }
 
 void vhdl_state_release() {
+  meta_reset();  // what the statement pass keeps about the symbols below
   symtab_free_registry();
   for (syntax_node* n = g_state.file_name_nodes; n; n = n->next) {
     mem_release(const_cast<char*>(n->file_name));
@@ -155,6 +157,7 @@ void vhdl_state_release() {
   node_dispose(g_state.design_units);
   enum_encoding_table_free();
   if (g_state.constant_types) hash_table_free(g_state.constant_types);
+  if (g_state.current_values) hash_table_free(g_state.current_values);
   for (visible_cell* cell = g_state.library_visible; cell;) {
     visible_cell* next = cell->next;
     mem_release(cell);

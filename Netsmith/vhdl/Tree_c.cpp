@@ -1,5 +1,6 @@
 #include "vhdl/Tree_c.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "frame/syMessagePump.h"
 #include "vhdl/Block_store_h.h"
 #include "vhdl/Symtab_c.h"
+#include "vhdl/Width_c.h"
 
 namespace {
 
@@ -301,6 +303,23 @@ syntax_node* int_constant(int32_t value, const syntax_node* position) {
   n->constant.value = value;
   n->constant.high_bit = 31;
   return n;
+}
+
+syntax_node* typed_constant(int32_t value, vhdl_symbol* type, const syntax_node* position) {
+  syntax_node* c = node_new_at(NK_CONSTANT, position);
+  c->constant.value = value;
+  c->constant.type = type;
+  bool typed = type && (type->kind == SK_TYPE || type->kind == SK_SUBTYPE);
+  c->constant.high_bit = typed ? std::max(width_type(type), 1) - 1 : 0;
+  return c;
+}
+
+syntax_node* bit_constant(int32_t value, const syntax_node* position) {
+  return typed_constant(value, state().bit_type, position);
+}
+
+syntax_node* boolean_constant(int32_t value, const syntax_node* position) {
+  return typed_constant(value, state().boolean_type, position);
 }
 
 syntax_node* build_array_index(syntax_node* prefix, int32_t low, int32_t high, vhdl_symbol* result_type) {

@@ -55,6 +55,11 @@ syntax_node* node_list_reverse(syntax_node* list);
 void node_copy_bit_list(const syntax_node* from, syntax_node* to);
 
 syntax_node* int_constant(int32_t value, const syntax_node* position);
+// A constant of the type with the type's width (one bit without a type).
+syntax_node* typed_constant(int32_t value, vhdl_symbol* type, const syntax_node* position);
+// Constants of the types bit and boolean.
+syntax_node* bit_constant(int32_t value, const syntax_node* position);
+syntax_node* boolean_constant(int32_t value, const syntax_node* position);
 syntax_node* build_array_index(syntax_node* prefix, int32_t low, int32_t high, vhdl_symbol* result_type);
 
 // In-place changes; the parts the node owned under its old kind are freed.

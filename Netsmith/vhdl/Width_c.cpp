@@ -99,14 +99,6 @@ int32_t width_type(const vhdl_symbol* type) {
   }
 }
 
-syntax_node* typed_constant(int32_t value, vhdl_symbol* type, const syntax_node* position) {
-  syntax_node* c = node_new_at(NK_CONSTANT, position);
-  c->constant.value = value;
-  c->constant.type = type;
-  c->constant.high_bit = is_type(type) ? std::max(width_type(type), 1) - 1 : 0;
-  return c;
-}
-
 syntax_node* width_var_init(vhdl_symbol* type) {
   if (!type) msg_internal_error("No type symbol in width_var_init", nullptr);
   if (type_is_scalar(type)) {
@@ -623,12 +615,6 @@ vhdl_symbol* dimension(vhdl_symbol* a, int64_t e, const syntax_node* at) {
   return a->array.index;
 }
 
-syntax_node* boolean_constant(int32_t value, const syntax_node* at) {
-  syntax_node* c = typed_constant(value, vhdl_state().boolean_type, at);
-  c->constant.high_bit = 0;
-  return c;
-}
-
 syntax_node* folded_init(vhdl_symbol* type, const syntax_node* at) {
   syntax_node* value = type ? width_var_init(type) : nullptr;
   if (!value) msg_internal_error("no default init value", at);
@@ -732,6 +718,7 @@ syntax_node* fold_attribute(syntax_node* node) {
     case ATTR_LENGTH: {
       int64_t count = std::max<int64_t>(int64_t(type_high(a)) - type_low(a) + 1, 0);
       if (type_range_is_null(a)) count = 0;
+      if (count > 2147483647) msg_warning_s(0, 420, attribute_name, node);
       value = int_constant(int32_t(std::min<int64_t>(count, 2147483647)), node);
       break;
     }

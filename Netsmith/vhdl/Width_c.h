@@ -44,8 +44,6 @@ syntax_node* width_var_init(vhdl_symbol* type);
 // evaluate to a constant is message 450, which ends the run.
 int32_t eval_int(syntax_node* expr, int32_t mode);
 int32_t constant_int_value(syntax_node* constant);
-// A constant of the type with the type's width.
-syntax_node* typed_constant(int32_t value, vhdl_symbol* type, const syntax_node* position);
 
 // Replaces a predefined attribute (consumed) by its value.
 syntax_node* fold_attribute(syntax_node* node);

@@ -16,7 +16,9 @@ std::int32_t TMessagePanel::AddMessage(const char* messageClass, const char* tex
   std::fprintf(out_, "%s\n", line.c_str());
   std::fflush(out_);
   transcript_.Event({"MSG", e.Class, e.Text, e.Source, e.Document, e.Process, e.Parameters, std::to_string(e.Image)});
-  if (e.Class == "[Error]") error_posted_ = true;
+  // The translator files its note on an automatically chosen pin number
+  // under "[Error]"; it reports a choice, not a failure.
+  if (e.Class == "[Error]" && !e.Text.starts_with("(0011cs)")) error_posted_ = true;
   entries_.push_back(std::move(e));
   return S_OK;
 }

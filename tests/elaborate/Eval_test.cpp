@@ -54,7 +54,10 @@ const arithmetic_case kArithmetic[] = {
     {TK_POWER, 2, 10, 1024, {}},
     {TK_POWER, 3, 0, 1, {}},
     {TK_POWER, 2, 31, 2147483647, {420}},
-    {TK_POWER, -2, 31, -2147483647, {}},  // -2**31 + 0.01 truncates to the limit itself
+    {TK_POWER, -2, 31, -2147483647, {421}},  // -2147483648 is below the limit
+    {TK_POWER, -2, 3, -8, {}},               // exact, not -7 through a floating power
+    {TK_POWER, -3, 5, -243, {}},
+    {TK_POWER, -1, 2147483647, -1, {}},
     {TK_POWER, -2, 33, -2147483647, {421}},
     {TK_POWER, 2, -1, 0, {}},
     {TK_POWER, 2, 2147483647, 2147483647, {420}},

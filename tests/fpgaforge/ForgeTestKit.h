@@ -33,6 +33,14 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// The text with every CR LF folded to LF.
+inline std::string CrlfToLf(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
 // A fresh folder, removed with everything in it at the end of the test.
 class TScratch {
  public:
@@ -71,9 +79,10 @@ inline std::int32_t RecordReport(std::int32_t, std::uint8_t kind, const char* fi
 class THostTest : public testing::Test {
  protected:
   // The fixture data/<name>, or a project text when it starts with "{".
-  // A generator without factories is initialised on the project as the host
-  // does it, with the scratch folder as its output directory.
-  void Start(const std::string& project, forgehost::THostOptions options = {}) {
+  // A generator of the given factories (none by default) is initialised on
+  // the project as the host does it, with the scratch folder as its output
+  // directory.
+  void Start(const std::string& project, forgehost::THostOptions options = {}, const TOutputFactories& factories = {}) {
     if (options.HostFolder.empty()) options.HostFolder = dir.str();
     forgehost::TProjectData data = project.starts_with("{") ? forgehost::ParseProjectFile(dir / "p.json", project)
                                                             : forgehost::LoadProjectFile(DataPath(project));
@@ -81,7 +90,7 @@ class THostTest : public testing::Test {
     SdkInitializeUnits();
     Reports().clear();
     IOutputGenerator* generator = nullptr;
-    ASSERT_EQ(CreateOutputGenerator({}, "Test", &generator), S_OK);
+    ASSERT_EQ(CreateOutputGenerator(factories, "Test", &generator), S_OK);
     generator_ = TIntfPtr<IOutputGenerator>::Adopt(generator);
     ASSERT_EQ(generator->Initialize(RecordReport, 0, host->Project(), "", host->Model().InitialDocumentPath().c_str()),
               S_OK);

@@ -53,7 +53,7 @@ TEST(MemoryAtUnload, ARefusedReservationFallsBackToTheCLibrary) {
   TempDir dir;
   write_file(dir / "top.vhd", kTopDesign);
   std::string command = "cd " + dir.path + " && ulimit -v 4000000 && exec " + NETSMITH_EXE +
-                        " -f xilinx -p 4k -g run.log top.vhd 2>&1";
+                        " -f xilinx -p 4k -a -g run.log top.vhd 2>&1";
   CommandResult r = run_shell(command);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("no errors.\n"), std::string::npos) << r.out;

@@ -17,7 +17,7 @@ namespace {
 TEST(MessageTable, RowsAsTabled) {
   int rows = 0;
   for (const message_entry* e = message_table; e->number; ++e) ++rows;
-  EXPECT_EQ(rows, 318);  // 535 and 536 are the Verilog and PLD writers' own
+  EXPECT_EQ(rows, 319);  // 535 and 536 are the Verilog and PLD writers' own, 439 the loop unrolling's bound
   struct Row {
     int n;
     const char* text;

@@ -77,12 +77,19 @@ void map_with_two_reports() {
 // "DesignName=" and 23 characters do not fit in a text of 33.
 void elaborate_long_name() { run_environment->design_root = save_string("a_top_design_of_23_char"); }
 
-// What these runs test is the frame around the phases, not the analysis.
+// What these runs test is the frame around the phases, not the phases:
+// nothing is analysed, and the optimiser and the mapper (which need models)
+// stand aside unless a test puts its own stand-in there.
 void analyze_nothing() {}
+void skip_phase() {}
 
 class Run : public ::testing::Test {
  protected:
-  void SetUp() override { set_phase_stand_in(RunPhase::Analyze, analyze_nothing); }
+  void SetUp() override {
+    set_phase_stand_in(RunPhase::Analyze, analyze_nothing);
+    set_phase_stand_in(RunPhase::Optimize, skip_phase);
+    set_phase_stand_in(RunPhase::Map, skip_phase);
+  }
   void TearDown() override {
     for (RunPhase p : {RunPhase::Analyze, RunPhase::Elaborate, RunPhase::Optimize, RunPhase::Map})
       set_phase_stand_in(p, nullptr);
@@ -186,7 +193,7 @@ TEST_F(Run, TwoRunsInARowStartFresh) {
   std::string first = log();
   EXPECT_NE(first.find("1 Warning.\r\n"), std::string::npos);
 
-  set_phase_stand_in(RunPhase::Optimize, nullptr);
+  set_phase_stand_in(RunPhase::Optimize, skip_phase);
   ASSERT_EQ(WinMain(command("").c_str()), 1);
   EXPECT_EQ(run_environment->options.optimise_level, 5);
   EXPECT_EQ(run_environment->options.clock_buffer_limit, 4);
@@ -313,7 +320,7 @@ TEST_F(Run, PlugInRunThroughQzNetsmith) {
     SCOPED_TRACE(c.params);
     // Names with blanks reach the run whole: the log opens under its name.
     set_phase_stand_in(RunPhase::Elaborate, c.elaborate);
-    set_phase_stand_in(RunPhase::Optimize, c.optimize);
+    set_phase_stand_in(RunPhase::Optimize, c.optimize ? c.optimize : skip_phase);
     std::remove(log_file.c_str());
     std::vector<char> buffer(c.params.begin(), c.params.end());
     buffer.push_back('\0');

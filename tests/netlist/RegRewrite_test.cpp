@@ -76,23 +76,26 @@ TEST(RegRewrite, NetwriteNamesTheFailingStep) {
   std::string in = regs_dir() + "re4.blif";
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;  // "" when any one line will do
   } cases[] = {
       {{"-r", "no_such_rewrite", in, out}, "netwrite: unknown rewrite 'no_such_rewrite'\n"},
       {{"-f", "nowhere", in, out}, "netwrite: unknown format 'nowhere'\n"},
-      {{"-f", "testc", in, out}, "netwrite: the open-ABEL writer is not built yet\n"},
+      {{"-f", "xilinx", "-P", "4k", in, out}, "netwrite: the EDIF writer is not built yet\n"},
+      {{"-f", "xilinx", in, out}, "netwrite: no EDIF back-end for these vendor and family words\n"},
+      {{"-f", "testc", "-D", scratch + "no_such_folder/decl.txt", in, out},
+       "netwrite: cannot write '" + scratch + "no_such_folder/decl.txt'\n"},
       {{"-A", "2:x=y", in, out}, "netwrite: bad design attribute '2:x=y' (KIND 0 or 1)\n"},
       {{"-O", "colour=3", in, out}, "netwrite: bad writer word 'colour=3'\n"},
       {{"-c", "no_such_command", in, out}, "netwrite: command 'no_such_command' failed with status 1\n"},
-      {{regs_dir() + "missing.blif", out}, nullptr},
-      {{in}, nullptr},
+      {{regs_dir() + "missing.blif", out}, ""},
+      {{in}, ""},
   };
   for (const Case& c : cases) {
     toolrun::ToolRun run = toolrun::run_tool(NETWRITE_EXE, c.args, scratch);
     SCOPED_TRACE(c.args.front());
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    if (c.message) {
+    if (!c.message.empty()) {
       EXPECT_EQ(run.err, c.message);
     }
     EXPECT_FALSE(std::filesystem::exists(out));

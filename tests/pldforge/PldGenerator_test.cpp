@@ -90,7 +90,7 @@ TEST_F(PldGenerator, NameAndSettingsLines) {
   EXPECT_EQ(value, "True");
   GetParamValueStr(line, "PldOutputOptionJedec", value);
   EXPECT_EQ(value, "True");
-  // Generate has no file maker yet.
+  // No symbol library in the host folder: the translation fails, and so does Generate.
   std::int16_t success = -1;
   EXPECT_EQ(gen->Generate(&success), S_OK);
   EXPECT_EQ(success, 0);

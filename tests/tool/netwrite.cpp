@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/Files.h"
 #include "frame/MemManage.h"
 #include "frame/syEnvironment.h"
 #include "frame/MessageSink.h"
@@ -42,6 +43,7 @@
 #include "netlist/RD_blif_c.h"
 #include "netlist/WR_blif_c.h"
 #include "netlist/wr_cupl_c.h"
+#include "netlist/wr_oabel_c.h"
 #include "network/syLogicNetwork.h"
 #include "optimise/Addcom_c.h"
 #include "cell_listing.h"
@@ -259,8 +261,9 @@ void run_rewrite(const rewrites::Target& target, const Step& step) {
 
 // The writer of the format, called as the mapper calls it. A writer that
 // frees the design attributes takes them from the environment.
-std::string netlist_text(const SynthOptions& o, const WriterWords& words, Ph_network_t* design,
+std::string netlist_text(const SynthOptions& o, const Arguments& args, Ph_network_t* design,
                          Environment& environment) {
+  const WriterWords& words = args.words;
   switch (o.output_format) {
     case OUTPUT_BLIF:
       return toolsteps::written_text("the BLIF writer",
@@ -268,7 +271,20 @@ std::string netlist_text(const SynthOptions& o, const WriterWords& words, Ph_net
     case OUTPUT_VERILOG:
       return toolsteps::written_text("the Verilog writer",
                                      [&](std::FILE* memory) { design->top->WriteVerilog(memory); });
-    case OUTPUT_OABEL: throw Failure{"the open-ABEL writer is not built yet"};
+    case OUTPUT_OABEL: {
+      DesignAttribute* attributes = environment.attributes;
+      environment.attributes = nullptr;
+      environment.env->design_attributes = nullptr;
+      std::unique_ptr<std::FILE, int (*)(std::FILE*)> declarations(nullptr, std::fclose);
+      if (!args.declarations.empty()) {
+        declarations.reset(file_open_text(args.declarations.c_str(), "w"));
+        if (!declarations) throw Failure{"cannot write '" + args.declarations + "'"};
+      }
+      return toolsteps::written_text("the open-ABEL writer", [&](std::FILE* memory) {
+        Write_Oabel(memory, declarations.get(), args.in.c_str(), args.out.c_str(), words.long_names, 1,
+                    words.polarity, nullptr, 0, attributes, design);
+      });
+    }
     case OUTPUT_CUPL: {
       DesignAttribute* attributes = environment.attributes;
       environment.attributes = nullptr;
@@ -334,7 +350,7 @@ int run(int argc, char** argv) {
   }
   environment.env->gate_network = session.design;
   std::string text = args.cells ? cell_listing_text(options, vendor.get(), session.design, environment.attributes)
-                                : netlist_text(options, args.words, session.design, environment);
+                                : netlist_text(options, args, session.design, environment);
   toolsteps::write_output(args.out, text);
   return 0;
 }

@@ -98,8 +98,14 @@ inline analysis_result analyse(const std::vector<std::string>& files, const std:
   captured().clear();
   qzNetsmith_SetCallback_ErrorMesssage(capture);
   set_phase_stand_in(RunPhase::Analyze, analysis_driver());
+  // The front end is what these runs look at: the optimiser and the mapper,
+  // which need elaborated models, stand aside.
+  set_phase_stand_in(RunPhase::Optimize, [] {});
+  set_phase_stand_in(RunPhase::Map, [] {});
   int ok = WinMain(command.c_str());
   set_phase_stand_in(RunPhase::Analyze, nullptr);
+  set_phase_stand_in(RunPhase::Optimize, nullptr);
+  set_phase_stand_in(RunPhase::Map, nullptr);
   qzNetsmith_SetCallback_ErrorMesssage(nullptr);
   take_design_name();
   return {ok == 1 ? 0 : 1, captured()};

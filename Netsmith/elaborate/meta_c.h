@@ -1,0 +1,57 @@
+#pragma once
+// The statement pass of elaboration: names of constants, generics, loop
+// parameters and statically known variables become their values, guards
+// with static conditions become the chosen branch, loops are unrolled,
+// assertions are evaluated and reported, record elements become slices.
+// What is left is what must become logic.
+#include <cstdint>
+
+#include "vhdl/Schema_c.h"
+
+// Rewrites the list (consumed) and returns its new head. A report that ends
+// the run frees what the pass holds.
+syntax_node* meta(syntax_node* list);
+
+// Gives every variable declared in the body its own symbol for this
+// iteration and redirects the body's names to it.
+void loop_remap(syntax_node* body, int32_t index);
+// Next statements of the body that leave loop_label go to label instead.
+void meta_label_next(syntax_node* body, vhdl_symbol* label, vhdl_symbol* loop_label);
+// Stores the value (consumed) into the target's bits of the object's
+// current value.
+void merge_value(const syntax_node* target, syntax_node* value);
+// A labelled statement with a new "_%d" label around the statements.
+syntax_node* make_empty_label(syntax_node* statements);
+
+// The exit or next statement that ended the current iteration, or nil.
+const source_position* meta_pending_exit();
+// Keeps the pending exit of an outer evaluation while an inner one runs;
+// sequential: the list is a process's statements.
+class meta_scope {
+ public:
+  explicit meta_scope(bool sequential);
+  ~meta_scope();
+  meta_scope(const meta_scope&) = delete;
+  meta_scope& operator=(const meta_scope&) = delete;
+
+ private:
+  void* saved_;
+};
+
+// Dynamic depth: how many non-static conditions the walk is under.
+int32_t& meta_current_level();
+
+// Current values of objects, kept beside the symbols so that a variable's
+// initial value stays as declared. The value is consumed.
+void meta_set_value(vhdl_symbol* object, syntax_node* value);
+const syntax_node* meta_value(const vhdl_symbol* object);
+void meta_forget_value(const vhdl_symbol* object);
+
+// Where new labels and per-iteration variables are declared (the current
+// model's scope); a table of the pass's own when none is given.
+void meta_set_model_scope(scope_table* scope);
+// Empties the pass's state: at the start of a run and at unload.
+void meta_reset();
+
+// Most iterations one loop may unroll.
+constexpr int64_t META_MAX_ITERATIONS = 65536;
