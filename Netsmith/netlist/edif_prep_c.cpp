@@ -24,7 +24,11 @@
 #include "network/Net_seq_c.h"
 #include "vhdl/Namecmp_c.h"
 #include "network/syLogicNetwork.h"
+#include "frame/syEnvironment.h"
+#include "netlist/TechLibrary_c.h"
 #include "network/Latch_c.h"
+#include "network/Trace_c.h"
+#include "optimise/Decomp_c.h"
 #include "network/Network_util_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
@@ -270,6 +274,11 @@ void edif_remove_latches_of_type(network_record* network, hash_table* pins, int3
   for (latch_record* latch : taken) {
     std::string name = kind == LATCH_KE && signal_name(latch) ? signal_name(latch) : "";
     node_record* driver = latch->input->fanin[0];
+    if (kind == LATCH_KE && latch->attributes) {
+      dyn_array*& properties = edif_state().net_properties[driver];
+      blif_attributes_free(properties);
+      properties = blif_attributes_copy(static_cast<dyn_array*>(latch->attributes));
+    }
     Assert(network_remove_latch(network, latch) == 1, "edif_prep_c", __LINE__);
     release_latch_terminals(network, latch);
     edif_network_connect(network, latch->input, latch->output);
@@ -401,4 +410,418 @@ void edif_lpm_port_names(ewBaseVendor* vendor, const char* model_name, blif_mode
       *slot = save_string(formal.c_str());
     }
   }
+}
+
+// ---- Instance pins, tristate pads, inout ports ----
+
+namespace {
+
+bool is_tristate_kind(int32_t kind) { return kind == LATCH_TRISTATE_HIGH || kind == LATCH_TRISTATE_LOW; }
+
+blif_instance* pin_instance(const blif_model* model, const node_record* node) {
+  blif_instance* instance = nullptr;
+  if (model->node_table) hash_table_lookup(model->node_table, node, &instance);
+  return instance;
+}
+
+bool is_pin(const hash_table* pins, const node_record* node) {
+  return pins && hash_table_contains(const_cast<hash_table*>(pins), node);
+}
+
+blif_model* model_named(hash_table* models, const char* name) {
+  blif_model* model = nullptr;
+  if (models && name) hash_table_lookup(models, name, &model);
+  return model;
+}
+
+void add_shared(std::vector<blif_instance*>& set, blif_instance* instance) {
+  if (instance && std::find(set.begin(), set.end(), instance) == set.end()) set.push_back(instance);
+}
+
+// The formal of the instance that the actual connects to, nil when none.
+const char* formal_of(const blif_instance* instance, const node_record* actual) {
+  for (int32_t i = 0; instance->actuals && i < array_count(instance->actuals); ++i)
+    if (array_get<node_record*>(instance->actuals, i) == actual) return array_get<char*>(instance->formals, i);
+  return nullptr;
+}
+
+bool has_formal(const blif_instance* instance, const std::string& name) {
+  for (int32_t i = 0; instance->formals && i < array_count(instance->formals); ++i)
+    if (name == array_get<char*>(instance->formals, i)) return true;
+  return false;
+}
+
+blif_model* top_model_of(hash_table* models, network_record* top) {
+  for (blif_model* model : blif_models_in(models))
+    if (model->network && model->network->GetNetwork() == top) return model;
+  return nullptr;
+}
+
+struct PadTrace {
+  hash_table* models;
+  int32_t pad_style;
+
+  // 0 no tristate pad; 1 or 2 a tristate latch below; 3 a bidirectional
+  // black-box port.
+  int32_t trace(blif_model* model, node_record* output, bool top_level) {
+    node_record* d = output->fanin_count > 0 ? output->fanin[0] : nullptr;
+    if (!d || d->type != NODE_PRIMARY_INPUT) return 0;
+    network_record* network = model->network->GetNetwork();
+    if (blif_instance* instance = pin_instance(model, d)) {
+      blif_model* inside = model_named(models, instance->model_name);
+      const char* formal = formal_of(instance, d);
+      if (!inside || !formal) return 0;
+      if (!inside->network) return has_formal(instance, std::string("*") + formal) ? 3 : 0;
+      node_record* s = inside_node(inside->network->GetNetwork(), formal);
+      if (!s || s->type != NODE_PRIMARY_OUTPUT) return 0;
+      int32_t r = trace(inside, s, false);
+      if (r && !(pad_style == PAD_STYLE_PADS && r != 3)) edif_state().tristate_drivers[s] = r == 2 ? s : nullptr;
+      return r == 2 ? 1 : r;
+    }
+    if (top_level) return 0;
+    latch_record* latch = latch_from_node(d);
+    if (!latch || latch->output != d || !is_tristate_kind(latch->kind) || latch_shares_tristate_output(network, latch))
+      return 0;
+    edif_writer_state& state = edif_state();
+    if (!state.tristate_pad_latches)
+      state.tristate_pad_latches = hash_table_create(compare_pointer_keys, hash_pointer_key);
+    if (!hash_table_contains(state.tristate_pad_latches, latch))
+      hash_table_insert_absent(state.tristate_pad_latches, latch, nullptr);
+    return 2;
+  }
+};
+
+}  // namespace
+
+int32_t edif_count_tristate_drivers(network_record* network, const node_record* node) {
+  int32_t count = 0;
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches))
+    count += is_tristate_kind(latch->kind) && latch->output == node;
+  return count;
+}
+
+void edif_add_instance_pins(const char* model_name, blif_model* model, hash_table* models) {
+  if (!model->network) return;
+  network_record* network = model->network->GetNetwork();
+  if (!model->node_table) model->node_table = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  auto& shared = edif_state().shared_tristates;
+  for (blif_model* x : blif_models_in(models))
+    for (blif_instance* instance : list_to_vector<blif_instance*>(x->instances)) {
+      if (instance->removed || !instance->parent_name || std::strcmp(instance->parent_name, model_name) != 0) continue;
+      for (int32_t i = 0; instance->actuals && i < array_count(instance->actuals); ++i) {
+        auto* p = array_get<node_record*>(instance->actuals, i);
+        if (!p) continue;
+        blif_instance* entered = pin_instance(model, p);
+        if (edif_count_tristate_drivers(network, p) == 0 && !entered) {
+          hash_table_insert_absent(model->node_table, p, instance);
+          continue;
+        }
+        trace_network_checkpoint("edif_add_h_pio_to_entry", network);
+        add_shared(shared[p], entered);
+        add_shared(shared[p], instance);
+      }
+    }
+}
+
+void edif_save_alien_port_names(blif_model* model) {
+  if (model->network) return;
+  bool actel98 = run_environment && run_environment->options.actel98;
+  for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances)) {
+    if (instance->removed) continue;
+    bool macro = instance->form == BLIF_FORM_MACRO || instance->form == BLIF_FORM_PMACRO;
+    if (macro && !actel98) continue;
+    if (actel98 && instance->form == BLIF_FORM_PMACRO && instance->model_name &&
+        vhdl_name_compare(instance->model_name, "LPM_MUX") == 0)
+      continue;
+    std::vector<std::string>& names = edif_state().alien_port_names[instance];
+    names.clear();
+    for (int32_t i = 0; instance->formals && i < array_count(instance->formals); ++i)
+      names.emplace_back(array_get<char*>(instance->formals, i));
+  }
+}
+
+void edif_find_tristate_pads(ewBaseVendor* vendor, hash_table* models, int32_t pad_style) {
+  blif_model* top = top_model_of(models, vendor->top_network());
+  if (!top) return;
+  network_record* network = top->network->GetNetwork();
+  PadTrace tracer{models, pad_style};
+  edif_writer_state& state = edif_state();
+  for (node_record* o : nodes_of_list(network->outputs)) {
+    if (!network_is_true_po(network, o) || pin_instance(top, o)) continue;
+    int32_t r = tracer.trace(top, o, true);
+    if (!r) continue;
+    state.tristate_pad_outputs.insert(o);
+    if (!(pad_style == PAD_STYLE_PADS && r != 3)) state.tristate_drivers.emplace(o, nullptr);
+  }
+}
+
+void edif_unbind_tristate_pads() {
+  for (const node_record* o : edif_state().tristate_pad_outputs) node_put_cell(const_cast<node_record*>(o), nullptr);
+}
+
+void edif_rename_bidir_inputs(blif_model* model) {
+  if (!model->network) return;
+  network_record* network = model->network->GetNetwork();
+  bool renamed = false;
+  for (node_record* input : nodes_of_list(network->inputs)) {
+    if (!input->name || input->name[0] != '*') continue;
+    std::string x = input->name + 1;
+    node_record* output = network_node_by_name(network, x.c_str());
+    if (!output || output->type != NODE_PRIMARY_OUTPUT || edif_is_tristate_driver(output, nullptr)) continue;
+    std::string name;
+    std::size_t open = x.find('<');
+    if (open != std::string::npos) {
+      std::string base = x.substr(0, open);
+      int32_t index = name_index_between(x.c_str(), '<', '>');
+      name = vformat("%s__IN<%d>", base.c_str(), index);
+      for (int32_t n = 0; network_node_by_name(network, name.c_str()); ++n)
+        name = vformat("%s__IN%d<%d>", base.c_str(), n, index);
+    } else {
+      name = vformat("%s__IN", x.c_str());
+      for (int32_t n = 0; network_node_by_name(network, name.c_str()); ++n) name = vformat("%s__IN%d", x.c_str(), n);
+    }
+    for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances))
+      for (int32_t i = 0; instance->formals && i < array_count(instance->formals); ++i) {
+        char** slot = array_get_ref<char*>(instance->formals, i);
+        if (std::strcmp(*slot, input->name) != 0) continue;
+        mem_release(*slot);
+        *slot = save_string(name.c_str());
+      }
+    mem_release(input->name);
+    input->name = save_string(name.c_str());
+    renamed = true;
+  }
+  if (renamed) network_rebuild_name_tables(network, true, true);
+}
+
+// ---- Net names and cells ----
+
+namespace {
+
+bool is_constant(const node_record* node) {
+  int function = node_function(node);
+  return function == NODE_FUNC_CONSTANT_0 || function == NODE_FUNC_CONSTANT_1;
+}
+
+// A latch that reads the terminal in any role.
+latch_record* latch_using(network_record* network, const node_record* terminal) {
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches))
+    if (latch->input == terminal || latch->control == terminal || latch->init == terminal ||
+        latch->init2 == terminal || latch->clock_enable == terminal)
+      return latch;
+  return nullptr;
+}
+
+// "a<3>" as "a_3": the name of a bus member in a flat name.
+std::string flat_bus_name(const char* name) {
+  std::string flat = name ? name : "";
+  std::size_t open = flat.find('<');
+  std::size_t close = open == std::string::npos ? open : flat.find('>', open);
+  if (close != std::string::npos) flat = flat.substr(0, open) + "_" + flat.substr(open + 1, close - open - 1) + flat.substr(close + 1);
+  return flat;
+}
+
+const char* bare(const char* name) { return name ? (name[0] == '*' ? name + 1 : name) : ""; }
+
+}  // namespace
+
+bool edif_is_tristate_pad_port(network_record* network, const node_record* driver, const node_record* port) {
+  if (port && edif_is_tristate_pad_output(port)) return true;
+  latch_record* latch = driver ? latch_from_node(driver) : nullptr;
+  return latch && latch->output == driver && is_tristate_kind(latch->kind) &&
+         edif_count_tristate_drivers(network, driver) <= 1;
+}
+
+bool edif_latch_name_used(network_record* network, const char* name) {
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches))
+    if (const char* own = signal_name(latch); own && name && std::strcmp(own, name) == 0) return true;
+  return false;
+}
+
+void edif_assign_io_net_names(ewBaseVendor* vendor, blif_model* model, int32_t pad_style, bool pad_table) {
+  if (!model->network) return;
+  network_record* network = model->network->GetNetwork();
+  hash_table* pins = model->node_table;
+  bool top = network == vendor->top_network();
+  for (node_record* o : nodes_of_list(network->outputs)) {
+    if (network_is_true_po(network, o)) {
+      if (is_pin(pins, o)) continue;
+      node_record* d = o->fanin_count > 0 ? o->fanin[0] : nullptr;
+      node_record* port = nullptr;
+      if (d && (!network_is_true_pi(network, d) || is_pin(pins, d)) && !is_constant(d) &&
+          node_num_unkept_true_po_fanout(pins, d, &port) == 1) {
+        if ((pad_style == PAD_STYLE_NONE && !pad_table) || !top || edif_is_inhibited_pad(port) ||
+            edif_is_tristate_pad_port(network, d, port)) {
+          edif_set_net_name(d, bare(port->name));
+        } else {
+          std::string name = edif_unique_name(network, port->name, "_int");
+          edif_set_net_name(d, name);
+          latch_record* latch = latch_from_node(d);
+          if (pad_table && pad_style == PAD_STYLE_NONE && latch && latch->output == d)
+            latch_put_signal_name(latch, name.c_str());
+        }
+      }
+      if (pad_style != PAD_STYLE_NONE && top) edif_set_net_name(o, edif_unique_name(network, o->name, "_obuf"));
+      continue;
+    }
+    node_record* d = o->fanin_count > 0 ? o->fanin[0] : nullptr;
+    if (!d || d->type != NODE_INTERNAL || is_constant(d) || node_num_fanout(d) != 1) continue;
+    if (latch_record* latch = latch_using(network, o))
+      edif_set_net_name(d, edif_unique_name(network, signal_name(latch), "_in"));
+  }
+  for (node_record* n : nodes_of_list(network->nodes)) {
+    if (!is_internal_inverter(n) || edif_net_properties(n)) continue;
+    if (node_num_unkept_true_po_fanout(pins, n, nullptr) == 1) continue;
+    node_record* fanin = n->fanin[0];
+    std::string name = edif_unique_name(network, fanin->name ? fanin->name : "", "_not");
+    bool taken = false;
+    for (node_record* sibling : fanout_nodes(fanin)) {
+      if (sibling == n || !edif_state().net_names.count(sibling)) continue;
+      taken = taken || vhdl_name_compare(edif_state().net_names[sibling].c_str(), name.c_str()) == 0;
+    }
+    edif_set_net_name(n, taken ? bare(n->name) : name);
+  }
+  if (pad_style == PAD_STYLE_NONE || !top) return;
+  for (node_record* i : nodes_of_list(network->inputs)) {
+    if (!network_is_true_pi(network, i) || is_pin(pins, i)) continue;
+    if (node_cell(i)) {
+      std::string name = edif_unique_name(network, i->name, "_ibuf");
+      edif_set_net_name(i, name);
+      if (vendor->io_buffers) {
+        char** slot = nullptr;
+        if (hash_table_lookup_slot(vendor->io_buffers, i, reinterpret_cast<void***>(&slot))) {
+          mem_release(*slot);
+          *slot = save_string(name.c_str());
+        } else {
+          hash_table_insert_absent(vendor->io_buffers, i, save_string(name.c_str()));
+        }
+      }
+    } else if (edif_pair_partner(i)) {
+      edif_set_net_name(i, edif_unique_name(network, i->name, "_ibuf"));
+    }
+  }
+  if (pad_style != PAD_STYLE_BUFFERS) return;
+  bool pad_output = false;
+  for (node_record* o : nodes_of_list(network->outputs))
+    pad_output = pad_output || (network_is_true_po(network, o) && !is_pin(pins, o) && edif_is_tristate_pad_output(o));
+  if (!pad_output) return;
+  for (auto& [driver, value] : edif_state().tristate_drivers) {
+    node_record* partner = value ? edif_pair_partner(value) : nullptr;
+    if (!partner) continue;
+    edif_set_net_name(partner, partner->network ? edif_unique_name(partner->network, partner->name, "_ibuf")
+                                                : std::string(bare(partner->name)) + "_ibuf");
+  }
+}
+
+void edif_collect_used_cells(network_record* network, hash_table* used_cells) {
+  auto enter = [&](const char* cell, node_record* node) {
+    if (hash_table_contains(used_cells, cell)) return;
+    hash_table_insert_absent(used_cells, save_string(cell), node);
+  };
+  for (node_record* n : nodes_of_list(network->nodes))
+    if (node_function(n) < NODE_FUNC_UNDEFINED && node_cell(n)) enter(node_cell(n)->name, n);
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) {
+    int32_t kind = latch->kind;
+    if ((kind <= LATCH_FALLING_EDGE || kind >= LATCH_TRISTATE_HIGH) && latch_register(latch))
+      enter(latch_register(latch)->name, latch->output);
+  }
+}
+
+void edif_dummy_tbufs(ewBaseVendor* vendor, blif_model* model, int flag) {
+  if (!model->network || model->network->GetNetwork() != vendor->top_network()) return;
+  network_record* network = model->network->GetNetwork();
+  std::vector<node_record*> collected;
+  bool unchecked = vendor->library.pad_style == PAD_STYLE_NONE && !vendor->DummyTbufWithoutPads();
+  for (node_record* o : nodes_of_list(network->outputs)) {
+    if (!network_is_true_po(network, o) || !edif_pair_partner(o) || is_pin(model->node_table, o)) continue;
+    node_record* d = o->fanin_count > 0 ? o->fanin[0] : nullptr;
+    latch_record* latch = d ? latch_from_node(d) : nullptr;
+    if (!d || (latch && latch->output == d && is_tristate_kind(latch->kind)) || edif_is_tristate_pad_output(o)) continue;
+    if (unchecked || !edif_inhibit_buf_check(vendor, network, o, flat_bus_name(o->name).c_str())) collected.push_back(o);
+  }
+  node_record* enable = nullptr;
+  for (node_record* o : collected) {
+    std::string name = edif_unique_name(network, flat_bus_name(o->name).c_str(), "_tbuf");
+    latch_record* latch = nullptr;
+    network_create_latch(network, &latch, o->fanin[0], o);
+    Assert(latch != nullptr, "edif_prep_c: a tristate buffer before an inout port", __LINE__);
+    latch->kind = flag ? LATCH_TRISTATE_HIGH : LATCH_TRISTATE_LOW;
+    latch->initial_value = LATCH_INIT_DONT_CARE;
+    latch_put_signal_name(latch, name.c_str());
+    enable = edif_get_constant_node(network, enable, flag ? 0 : 1, true);
+    latch_set_control(latch, enable);
+  }
+}
+
+void edif_unique_model_names(hash_table* models, const VendorLibrary& library) {
+  std::unordered_set<std::string> used;
+  auto free_name = [&](const std::string& name) { return !used.count(folded(name)); };
+  for (int32_t i = 0; i < library_cell_count(library.cells); ++i) used.insert(folded(library.cells[i].name));
+  for (int32_t i = 0; i < library_register_count(library.registers); ++i)
+    used.insert(folded(library.registers[i].name));
+  auto numbered = [&](const std::string& base) {
+    std::string name;
+    for (int32_t n = 1; !free_name(name = vformat("%s_%d", base.c_str(), n)); ++n) {
+    }
+    return name;
+  };
+  std::vector<blif_model*> all = blif_models_in(models);
+  for (blif_model* model : all) {
+    if (!model->network) continue;
+    std::string name = model->network->GetName() ? model->network->GetName() : "";
+    if (!free_name(name)) {
+      name = numbered(name);
+      model->network->SetName(name.c_str());
+    }
+    used.insert(folded(name));
+  }
+  for (blif_model* model : all) {
+    if (!model->network || !model->network->GetName() || model->network->GetName()[0] != '_') continue;
+    std::string shorter = model->network->GetName() + 1;
+    std::string name = free_name(shorter) ? shorter : numbered(shorter);
+    model->network->SetName(name.c_str());
+    used.insert(folded(name));
+  }
+  for (blif_model* model : all)
+    for (blif_instance* instance : list_to_vector<blif_instance*>(model->instances)) {
+      if (instance->removed) continue;
+      for (int32_t i = 0; instance->formals && i < array_count(instance->formals); ++i) {
+        char** slot = array_get_ref<char*>(instance->formals, i);
+        char* translated = name_to_target(*slot, NAME_STYLE_EDIF, nullptr);
+        mem_release(*slot);
+        *slot = translated;
+      }
+    }
+}
+
+// ---- The preparation of one model ----
+
+void munge_network1(ewBaseVendor* vendor, blif_model* model) {
+  if (!model->network) return;
+  vendor->PrepareNetwork(model);
+  network_decompose_quick(model->network->GetNetwork());
+  vendor->DecomposeFanin(model->network->GetNetwork());
+}
+
+void munge_network(ewBaseVendor* vendor, blif_model* model) {
+  if (!model->network) return;
+  network_record* network = model->network->GetNetwork();
+  hash_table* pins = model->node_table;
+  bool top = network == vendor->top_network();
+  edif_network(vendor, network, pins);
+  if (!top) edif_rename_bidir_inputs(model);
+  edif_pair_bidirectional_ports(network);
+  vendor->AddDummyTristates(model);
+  if (top) {
+    if (node_is_macrocell(model)) flatten_bus_port_names(network, pins);
+    edif_collect_bus_ports(network, pins);
+  }
+  edif_collect_latch_names(network);
+  Io_Neet_Names(network, vendor->reserved_names, NAME_STYLE_EDIF, pins);
+  edif_remove_latches_of_type(network, pins, LATCH_KE, vendor->buffer_register);
+  add_lib_info(vendor, model);
+  free_used_names();
+  edif_assign_io_net_names(vendor, model, vendor->library.pad_style, vendor->library.pads != nullptr);
+  if (top) edif_unbind_tristate_pads();
+  edif_collect_used_cells(network, vendor->used_cells);
 }

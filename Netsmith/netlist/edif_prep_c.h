@@ -7,6 +7,7 @@
 #include <string>
 
 class ewBaseVendor;
+struct VendorLibrary;
 struct blif_model;
 struct hash_table;
 struct network_record;
@@ -75,6 +76,50 @@ void edif_free_bus_ports();
 // taken out where the library has no inverted-input gates wide enough,
 // inverters merged, combinational latches removed, fanouts buffered.
 void edif_network(ewBaseVendor* vendor, network_record* network, hash_table* pins);
+
+// Latches of the tristate kinds (7, 8) whose output is the node.
+int32_t edif_count_tristate_drivers(network_record* network, const node_record* node);
+// The net of the port keeps its own name: the port is fed through a
+// tristate pad, or the driver is the output of its only tristate latch.
+bool edif_is_tristate_pad_port(network_record* network, const node_record* driver, const node_record* port);
+// True when a latch of the network carries the signal name.
+bool edif_latch_name_used(network_record* network, const char* name);
+// The model's instance-pin table (its node table: node -> the instance
+// placed in it whose actual the node is) and the shared-tristate set of
+// the nodes that tristates drive or that a second instance meets.
+void edif_add_instance_pins(const char* model_name, blif_model* model, hash_table* models);
+// For a model without network: a copy of each instance's formal names as
+// the source gave them (macros only in Actel 98 mode, parameterised LPM_MUX
+// macros never).
+void edif_save_alien_port_names(blif_model* model);
+// Traces every output port of the top through the hierarchy to the
+// tristate latches or bidirectional black-box ports that drive it.
+void edif_find_tristate_pads(ewBaseVendor* vendor, hash_table* models, int32_t pad_style);
+// Outputs driven through tristate pads get no output buffer.
+void edif_unbind_tristate_pads();
+// The inputs "*x" of a sub-model's inout ports become x__IN (bus members
+// base__IN<i>), and the formals of every instance of the model follow.
+void edif_rename_bidir_inputs(blif_model* model);
+// The EDIF net names of the model's nodes: "_int" gates behind pads, "_obuf"
+// outputs, "_in" latch inputs, "_not" inverters, "_ibuf" input buffers.
+void edif_assign_io_net_names(ewBaseVendor* vendor, blif_model* model, int32_t pad_style, bool pad_table);
+// Enters the cell of every bound node and latch, first met, in the used
+// cells (cell name, an owned copy -> node).
+void edif_collect_used_cells(network_record* network, hash_table* used_cells);
+// Tristate buffers that are always on between the inout ports of the top
+// and their drivers: active-high enable (kind 8) with flag 0, active low
+// (kind 7) with flag 1.
+void edif_dummy_tbufs(ewBaseVendor* vendor, blif_model* model, int flag);
+// Unique cell names of the models with a network (case-insensitive, apart
+// from the library's cells), and formal names in the EDIF style.
+void edif_unique_model_names(hash_table* models, const VendorLibrary& library);
+
+// Back-end preparation, decomposition and the back-end's fanin
+// decomposition of one model.
+void munge_network1(ewBaseVendor* vendor, blif_model* model);
+// The whole preparation of one model before it is written: clean-up, inout
+// ports, dummy tristates, buses, names, cells and net names.
+void munge_network(ewBaseVendor* vendor, blif_model* model);
 
 // The top model's "optimize" property for the goal (1 balance, 2 speed,
 // 3 area, 4 off), unless a string entry "optimize" is there already.

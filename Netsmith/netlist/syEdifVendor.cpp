@@ -11,7 +11,9 @@
 #include "frame/syEnvironment.h"
 #include "netlist/Ph_network.h"
 #include "netlist/RD_blif_c.h"
+#include "netlist/DesignAttribute.h"
 #include "netlist/edif_lib_c.h"
+#include "netlist/edif_prep_c.h"
 #include "netlist/wr_edif_c.h"
 #include "netlist/wr_qz_c.h"
 #include "netlist/wr_util_c.h"
@@ -80,6 +82,10 @@ std::string edif_register_description(const latch_record* latch, int32_t code) {
 
 // ---- The base ----
 
+namespace {
+void free_owned_keys(hash_table*& table);
+}
+
 ewBaseVendor::~ewBaseVendor() {
   if (io_buffers) {
     hash_generator* gen = hash_loop_start(io_buffers);
@@ -90,6 +96,8 @@ ewBaseVendor::~ewBaseVendor() {
   }
   if (clock_buffers) hash_table_free(clock_buffers);
   if (reserved_names) hash_table_free(reserved_names);
+  free_owned_keys(used_cells);
+  free_owned_keys(black_box_cells);
 }
 
 network_record* ewBaseVendor::top_network() const {
@@ -131,6 +139,127 @@ void ewBaseVendor::BeginRun(int32_t pad_flag) {
   edif_state().top = top_network();
   naming_set_writer_models(models);
   text_set_wrapping("\n", 777);
+}
+
+namespace {
+
+void free_owned_keys(hash_table*& table) {
+  if (!table) return;
+  hash_generator* gen = hash_loop_start(table);
+  char* key = nullptr;
+  void* value = nullptr;
+  while (hash_loop_next(gen, &key, &value)) mem_release(key);
+  hash_table_free(table);
+  table = nullptr;
+}
+
+network_record* network_of(blif_model* model) { return model->network ? model->network->GetNetwork() : nullptr; }
+
+}  // namespace
+
+void ewBaseVendor::CreateTables(std::FILE* file, DesignAttribute* attributes) {
+  edif_writer_state& state = edif_state();
+  state.net_names.clear();
+  state.net_names_made = true;
+  if (models) {
+    hash_generator* gen = hash_loop_start(models);
+    char* name = nullptr;
+    blif_model* model = nullptr;
+    while (hash_loop_next(gen, &name, &model)) edif_add_instance_pins(name, model, models);
+  }
+  text_file = file;
+  design_attributes = attributes;
+  used_cells = hash_table_create(compare_string_keys, hash_string_key);
+  black_box_cells = hash_table_create(compare_string_keys, hash_string_key);
+  if (library.pad_style != PAD_STYLE_NONE) {
+    io_buffers = hash_table_create(compare_pointer_keys, hash_pointer_key);
+    bool clock_cell = false;
+    for (const LibraryCell* c = library.cells; c->function != NODE_FUNC_UNDEFINED; ++c)
+      clock_cell = clock_cell || c->variant == CELL_VARIANT_CLOCK_BUFFER;
+    network_record* top = top_network();
+    if (clock_cell && top) {
+      clock_buffers = hash_table_create(compare_pointer_keys, hash_pointer_key);
+      for (DesignAttribute* a = attributes; a; a = a->next) {
+        if (a->kind != 1 || !a->name || std::strcmp(a->name, "$bufg") != 0 || !a->value) continue;
+        node_record* net = network_node_by_name(top, a->value);
+        if (net && !hash_table_contains(clock_buffers, net)) hash_table_insert_absent(clock_buffers, net, nullptr);
+      }
+    }
+  }
+  if (library.vcc_name) {
+    reserved_names = hash_table_create(compare_string_keys, hash_string_key);
+    for (const char* name : {library.vcc_name, library.gnd_name}) {
+      if (!name) continue;
+      Assert(!hash_table_contains(reserved_names, name), "syEdifVendor: reserved name entered twice", __LINE__);
+      hash_table_insert_absent(reserved_names, name, nullptr);
+    }
+  }
+  state.library_comment = library.comment;
+}
+
+void ewBaseVendor::PrepareModels() {
+  AddGlobalNets();
+  std::vector<blif_model*> all = blif_models_in(models);
+  for (blif_model* model : all)
+    if (!model->network) edif_save_alien_port_names(model);
+  edif_find_tristate_pads(this, models, original_pad_style);
+  for (blif_model* model : all) munge_network1(this, model);
+  if (library.pad_style != PAD_STYLE_NONE) {
+    if (clock_buffer_limit > 0 && clock_buffers) AssignClockBuffers();
+    EndClockBuffers();
+  }
+  for (blif_model* model : all) munge_network(this, model);
+}
+
+void ewBaseVendor::NameMacroCells() {
+  for (blif_model* model : blif_models_in(models)) {
+    if (model->network) continue;
+    for (list_item* item = model->instances ? model->instances->first : nullptr; item; item = item->next) {
+      auto* instance = static_cast<blif_instance*>(item->data);
+      if (instance->removed) continue;
+      if (instance->form == BLIF_FORM_PMACRO) {
+        char* name = UniqueCellName(instance);
+        mem_release(instance->model_name);
+        instance->model_name = name;
+      }
+      const char* cell = instance->model_name ? instance->model_name : "";
+      if (!hash_table_contains(black_box_cells, cell)) hash_table_insert_absent(black_box_cells, save_string(cell), instance);
+    }
+  }
+}
+
+void ewBaseVendor::FreeTables() {
+  edif_writer_state& state = edif_state();
+  state.net_names.clear();
+  state.net_names_made = false;
+  for (auto& [node, properties] : state.net_properties) blif_attributes_free(properties);
+  state.net_properties.clear();
+  if (io_buffers) {
+    hash_generator* gen = hash_loop_start(io_buffers);
+    void* key = nullptr;
+    void* name = nullptr;
+    while (hash_loop_next(gen, &key, &name)) mem_release(name);
+    hash_table_free(io_buffers);
+    io_buffers = nullptr;
+  }
+  if (clock_buffers) hash_table_free(clock_buffers);
+  clock_buffers = nullptr;
+  if (state.pairs) hash_table_free(state.pairs);
+  state.pairs = nullptr;
+  edif_free_bus_ports();
+}
+
+void edif_prepare_run(ewBaseVendor* vendor, Ph_network_t* pack, int32_t goal, int32_t clock_buffer_limit,
+                      const char* output_name, int32_t pad_flag, DesignAttribute* attributes, std::FILE* file) {
+  vendor->Init(pack, goal, output_name, clock_buffer_limit);
+  vendor->SelectLibrary();
+  vendor->BeginRun(pad_flag);
+  vendor->CreateTables(file, attributes);
+  vendor->PrepareModels();
+  edif_unique_model_names(vendor->models, vendor->library);
+  for (blif_model* model : blif_models_in(vendor->models))
+    edif_lpm_port_names(vendor, model->name ? model->name : "", model);
+  vendor->NameMacroCells();
 }
 
 void ewBaseVendor::AddGlobalNets() {}
@@ -476,6 +605,100 @@ void ewPhilips::SelectPlainLatch(latch_record* latch, std::vector<latch_record*>
   if (level && (latch->initial_value == LATCH_INIT_DONT_CARE || latch->initial_value == LATCH_INIT_UNDEFINED))
     selection.push_back(latch);
 }
+
+// ---- Network preparation of the families (operations 9, 12 and 21) ----
+
+namespace {
+
+TLogicNetwork* logic_of(blif_model* model) { return model->network; }
+
+// Dummy tristate buffers only where the pads are.
+void dummy_tbufs_with_pads(ewBaseVendor* vendor, blif_model* model, int flag) {
+  if (vendor->library.pad_style != PAD_STYLE_NONE) edif_dummy_tbufs(vendor, model, flag);
+}
+
+}  // namespace
+
+void ewLattice::PrepareNetwork(blif_model* model) {
+  logic_of(model)->FoldLatchInits(1);
+  logic_of(model)->ExpandClockEnables(0);
+}
+void ewLattice::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 0); }
+
+void ewACTEL::PrepareNetwork(blif_model* model) {
+  logic_of(model)->FoldLatchInits(0);
+  logic_of(model)->ExpandClockEnables(0);
+}
+void ewACTEL::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 0); }
+
+void ewActel54::PrepareNetwork(blif_model* model) {
+  ewACTEL::PrepareNetwork(model);
+  logic_of(model)->InvertFallingInits();
+}
+
+void ewAltera::PrepareNetwork(blif_model* model) {
+  logic_of(model)->FoldLatchInits(0);
+  logic_of(model)->ConvertAsyncLatches();
+}
+void ewAltera::DecomposeFanin(network_record* network) {
+  network_tech_decomp_keep_xor_xnor(network, library.and_fanin, library.or_fanin);
+}
+void ewAltera::AddDummyTristates(blif_model* model) {
+  edif_dummy_tbufs(this, model, 0);
+  logic_of(model)->TieFlipFlopInitsHigh();
+}
+
+void ewAMD::PrepareNetwork(blif_model* model) { logic_of(model)->FoldLatchInits(0); }
+void ewAMD::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 0); }
+
+void ewAMDMach::DecomposeFanin(network_record* network) {
+  network_tech_decomp_keep_xor(network, library.and_fanin, library.or_fanin);
+}
+
+void ewLucent::PrepareNetwork(blif_model*) {}
+void ewLucent::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 1); }
+
+void ewMotorola::PrepareNetwork(blif_model* model) { logic_of(model)->FoldLatchInits(0); }
+void ewMotorola::DecomposeFanin(network_record* network) {
+  network_tech_decomp_keep_xor_xnor(network, library.and_fanin, library.or_fanin);
+  ::Edif_Latch_To_Gates(network, this, 290);
+}
+void ewMotorola::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 1); }
+
+void ewQuicklogic::PrepareNetwork(blif_model* model) {
+  TLogicNetwork* network = logic_of(model);
+  network->FoldLatchInits(0);
+  network->ExpandClockEnables(0);
+  network->TieLatchInitsLow(1);
+  network->ConvertInitLatches();
+}
+void ewQuicklogic::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 0); }
+
+void ewAtmel::PrepareNetwork(blif_model* model) {
+  logic_of(model)->FoldLatchInits(0);
+  edif_normalise_latches(model, 1, 0, 0, 0);
+}
+void ewAtmel::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 1); }
+
+void ewAtmelPLD::PrepareNetwork(blif_model* model) {
+  logic_of(model)->FoldLatchInits(0);
+  edif_normalise_latches(model, 1, 0, 0, 0);
+  logic_of(model)->ConvertAsyncLatches();
+}
+void ewAtmelPLD::DecomposeFanin(network_record* network) {
+  network_tech_decomp_keep_xor_xnor(network, library.and_fanin, library.or_fanin);
+}
+void ewAtmelPLD::AddDummyTristates(blif_model* model) {
+  dummy_tbufs_with_pads(this, model, 0);
+  edif_tie_async_latches(model->network->GetNetwork());
+}
+
+void ewPhilips::PrepareNetwork(blif_model* model) { logic_of(model)->FoldLatchInits(0); }
+void ewPhilips::DecomposeFanin(network_record* network) {
+  network_tech_decomp_keep_xor_xnor_mux(network, library.and_fanin, library.or_fanin);
+  ::Edif_Latch_To_Gates(network, this, 400);
+}
+void ewPhilips::AddDummyTristates(blif_model* model) { edif_dummy_tbufs(this, model, 0); }
 
 // ---- Creation ----
 

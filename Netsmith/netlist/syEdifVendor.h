@@ -106,13 +106,29 @@ class ewBaseVendor {
   // drops the pads when the run asks for none, and sets up the naming
   // layer and the text wrapping of the netlist.
   void BeginRun(int32_t pad_flag);
+  // The tables of the run: instance pins of every model, the text file and
+  // design attributes, used and black-box cells, I/O and clock buffers
+  // ("$bufg" nets), the reserved VCC/GND names.
+  void CreateTables(std::FILE* file, DesignAttribute* attributes);
+  // Global nets, saved black-box formals, tristate pads, the per-model
+  // preparation and decomposition, global clock buffers, and the whole
+  // preparation of every model.
+  void PrepareModels();
+  // Every macro and black-box instance enters the black-box cells under
+  // its cell name (parameterised macros under UniqueCellName's).
+  void NameMacroCells();
+  // Frees the net-name, net property, I/O-buffer, clock-buffer, pair and
+  // bus-port tables at the end of the run.
+  void FreeTables();
 
   // ---- State of the run ----
   std::string design_name;
   VendorLibrary library{};          // the working copy
   hash_table* reserved_names = nullptr;   // VCC and GND cell names (the library's texts)
-  hash_table* used_cells = nullptr;       // cell name -> first node or latch bound to it
-  hash_table* black_box_cells = nullptr;  // cell name -> instance
+  // Cell name (owned copy) -> first node bound to it (a latch's output).
+  hash_table* used_cells = nullptr;
+  // Cell name (owned copy) -> instance of a model without network.
+  hash_table* black_box_cells = nullptr;
   hash_table* io_buffers = nullptr;       // node -> instance name (owned) or nil; only with pads
   hash_table* clock_buffers = nullptr;    // node -> use count
   hash_table* models = nullptr;
@@ -149,12 +165,16 @@ class ewBaseVendor {
 class ewLattice : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void AddDummyTristates(blif_model* model) override;
 };
 
 // ---- Actel ----
 class ewACTEL : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void AddDummyTristates(blif_model* model) override;
   const char* FamilyName() override { return "ACT2"; }
   char* UniqueCellName(blif_instance* instance) override;
 };
@@ -185,6 +205,7 @@ class ewActel42 : public ewACTEL {
 class ewActel54 : public ewACTEL {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
   const char* FamilyName() override { return "54SX"; }
 };
 
@@ -192,6 +213,9 @@ class ewActel54 : public ewACTEL {
 class ewAltera : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void DecomposeFanin(network_record* network) override;
+  void AddDummyTristates(blif_model* model) override;
   bool KeepInhibitedPad() override { return true; }
   bool DummyTbufWithoutPads() override { return true; }
   bool LpmMuxDataSuffix() override { return true; }
@@ -286,10 +310,13 @@ class ewXilinx7k : public ewXilinx {
 class ewAMD : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void AddDummyTristates(blif_model* model) override;
 };
 class ewAMDMach : public ewAMD {
  public:
   void SelectLibrary() override;
+  void DecomposeFanin(network_record* network) override;
   bool IsBidirTristate(network_record* network, node_record* output) override;
 };
 class ewAMDVF1 : public ewAMD {};
@@ -298,6 +325,8 @@ class ewAMDVF1 : public ewAMD {};
 class ewLucent : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void AddDummyTristates(blif_model* model) override;
   bool TristateOwnOutputCell() override { return true; }
   virtual const char* ScubaOptions() { return "-Synth -W -Bb -Scubash -Bus_Exp 3 -Arch Orca2A"; }  // 42
 };
@@ -311,6 +340,9 @@ class ewLucentOrca3 : public ewLucent {
 class ewMotorola : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void DecomposeFanin(network_record* network) override;
+  void AddDummyTristates(blif_model* model) override;
   void SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
   // Two-input gates only, with preset and clear active low.
   void BuildLatchFromGates(latch_gate_nodes& nodes) override;
@@ -320,6 +352,8 @@ class ewMotorola : public ewBaseVendor {
 class ewQuicklogic : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void AddDummyTristates(blif_model* model) override;
   bool SkipsClockBuffer(int32_t latch_kind) override;
   bool CountsTwoLuts(network_record* network, node_record* node) override;
   bool CountsXorFanout() override { return true; }
@@ -327,19 +361,34 @@ class ewQuicklogic : public ewBaseVendor {
 class ewAtmel : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void AddDummyTristates(blif_model* model) override;
 };
 class ewAtmelPLD : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void DecomposeFanin(network_record* network) override;
+  void AddDummyTristates(blif_model* model) override;
 };
 class ewPhilips : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void PrepareNetwork(blif_model* model) override;
+  void DecomposeFanin(network_record* network) override;
+  void AddDummyTristates(blif_model* model) override;
   void SelectPlainLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
   bool EmulatesPlainLatches() override { return true; }
   bool KeepInhibitedPad() override { return true; }
   bool DummyTbufWithoutPads() override { return true; }
 };
+
+// The preparation half of an EDIF run: Init, SelectLibrary, BeginRun,
+// CreateTables, PrepareModels, unique model names, the formal names of
+// macro instances and NameMacroCells. The networks of the pack are then
+// ready to be written; FreeTables ends the run.
+void edif_prepare_run(ewBaseVendor* vendor, Ph_network_t* pack, int32_t goal, int32_t clock_buffer_limit,
+                      const char* output_name, int32_t pad_flag, DesignAttribute* attributes, std::FILE* file);
 
 // "latch with clock enable, preset, and reset" and its relatives, for the
 // latch as if it had the initial-value code.

@@ -2,6 +2,8 @@
 
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "netlist/RD_blif_c.h"
+#include "network/Nodeutil_c.h"
 #include "netlist/edif_prep_c.h"
 
 namespace {
@@ -32,6 +34,7 @@ void wr_edif_reset_globals() {
   free_table(state.latch_names, true);
   free_table(state.tristate_pad_latches, false);
   free_table(state.inhibited_pads, false);
+  for (auto& [node, properties] : state.net_properties) blif_attributes_free(properties);
   state = edif_writer_state{};
 }
 
@@ -60,4 +63,39 @@ void edif_set_latch_table_name(latch_record* latch, const char* name) {
     return;
   }
   hash_table_insert_absent(state.latch_names, latch, save_string(name));
+}
+
+std::string edif_net_name(const node_record* node) {
+  auto found = state.net_names.find(node);
+  if (found != state.net_names.end()) return found->second;
+  const char* name = node->name ? node->name : "";
+  return name[0] == '*' ? name + 1 : name;
+}
+
+std::string edif_node_net_name(const node_record* node) {
+  return state.net_names_made ? edif_net_name(node) : std::string();
+}
+
+void edif_set_net_name(const node_record* node, const std::string& name) {
+  state.net_names_made = true;
+  state.net_names[node] = name;
+}
+
+dyn_array* edif_net_properties(const node_record* node) {
+  auto found = state.net_properties.find(node);
+  return found == state.net_properties.end() ? nullptr : found->second;
+}
+
+bool edif_is_tristate_pad_output(const node_record* node) { return state.tristate_pad_outputs.count(node) > 0; }
+
+bool edif_is_tristate_driver(const node_record* node, node_record** value) {
+  auto found = state.tristate_drivers.find(node);
+  if (found == state.tristate_drivers.end()) return false;
+  if (value) *value = found->second;
+  return true;
+}
+
+const std::vector<std::string>* edif_alien_port_names(const blif_instance* instance) {
+  auto found = state.alien_port_names.find(instance);
+  return found == state.alien_port_names.end() ? nullptr : &found->second;
 }

@@ -201,3 +201,16 @@ void TLogicNetwork::MergeDuplicateInverters() { edif_merge_duplicate_inverters(n
 std::string TLogicNetwork::UniqueName(const char* base, const char* suffix) {
   return edif_unique_name(network_, base, suffix);
 }
+void TLogicNetwork::RemoveLatchesOfType(hash_table* pins, int32_t kind, bool keep_input_fed) {
+  edif_remove_latches_of_type(network_, pins, kind, keep_input_fed);
+}
+void TLogicNetwork::PairBidirectionalPorts() { edif_pair_bidirectional_ports(network_); }
+void TLogicNetwork::CollectBusPorts(hash_table* pins) { edif_collect_bus_ports(network_, pins); }
+void TLogicNetwork::CollectLatchNames() { edif_collect_latch_names(network_); }
+bool TLogicNetwork::HasLatchNamed(const char* name) const { return edif_latch_name_used(network_, name); }
+bool TLogicNetwork::IsPadPort(const node_record* driver, const node_record* port) const {
+  return edif_is_tristate_pad_port(network_, driver, port);
+}
+int32_t TLogicNetwork::CountTristateDrivers(const node_record* node) const {
+  return edif_count_tristate_drivers(network_, node);
+}

@@ -170,6 +170,13 @@ class TLogicNetwork {
   void ExtractMuxInversions();
   void MergeDuplicateInverters();
   std::string UniqueName(const char* base, const char* suffix);
+  void RemoveLatchesOfType(hash_table* pins, int32_t kind, bool keep_input_fed);
+  void PairBidirectionalPorts();
+  void CollectBusPorts(hash_table* pins);
+  void CollectLatchNames();
+  bool HasLatchNamed(const char* name) const;
+  bool IsPadPort(const node_record* driver, const node_record* port) const;
+  int32_t CountTristateDrivers(const node_record* node) const;
 
  private:
   ~TLogicNetwork() = default;
