@@ -792,7 +792,7 @@ void ewWriter::BeginNet(node_record*) {}
 void ewWriter::WriteHeader() {
   std::FILE* f = out(vendor);
   run_clock_time now = run_now();
-  text_printf_wrapped(f, "(EDIF %s", vendor->design_name.c_str());
+  text_printf_wrapped(f, "(EDIF %s", cell_identifier(vendor->design_name.c_str()).c_str());
   edif_line(f, "EDIFVersion 2 0 0");
   edif_line(f, "EDIFLevel 0");
   edif_line(f, "keywordMap (keywordLevel 0)");
@@ -942,8 +942,10 @@ void ewWriter::WriteDesign() {
   edif_close(f);
   edif_newline(f);
   edif_open(f);
-  const char* design = vendor->design_name.c_str();
-  text_printf_wrapped(f, "design %s (cellRef %s (libraryRef %s))", design, design, vendor->library.name);
+  // The design and its cell go by the cell's EDIF name.
+  std::string design = cell_identifier(vendor->design_name.c_str());
+  text_printf_wrapped(f, "design %s (cellRef %s (libraryRef %s))", design.c_str(), design.c_str(),
+                      vendor->library.name);
 }
 
 void ewWriter::Close() {

@@ -206,7 +206,7 @@ TEST_F(OptimizerRun, FormatsWithoutAWriterEndTheRunAndLeaveNoFile) {
   struct Case {
     const char* options;
     int format;
-  } cases[] = {{"-f xilinx -p 4k", 6}, {"-f cupl", 27}, {"-f testc", 22}};
+  } cases[] = {{"-f cupl", 27}, {"-f testc", 22}};
   for (const Case& c : cases) {
     g_models = {kFullAdder};
     g_shared = {kHalfAdder};
@@ -217,6 +217,17 @@ TEST_F(OptimizerRun, FormatsWithoutAWriterEndTheRunAndLeaveNoFile) {
               std::string::npos)
         << log();
   }
+}
+
+TEST_F(OptimizerRun, EdifOutputIsWrittenByTheEdifWriter) {
+  g_models = {kFullAdder};
+  g_shared = {kHalfAdder};
+  std::string edif = dir_ / "top.edn";
+  ASSERT_EQ(run("-f actel -o " + edif), 1) << log();
+  std::string text = read_file(edif);
+  EXPECT_EQ(text.rfind("(EDIF ", 0), 0u) << text;
+  EXPECT_NE(text.find("(library Actel (EDIFLevel 0) (technology (numberdefinition))"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
 TEST_F(OptimizerRun, AnOutputOfDashGoesToStandardOutput) {

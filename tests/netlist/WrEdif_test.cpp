@@ -1,0 +1,300 @@
+// The EDIF writer: the sample netlist byte for byte, the test-side EDIF
+// reader's own checks on edited copies of it, every combinational bench
+// circuit written for each back-end, read back and proved equal to its
+// BLIF, and the text forms of properties, ports and names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "NetlistTestKit.h"
+#include "ReaderKit.h"
+#include "edif_reader.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/MessageSink.h"
+#include "netlist/DesignAttribute.h"
+#include "netlist/Ph_network.h"
+#include "netlist/RD_blif_c.h"
+#include "netlist/TechLibrary_c.h"
+#include "netlist/syEdifVendor.h"
+#include "netlist/wr_edif_c.h"
+#include "netlist/wr_util_c.h"
+#include "network_kit.h"
+#include "seq_kit.h"
+#include "spec_tables.h"
+#include "tool_run.h"
+
+namespace {
+
+struct Written {
+  toolrun::ToolRun run;
+  std::string text;
+};
+
+// 2002-01-05 09:03:07 UTC.
+struct FixedDate {
+  FixedDate() { setenv("SOURCE_DATE_EPOCH", "1010221387", 1); }
+  ~FixedDate() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+Written write_edif(const std::string& in, const std::vector<std::string>& options) {
+  FixedDate date;
+  Written w;
+  std::string path = rk::scratch_dir() + "out.edn";
+  std::filesystem::remove(path);
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {in, path});
+  w.run = toolrun::run_tool(NETWRITE_EXE, args, rk::scratch_dir());
+  w.text = rk::file_text(path);
+  return w;
+}
+
+std::string lf(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+const spectab::Tables& tables() {
+  static std::optional<spectab::Tables> t = spectab::read(SPEC_PIECE_02);
+  return *t;
+}
+
+bool have_tables() { return spectab::read(SPEC_PIECE_02).has_value(); }
+
+edif::Meanings meanings(const std::string& library) {
+  edif::Meanings m;
+  for (const spectab::Library& l : tables().libraries)
+    if (l.name == library) m.library = &l;
+  if (!m.library) throw std::runtime_error("no library " + library);
+  const spectab::Library* own = m.library;
+  if (!own->shares_tables_of.empty())
+    for (const spectab::Library& l : tables().libraries)
+      if (l.name == own->shares_tables_of) own = &l;
+  m.cells = own->cells;
+  m.registers = own->registers;
+  m.pads = m.library->pads;
+  return m;
+}
+
+const char* const kOneAnd = ".model top\n.inputs a b\n.outputs y\n.names a b y\n11 1\n.end\n";
+
+std::string sample(const std::string& version, const std::string& notice) {
+  return "(EDIF top\n"
+         " (EDIFVersion 2 0 0)\n"
+         " (EDIFLevel 0)\n"
+         " (keywordMap (keywordLevel 0))\n"
+         " (status(Written\n"
+         "   (TimeStamp 2002 1 5 9 3 7)\n"
+         "   (Program \"Vennick\" (version \"" + version + "\"))\n"
+         "   (Comment \"" + notice + "\")))\n"
+         " (library Actel (EDIFLevel 0) (technology (numberdefinition))\n"
+         "  (cell AND2 (celltype GENERIC) (view view_1 (viewType NETLIST)\n"
+         "    (interface \n"
+         "     (port Y (direction OUTPUT))\n"
+         "     (port A (direction INPUT))\n"
+         "     (port B (direction INPUT)))))\n"
+         "  (cell top (celltype GENERIC) (view view_1 (viewType NETLIST)\n"
+         "    (interface\n"
+         "     (port a (direction INPUT))\n"
+         "     (port b (direction INPUT))\n"
+         "     (port y (direction OUTPUT)))\n"
+         "    (contents\n"
+         "     (instance y (viewref view_1 (cellRef AND2)))\n"
+         "     (net a (joined\n"
+         "       (portRef a)\n"
+         "       (portRef A  (instanceRef y))))\n"
+         "     (net b (joined\n"
+         "       (portRef b)\n"
+         "       (portRef B  (instanceRef y))))\n"
+         "     (net y (joined\n"
+         "       (portRef Y  (instanceRef y))\n"
+         "       (portRef y)))))))\n"
+         " (design top (cellRef top (libraryRef Actel))))\n";
+}
+
+}  // namespace
+
+TEST(WrEdif, OneAndGateIsTheSampleByteForByte) {
+  rk::TempFile in(kOneAnd);
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string expected = sample("3.5.0.2", "Netsmith logic synthesis for programmable logic.");
+  std::string crlf;
+  for (char c : expected) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  EXPECT_EQ(w.text, crlf);
+}
+
+// ---- The reader's own checks, on edited copies of the sample ----
+
+TEST(EdifReader, AcceptsTheSampleAndRejectsEachEditWithItsReason) {
+  const std::string good = sample("V", "C");
+  edif::Netlist n = edif::read(good);
+  EXPECT_EQ(n.design, "top");
+  EXPECT_EQ(n.library, "Actel");
+  ASSERT_EQ(n.cells.size(), 2u);
+  EXPECT_EQ(n.cells[1].nets.size(), 3u);
+  auto edit = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no '" + from + "' in the sample");
+    return text.replace(at, from.size(), to);
+  };
+  struct Case {
+    std::string text, reason;
+  } cases[] = {
+      {edit("(port B (direction INPUT)))))", "(port B (direction INPUT))))"), "missing closing parenthesis"},
+      {edit("(EDIFLevel 0)\n (keywordMap", "(EDIFLevel 0))\n (keywordMap"), "text after the edif form"},
+      {edit("(cellRef AND2)", "(cellRef AND3)"), "cellRef AND3 names no cell defined before"},
+      {edit("(portRef B  (instanceRef y))", "(portRef C  (instanceRef y))"), "portRef C names no pin of AND2"},
+      {edit("(portRef b)\n", "(portRef q)\n"), "portRef q names no port of cell top"},
+      {edit("(portRef B  (instanceRef y))", "(portRef B  (instanceRef z))"), "instanceRef z names no instance"},
+      {edit("(portRef B  (instanceRef y))", "(portRef Y  (instanceRef y))"), "pin Y of y is on two nets"},
+      {edit("(portRef b)\n", "(portRef a)\n       (portRef b)\n"), "net b has 2 drivers"},
+      {edit("       (portRef a)\n", ""), "net a has 0 drivers"},
+      {edit("(cellRef AND2)", "(cellRef ???)"), "placeholder ??? in the file"},
+      {edit("(direction OUTPUT))\n     (port A", "(direction ??))\n     (port A"), "placeholder ?? in the file"},
+      {edit("(Comment \"C\")", "(Comment \"C\"D\")"), "illegal character"},
+      {edit("(EDIFVersion 2 0 0)", "(EDIFVersion 1 0 0)"), "not EDIF version 2 0 0"},
+      {edit("(EDIFLevel 0)\n (keywordMap", "(EDIFLevel 1)\n (keywordMap"), "not EDIF level 0"},
+      {edit(" (keywordMap (keywordLevel 0))\n", ""), "no keywordMap"},
+      {edit("(TimeStamp 2002 1 5 9 3 7)", "(TimeStamp 2002 1 5 9 3)"), "timeStamp needs six integers"},
+      {edit("(libraryRef Actel)", "(libraryRef Xilinx)"), "the design's libraryRef names no library"},
+      {edit("(port b (direction INPUT))", "(port a (direction INPUT))"), "duplicate port a"},
+      {edit("(net b (joined", "(net A (joined"), "duplicate net A"},
+      {edit("(port Y (direction OUTPUT))", "(port Y (direction OUT))"), "bad direction of port Y"},
+      {edit("  (cell top", "  (cell and2 (celltype GENERIC) (view view_1 (viewType NETLIST) (interface)))\n  (cell top"),
+       "duplicate cell and2"},
+      // The primitive cell moved after the top cell that uses it.
+      {[&] {
+         std::string text = good;
+         std::size_t a = text.find("  (cell AND2"), b = text.find("  (cell top");
+         std::string primitive = text.substr(a, b - a);
+         text.erase(a, b - a);
+         std::size_t design = text.find(" (design");
+         std::size_t library_end = text.rfind(')', text.rfind('\n', design - 2));
+         text.insert(library_end, "\n" + primitive.substr(0, primitive.size() - 1));
+         return text;
+       }(),
+       "cellRef AND2 names no cell defined before"},
+  };
+  for (const Case& c : cases) {
+    try {
+      edif::read(c.text);
+      ADD_FAILURE() << "accepted, expected: " << c.reason << "\n" << c.text;
+    } catch (const edif::Error& e) {
+      EXPECT_NE(e.reason.find(c.reason), std::string::npos) << "got: " << e.reason << "\nexpected: " << c.reason;
+    }
+  }
+}
+
+TEST(EdifReader, StringEscapesAndBothBooleanFormsRead) {
+  std::string text = sample("V", "100%37% %34%q%34%");
+  std::size_t at = text.find("    (interface\n");
+  text.insert(at + 15, "     (property p (boolean (true)))\n     (property r (boolean false))\n");
+  edif::Netlist n = edif::read(text);
+  EXPECT_EQ(n.cells[1].properties.at("p"), "true");
+  EXPECT_EQ(n.cells[1].properties.at("r"), "false");
+}
+
+// ---- Round trips: every combinational bench circuit, each back-end ----
+
+namespace {
+
+struct Target {
+  std::vector<std::string> words;
+  std::string library;
+};
+
+const std::vector<Target>& targets() {
+  static const std::vector<Target> list = {
+      {{"-f", "lattice"}, "Lattice"},
+      {{"-f", "actel"}, "Actel"},
+      {{"-f", "altera"}, "Altera_altsyn"},
+      {{"-f", "philips"}, "Philips"},
+      {{"-f", "atmel"}, "Atmel"},
+      {{"-f", "atmelpld"}, "AtmelPLD"},
+      {{"-f", "quicklogic"}, "Quicklogic"},
+      {{"-f", "lucent"}, "Lucent_Orca1_Orca2"},
+      {{"-f", "lucent", "-P", "orca3"}, "Lucent_Orca3"},
+      {{"-f", "vantis", "-P", "vf1"}, "Vantis"},
+      {{"-f", "vantis", "-P", "cpld"}, "Vantis"},
+  };
+  return list;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += w + " ";
+  return text;
+}
+
+// The written ports named as the source's, by position: inputs, then
+// outputs, in the order of the BLIF's declarations.
+std::map<std::string, std::string> ports_by_position(const edif::Netlist& n, const seq::Netlist& source,
+                                                     const edif::Meanings& m) {
+  std::vector<std::string> ins, outs;
+  const edif::Cell& top = *n.cell(n.design_cell);
+  for (const edif::Port& p : top.ports) (p.direction == "INPUT" ? ins : outs).push_back(p.name);
+  for (const edif::Instance& in : top.instances)
+    if (const spectab::Pad* pad = m.pad(in.cell)) {
+      std::string base = in.name.substr(0, in.name.size() - 4);
+      (pad->direction == 8 ? ins : outs).push_back(base);
+    }
+  std::map<std::string, std::string> names;
+  if (ins.size() != source.inputs.size() || outs.size() != source.outputs.size())
+    throw std::runtime_error("the port counts differ");
+  for (std::size_t i = 0; i < ins.size(); ++i) names[ins[i]] = source.names[std::size_t(source.inputs[i])];
+  for (std::size_t i = 0; i < outs.size(); ++i) names[outs[i]] = source.outputs[i].first;
+  return names;
+}
+
+// Writes, reads back, rebuilds and proves the circuit equal to its BLIF.
+std::string round_trip(const std::string& blif_path, const Target& t, bool pads) {
+  std::vector<std::string> words = t.words;
+  if (pads) words.push_back("-b");
+  Written w = write_edif(blif_path, words);
+  if (w.run.exit_code != 0) return "netwrite failed: " + w.run.err;
+  try {
+    edif::Meanings m = meanings(t.library);
+    edif::Allowed allowed;
+    for (const std::string& name : {m.library->vcc, m.library->gnd})
+      if (!name.empty()) allowed.constant_nets.insert(edif::lower(name));
+    edif::Netlist n = edif::read(lf(w.text), allowed);
+    seq::Netlist source = seq::read_blif_file(blif_path);
+    seq::Netlist rebuilt = edif::rebuild(n, m, ports_by_position(n, source, m));
+    if (!rebuilt.registers.empty() || !source.registers.empty()) {
+      std::string diff = seq::compare(source, rebuilt);
+      return diff.empty() ? "" : "sequential: " + diff;
+    }
+    network_record* a = kit::read_blif(seq::to_kit_blif(source));
+    network_record* b = kit::read_blif(seq::to_kit_blif(rebuilt));
+    kit::Verdict v = kit::prove(a, b);
+    network_free(a);
+    network_free(b);
+    return v == kit::Verdict::Equal ? "" : "the rebuilt logic differs";
+  } catch (const edif::Error& e) {
+    return "reader: " + e.reason;
+  } catch (const std::exception& e) {
+    return std::string("rebuild: ") + e.what();
+  }
+}
+
+}  // namespace
+
+TEST(WrEdif, EveryCombinationalBenchCircuitRoundTripsForEachBackEnd) {
+  if (!have_tables()) GTEST_SKIP() << "the library tables of the design text are not here";
+  for (const auto& entry : std::filesystem::directory_iterator(rk::bench_dir() + "blif-comb")) {
+    std::string path = entry.path();
+    for (const Target& t : targets())
+      for (bool pads : {false, true})
+        EXPECT_EQ(round_trip(path, t, pads), "") << joined(t.words) << (pads ? "-b " : "") << path;
+  }
+}
