@@ -153,10 +153,16 @@ std::string edif_unique_name(network_record* network, const char* base, const ch
   std::unordered_set<std::string> latch_names;
   for (latch_record* latch : list_to_vector<latch_record*>(network->latches))
     if (const char* name = signal_name(latch)) latch_names.insert(name);
+  // Net names given before are taken too: two nets or instances of one
+  // name would make the netlist ambiguous.
+  std::unordered_set<std::string> net_names;
+  for (const auto& [node, name] : edif_state().net_names)
+    if (node->network == network) net_names.insert(name);
   std::string stem = base;
   for (;;) {
     std::string name = stem + suffix;
-    if (!network_node_by_name(network, name.c_str()) && !latch_names.count(name)) return name;
+    if (!network_node_by_name(network, name.c_str()) && !latch_names.count(name) && !net_names.count(name))
+      return name;
     stem += '_';
   }
 }

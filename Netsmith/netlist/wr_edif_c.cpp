@@ -1016,6 +1016,12 @@ void edif_check_bindings(ewBaseVendor* vendor) {
                       vendor->LibraryName().c_str(), edif_net_name(node).c_str(), m->name ? m->name : "");
       ++count;
     });
+    each_latch(m->network->GetNetwork(), [&](latch_record* l) {
+      if (is_register(l) && latch_register(l)) return;
+      text += vformat("# 480: Constraint: The %s library does not contain a cell for the latch %s of %s.\n",
+                      vendor->LibraryName().c_str(), latch_name(l), m->name ? m->name : "");
+      ++count;
+    });
   }
   if (count > 0) msg_error_lines(text.c_str(), count);
 }

@@ -211,16 +211,17 @@ namespace {
 struct Target {
   std::vector<std::string> words;
   std::string library;
+  bool async_low = false;  // the library's preset and clear pins are active low
 };
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> list = {
       {{"-f", "lattice"}, "Lattice"},
       {{"-f", "actel"}, "Actel"},
-      {{"-f", "altera"}, "Altera_altsyn"},
+      {{"-f", "altera"}, "Altera_altsyn", true},
       {{"-f", "philips"}, "Philips"},
-      {{"-f", "atmel"}, "Atmel"},
-      {{"-f", "atmelpld"}, "AtmelPLD"},
+      {{"-f", "atmel"}, "Atmel", true},
+      {{"-f", "atmelpld"}, "AtmelPLD", true},
       {{"-f", "quicklogic"}, "Quicklogic"},
       {{"-f", "lucent"}, "Lucent_Orca1_Orca2"},
       {{"-f", "lucent", "-P", "orca3"}, "Lucent_Orca3"},
@@ -267,9 +268,12 @@ std::string round_trip(const std::string& blif_path, const Target& t, bool pads)
     edif::Allowed allowed;
     for (const std::string& name : {m.library->vcc, m.library->gnd})
       if (!name.empty()) allowed.constant_nets.insert(edif::lower(name));
+    for (const spectab::Register& r : m.registers)
+      if (r.kind == 7 || r.kind == 8) allowed.tristate_cells.insert(edif::lower(r.name));
     edif::Netlist n = edif::read(lf(w.text), allowed);
     seq::Netlist source = seq::read_blif_file(blif_path);
     seq::Netlist rebuilt = edif::rebuild(n, m, ports_by_position(n, source, m));
+    seq::set_async_level(rebuilt, t.async_low);
     if (!rebuilt.registers.empty() || !source.registers.empty()) {
       std::string diff = seq::compare(source, rebuilt);
       return diff.empty() ? "" : "sequential: " + diff;
@@ -297,4 +301,51 @@ TEST(WrEdif, EveryCombinationalBenchCircuitRoundTripsForEachBackEnd) {
       for (bool pads : {false, true})
         EXPECT_EQ(round_trip(path, t, pads), "") << joined(t.words) << (pads ? "-b " : "") << path;
   }
+}
+
+TEST(WrEdif, TheRoundTripSeesAWrongConnection) {
+  if (!have_tables()) GTEST_SKIP() << "the library tables of the design text are not here";
+  std::string text = sample("V", "C");
+  std::size_t at = text.find("       (portRef B  (instanceRef y))");
+  std::string line = "       (portRef B  (instanceRef y))\n";
+  text.erase(at, line.size());
+  text.insert(text.find("       (portRef A  (instanceRef y))"), line);
+  edif::Meanings m = meanings("Actel");
+  seq::Netlist rebuilt = edif::rebuild(edif::read(text), m);
+  seq::Netlist source = seq::read_blif(kOneAnd);
+  network_record* a = kit::read_blif(seq::to_kit_blif(source));
+  network_record* b = kit::read_blif(seq::to_kit_blif(rebuilt));
+  EXPECT_EQ(kit::prove(a, b), kit::Verdict::Different);
+  network_free(a);
+  network_free(b);
+}
+
+// Register fixtures: each back-end that has cells for the fixture's
+// registers writes it; read back, the registers rebuilt from their rows
+// behave as the fixture in the sequential kit. The rebuild reads register
+// cells at face value (active-high controls, no gate-built latches), so the
+// back-ends whose latch mapping builds active-low or gate forms (Altera,
+// Atmel, Atmel PLD, Philips) are not compared here.
+TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
+  if (!have_tables()) GTEST_SKIP() << "the library tables of the design text are not here";
+  int written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/fixtures/regs")) {
+    std::string path = entry.path();
+    for (const Target& t : targets()) {
+      if (t.async_low || t.library == "Philips") continue;
+      // An inout port's input half reads the port's own net in the
+      // netlist, while the fixture leaves it a free input.
+      if (path.find("inout") != std::string::npos) continue;
+      std::vector<std::string> words = t.words;
+      Written w = write_edif(path, words);
+      // A register the library has no cell for ends the run with 480.
+      if (w.run.exit_code != 0) {
+        EXPECT_NE(w.run.err.find("# 480: "), std::string::npos) << joined(t.words) << path << ": " << w.run.err;
+        continue;
+      }
+      ++written;
+      EXPECT_EQ(round_trip(path, t, false), "") << joined(t.words) << path;
+    }
+  }
+  EXPECT_GT(written, 0);
 }

@@ -487,8 +487,9 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
       reg.output = pin(in, r->q);
       if (r->kind != 9) reg.control = pin(in, r->clock);
       reg.enable = optional_pin(in, r->enable);
-      if (r->code == 4) reg.init = optional_pin(in, r->clear);
-      if (r->code == 5) reg.init = optional_pin(in, r->preset);
+      if (r->code == 0 || r->code == 4) reg.init = optional_pin(in, r->clear);
+      if (r->code == 1 || r->code == 5) reg.init = optional_pin(in, r->preset);
+      if (r->code == 7) throw Error{"no rebuild for the RAM cell " + in.cell};
       if (r->code == 6) {
         reg.init = optional_pin(in, r->preset);
         reg.init2 = optional_pin(in, r->clear);
