@@ -305,13 +305,18 @@ TEST(WrEdif, EveryCombinationalBenchCircuitRoundTripsForEachBackEnd) {
 
 TEST(WrEdif, TheRoundTripSeesAWrongConnection) {
   if (!have_tables()) GTEST_SKIP() << "the library tables of the design text are not here";
+  // B of the gate moves from net b to net a: y = a instead of a and b.
   std::string text = sample("V", "C");
-  std::size_t at = text.find("       (portRef B  (instanceRef y))");
-  std::string line = "       (portRef B  (instanceRef y))\n";
-  text.erase(at, line.size());
-  text.insert(text.find("       (portRef A  (instanceRef y))"), line);
+  auto replace = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  replace("(portRef b)\n       (portRef B  (instanceRef y))))", "(portRef b)))");
+  replace("(portRef A  (instanceRef y))))", "(portRef A  (instanceRef y))\n       (portRef B  (instanceRef y))))");
   edif::Meanings m = meanings("Actel");
-  seq::Netlist rebuilt = edif::rebuild(edif::read(text), m);
+  seq::Netlist rebuilt;
+  try {
+    rebuilt = edif::rebuild(edif::read(text), m);
+  } catch (const edif::Error& e) {
+    FAIL() << e.reason << "\n" << text;
+  }
   seq::Netlist source = seq::read_blif(kOneAnd);
   network_record* a = kit::read_blif(seq::to_kit_blif(source));
   network_record* b = kit::read_blif(seq::to_kit_blif(rebuilt));
