@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <tuple>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,12 +17,14 @@
 #include "edif_reader.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MessageSink.h"
+#include "frame/syTermination.h"
 #include "netlist/DesignAttribute.h"
 #include "netlist/Ph_network.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/TechLibrary_c.h"
 #include "netlist/syEdifVendor.h"
 #include "netlist/wr_edif_c.h"
+#include "netlist/wr_qz_c.h"
 #include "netlist/wr_util_c.h"
 #include "network_kit.h"
 #include "seq_kit.h"
@@ -353,4 +357,271 @@ TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
     }
   }
   EXPECT_GT(written, 0);
+}
+
+// ---- Text forms ----
+
+namespace {
+
+// What the operation writes to the back-end's text file, line ends as LF.
+template <class Write>
+std::string text_of(ewBaseVendor* vendor, Write write) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&data, &size);
+  vendor->text_file = memory;
+  edif_state().indent = 1;
+  text_set_wrapping("\n", 777);
+  write();
+  std::fclose(memory);
+  std::string text(data, size);
+  std::free(data);
+  vendor->text_file = nullptr;
+  text_set_wrapping(nullptr, 32000);
+  return lf(text);
+}
+
+struct Properties {
+  dyn_array* list = array_create(sizeof(blif_attribute*), 0);
+  Properties(std::initializer_list<std::tuple<const char*, int, const char*>> entries) {
+    for (auto& [name, kind, value] : entries) array_push(list, blif_attribute_new(name, kind, value));
+  }
+  ~Properties() { blif_attributes_free(list); }
+};
+
+}  // namespace
+
+TEST(WrEdif, PropertyFormsByKindLastEntryFirst) {
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30)), xilinx(CreateVendor(40, 33));
+  Properties p{{"s", 1, "text"}, {"n", 2, "42"}, {"bits", 3, "0101"}, {"on", 4, "1"},
+               {"off", 4, "0"}, {"odd", 5, "x"}, {"w", 2, "4 bits"}};
+  EXPECT_EQ(text_of(actel.get(), [&] { edif_write_properties(actel.get(), p.list); }),
+            "\n (property w (string \"4 bits\"))"
+            "\n (property off (boolean false))"
+            "\n (property on (boolean true))"
+            "\n (property bits (string \"0101\"))"
+            "\n (property n (integer 42))"
+            "\n (property s (string \"text\"))");
+  EXPECT_EQ(text_of(xilinx.get(), [&] { edif_write_properties(xilinx.get(), p.list); }),
+            "\n (property w (string \"4 bits\"))"
+            "\n (property on (string \"\"))"
+            "\n (property bits (string \"2#0101#\"))"
+            "\n (property n (string \"42\"))"
+            "\n (property s (string \"text\"))");
+  Properties none{};
+  EXPECT_EQ(text_of(actel.get(), [&] { edif_write_properties(actel.get(), none.list); }), "");
+  EXPECT_EQ(text_of(actel.get(), [&] { edif_write_properties(actel.get(), nullptr); }), "");
+}
+
+TEST(WrEdif, QuotesAndPercentSignsAreEscapedInStrings) {
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30));
+  Properties p{{"s", 1, "say \"50%\""}};
+  std::string text = text_of(actel.get(), [&] { edif_write_properties(actel.get(), p.list); });
+  EXPECT_EQ(text, "\n (property s (string \"say %34%50%37%%34%\"))");
+  // The test reader gives back the text.
+  std::string file = sample("V", "C");
+  file.insert(file.find("    (interface\n") + 15, text.substr(1) + "\n");
+  EXPECT_EQ(edif::read(file).cells[1].properties.at("s"), "say \"50%\"");
+  EXPECT_EQ(edif_string("%\"%"), "%37%%34%%37%");
+  EXPECT_TRUE(edif_is_integer("-12"));
+  EXPECT_FALSE(edif_is_integer("12a"));
+  EXPECT_FALSE(edif_is_integer("-"));
+  EXPECT_FALSE(edif_is_integer(""));
+}
+
+TEST(WrEdif, PortAndReferenceForms) {
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30));
+  ewWriter writer(actel.get());
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortLine("a", 6); }), "\n (port a (direction INPUT))");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortLine("a", 10); }), "\n (port a (direction INOUT))");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WriteRenamedPort("a_3", "a<3>", 8); }),
+            "\n (port (rename a_3 \"a<3>\") (direction OUTPUT)");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortRef("A", "y"); }), "\n (portRef A  (instanceRef y))");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortRef("a", nullptr); }), "\n (portRef a)");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WriteCellHeader("MX2-1"); }),
+            "\n (cell (rename MX2_1 \"MX2-1\") (celltype GENERIC) (view view_1 (viewType NETLIST)");
+  EXPECT_EQ(edif_direction_word(6), std::string("INPUT"));
+  EXPECT_EQ(edif_direction_word(7), nullptr);
+  edif_state().no_rename = true;
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WriteRenamedPort("a_3", "a<3>", 8); }),
+            "\n (port a_3 (direction OUTPUT)");
+  wr_edif_reset_globals();
+}
+
+// ---- Whole files ----
+
+namespace {
+
+const char* const kBus =
+    ".model top\n.inputs a<7> a<6> a<5> a<4> a<3> a<2> a<1> a<0> c\n.outputs y<0> y<1> z\n"
+    ".latch n1 q<2> re c 3\n.latch n2 r re c 3\n"
+    ".names a<3> a<5> n1\n11 1\n.names a<0> n2\n1 1\n"
+    ".names q<2> a<0> y<0>\n10 1\n.names a<7> a<6> y<1>\n01 1\n.names r a<1> z\n11 1\n.end\n";
+
+std::string line_with(const std::string& text, const std::string& part) {
+  std::size_t at = text.find(part);
+  if (at == std::string::npos) return "";
+  std::size_t begin = text.rfind('\n', at) + 1, end = text.find('\n', at);
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+TEST(WrEdif, BusMembersAreRenamedWithTheirArrayAndLatchesWithTheirSourceNames) {
+  rk::TempFile in(kBus);
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  // a<7>..a<0> met descending, y<0>, y<1> ascending.
+  EXPECT_NE(text.find("     (port (rename a_3 \"a<3>\") (direction INPUT)\n"
+                      "      (property PortFromArray (string \"a[7:0]\")))\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("     (port (rename y_1 \"y<1>\") (direction OUTPUT)\n"
+                      "      (property PortFromArray (string \"y[0:1]\")))"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(line_with(text, "(cellRef DF1)))"), "     (instance (rename q_2 \"q<2>\") (viewref view_1 (cellRef DF1)))")
+      << text;
+  EXPECT_NE(text.find("     (instance r (viewref view_1 (cellRef DF1)))"), std::string::npos) << text;
+  EXPECT_NE(text.find("     (port c (direction INPUT))\n"), std::string::npos) << text;
+  edif::Netlist n = edif::read(text);
+  EXPECT_EQ(n.cells.back().ports[4].source, "a<3>");
+}
+
+TEST(WrEdif, WithIoBuffersTheInputNetJoinsThePortAndTheBuffer) {
+  rk::TempFile in(kOneAnd);
+  Written w = write_edif(in.path(), {"-f", "vantis", "-P", "vf1", "-b"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  EXPECT_NE(text.find("     (net a (joined\n       (portRef a)\n       (portRef I0  (instanceRef a_ibuf))))"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("     (instance y_obuf (viewref view_1 (cellRef OBUF)))"), std::string::npos) << text;
+  if (have_tables()) EXPECT_EQ(round_trip(in.path(), targets()[9], true), "");
+}
+
+namespace {
+
+// A back-end with separate pad cells (style 433) on the Vantis library.
+constexpr LibraryPad kPads[] = {{"IPAD", "PAD", 8}, {"OPAD", "PAD", 6}, {"IOPAD", "PAD", 10}, {nullptr, nullptr, 0}};
+class PadVendor : public ewAMDVF1 {
+ public:
+  void SelectLibrary() override {
+    ewAMDVF1::SelectLibrary();
+    library.pads = kPads;
+    library.pad_style = PAD_STYLE_PADS;
+  }
+};
+
+std::string written_in_memory(ewBaseVendor* vendor, const std::string& blif) {
+  rk::TempFile in(blif);
+  Ph_network_t* design = nullptr;
+  std::FILE* file = std::fopen(in.path().c_str(), "r");
+  read_blif_models(file, &design, 1, 0);
+  std::fclose(file);
+  if (!design) return "";
+  FixedDate date;
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&data, &size);
+  wr_edif_reset_globals();
+  Write_Edif(vendor, memory, design, nullptr, 1, "out.edn", 0, 0);
+  std::fclose(memory);
+  std::string text(data, size);
+  std::free(data);
+  ph_network_free(design);
+  wr_edif_reset_globals();
+  naming_set_writer_models(nullptr);
+  text_set_wrapping(nullptr, 32000);
+  return lf(text);
+}
+
+}  // namespace
+
+TEST(WrEdif, WithPadCellsTheTopListsNoPortsAndPadsStandForThem) {
+  PadVendor vendor;
+  std::string text = written_in_memory(&vendor, kOneAnd);
+  std::size_t top = text.find("  (cell top ");
+  ASSERT_NE(top, std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find('\n', top) + 1, 15), "    (interface)") << text;
+  std::size_t previous = 0;
+  for (const char* pad : {"  (cell IPAD ", "  (cell OPAD ", "  (cell IOPAD "}) {
+    std::size_t at = text.find(pad);
+    EXPECT_LT(at, top) << pad << "\n" << text;
+    EXPECT_GT(at, previous) << pad << "\n" << text;
+    previous = at;
+  }
+  EXPECT_NE(text.find("(instance a_pad (viewref view_1 (cellRef IPAD)))"), std::string::npos) << text;
+  EXPECT_NE(text.find("(instance y_pad (viewref view_1 (cellRef OPAD)))"), std::string::npos) << text;
+  // The port's net joins the pad's pin and the input buffer.
+  EXPECT_NE(text.find("     (net a (joined\n       (portRef PAD  (instanceRef a_pad))\n"
+                      "       (portRef I0  (instanceRef a_ibuf))))"),
+            std::string::npos)
+      << text;
+  if (!have_tables()) return;
+  edif::Meanings m = meanings("Vantis");
+  m.pads = {{"IPAD", "PAD", 8}, {"OPAD", "PAD", 6}, {"IOPAD", "PAD", 10}};
+  seq::Netlist rebuilt = edif::rebuild(edif::read(text), m);
+  seq::Netlist source = seq::read_blif(kOneAnd);
+  network_record* a = kit::read_blif(seq::to_kit_blif(source));
+  network_record* b = kit::read_blif(seq::to_kit_blif(rebuilt));
+  EXPECT_EQ(kit::prove(a, b), kit::Verdict::Equal);
+  network_free(a);
+  network_free(b);
+}
+
+TEST(WrEdif, ANameOfTwoThousandCharactersIsWrittenWhole) {
+  std::string name(2000, 'n');
+  rk::TempFile in(".model top\n.inputs " + name + " b\n.outputs y\n.names " + name + " b y\n11 1\n.end\n");
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  edif::Netlist n = edif::read(text);
+  EXPECT_EQ(n.cells.back().ports[0].name, name);
+  // The piece goes whole onto a line of its own.
+  EXPECT_NE(text.find("\nport " + name + " (direction INPUT)\n"), std::string::npos);
+}
+
+TEST(WrEdif, LongLinesBreakBeforeAPieceAtColumn777) {
+  // The rename of a bus member with a long name is one piece past column
+  // 777: it goes whole onto a line of its own.
+  std::string base(380, 'b');
+  rk::TempFile in(".model top\n.inputs " + base + "<1> " + base + "<0>\n.outputs y\n.names " + base + "<1> " + base +
+                  "<0> y\n11 1\n.end\n");
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  std::size_t longest = 0, start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    longest = std::max(longest, end - start);
+  EXPECT_LE(longest, 777u + 400u) << "pieces are never cut";
+  EXPECT_NO_THROW(edif::read(text));
+}
+
+TEST(WrEdif, AGateWithoutACellIsANumberedErrorNamingIt) {
+  kit::SinkCapture sink;
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30));
+  Ph_network_t* design = nullptr;
+  rk::TempFile in(kOneAnd);
+  std::FILE* file = std::fopen(in.path().c_str(), "r");
+  read_blif_models(file, &design, 1, 0);
+  std::fclose(file);
+  ASSERT_TRUE(design);
+  actel->Init(design, 0, "", 0);
+  actel->SelectLibrary();
+  // Nothing is bound: the AND gate has no cell.
+  bool ended = false;
+  try {
+    edif_check_bindings(actel.get());
+  } catch (const ELongJmpException&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  std::string all;
+  for (const std::string& line : sink.lines) all += line + "\n";
+  EXPECT_NE(all.find("# 480: Constraint: The Actel library does not contain a cell for the node"), std::string::npos)
+      << all;
+  ph_network_free(design);
+  wr_edif_reset_globals();
 }
