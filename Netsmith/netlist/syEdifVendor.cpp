@@ -83,10 +83,6 @@ std::string edif_register_description(const latch_record* latch, int32_t code) {
 
 // ---- The base ----
 
-namespace {
-void free_owned_keys(hash_table*& table);
-}
-
 ewBaseVendor::~ewBaseVendor() {
   if (io_buffers) {
     hash_generator* gen = hash_loop_start(io_buffers);
@@ -97,8 +93,8 @@ ewBaseVendor::~ewBaseVendor() {
   }
   if (clock_buffers) hash_table_free(clock_buffers);
   if (reserved_names) hash_table_free(reserved_names);
-  free_owned_keys(used_cells);
-  free_owned_keys(black_box_cells);
+  edif_free_used_cells(this);
+  edif_free_black_box_cells(this);
 }
 
 network_record* ewBaseVendor::top_network() const {
@@ -143,16 +139,6 @@ void ewBaseVendor::BeginRun(int32_t pad_flag) {
 }
 
 namespace {
-
-void free_owned_keys(hash_table*& table) {
-  if (!table) return;
-  hash_generator* gen = hash_loop_start(table);
-  char* key = nullptr;
-  void* value = nullptr;
-  while (hash_loop_next(gen, &key, &value)) mem_release(key);
-  hash_table_free(table);
-  table = nullptr;
-}
 
 network_record* network_of(blif_model* model) { return model->network ? model->network->GetNetwork() : nullptr; }
 

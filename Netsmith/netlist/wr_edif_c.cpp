@@ -846,6 +846,7 @@ void ewWriter::WriteLibraries() {
 
 void ewWriter::WriteCellHeader(const char* name) {
   std::FILE* f = out(vendor);
+  if (!name) name = "";
   edif_newline_open(f);
   std::string id = cell_identifier(name);
   if (id != name && rename_allowed())
