@@ -83,18 +83,30 @@ std::string edif_register_description(const latch_record* latch, int32_t code) {
 
 // ---- The base ----
 
-ewBaseVendor::~ewBaseVendor() {
-  if (io_buffers) {
-    hash_generator* gen = hash_loop_start(io_buffers);
-    void* key = nullptr;
-    void* name = nullptr;
-    while (hash_loop_next(gen, &key, &name)) mem_release(name);
-    hash_table_free(io_buffers);
+namespace {
+
+// Frees the table and what it owns of its keys and values.
+void free_table(hash_table*& table, bool owned_keys, bool owned_values) {
+  if (!table) return;
+  hash_generator* gen = hash_loop_start(table);
+  void* key = nullptr;
+  void* value = nullptr;
+  while (hash_loop_next(gen, &key, &value)) {
+    if (owned_keys) mem_release(key);
+    if (owned_values) mem_release(value);
   }
-  if (clock_buffers) hash_table_free(clock_buffers);
-  if (reserved_names) hash_table_free(reserved_names);
-  edif_free_used_cells(this);
-  edif_free_black_box_cells(this);
+  hash_table_free(table);
+  table = nullptr;
+}
+
+}  // namespace
+
+ewBaseVendor::~ewBaseVendor() {
+  free_table(io_buffers, false, true);
+  free_table(clock_buffers, false, false);
+  free_table(reserved_names, false, false);
+  free_table(used_cells, true, false);
+  free_table(black_box_cells, true, false);
 }
 
 network_record* ewBaseVendor::top_network() const {
@@ -137,12 +149,6 @@ void ewBaseVendor::BeginRun(int32_t pad_flag) {
   naming_set_writer_models(models);
   text_set_wrapping("\n", 777);
 }
-
-namespace {
-
-network_record* network_of(blif_model* model) { return model->network ? model->network->GetNetwork() : nullptr; }
-
-}  // namespace
 
 void ewBaseVendor::CreateTables(std::FILE* file, DesignAttribute* attributes) {
   edif_writer_state& state = edif_state();
@@ -221,18 +227,9 @@ void ewBaseVendor::FreeTables() {
   state.net_names_made = false;
   for (auto& [node, properties] : state.net_properties) blif_attributes_free(properties);
   state.net_properties.clear();
-  if (io_buffers) {
-    hash_generator* gen = hash_loop_start(io_buffers);
-    void* key = nullptr;
-    void* name = nullptr;
-    while (hash_loop_next(gen, &key, &name)) mem_release(name);
-    hash_table_free(io_buffers);
-    io_buffers = nullptr;
-  }
-  if (clock_buffers) hash_table_free(clock_buffers);
-  clock_buffers = nullptr;
-  if (state.pairs) hash_table_free(state.pairs);
-  state.pairs = nullptr;
+  free_table(io_buffers, false, true);
+  free_table(clock_buffers, false, false);
+  free_table(state.pairs, false, false);
   edif_free_bus_ports();
 }
 

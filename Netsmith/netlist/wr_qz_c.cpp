@@ -55,8 +55,11 @@ naming_state naming;
 bool is_ascii_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// EDIF names are case-insensitive: names that differ in case only would
+// be one EDIF object.
 bool style_folds_case(name_style style) {
-  return style == NAME_STYLE_OABEL_INSTANCE || style == NAME_STYLE_BRACKETED || style == NAME_STYLE_HIERARCHICAL;
+  return style == NAME_STYLE_OABEL_INSTANCE || style == NAME_STYLE_BRACKETED || style == NAME_STYLE_HIERARCHICAL ||
+         style == NAME_STYLE_EDIF;
 }
 
 bool style_lower(name_style style) {
@@ -385,8 +388,14 @@ void rename_latch_terminals(network_record* network, name_style style) {
 void rename_internal_nodes(network_record* network, hash_table* reserved, name_style style) {
   for_each_node(network->nodes, [&](node_record* node) {
     if (node->type != NODE_INTERNAL || !node_needs_names_line(node)) return;
-    if (node->name && !name_is_illegal(node->name, style) && !reserved_has(reserved, node->name)) return;
+    // An EDIF instance name must differ from every other name in more than case.
+    bool clash = style == NAME_STYLE_EDIF && node->name && used_names_contains(node->name);
+    if (node->name && !clash && !name_is_illegal(node->name, style) && !reserved_has(reserved, node->name)) {
+      if (style == NAME_STYLE_EDIF) used_names_add(node->name);
+      return;
+    }
     new_unique_name(node, style);
+    if (style == NAME_STYLE_EDIF) used_names_add(node->name);
   });
 }
 

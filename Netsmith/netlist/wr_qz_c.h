@@ -37,7 +37,7 @@ enum name_style : uint32_t {
 // style; reserved and keep may be nil. Leaves the used-name set filled.
 void Io_Neet_Names(network_record* network, hash_table* reserved, name_style style, hash_table* keep);
 void free_used_names();
-// The used-name set (case-insensitive for styles 4, 5 and 7).
+// The used-name set (case-insensitive for styles 4, 5, 7 and 8).
 bool used_names_contains(const char* name);
 void used_names_add(const char* name);
 

@@ -136,7 +136,10 @@ TEST(UsedNames, CaseRuleFollowsTheStyleOfThePass) {
   auto n = net(".model m\n.inputs a\n.outputs f\n.names a f\n1 1\n.end\n");
   Io_Neet_Names(n.get(), nullptr, NAME_STYLE_HIERARCHICAL, nullptr);
   EXPECT_TRUE(used_names_contains("A"));
+  // EDIF does not tell names apart by case either.
   Io_Neet_Names(n.get(), nullptr, NAME_STYLE_EDIF, nullptr);
+  EXPECT_TRUE(used_names_contains("A"));
+  Io_Neet_Names(n.get(), nullptr, NAME_STYLE_BLIF, nullptr);
   EXPECT_TRUE(used_names_contains("a"));
   EXPECT_FALSE(used_names_contains("A"));
   free_used_names();

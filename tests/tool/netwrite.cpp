@@ -1,6 +1,6 @@
 // netwrite [-c LINE | -p P,S | -s LEVEL | -r NAME]... [-f WORD] [-B WORD]
 //          [-P FAMILY] [-b] [-A KIND:NAME=VALUE]... [-O KEY=VALUE]...
-//          [-D DECLFILE] [--cells] IN.blif OUT
+//          [-D DECLFILE] [--cells | --prepared] IN.blif OUT
 //
 // Reads IN as the optimiser's last phase does (the top flattened, black
 // boxes and macro instances kept), runs the steps in order (the optimiser
@@ -22,6 +22,10 @@
 //   --cells   lists "<node or latch> <cell>" lines of the EDIF back-end's
 //             cell binding instead of writing (the design must already be
 //             within the library's limits)
+//   --prepared  runs the EDIF preparation (the back-end's library, latch
+//             mapping, decomposition, clean-up, names and cells) and writes
+//             the prepared top network as BLIF; its tables go to standard
+//             error
 // Exit 0; on any failure 1 with one line naming the step or the file, and
 // no output written.
 #include <charconv>
@@ -50,6 +54,7 @@
 #include "optimise/Addcom_c.h"
 #include "cell_listing.h"
 #include "optimiser_steps.h"
+#include "prepared_listing.h"
 #include "register_rewrites.h"
 
 namespace {
@@ -59,7 +64,7 @@ using toolsteps::Step;
 
 const char* usage =
     "usage: netwrite [-c LINE | -p P,S | -s LEVEL | -r NAME]... [-f WORD] [-B WORD] [-P FAMILY] [-b] "
-    "[-A KIND:NAME=VALUE]... [-O KEY=VALUE]... [-D DECLFILE] IN.blif OUT";
+    "[-A KIND:NAME=VALUE]... [-O KEY=VALUE]... [-D DECLFILE] [--cells | --prepared] IN.blif OUT";
 
 // The writer words of -O; the writers that read them take them from here.
 struct WriterWords {
@@ -72,6 +77,7 @@ struct Arguments {
   std::string backend;  // -B
   bool io_buffers = false;
   bool cells = false;  // list the cell binding instead of writing
+  bool prepared = false;  // write the network after the EDIF preparation
   std::vector<std::pair<std::string, std::string>> attributes;  // "KIND:NAME", VALUE in order
   WriterWords words;
   std::string declarations;
@@ -120,6 +126,7 @@ const std::map<std::string, FlagHandler>& flag_options() {
   static const std::map<std::string, FlagHandler> table = {
       {"-b", [](Arguments& a) { a.io_buffers = true; }},
       {"--cells", [](Arguments& a) { a.cells = true; }},
+      {"--prepared", [](Arguments& a) { a.prepared = true; }},
   };
   return table;
 }
@@ -335,6 +342,22 @@ std::string cell_listing_text(const SynthOptions& o, ewBaseVendor* vendor, Ph_ne
   return text;
 }
 
+// The prepared top network; the tables go to standard error.
+std::string prepared_text(const Arguments& args, ewBaseVendor* vendor, Ph_network_t* design,
+                          DesignAttribute* attributes) {
+  if (!vendor) throw Failure{"no EDIF back-end for these vendor and family words"};
+  toolsteps::LastMessage message;
+  prepared::Result result;
+  try {
+    result = prepared::run(vendor, design, args.io_buffers, args.words.clock_buffer_limit, attributes);
+  } catch (const ELongJmpException&) {
+    throw Failure{"the EDIF preparation ended the run" +
+                  (message.first.empty() ? "" : ": " + toolsteps::shown(message.first))};
+  }
+  for (const std::string& line : result.tables) std::fprintf(stderr, "%s\n", line.c_str());
+  return result.blif;
+}
+
 // Owns the shell's packages and the design for one run of the tool.
 struct Session {
   Ph_network_t* design = nullptr;
@@ -365,8 +388,9 @@ int run(int argc, char** argv) {
       toolsteps::run_step(session.design, step);
   }
   environment.env->gate_network = session.design;
-  std::string text = args.cells ? cell_listing_text(options, vendor.get(), session.design, environment.attributes)
-                                : netlist_text(options, args, session.design, environment);
+  std::string text = args.cells      ? cell_listing_text(options, vendor.get(), session.design, environment.attributes)
+                     : args.prepared ? prepared_text(args, vendor.get(), session.design, environment.attributes)
+                                     : netlist_text(options, args, session.design, environment);
   toolsteps::write_output(args.out, text);
   return 0;
 }
