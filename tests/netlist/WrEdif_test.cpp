@@ -28,7 +28,7 @@
 #include "netlist/wr_util_c.h"
 #include "network_kit.h"
 #include "seq_kit.h"
-#include "spec_tables.h"
+#include "library_tables.h"
 #include "tool_run.h"
 
 namespace {
@@ -63,21 +63,21 @@ std::string lf(std::string text) {
   return out;
 }
 
-const spectab::Tables& tables() {
-  static std::optional<spectab::Tables> t = spectab::read(SPEC_PIECE_02);
+const libtab::Tables& tables() {
+  static std::optional<libtab::Tables> t = libtab::read(TECH_LIBRARY_TABLES);
   return *t;
 }
 
-bool have_tables() { return spectab::read(SPEC_PIECE_02).has_value(); }
+bool have_tables() { return libtab::read(TECH_LIBRARY_TABLES).has_value(); }
 
 edif::Meanings meanings(const std::string& library) {
   edif::Meanings m;
-  for (const spectab::Library& l : tables().libraries)
+  for (const libtab::Library& l : tables().libraries)
     if (l.name == library) m.library = &l;
   if (!m.library) throw std::runtime_error("no library " + library);
-  const spectab::Library* own = m.library;
+  const libtab::Library* own = m.library;
   if (!own->shares_tables_of.empty())
-    for (const spectab::Library& l : tables().libraries)
+    for (const libtab::Library& l : tables().libraries)
       if (l.name == own->shares_tables_of) own = &l;
   m.cells = own->cells;
   m.registers = own->registers;
@@ -249,7 +249,7 @@ std::map<std::string, std::string> ports_by_position(const edif::Netlist& n, con
   const edif::Cell& top = *n.cell(n.design_cell);
   for (const edif::Port& p : top.ports) (p.direction == "INPUT" ? ins : outs).push_back(p.name);
   for (const edif::Instance& in : top.instances)
-    if (const spectab::Pad* pad = m.pad(in.cell)) {
+    if (const libtab::Pad* pad = m.pad(in.cell)) {
       std::string base = in.name.substr(0, in.name.size() - 4);
       (pad->direction == 8 ? ins : outs).push_back(base);
     }
@@ -272,7 +272,7 @@ std::string round_trip(const std::string& blif_path, const Target& t, bool pads)
     edif::Allowed allowed;
     for (const std::string& name : {m.library->vcc, m.library->gnd})
       if (!name.empty()) allowed.constant_nets.insert(edif::lower(name));
-    for (const spectab::Register& r : m.registers)
+    for (const libtab::Register& r : m.registers)
       if (r.kind == 7 || r.kind == 8) allowed.tristate_cells.insert(edif::lower(r.name));
     edif::Netlist n = edif::read(lf(w.text), allowed);
     seq::Netlist source = seq::read_blif_file(blif_path);
@@ -298,7 +298,7 @@ std::string round_trip(const std::string& blif_path, const Target& t, bool pads)
 }  // namespace
 
 TEST(WrEdif, EveryCombinationalBenchCircuitRoundTripsForEachBackEnd) {
-  if (!have_tables()) GTEST_SKIP() << "the library tables of the design text are not here";
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
   for (const auto& entry : std::filesystem::directory_iterator(rk::bench_dir() + "blif-comb")) {
     std::string path = entry.path();
     for (const Target& t : targets())
@@ -308,7 +308,7 @@ TEST(WrEdif, EveryCombinationalBenchCircuitRoundTripsForEachBackEnd) {
 }
 
 TEST(WrEdif, TheRoundTripSeesAWrongConnection) {
-  if (!have_tables()) GTEST_SKIP() << "the library tables of the design text are not here";
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
   // B of the gate moves from net b to net a: y = a instead of a and b.
   std::string text = sample("V", "C");
   auto replace = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
@@ -336,7 +336,7 @@ TEST(WrEdif, TheRoundTripSeesAWrongConnection) {
 // back-ends whose latch mapping builds active-low or gate forms (Altera,
 // Atmel, Atmel PLD, Philips) are not compared here.
 TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
-  if (!have_tables()) GTEST_SKIP() << "the library tables of the design text are not here";
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
   int written = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/fixtures/regs")) {
     std::string path = entry.path();
@@ -498,7 +498,7 @@ TEST(WrEdif, WithIoBuffersTheInputNetJoinsThePortAndTheBuffer) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("     (instance y_obuf (viewref view_1 (cellRef OBUF)))"), std::string::npos) << text;
-  if (have_tables()) EXPECT_EQ(round_trip(in.path(), targets()[9], true), "");
+  EXPECT_EQ(round_trip(in.path(), targets()[9], true), "");
 }
 
 namespace {
@@ -559,7 +559,7 @@ TEST(WrEdif, WithPadCellsTheTopListsNoPortsAndPadsStandForThem) {
                       "       (portRef I0  (instanceRef a_ibuf))))"),
             std::string::npos)
       << text;
-  if (!have_tables()) return;
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
   edif::Meanings m = meanings("Vantis");
   m.pads = {{"IPAD", "PAD", 8}, {"OPAD", "PAD", 6}, {"IOPAD", "PAD", 10}};
   seq::Netlist rebuilt = edif::rebuild(edif::read(text), m);

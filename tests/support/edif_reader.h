@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "seq_kit.h"
-#include "spec_tables.h"
+#include "library_tables.h"
 
 namespace edif {
 
@@ -375,22 +375,22 @@ inline Netlist read(const std::string& text, const Allowed& allowed = {}) {
 
 // The library's meaning of each cell name.
 struct Meanings {
-  const spectab::Library* library = nullptr;
-  std::vector<spectab::Cell> cells;
-  std::vector<spectab::Register> registers;
-  std::vector<spectab::Pad> pads;
-  const spectab::Cell* cell(const std::string& name) const {
-    for (const spectab::Cell& c : cells)
+  const libtab::Library* library = nullptr;
+  std::vector<libtab::Cell> cells;
+  std::vector<libtab::Register> registers;
+  std::vector<libtab::Pad> pads;
+  const libtab::Cell* cell(const std::string& name) const {
+    for (const libtab::Cell& c : cells)
       if (c.name == name) return &c;
     return nullptr;
   }
-  const spectab::Register* reg(const std::string& name) const {
-    for (const spectab::Register& r : registers)
+  const libtab::Register* reg(const std::string& name) const {
+    for (const libtab::Register& r : registers)
       if (r.name == name) return &r;
     return nullptr;
   }
-  const spectab::Pad* pad(const std::string& name) const {
-    for (const spectab::Pad& p : pads)
+  const libtab::Pad* pad(const std::string& name) const {
+    for (const libtab::Pad& p : pads)
       if (p.name == name) return &p;
     return nullptr;
   }
@@ -455,7 +455,7 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
     out.gates.push_back(g);
   }
   for (const Instance& in : top.instances) {
-    if (const spectab::Cell* c = m.cell(in.cell)) {
+    if (const libtab::Cell* c = m.cell(in.cell)) {
       int output = pin(in, c->output);
       seq::Gate g;
       g.output = output;
@@ -475,10 +475,10 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
           bits[i] = (v >> i) & 1;
           cube += bits[i] ? '1' : '0';
         }
-        if (spectab::cell_value(*c, m.library->inverted_last != 0, bits)) g.cubes.push_back(cube);
+        if (libtab::cell_value(*c, m.library->inverted_last != 0, bits)) g.cubes.push_back(cube);
       }
       out.gates.push_back(g);
-    } else if (const spectab::Register* r = m.reg(in.cell)) {
+    } else if (const libtab::Register* r = m.reg(in.cell)) {
       seq::Register reg;
       reg.kind = r->kind;
       reg.code = r->code;
@@ -495,7 +495,7 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
         reg.init2 = optional_pin(in, r->clear);
       }
       out.registers.push_back(reg);
-    } else if (const spectab::Pad* p = m.pad(in.cell)) {
+    } else if (const libtab::Pad* p = m.pad(in.cell)) {
       // A pad instance "<port>_pad" stands for the port.
       std::string base = in.name;
       if (base.size() > 4 && lower(base.substr(base.size() - 4)) == "_pad") base.resize(base.size() - 4);
