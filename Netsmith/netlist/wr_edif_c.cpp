@@ -612,12 +612,6 @@ std::string upper(const char* text) {
   return s;
 }
 
-void write_port_of_kind(ewWriter* writer, const char* name, int32_t kind, const char* what) {
-  if (!edif_direction_word(kind))
-    msg_internal_error(vformat("EDIF: port %s of %s has no direction", name, what).c_str(), nullptr);
-  writer->WritePortLine(name, kind);
-}
-
 void edif_write_library_cell(ewWriter* writer, const char* name, node_record* r) {
   ewBaseVendor* vendor = writer->vendor;
   std::FILE* f = out(vendor);
