@@ -63,6 +63,16 @@ std::string lf(std::string text) {
   return out;
 }
 
+// The logic of two register-free netlists proved equal or not by cadical.
+kit::Verdict prove_logic(const seq::Netlist& x, const seq::Netlist& y) {
+  network_record* a = kit::read_blif(seq::to_kit_blif(x));
+  network_record* b = kit::read_blif(seq::to_kit_blif(y));
+  kit::Verdict verdict = kit::prove(a, b);
+  network_free(a);
+  network_free(b);
+  return verdict;
+}
+
 const libtab::Tables& tables() {
   static std::optional<libtab::Tables> t = libtab::read(TECH_LIBRARY_TABLES);
   return *t;
@@ -282,12 +292,7 @@ std::string round_trip(const std::string& blif_path, const Target& t, bool pads)
       std::string diff = seq::compare(source, rebuilt);
       return diff.empty() ? "" : "sequential: " + diff;
     }
-    network_record* a = kit::read_blif(seq::to_kit_blif(source));
-    network_record* b = kit::read_blif(seq::to_kit_blif(rebuilt));
-    kit::Verdict v = kit::prove(a, b);
-    network_free(a);
-    network_free(b);
-    return v == kit::Verdict::Equal ? "" : "the rebuilt logic differs";
+    return prove_logic(source, rebuilt) == kit::Verdict::Equal ? "" : "the rebuilt logic differs";
   } catch (const edif::Error& e) {
     return "reader: " + e.reason;
   } catch (const std::exception& e) {
@@ -321,12 +326,7 @@ TEST(WrEdif, TheRoundTripSeesAWrongConnection) {
   } catch (const edif::Error& e) {
     FAIL() << e.reason << "\n" << text;
   }
-  seq::Netlist source = seq::read_blif(kOneAnd);
-  network_record* a = kit::read_blif(seq::to_kit_blif(source));
-  network_record* b = kit::read_blif(seq::to_kit_blif(rebuilt));
-  EXPECT_EQ(kit::prove(a, b), kit::Verdict::Different);
-  network_free(a);
-  network_free(b);
+  EXPECT_EQ(prove_logic(seq::read_blif(kOneAnd), rebuilt), kit::Verdict::Different);
 }
 
 // Register fixtures: each back-end that has cells for the fixture's
@@ -563,12 +563,7 @@ TEST(WrEdif, WithPadCellsTheTopListsNoPortsAndPadsStandForThem) {
   edif::Meanings m = meanings("Vantis");
   m.pads = {{"IPAD", "PAD", 8}, {"OPAD", "PAD", 6}, {"IOPAD", "PAD", 10}};
   seq::Netlist rebuilt = edif::rebuild(edif::read(text), m);
-  seq::Netlist source = seq::read_blif(kOneAnd);
-  network_record* a = kit::read_blif(seq::to_kit_blif(source));
-  network_record* b = kit::read_blif(seq::to_kit_blif(rebuilt));
-  EXPECT_EQ(kit::prove(a, b), kit::Verdict::Equal);
-  network_free(a);
-  network_free(b);
+  EXPECT_EQ(prove_logic(seq::read_blif(kOneAnd), rebuilt), kit::Verdict::Equal);
 }
 
 TEST(WrEdif, ANameOfTwoThousandCharactersIsWrittenWhole) {
