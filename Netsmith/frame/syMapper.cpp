@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "frame/ErrorMsg_c.h"
 #include "frame/Files.h"
@@ -12,8 +13,11 @@
 #include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/Reg_rewrite_c.h"
+#include "netlist/DesignAttribute.h"
 #include "netlist/WR_blif_c.h"
+#include "netlist/syEdifVendor.h"
 #include "netlist/wr_cupl_c.h"
+#include "netlist/wr_edif_c.h"
 #include "netlist/wr_oabel_c.h"
 #include "netlist/wr_qz_c.h"
 #include "network/syLogicNetwork.h"
@@ -68,6 +72,14 @@ void write_netlist(std::FILE* output, Ph_network_t* design, const SynthOptions& 
     case OUTPUT_VERILOG:
       design->top->WriteVerilog(output);
       break;
+    case OUTPUT_EDIF: {
+      std::unique_ptr<ewBaseVendor> vendor(CreateVendor(options.part, uint8_t(options.vendor_code & 0x7f)));
+      if (!vendor) msg_internal_error("no EDIF back-end for this vendor and family", nullptr);
+      if (env->design_attributes == attributes) env->design_attributes = nullptr;
+      Write_Edif(vendor.get(), output, design, attributes, options.io_buffers, options.output_name,
+                 options.clock_buffer_limit, options.select_level);
+      break;
+    }
     case OUTPUT_OABEL:
       // The writer takes the list and frees it, also when the run ends in it.
       if (env->design_attributes == attributes) env->design_attributes = nullptr;

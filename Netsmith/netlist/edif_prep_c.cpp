@@ -638,6 +638,26 @@ bool edif_latch_name_used(network_record* network, const char* name) {
   return false;
 }
 
+namespace {
+
+// "<latch>_in" for the driver of a latch terminal, unique also against the
+// net names given so far: two terminals of one latch (preset and clear
+// gates) would otherwise make two nets and instances of one name.
+std::string unique_input_net_name(network_record* network, const char* latch) {
+  std::unordered_set<std::string> taken;
+  for (const auto& [node, name] : edif_state().net_names)
+    if (node->network == network) taken.insert(name);
+  std::string stem = latch ? latch : "";
+  std::string name = edif_unique_name(network, stem.c_str(), "_in");
+  while (taken.count(name)) {
+    stem += '_';
+    name = edif_unique_name(network, stem.c_str(), "_in");
+  }
+  return name;
+}
+
+}  // namespace
+
 void edif_assign_io_net_names(ewBaseVendor* vendor, blif_model* model, int32_t pad_style, bool pad_table) {
   if (!model->network) return;
   network_record* network = model->network->GetNetwork();
@@ -667,7 +687,7 @@ void edif_assign_io_net_names(ewBaseVendor* vendor, blif_model* model, int32_t p
     node_record* d = o->fanin_count > 0 ? o->fanin[0] : nullptr;
     if (!d || d->type != NODE_INTERNAL || is_constant(d) || node_num_fanout(d) != 1) continue;
     if (latch_record* latch = latch_using(network, o))
-      edif_set_net_name(d, edif_unique_name(network, signal_name(latch), "_in"));
+      edif_set_net_name(d, unique_input_net_name(network, signal_name(latch)));
   }
   for (node_record* n : nodes_of_list(network->nodes)) {
     if (!is_internal_inverter(n) || edif_net_properties(n)) continue;

@@ -18,6 +18,7 @@
 #include "netlist/wr_qz_c.h"
 #include "netlist/wr_util_c.h"
 #include "network/Latch_c.h"
+#include "network/Network_util_c.h"
 #include "network/Net_seq_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
@@ -249,7 +250,9 @@ void ewBaseVendor::AddGlobalNets() {}
 void ewBaseVendor::WriteDesignProperties() {}
 void ewBaseVendor::WriteGeneratorFiles() {}
 
-void ewBaseVendor::WriteDesignator(const char* pin) { text_printf_wrapped(text_file, "(designator \"%s\")", pin); }
+void ewBaseVendor::WriteDesignator(const char* pin) {
+  text_printf_wrapped(text_file, "(designator \"%s\")", edif_string(pin).c_str());
+}
 
 void ewBaseVendor::WritePinLocation(const char*) {}
 void ewBaseVendor::WriteDevice(const char*) {}
@@ -351,16 +354,49 @@ char* ewBaseVendor::UniqueCellName(blif_instance* instance) {
   return save_string(name.c_str());
 }
 
+// Each property form starts its own line.
 void ewBaseVendor::WriteIntegerProperty(const char* name, const char* value) {
+  // A value that is no decimal integer keeps its text as a string.
+  if (!edif_is_integer(value)) {
+    WriteStringProperty(name, value);
+    return;
+  }
+  edif_newline(text_file);
   text_printf_wrapped(text_file, "(property %s (integer %s))", name, value);
 }
 
 void ewBaseVendor::WriteStringProperty(const char* name, const char* value) {
-  text_printf_wrapped(text_file, "(property %s (string \"%s\"))", name, value);
+  edif_newline(text_file);
+  text_printf_wrapped(text_file, "(property %s (string \"%s\"))", name, edif_string(value).c_str());
 }
 
 void ewBaseVendor::WriteBooleanProperty(const char* name, const char* value) {
-  text_printf_wrapped(text_file, "(property %s (boolean %s))", name, std::strcmp(value, "0") == 0 ? "false" : "true");
+  edif_newline(text_file);
+  text_printf_wrapped(text_file, "(property %s (boolean %s))", name,
+                      value && std::strcmp(value, "0") == 0 ? "false" : "true");
+}
+
+void ewBaseVendor::WritePinAttributes(const char* port) {
+  for (const DesignAttribute* a = design_attributes; a; a = a->next) {
+    if (a->kind != 0 || !a->name || vhdl_name_compare(a->name, port) != 0) continue;
+    const char* pin = a->value ? a->value : "";
+    while (*pin == '\t' || *pin == '\n' || *pin == ' ') ++pin;
+    WriteDesignator(pin);
+    WritePinLocation(pin);
+    WriteSidePinAssignment(network_node_by_name(top_network(), port), pin);
+    return;
+  }
+}
+
+const char* ewBaseVendor::DeviceName() const {
+  for (const DesignAttribute* a = design_attributes; a; a = a->next)
+    if (a->name && std::strcmp(a->name, "$device") == 0 && a->value) return a->value;
+  return nullptr;
+}
+
+void ewBaseVendor::WriteLocProperty(const char* keyword, const char* value) {
+  edif_newline(text_file);
+  text_printf_wrapped(text_file, "(property %s (string \"%s\"))", keyword, edif_string(value).c_str());
 }
 
 void ewBaseVendor::AddModelProperties(blif_model* model) {
@@ -389,8 +425,10 @@ void ewBaseVendor::CloseSideFiles() {}
 // ---- The vendors ----
 
 void ewLattice::SelectLibrary() { UseLibrary(lib_Lattice); }
+void ewLattice::WritePinLocation(const char* pin) { WriteLocProperty("LOCK", pin); }
 
 void ewACTEL::SelectLibrary() { UseLibrary(lib_Actel); }
+void ewACTEL::WritePinLocation(const char* pin) { WriteLocProperty("ALSPIN", pin); }
 
 char* ewACTEL::UniqueCellName(blif_instance* instance) {
   char* name = ewBaseVendor::UniqueCellName(instance);
@@ -425,6 +463,29 @@ void ewXilinx::SelectLibrary() {
   UseLibrary(lib_Xilinx);
   edif_state().optimize_goal = optimisation_goal;
   through_inverter = 1;
+}
+
+void ewAltera::WritePinLocation(const char* pin) {
+  WriteLocProperty("CHIP_PIN_LC", vformat("%s@%s", design_name.c_str(), pin).c_str());
+}
+void ewAltera::WriteDevice(const char* device) { WriteLocProperty("CHIP_PIN_LC", device); }
+void ewAltera::WriteInterfaceExtras(blif_model*) {
+  if (const char* device = DeviceName()) WriteDevice(device);
+}
+
+void ewXilinx::WriteDesignProperties() {
+  if (const char* device = DeviceName()) WriteDevice(device);
+}
+void ewXilinx::WriteDesignator(const char*) {}
+void ewXilinx::WritePinLocation(const char* pin) { WriteLocProperty("LOC", pin); }
+void ewXilinx::WriteDevice(const char* device) { WriteLocProperty("PART", device); }
+void ewXilinx::WriteIntegerProperty(const char* name, const char* value) { WriteLocProperty(name, value); }
+void ewXilinx::WriteStringProperty(const char* name, const char* value) {
+  WriteLocProperty(name, vformat("2#%s#", value ? value : "").c_str());
+}
+void ewXilinx::WriteBooleanProperty(const char* name, const char* value) {
+  if (value && std::strcmp(value, "0") == 0) return;
+  WriteLocProperty(name, "");
 }
 
 std::string ewXilinx::LibraryName() { return vformat("Xilinx %s", FamilyName()); }

@@ -148,8 +148,15 @@ class ewBaseVendor {
 
   // The top model's network, nil before Init.
   network_record* top_network() const;
+  // The pin of the port's first pin-number attribute, through operations
+  // 4, 5 and 39; nothing when the port has none.
+  void WritePinAttributes(const char* port);
+  // The value of the first "$device" design attribute, nil when none.
+  const char* DeviceName() const;
 
  protected:
+  // "(property KEYWORD (string "value"))" on a line of its own.
+  void WriteLocProperty(const char* keyword, const char* value);
   // The working library becomes a copy of the record with its own tables.
   void UseLibrary(const VendorLibrary& record);
   void UseRegisters(const LibraryRegister* table);
@@ -165,6 +172,7 @@ class ewBaseVendor {
 class ewLattice : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void WritePinLocation(const char* pin) override;
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
 };
@@ -176,6 +184,7 @@ class ewACTEL : public ewBaseVendor {
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
   const char* FamilyName() override { return "ACT2"; }
+  void WritePinLocation(const char* pin) override;
   char* UniqueCellName(blif_instance* instance) override;
 };
 class ewActel1 : public ewACTEL {
@@ -219,6 +228,9 @@ class ewAltera : public ewBaseVendor {
   bool KeepInhibitedPad() override { return true; }
   bool DummyTbufWithoutPads() override { return true; }
   bool LpmMuxDataSuffix() override { return true; }
+  void WritePinLocation(const char* pin) override;
+  void WriteDevice(const char* device) override;
+  void WriteInterfaceExtras(blif_model* model) override;
 
   std::FILE* tcl_file = nullptr;  // side files of the run
   std::FILE* acf_file = nullptr;
@@ -230,6 +242,13 @@ class ewXilinx : public ewBaseVendor {
   void SelectLibrary() override;
   std::string LibraryName() override;
   bool TristateOwnOutputCell() override { return true; }
+  void WriteDesignProperties() override;
+  void WriteDesignator(const char* pin) override;
+  void WritePinLocation(const char* pin) override;
+  void WriteDevice(const char* device) override;
+  void WriteIntegerProperty(const char* name, const char* value) override;
+  void WriteStringProperty(const char* name, const char* value) override;
+  void WriteBooleanProperty(const char* name, const char* value) override;
 
   virtual const char* StartupCellName() { return "startup"; }      // 42
   virtual node_record* GsrNetName(int32_t* detach_mode);           // 43
@@ -310,6 +329,7 @@ class ewXilinx7k : public ewXilinx {
 class ewAMD : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void WritePinLocation(const char* pin) override { WriteLocProperty("LOC", pin); }
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
 };
@@ -325,6 +345,7 @@ class ewAMDVF1 : public ewAMD {};
 class ewLucent : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void WritePinLocation(const char* pin) override { WriteLocProperty("LOC", pin); }
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
   bool TristateOwnOutputCell() override { return true; }
@@ -357,6 +378,10 @@ class ewQuicklogic : public ewBaseVendor {
   bool SkipsClockBuffer(int32_t latch_kind) override;
   bool CountsTwoLuts(network_record* network, node_record* node) override;
   bool CountsXorFanout() override { return true; }
+  void WriteDevice(const char* device) override { WriteLocProperty("device_type", device); }
+  void WriteInterfaceExtras(blif_model*) override {
+    if (const char* device = DeviceName()) WriteDevice(device);
+  }
 };
 class ewAtmel : public ewBaseVendor {
  public:

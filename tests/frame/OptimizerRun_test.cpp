@@ -215,23 +215,6 @@ TEST_F(OptimizerRun, VerilogIsWrittenAndAmdWritesAnEmptyFile) {
   EXPECT_EQ(read_file(source), "");
 }
 
-TEST_F(OptimizerRun, FormatsWithoutAWriterEndTheRunAndLeaveNoFile) {
-  struct Case {
-    const char* options;
-    int format;
-  } cases[] = {{"-f xilinx -p 4k", 6}};
-  for (const Case& c : cases) {
-    g_models = {kFullAdder};
-    g_shared = {kHalfAdder};
-    std::string out = dir_ / "nothing.out";
-    EXPECT_EQ(run(std::string(c.options) + " -o " + out), 0) << c.options;
-    EXPECT_FALSE(file_exists(out)) << c.options;
-    EXPECT_NE(log().find("Internal error: output format " + std::to_string(c.format) + ": writer not built"),
-              std::string::npos)
-        << log();
-  }
-}
-
 // The counter written as open ABEL: pin numbers and the device from the
 // design attributes (which the writer frees), the hierarchy file beside
 // the output and named after the VHDL file, and the registers rebuilt from
@@ -264,6 +247,17 @@ TEST_F(OptimizerRun, OpenAbelIsWrittenWithItsHierarchyFile) {
   seq::Netlist back;
   ASSERT_NO_THROW(back = pld::rebuild(body, ports, pld::OABEL)) << text;
   EXPECT_EQ(seq::compare(seq::read_blif(kCounter.text + "\n.end\n"), back), "") << text;
+}
+
+TEST_F(OptimizerRun, EdifOutputIsWrittenByTheEdifWriter) {
+  g_models = {kFullAdder};
+  g_shared = {kHalfAdder};
+  std::string edif = dir_ / "top.edn";
+  ASSERT_EQ(run("-f actel -o " + edif), 1) << log();
+  std::string text = read_file(edif);
+  EXPECT_EQ(text.rfind("(EDIF ", 0), 0u) << text;
+  EXPECT_NE(text.find("(library Actel (EDIFLevel 0) (technology (numberdefinition))"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
 TEST_F(OptimizerRun, AnOutputOfDashGoesToStandardOutput) {

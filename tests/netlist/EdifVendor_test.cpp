@@ -419,9 +419,11 @@ TEST_F(EdifVendor, PropertyAndDesignatorTexts) {
     v->WriteBooleanProperty("on", "1");
     v->WriteBooleanProperty("off", "0");
   });
+  // Each property starts a line of its own; the designator follows on the
+  // line it is given.
   EXPECT_EQ(text,
-            "(designator \"12\")(property width (integer 8))(property init (string \"0101\"))"
-            "(property on (boolean true))(property off (boolean false))");
+            "(designator \"12\")\r\n (property width (integer 8))\r\n (property init (string \"0101\"))\r\n"
+            " (property on (boolean true))\r\n (property off (boolean false))");
 }
 
 // ---- Macro cell names ----

@@ -80,7 +80,9 @@ TEST(RegRewrite, NetwriteNamesTheFailingStep) {
   } cases[] = {
       {{"-r", "no_such_rewrite", in, out}, "netwrite: unknown rewrite 'no_such_rewrite'\n"},
       {{"-f", "nowhere", in, out}, "netwrite: unknown format 'nowhere'\n"},
-      {{"-f", "xilinx", "-P", "4k", in, out}, "netwrite: the EDIF writer is not built yet\n"},
+      {{"-f", "lattice", regs_dir() + "as.blif", out},
+       "netwrite: the EDIF writer ended the run: # 480: Constraint: The Lattice library does not contain a cell for "
+       "the latch m of as.\n"},
       {{"-f", "xilinx", in, out}, "netwrite: no EDIF back-end for these vendor and family words\n"},
       {{"-f", "testc", "-D", scratch + "no_such_folder/decl.txt", in, out},
        "netwrite: cannot write '" + scratch + "no_such_folder/decl.txt'\n"},

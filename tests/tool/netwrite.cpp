@@ -48,6 +48,8 @@
 #include "netlist/DesignAttribute.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/WR_blif_c.h"
+#include "netlist/syEdifVendor.h"
+#include "netlist/wr_edif_c.h"
 #include "netlist/wr_cupl_c.h"
 #include "netlist/wr_oabel_c.h"
 #include "network/syLogicNetwork.h"
@@ -305,7 +307,21 @@ std::string netlist_text(const SynthOptions& o, const Arguments& args, Ph_networ
         Write_Cupl(memory, design, attributes, o.io_buffers, 0, 0, words.polarity, words.multi_level);
       });
     }
-    default: throw Failure{"the EDIF writer is not built yet"};
+    case OUTPUT_EDIF: {
+      DesignAttribute* attributes = environment.attributes;
+      environment.attributes = nullptr;
+      environment.env->design_attributes = nullptr;
+      std::unique_ptr<ewBaseVendor> vendor(CreateVendor(o.part, uint8_t(o.vendor_code & 0x7f)));
+      if (!vendor) {
+        design_attribute_free(attributes);
+        throw Failure{"no EDIF back-end for these vendor and family words"};
+      }
+      return toolsteps::written_text("the EDIF writer", [&](std::FILE* memory) {
+        Write_Edif(vendor.get(), memory, design, attributes, o.io_buffers, args.out.c_str(), o.clock_buffer_limit,
+                   o.select_level);
+      });
+    }
+    default: throw Failure{"no writer for this format"};
   }
 }
 

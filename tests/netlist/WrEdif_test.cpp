@@ -1,0 +1,622 @@
+// The EDIF writer: the sample netlist byte for byte, the test-side EDIF
+// reader's own checks on edited copies of it, every combinational bench
+// circuit written for each back-end, read back and proved equal to its
+// BLIF, and the text forms of properties, ports and names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <tuple>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "NetlistTestKit.h"
+#include "ReaderKit.h"
+#include "edif_reader.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/MessageSink.h"
+#include "frame/syTermination.h"
+#include "netlist/DesignAttribute.h"
+#include "netlist/Ph_network.h"
+#include "netlist/RD_blif_c.h"
+#include "netlist/TechLibrary_c.h"
+#include "netlist/syEdifVendor.h"
+#include "netlist/wr_edif_c.h"
+#include "netlist/wr_qz_c.h"
+#include "netlist/wr_util_c.h"
+#include "network_kit.h"
+#include "seq_kit.h"
+#include "library_tables.h"
+#include "tool_run.h"
+
+namespace {
+
+struct Written {
+  toolrun::ToolRun run;
+  std::string text;
+};
+
+// 2002-01-05 09:03:07 UTC.
+struct FixedDate {
+  FixedDate() { setenv("SOURCE_DATE_EPOCH", "1010221387", 1); }
+  ~FixedDate() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+Written write_edif(const std::string& in, const std::vector<std::string>& options) {
+  FixedDate date;
+  Written w;
+  std::string path = rk::scratch_dir() + "out.edn";
+  std::filesystem::remove(path);
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {in, path});
+  w.run = toolrun::run_tool(NETWRITE_EXE, args, rk::scratch_dir());
+  w.text = rk::file_text(path);
+  return w;
+}
+
+std::string lf(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+// The logic of two register-free netlists proved equal or not by cadical.
+kit::Verdict prove_logic(const seq::Netlist& x, const seq::Netlist& y) {
+  network_record* a = kit::read_blif(seq::to_kit_blif(x));
+  network_record* b = kit::read_blif(seq::to_kit_blif(y));
+  kit::Verdict verdict = kit::prove(a, b);
+  network_free(a);
+  network_free(b);
+  return verdict;
+}
+
+const libtab::Tables& tables() {
+  static std::optional<libtab::Tables> t = libtab::read(TECH_LIBRARY_TABLES);
+  return *t;
+}
+
+bool have_tables() { return libtab::read(TECH_LIBRARY_TABLES).has_value(); }
+
+edif::Meanings meanings(const std::string& library) {
+  edif::Meanings m;
+  for (const libtab::Library& l : tables().libraries)
+    if (l.name == library) m.library = &l;
+  if (!m.library) throw std::runtime_error("no library " + library);
+  const libtab::Library* own = m.library;
+  if (!own->shares_tables_of.empty())
+    for (const libtab::Library& l : tables().libraries)
+      if (l.name == own->shares_tables_of) own = &l;
+  m.cells = own->cells;
+  m.registers = own->registers;
+  m.pads = m.library->pads;
+  return m;
+}
+
+const char* const kOneAnd = ".model top\n.inputs a b\n.outputs y\n.names a b y\n11 1\n.end\n";
+
+std::string sample(const std::string& version, const std::string& notice) {
+  return "(EDIF top\n"
+         " (EDIFVersion 2 0 0)\n"
+         " (EDIFLevel 0)\n"
+         " (keywordMap (keywordLevel 0))\n"
+         " (status(Written\n"
+         "   (TimeStamp 2002 1 5 9 3 7)\n"
+         "   (Program \"Vennick\" (version \"" + version + "\"))\n"
+         "   (Comment \"" + notice + "\")))\n"
+         " (library Actel (EDIFLevel 0) (technology (numberdefinition))\n"
+         "  (cell AND2 (celltype GENERIC) (view view_1 (viewType NETLIST)\n"
+         "    (interface \n"
+         "     (port Y (direction OUTPUT))\n"
+         "     (port A (direction INPUT))\n"
+         "     (port B (direction INPUT)))))\n"
+         "  (cell top (celltype GENERIC) (view view_1 (viewType NETLIST)\n"
+         "    (interface\n"
+         "     (port a (direction INPUT))\n"
+         "     (port b (direction INPUT))\n"
+         "     (port y (direction OUTPUT)))\n"
+         "    (contents\n"
+         "     (instance y (viewref view_1 (cellRef AND2)))\n"
+         "     (net a (joined\n"
+         "       (portRef a)\n"
+         "       (portRef A  (instanceRef y))))\n"
+         "     (net b (joined\n"
+         "       (portRef b)\n"
+         "       (portRef B  (instanceRef y))))\n"
+         "     (net y (joined\n"
+         "       (portRef Y  (instanceRef y))\n"
+         "       (portRef y)))))))\n"
+         " (design top (cellRef top (libraryRef Actel))))\n";
+}
+
+}  // namespace
+
+TEST(WrEdif, OneAndGateIsTheSampleByteForByte) {
+  rk::TempFile in(kOneAnd);
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string expected = sample("3.5.0.2", "Netsmith logic synthesis for programmable logic.");
+  std::string crlf;
+  for (char c : expected) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  EXPECT_EQ(w.text, crlf);
+}
+
+// ---- The reader's own checks, on edited copies of the sample ----
+
+TEST(EdifReader, AcceptsTheSampleAndRejectsEachEditWithItsReason) {
+  const std::string good = sample("V", "C");
+  edif::Netlist n = edif::read(good);
+  EXPECT_EQ(n.design, "top");
+  EXPECT_EQ(n.library, "Actel");
+  ASSERT_EQ(n.cells.size(), 2u);
+  EXPECT_EQ(n.cells[1].nets.size(), 3u);
+  auto edit = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no '" + from + "' in the sample");
+    return text.replace(at, from.size(), to);
+  };
+  struct Case {
+    std::string text, reason;
+  } cases[] = {
+      {edit("(port B (direction INPUT)))))", "(port B (direction INPUT))))"), "missing closing parenthesis"},
+      {edit("(EDIFLevel 0)\n (keywordMap", "(EDIFLevel 0))\n (keywordMap"), "text after the edif form"},
+      {edit("(cellRef AND2)", "(cellRef AND3)"), "cellRef AND3 names no cell defined before"},
+      {edit("(portRef B  (instanceRef y))", "(portRef C  (instanceRef y))"), "portRef C names no pin of AND2"},
+      {edit("(portRef b)\n", "(portRef q)\n"), "portRef q names no port of cell top"},
+      {edit("(portRef B  (instanceRef y))", "(portRef B  (instanceRef z))"), "instanceRef z names no instance"},
+      {edit("(portRef B  (instanceRef y))", "(portRef Y  (instanceRef y))"), "pin Y of y is on two nets"},
+      {edit("(portRef b)\n", "(portRef a)\n       (portRef b)\n"), "net b has 2 drivers"},
+      {edit("       (portRef a)\n", ""), "net a has 0 drivers"},
+      {edit("(cellRef AND2)", "(cellRef ?\?\?)"), "placeholder ??? in the file"},
+      {edit("(direction OUTPUT))\n     (port A", "(direction ?\?))\n     (port A"), "placeholder ?? in the file"},
+      {edit("(Comment \"C\")", "(Comment \"C\"D\")"), "illegal character"},
+      {edit("(EDIFVersion 2 0 0)", "(EDIFVersion 1 0 0)"), "not EDIF version 2 0 0"},
+      {edit("(EDIFLevel 0)\n (keywordMap", "(EDIFLevel 1)\n (keywordMap"), "not EDIF level 0"},
+      {edit(" (keywordMap (keywordLevel 0))\n", ""), "no keywordMap"},
+      {edit("(TimeStamp 2002 1 5 9 3 7)", "(TimeStamp 2002 1 5 9 3)"), "timeStamp needs six integers"},
+      {edit("(libraryRef Actel)", "(libraryRef Xilinx)"), "the design's libraryRef names no library"},
+      {edit("(port b (direction INPUT))", "(port a (direction INPUT))"), "duplicate port a"},
+      {edit("(net b (joined", "(net A (joined"), "duplicate net A"},
+      {edit("(port Y (direction OUTPUT))", "(port Y (direction OUT))"), "bad direction of port Y"},
+      {edit("  (cell top", "  (cell and2 (celltype GENERIC) (view view_1 (viewType NETLIST) (interface)))\n  (cell top"),
+       "duplicate cell and2"},
+      // The primitive cell moved after the top cell that uses it.
+      {[&] {
+         std::string text = good;
+         std::size_t a = text.find("  (cell AND2"), b = text.find("  (cell top");
+         std::string primitive = text.substr(a, b - a);
+         text.erase(a, b - a);
+         std::size_t design = text.find(" (design");
+         std::size_t library_end = text.rfind(')', text.rfind('\n', design - 2));
+         text.insert(library_end, "\n" + primitive.substr(0, primitive.size() - 1));
+         return text;
+       }(),
+       "cellRef AND2 names no cell defined before"},
+  };
+  for (const Case& c : cases) {
+    try {
+      edif::read(c.text);
+      ADD_FAILURE() << "accepted, expected: " << c.reason << "\n" << c.text;
+    } catch (const edif::Error& e) {
+      EXPECT_NE(e.reason.find(c.reason), std::string::npos) << "got: " << e.reason << "\nexpected: " << c.reason;
+    }
+  }
+}
+
+TEST(EdifReader, StringEscapesAndBothBooleanFormsRead) {
+  std::string text = sample("V", "100%37% %34%q%34%");
+  std::size_t at = text.find("    (interface\n");
+  text.insert(at + 15, "     (property p (boolean (true)))\n     (property r (boolean false))\n");
+  edif::Netlist n = edif::read(text);
+  EXPECT_EQ(n.cells[1].properties.at("p"), "true");
+  EXPECT_EQ(n.cells[1].properties.at("r"), "false");
+}
+
+// ---- Round trips: every combinational bench circuit, each back-end ----
+
+namespace {
+
+struct Target {
+  std::vector<std::string> words;
+  std::string library;
+  bool async_low = false;  // the library's preset and clear pins are active low
+};
+
+const std::vector<Target>& targets() {
+  static const std::vector<Target> list = {
+      {{"-f", "lattice"}, "Lattice"},
+      {{"-f", "actel"}, "Actel"},
+      {{"-f", "altera"}, "Altera_altsyn", true},
+      {{"-f", "philips"}, "Philips"},
+      {{"-f", "atmel"}, "Atmel", true},
+      {{"-f", "atmelpld"}, "AtmelPLD", true},
+      {{"-f", "quicklogic"}, "Quicklogic"},
+      {{"-f", "lucent"}, "Lucent_Orca1_Orca2"},
+      {{"-f", "lucent", "-P", "orca3"}, "Lucent_Orca3"},
+      {{"-f", "vantis", "-P", "vf1"}, "Vantis"},
+      {{"-f", "vantis", "-P", "cpld"}, "Vantis"},
+  };
+  return list;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += w + " ";
+  return text;
+}
+
+// The written ports named as the source's, by position: inputs, then
+// outputs, in the order of the BLIF's declarations.
+std::map<std::string, std::string> ports_by_position(const edif::Netlist& n, const seq::Netlist& source,
+                                                     const edif::Meanings& m) {
+  std::vector<std::string> ins, outs;
+  const edif::Cell& top = *n.cell(n.design_cell);
+  for (const edif::Port& p : top.ports) (p.direction == "INPUT" ? ins : outs).push_back(p.name);
+  for (const edif::Instance& in : top.instances)
+    if (const libtab::Pad* pad = m.pad(in.cell)) {
+      std::string base = in.name.substr(0, in.name.size() - 4);
+      (pad->direction == 8 ? ins : outs).push_back(base);
+    }
+  std::map<std::string, std::string> names;
+  if (ins.size() != source.inputs.size() || outs.size() != source.outputs.size())
+    throw std::runtime_error("the port counts differ");
+  for (std::size_t i = 0; i < ins.size(); ++i) names[ins[i]] = source.names[std::size_t(source.inputs[i])];
+  for (std::size_t i = 0; i < outs.size(); ++i) names[outs[i]] = source.outputs[i].first;
+  return names;
+}
+
+// Writes, reads back, rebuilds and proves the circuit equal to its BLIF.
+std::string round_trip(const std::string& blif_path, const Target& t, bool pads) {
+  std::vector<std::string> words = t.words;
+  if (pads) words.push_back("-b");
+  Written w = write_edif(blif_path, words);
+  if (w.run.exit_code != 0) return "netwrite failed: " + w.run.err;
+  try {
+    edif::Meanings m = meanings(t.library);
+    edif::Allowed allowed;
+    for (const std::string& name : {m.library->vcc, m.library->gnd})
+      if (!name.empty()) allowed.constant_nets.insert(edif::lower(name));
+    for (const libtab::Register& r : m.registers)
+      if (r.kind == 7 || r.kind == 8) allowed.tristate_cells.insert(edif::lower(r.name));
+    edif::Netlist n = edif::read(lf(w.text), allowed);
+    seq::Netlist source = seq::read_blif_file(blif_path);
+    seq::Netlist rebuilt = edif::rebuild(n, m, ports_by_position(n, source, m));
+    seq::set_async_level(rebuilt, t.async_low);
+    if (!rebuilt.registers.empty() || !source.registers.empty()) {
+      std::string diff = seq::compare(source, rebuilt);
+      return diff.empty() ? "" : "sequential: " + diff;
+    }
+    return prove_logic(source, rebuilt) == kit::Verdict::Equal ? "" : "the rebuilt logic differs";
+  } catch (const edif::Error& e) {
+    return "reader: " + e.reason;
+  } catch (const std::exception& e) {
+    return std::string("rebuild: ") + e.what();
+  }
+}
+
+}  // namespace
+
+TEST(WrEdif, EveryCombinationalBenchCircuitRoundTripsForEachBackEnd) {
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
+  for (const auto& entry : std::filesystem::directory_iterator(rk::bench_dir() + "blif-comb")) {
+    std::string path = entry.path();
+    for (const Target& t : targets())
+      for (bool pads : {false, true})
+        EXPECT_EQ(round_trip(path, t, pads), "") << joined(t.words) << (pads ? "-b " : "") << path;
+  }
+}
+
+TEST(WrEdif, TheRoundTripSeesAWrongConnection) {
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
+  // B of the gate moves from net b to net a: y = a instead of a and b.
+  std::string text = sample("V", "C");
+  auto replace = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  replace("(portRef b)\n       (portRef B  (instanceRef y))))", "(portRef b)))");
+  replace("(portRef A  (instanceRef y))))", "(portRef A  (instanceRef y))\n       (portRef B  (instanceRef y))))");
+  edif::Meanings m = meanings("Actel");
+  seq::Netlist rebuilt;
+  try {
+    rebuilt = edif::rebuild(edif::read(text), m);
+  } catch (const edif::Error& e) {
+    FAIL() << e.reason << "\n" << text;
+  }
+  EXPECT_EQ(prove_logic(seq::read_blif(kOneAnd), rebuilt), kit::Verdict::Different);
+}
+
+// Register fixtures: each back-end that has cells for the fixture's
+// registers writes it; read back, the registers rebuilt from their rows
+// behave as the fixture in the sequential kit. The rebuild reads register
+// cells at face value (active-high controls, no gate-built latches), so the
+// back-ends whose latch mapping builds active-low or gate forms (Altera,
+// Atmel, Atmel PLD, Philips) are not compared here.
+TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
+  int written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/fixtures/regs")) {
+    std::string path = entry.path();
+    for (const Target& t : targets()) {
+      if (t.async_low || t.library == "Philips") continue;
+      // An inout port's input half reads the port's own net in the
+      // netlist, while the fixture leaves it a free input.
+      if (path.find("inout") != std::string::npos) continue;
+      std::vector<std::string> words = t.words;
+      Written w = write_edif(path, words);
+      // A register the library has no cell for ends the run with 480.
+      if (w.run.exit_code != 0) {
+        EXPECT_NE(w.run.err.find("# 480: "), std::string::npos) << joined(t.words) << path << ": " << w.run.err;
+        continue;
+      }
+      ++written;
+      EXPECT_EQ(round_trip(path, t, false), "") << joined(t.words) << path;
+    }
+  }
+  EXPECT_GT(written, 0);
+}
+
+// ---- Text forms ----
+
+namespace {
+
+// What the operation writes to the back-end's text file, line ends as LF.
+template <class Write>
+std::string text_of(ewBaseVendor* vendor, Write write) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&data, &size);
+  vendor->text_file = memory;
+  edif_state().indent = 1;
+  text_set_wrapping("\n", 777);
+  write();
+  std::fclose(memory);
+  std::string text(data, size);
+  std::free(data);
+  vendor->text_file = nullptr;
+  text_set_wrapping(nullptr, 32000);
+  return lf(text);
+}
+
+struct Properties {
+  dyn_array* list = array_create(sizeof(blif_attribute*), 0);
+  Properties(std::initializer_list<std::tuple<const char*, int, const char*>> entries) {
+    for (auto& [name, kind, value] : entries) array_push(list, blif_attribute_new(name, kind, value));
+  }
+  ~Properties() { blif_attributes_free(list); }
+};
+
+}  // namespace
+
+TEST(WrEdif, PropertyFormsByKindLastEntryFirst) {
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30)), xilinx(CreateVendor(40, 33));
+  Properties p{{"s", 1, "text"}, {"n", 2, "42"}, {"bits", 3, "0101"}, {"on", 4, "1"},
+               {"off", 4, "0"}, {"odd", 5, "x"}, {"w", 2, "4 bits"}};
+  EXPECT_EQ(text_of(actel.get(), [&] { edif_write_properties(actel.get(), p.list); }),
+            "\n (property w (string \"4 bits\"))"
+            "\n (property off (boolean false))"
+            "\n (property on (boolean true))"
+            "\n (property bits (string \"0101\"))"
+            "\n (property n (integer 42))"
+            "\n (property s (string \"text\"))");
+  EXPECT_EQ(text_of(xilinx.get(), [&] { edif_write_properties(xilinx.get(), p.list); }),
+            "\n (property w (string \"4 bits\"))"
+            "\n (property on (string \"\"))"
+            "\n (property bits (string \"2#0101#\"))"
+            "\n (property n (string \"42\"))"
+            "\n (property s (string \"text\"))");
+  Properties none{};
+  EXPECT_EQ(text_of(actel.get(), [&] { edif_write_properties(actel.get(), none.list); }), "");
+  EXPECT_EQ(text_of(actel.get(), [&] { edif_write_properties(actel.get(), nullptr); }), "");
+}
+
+TEST(WrEdif, QuotesAndPercentSignsAreEscapedInStrings) {
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30));
+  Properties p{{"s", 1, "say \"50%\""}};
+  std::string text = text_of(actel.get(), [&] { edif_write_properties(actel.get(), p.list); });
+  EXPECT_EQ(text, "\n (property s (string \"say %34%50%37%%34%\"))");
+  // The test reader gives back the text.
+  std::string file = sample("V", "C");
+  file.insert(file.find("    (interface\n") + 15, text.substr(1) + "\n");
+  EXPECT_EQ(edif::read(file).cells[1].properties.at("s"), "say \"50%\"");
+  EXPECT_EQ(edif_string("%\"%"), "%37%%34%%37%");
+  EXPECT_TRUE(edif_is_integer("-12"));
+  EXPECT_FALSE(edif_is_integer("12a"));
+  EXPECT_FALSE(edif_is_integer("-"));
+  EXPECT_FALSE(edif_is_integer(""));
+}
+
+TEST(WrEdif, PortAndReferenceForms) {
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30));
+  ewWriter writer(actel.get());
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortLine("a", 6); }), "\n (port a (direction INPUT))");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortLine("a", 10); }), "\n (port a (direction INOUT))");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WriteRenamedPort("a_3", "a<3>", 8); }),
+            "\n (port (rename a_3 \"a<3>\") (direction OUTPUT)");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortRef("A", "y"); }), "\n (portRef A  (instanceRef y))");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WritePortRef("a", nullptr); }), "\n (portRef a)");
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WriteCellHeader("MX2-1"); }),
+            "\n (cell (rename MX2_1 \"MX2-1\") (celltype GENERIC) (view view_1 (viewType NETLIST)");
+  EXPECT_EQ(edif_direction_word(6), std::string("INPUT"));
+  EXPECT_EQ(edif_direction_word(7), nullptr);
+  edif_state().no_rename = true;
+  EXPECT_EQ(text_of(actel.get(), [&] { writer.WriteRenamedPort("a_3", "a<3>", 8); }),
+            "\n (port a_3 (direction OUTPUT)");
+  wr_edif_reset_globals();
+}
+
+// ---- Whole files ----
+
+namespace {
+
+const char* const kBus =
+    ".model top\n.inputs a<7> a<6> a<5> a<4> a<3> a<2> a<1> a<0> c\n.outputs y<0> y<1> z\n"
+    ".latch n1 q<2> re c 3\n.latch n2 r re c 3\n"
+    ".names a<3> a<5> n1\n11 1\n.names a<0> n2\n1 1\n"
+    ".names q<2> a<0> y<0>\n10 1\n.names a<7> a<6> y<1>\n01 1\n.names r a<1> z\n11 1\n.end\n";
+
+std::string line_with(const std::string& text, const std::string& part) {
+  std::size_t at = text.find(part);
+  if (at == std::string::npos) return "";
+  std::size_t begin = text.rfind('\n', at) + 1, end = text.find('\n', at);
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+TEST(WrEdif, BusMembersAreRenamedWithTheirArrayAndLatchesWithTheirSourceNames) {
+  rk::TempFile in(kBus);
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  // a<7>..a<0> met descending, y<0>, y<1> ascending.
+  EXPECT_NE(text.find("     (port (rename a_3 \"a<3>\") (direction INPUT)\n"
+                      "      (property PortFromArray (string \"a[7:0]\")))\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("     (port (rename y_1 \"y<1>\") (direction OUTPUT)\n"
+                      "      (property PortFromArray (string \"y[0:1]\")))"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(line_with(text, "(cellRef DF1)))"), "     (instance (rename q_2 \"q<2>\") (viewref view_1 (cellRef DF1)))")
+      << text;
+  EXPECT_NE(text.find("     (instance r (viewref view_1 (cellRef DF1)))"), std::string::npos) << text;
+  EXPECT_NE(text.find("     (port c (direction INPUT))\n"), std::string::npos) << text;
+  edif::Netlist n = edif::read(text);
+  EXPECT_EQ(n.cells.back().ports[4].source, "a<3>");
+}
+
+TEST(WrEdif, WithIoBuffersTheInputNetJoinsThePortAndTheBuffer) {
+  rk::TempFile in(kOneAnd);
+  Written w = write_edif(in.path(), {"-f", "vantis", "-P", "vf1", "-b"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  EXPECT_NE(text.find("     (net a (joined\n       (portRef a)\n       (portRef I0  (instanceRef a_ibuf))))"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("     (instance y_obuf (viewref view_1 (cellRef OBUF)))"), std::string::npos) << text;
+  EXPECT_EQ(round_trip(in.path(), targets()[9], true), "");
+}
+
+namespace {
+
+// A back-end with separate pad cells (style 433) on the Vantis library.
+constexpr LibraryPad kPads[] = {{"IPAD", "PAD", 8}, {"OPAD", "PAD", 6}, {"IOPAD", "PAD", 10}, {nullptr, nullptr, 0}};
+class PadVendor : public ewAMDVF1 {
+ public:
+  void SelectLibrary() override {
+    ewAMDVF1::SelectLibrary();
+    library.pads = kPads;
+    library.pad_style = PAD_STYLE_PADS;
+  }
+};
+
+std::string written_in_memory(ewBaseVendor* vendor, const std::string& blif) {
+  rk::TempFile in(blif);
+  Ph_network_t* design = nullptr;
+  std::FILE* file = std::fopen(in.path().c_str(), "r");
+  read_blif_models(file, &design, 1, 0);
+  std::fclose(file);
+  if (!design) return "";
+  FixedDate date;
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&data, &size);
+  wr_edif_reset_globals();
+  Write_Edif(vendor, memory, design, nullptr, 1, "out.edn", 0, 0);
+  std::fclose(memory);
+  std::string text(data, size);
+  std::free(data);
+  ph_network_free(design);
+  wr_edif_reset_globals();
+  naming_set_writer_models(nullptr);
+  text_set_wrapping(nullptr, 32000);
+  return lf(text);
+}
+
+}  // namespace
+
+TEST(WrEdif, WithPadCellsTheTopListsNoPortsAndPadsStandForThem) {
+  PadVendor vendor;
+  std::string text = written_in_memory(&vendor, kOneAnd);
+  std::size_t top = text.find("  (cell top ");
+  ASSERT_NE(top, std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find('\n', top) + 1, 15), "    (interface)") << text;
+  std::size_t previous = 0;
+  for (const char* pad : {"  (cell IPAD ", "  (cell OPAD ", "  (cell IOPAD "}) {
+    std::size_t at = text.find(pad);
+    EXPECT_LT(at, top) << pad << "\n" << text;
+    EXPECT_GT(at, previous) << pad << "\n" << text;
+    previous = at;
+  }
+  EXPECT_NE(text.find("(instance a_pad (viewref view_1 (cellRef IPAD)))"), std::string::npos) << text;
+  EXPECT_NE(text.find("(instance y_pad (viewref view_1 (cellRef OPAD)))"), std::string::npos) << text;
+  // The port's net joins the pad's pin and the input buffer.
+  EXPECT_NE(text.find("     (net a (joined\n       (portRef PAD  (instanceRef a_pad))\n"
+                      "       (portRef I0  (instanceRef a_ibuf))))"),
+            std::string::npos)
+      << text;
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
+  edif::Meanings m = meanings("Vantis");
+  m.pads = {{"IPAD", "PAD", 8}, {"OPAD", "PAD", 6}, {"IOPAD", "PAD", 10}};
+  seq::Netlist rebuilt = edif::rebuild(edif::read(text), m);
+  EXPECT_EQ(prove_logic(seq::read_blif(kOneAnd), rebuilt), kit::Verdict::Equal);
+}
+
+TEST(WrEdif, ANameOfTwoThousandCharactersIsWrittenWhole) {
+  std::string name(2000, 'n');
+  rk::TempFile in(".model top\n.inputs " + name + " b\n.outputs y\n.names " + name + " b y\n11 1\n.end\n");
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  edif::Netlist n = edif::read(text);
+  EXPECT_EQ(n.cells.back().ports[0].name, name);
+  // The piece goes whole onto a line of its own.
+  EXPECT_NE(text.find("\nport " + name + " (direction INPUT)\n"), std::string::npos);
+}
+
+TEST(WrEdif, LongLinesBreakBeforeAPieceAtColumn777) {
+  // The rename of a bus member with a long name is one piece past column
+  // 777: it goes whole onto a line of its own.
+  std::string base(380, 'b');
+  rk::TempFile in(".model top\n.inputs " + base + "<1> " + base + "<0>\n.outputs y\n.names " + base + "<1> " + base +
+                  "<0> y\n11 1\n.end\n");
+  Written w = write_edif(in.path(), {"-f", "actel"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  std::size_t longest = 0, start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    longest = std::max(longest, end - start);
+  EXPECT_LE(longest, 777u + 400u) << "pieces are never cut";
+  EXPECT_NO_THROW(edif::read(text));
+}
+
+TEST(WrEdif, AGateWithoutACellIsANumberedErrorNamingIt) {
+  kit::SinkCapture sink;
+  std::unique_ptr<ewBaseVendor> actel(CreateVendor(110, 30));
+  Ph_network_t* design = nullptr;
+  rk::TempFile in(kOneAnd);
+  std::FILE* file = std::fopen(in.path().c_str(), "r");
+  read_blif_models(file, &design, 1, 0);
+  std::fclose(file);
+  ASSERT_TRUE(design);
+  actel->Init(design, 0, "", 0);
+  actel->SelectLibrary();
+  // Nothing is bound: the AND gate has no cell.
+  bool ended = false;
+  try {
+    edif_check_bindings(actel.get());
+  } catch (const ELongJmpException&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  std::string all;
+  for (const std::string& line : sink.lines) all += line + "\n";
+  EXPECT_NE(all.find("# 480: Constraint: The Actel library does not contain a cell for the node"), std::string::npos)
+      << all;
+  ph_network_free(design);
+  wr_edif_reset_globals();
+}
