@@ -11,6 +11,7 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
+#include "vhdl/Coerce_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Front_state_h.h"
@@ -384,13 +385,36 @@ bool is_name_target(const syntax_node* n) {
                n->kind == NK_SELECTED_NAME);
 }
 
+// The value of a static expression as one bit chain: the values of a
+// positional aggregate's elements (a list) joined, the first element lowest
+// for an ascending target (its bit positions are its indexes), else last.
+syntax_node* static_bits(const syntax_node* expression, bool ascending) {
+  syntax_node* list = main_eval(const_cast<syntax_node*>(expression), 0);
+  if (!list || !list->next) return list;
+  std::vector<syntax_node*> elements;
+  while (list) {
+    syntax_node* e = list;
+    list = e->next;
+    e->next = nullptr;
+    elements.push_back(e);
+  }
+  syntax_node* chain = nullptr;
+  syntax_node** tail = &chain;
+  if (ascending) std::reverse(elements.begin(), elements.end());
+  for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+    *tail = *e;
+    while (*tail) tail = &(*tail)->bits;
+  }
+  return bitpack(chain);
+}
+
 // The subtype of a static actual of unconstrained array type (a literal,
 // an aggregate): its index from the index type's left bound, by its width.
 vhdl_symbol* static_array_subtype(const syntax_node* actual, vhdl_symbol* type) {
   if (!is_static_expr_quiet(actual)) return nullptr;
   vhdl_symbol* element = type_element(type);
   int32_t element_bits = element ? width_type(element) : 1;
-  syntax_node* value = main_eval(const_cast<syntax_node*>(actual), 0);
+  syntax_node* value = static_bits(actual, false);
   int32_t bits = value ? chain_bits(value, nullptr, 0, nullptr, nullptr) : 0;
   node_release(value);
   int32_t elements = element_bits > 0 ? bits / element_bits : 0;
@@ -665,6 +689,11 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     syntax_node* a = actuals[k];
     vhdl_symbol* t = a ? type_symbol(a) : nullptr;
     vhdl_symbol* formal_type = formals[k]->object.type;
+    // An aggregate of literals (a string literal) takes the formal's
+    // element type, so each literal is the formal's own.
+    if (a && formal_type && (a->kind == NK_AGGREGATE || a->kind == NK_QUALIFIED) &&
+        (!t || (type_is_array(t) && is_unconstrained_array(t))))
+      type_coerce(0, a->kind == NK_QUALIFIED ? a->op.right : a, formal_type);
     bool open_formal = formal_type && type_is_array(formal_type) && is_unconstrained_array(formal_type);
     bool open_actual = t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && is_unconstrained_array(t);
     if (a && open_formal && (!t || open_actual)) {
@@ -698,7 +727,10 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
       if (mode != MODE_OUT && actual) {
         if (!decl->declaration.init) decl->declaration.init = build_assignment(build_name(formal), nullptr);
         node_release(decl->declaration.init->assign.value);
-        decl->declaration.init->assign.value = node_dup(actual);
+        decl->declaration.init->assign.value =
+            formal->object.type && type_is_array(formal->object.type) && is_static_expr_quiet(actual)
+                ? static_bits(actual, formal->object.type && type_is_ascending_array(formal->object.type))
+                : node_dup(actual);
       }
       vhdl_symbol* before = inline_mapping(formal);
       try {

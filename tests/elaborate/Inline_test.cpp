@@ -55,6 +55,7 @@ const char* const kPackage =
     "  function width(n : integer) return integer;\n"
     "  function ones(v : bit_vector) return integer;\n"
     "  function sum3(a, b : integer; c : integer := 7) return integer;\n"
+    "  function first_one(v : bit_vector) return integer;\n"
     "end;\n"
     "package body fns is\n"
     "  function width(n : integer) return integer is\n"
@@ -78,6 +79,15 @@ const char* const kPackage =
     "  function sum3(a, b : integer; c : integer := 7) return integer is\n"
     "  begin\n"
     "    return a + width(b) + c;\n"
+    "  end;\n"
+    "  function first_one(v : bit_vector) return integer is\n"
+    "    variable k : integer := 0;\n"
+    "  begin\n"
+    "    for i in v'range loop\n"
+    "      k := i;\n"
+    "      exit when v(i) = '1';\n"
+    "    end loop;\n"
+    "    return k;\n"
     "  end;\n"
     "end;\n"
     "use work.fns.all;\n";
@@ -104,6 +114,45 @@ TEST(StaticCalls, ValuesOfCallsGiveThePortRanges) {
     toolrun::ToolRun run = elaborate(vhdl);
     ASSERT_EQ(run.exit_code, 0) << c.range << "\n" << run.err;
     EXPECT_EQ(outputs_of(run.out), bits("y", c.high, c.low)) << c.range;
+  }
+}
+
+// The same calls simulated: each value is reported by a GHDL run of the
+// package and compared with the width of the elaborated port.
+TEST(StaticCalls, ValuesAgreeWithASimulation) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  const char* const expressions[] = {
+      "width(5)", "width(0)", "width(1023)", "ones(\"0010\")", "ones(\"0000\")", "ones(\"11111111\")",
+      "ones(\"0110\") + ones(\"1011\")", "first_one(\"0010\")", "first_one(\"1000\")", "first_one(\"0001\")",
+      "first_one(\"0000\")", "first_one(bit_vector'(\"0100\"))", "sum3(2, 9)", "sum3(c => 1, b => 2, a => 3)",
+      "width(sum3(1, ones(\"111\")))", "first_one(\"0000001\") + ones(\"1\")",
+  };
+  Scratch dir;
+  std::ofstream vhd(dir / "tb.vhd");
+  vhd << kPackage << "entity tb is end;\narchitecture t of tb is begin\nprocess begin\n";
+  for (const char* e : expressions) vhd << "  report \"v=\" & integer'image(" << e << ");\n";
+  vhd << "  wait;\nend process;\nend;\n";
+  vhd.close();
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin() + 1, {"--std=93", "--workdir=" + dir.path});
+    toolrun::ToolRun r = toolrun::run_tool(ghdl, args, dir.path);
+    EXPECT_EQ(r.exit_code, 0) << args[0] << r.err;
+    return r.out + r.err;
+  };
+  run({"-a", dir / "tb.vhd"});
+  run({"-e", "tb"});
+  std::string printed = run({"-r", "tb"});
+  std::vector<int> simulated;
+  for (std::size_t at = printed.find("v="); at != std::string::npos; at = printed.find("v=", at + 2))
+    simulated.push_back(std::stoi(printed.substr(at + 2)));
+  ASSERT_EQ(simulated.size(), std::size(expressions)) << printed;
+  for (std::size_t k = 0; k < std::size(expressions); ++k) {
+    std::string vhdl = std::string(kPackage) + "entity top is port (y: out bit_vector(" + expressions[k] +
+                       " downto 0)); end;\narchitecture a of top is begin end;\n";
+    toolrun::ToolRun r = elaborate(vhdl);
+    ASSERT_EQ(r.exit_code, 0) << expressions[k] << "\n" << r.err;
+    EXPECT_EQ(outputs_of(r.out), bits("y", simulated[k], 0)) << expressions[k];
   }
 }
 
