@@ -473,6 +473,120 @@ syntax_node* predefined_operator(syntax_node* call, vhdl_symbol* sub, syntax_nod
   return n;
 }
 
+// The text of a string attribute value: a positional aggregate of
+// characters or a chain of constants.
+std::string attribute_text(const syntax_node* value) {
+  if (!value) return "";
+  if (value->kind == NK_AGGREGATE) {
+    std::string text;
+    for (const syntax_node* a = value->unary.operand; a; a = a->next) {
+      const syntax_node* element = a->kind == TK_ARROW ? a->op.right : a;
+      syntax_node* c = main_eval(const_cast<syntax_node*>(element), 0);
+      if (c && c->kind == NK_CONSTANT) text += char(c->constant.value & 0xff);
+      node_release(c);
+    }
+    return text;
+  }
+  syntax_node* c = main_eval(const_cast<syntax_node*>(value), 0);
+  std::string text = c && c->kind == NK_CONSTANT ? constant_to_string(c) : "";
+  node_release(c);
+  return text;
+}
+
+// The implementation kind of a subprogram (0 none): 1 foreign, 3 an
+// operator macro (a "macro" name beginning "_"), 4 a macro cell; a plain
+// sub-circuit name (2) counts as none.
+int32_t macro_kind(const vhdl_symbol* sub, std::string& name) {
+  if (st().predefined) {
+    name = plain_symbol_name(sub->name);
+    return 3;
+  }
+  if (const attr_cell* c = find_attribute(sub->attributes, "foreign")) {
+    name = attribute_text(c->value);
+    return 1;
+  }
+  if (const attr_cell* c = find_attribute(sub->attributes, "macro")) {
+    name = attribute_text(c->value);
+    return !name.empty() && name[0] == '_' ? 3 : 0;
+  }
+  if (routine_has_attribute(sub, "macrocell")) {
+    name = plain_symbol_name(sub->name);
+    return 4;
+  }
+  return 0;
+}
+
+// Looks through reversal wrappers.
+syntax_node* unwrapped(syntax_node* n) {
+  while (n && n->kind == NK_REVERSE && n->reverse.operand) {
+    syntax_node* inner = take(n->reverse.operand);
+    inner->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    n = inner;
+  }
+  return n;
+}
+
+// One assignment per bit of the object: its local copy's bit and the value's.
+void bit_assignments(vhdl_symbol* copy, syntax_node* value, node_list_appender& out, const source_position* at) {
+  syntax_node* bits = value ? bitblast(value) : nullptr;
+  for (int32_t b = copy->object.low_bit; b <= copy->object.high_bit; ++b) {
+    syntax_node* bit = bits;
+    if (bits) {
+      bits = bits->bits;
+      bit->bits = nullptr;
+    }
+    syntax_node* target = build_name(copy);
+    target->name.low_bit = target->name.high_bit = b;
+    syntax_node* a = build_assignment(target, bit);
+    a->file_name = at->file_name;
+    a->line = at->line;
+    out.add(a);
+  }
+  node_release(bits);
+}
+
+// The call as an operator node of the macro: the inputs bit by bit, the
+// returned value and the outputs, and the subprogram's other attributes.
+syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const std::string& name,
+                        syntax_node* code, vhdl_symbol* result) {
+  syntax_node* n = node_new_at(NK_1081, call);
+  n->w1081.w12.low = int16_t(kind);
+  n->w1081.w10 = save_string(name.c_str());
+  node_list_appender inputs(n->w1081.w5);
+  const syntax_node* first_return = nullptr;
+  for (syntax_node* d = code; d; d = d->next) {
+    if (d->kind != NK_DECLARATION || !d->declaration.symbol || !d->declaration.init) continue;
+    vhdl_symbol* copy = d->declaration.symbol;
+    if (copy->object.mode_flavour != MODE_IN) continue;
+    syntax_node* value = main_eval(d->declaration.init->assign.value, 0);
+    bit_assignments(copy, unwrapped(value), inputs, call);
+  }
+  for (const syntax_node* stack = code; stack && !first_return; stack = stack->next) {
+    if (stack->kind == SK_LABEL)
+      for (const syntax_node* s = stack->label.statement; s && !first_return; s = s->next)
+        if (s->kind == TK_ASSIGN && result && s->assign.target && s->assign.target->kind == NK_STATE &&
+            s->assign.target->name.symbol == result)
+          first_return = s;
+  }
+  if (first_return) n->w1081.w6 = unwrapped(node_dup_one(first_return->assign.value));
+  if (name.rfind("_ROM_", 0) == 0 && n->w1081.w5 && n->w1081.w5->next) n->w1081.w9 = node_dup_one(n->w1081.w5->next);
+  if (result) {
+    node_list_appender outputs(n->w1081.w7);
+    bit_assignments(result, nullptr, outputs, call);
+  }
+  node_list_appender attributes(n->w1081.w8);
+  for (const attr_cell* c = sub->attributes; c; c = c->next) {
+    if (!c->attribute || !c->attribute->name || vhdl_name_compare(c->attribute->name, "macro") == 0) continue;
+    syntax_node* t = node_new_at(NK_TYPED_VALUE, call);
+    t->typed_value.w5.symbol = c->attribute;
+    t->typed_value.value = c->value ? main_eval(c->value, 0) : nullptr;
+    attributes.add(t);
+  }
+  return n;
+}
+
 struct busy_mark {
   vhdl_symbol* sub;
   std::string prefix;
@@ -659,7 +773,9 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
   auto release_actuals = [&actuals] {
     for (syntax_node*& a : actuals) node_release(take(a));
   };
-  bool static_call = i.static_mode && function && all_static(actuals);
+  std::string macro_name;
+  int32_t macro = macro_kind(sub, macro_name);
+  bool static_call = i.static_mode && function && !macro && all_static(actuals);
   bool to_numeric = routine_has_attribute(sub, "array_to_numeric");
   bool to_array = routine_has_attribute(sub, "numeric_to_array");
   if ((to_numeric || (to_array && actuals.size() == 2)) && !actuals.empty() && actuals[0]) {
@@ -680,7 +796,7 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     release_actuals();
     return conversion;
   }
-  if (!static_call && !insertion) {
+  if (!static_call && !insertion && !macro) {
     release_actuals();
     return call;  // no place for the code: the call stays
   }
@@ -786,6 +902,11 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
       msg_error_s(0, 442, plain_symbol_name(sub->name).c_str(), call);
       return call;
     }
+  }
+  if (macro) {
+    syntax_node* node = macro_node(call, sub, macro, macro_name, code, result);
+    node_release(code);
+    return node;
   }
   if (static_call) {
     syntax_node* value = nullptr;
