@@ -34,6 +34,9 @@ struct inline_state {
   std::vector<vhdl_symbol*> busy;
   // Path of the calls being inlined: "f_1/g_2/".
   std::string prefix;
+  // Copies made since the outermost call began, whose values the statement
+  // pass may hold.
+  std::vector<vhdl_symbol*> copies;
 };
 
 inline_state* g_inline = nullptr;
@@ -208,6 +211,7 @@ class expander {
         break;
       case NK_DECLARATION: declaration(n); break;
       case NK_FCALL: {
+        arguments(n);
         syntax_node* replacement = call(n);
         if (replacement != n) {
           replacement->next = n->next;
@@ -315,8 +319,7 @@ class expander {
       case NK_UNAFFECTED: case NK_ALL: case NK_STRING_NODE:
         return;
       case NK_FCALL: {
-        for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
-          expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);  // a formal's name stays
+        arguments(n);
         syntax_node* replacement = call(n);
         if (replacement != n) {
           replacement->next = n->next;
@@ -345,6 +348,11 @@ class expander {
     for (int w = 0; w < NODE_KIND_WORDS; ++w)
       if (layout->words[w] == word_role::child)
         for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) expression(*a);
+  }
+
+  void arguments(syntax_node* n) {
+    for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
+      expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);  // a formal's name stays
   }
 
   syntax_node* call(syntax_node* n) {
@@ -628,6 +636,7 @@ vhdl_symbol* map_local(vhdl_symbol* s, const source_position* at) {
     if (s->object.mode_flavour != FLAVOUR_FUNCTION_RESULT || !is_object_kind(copy->kind))
       msg_internal_error("expected unique name in map_local", at);
     st().mapping[s] = copy;
+    st().copies.push_back(copy);
     return copy;
   }
   copy->kind = s->kind == SK_SIGNAL_PARAMETER ? SK_VARIABLE : s->kind;
@@ -645,6 +654,7 @@ vhdl_symbol* map_local(vhdl_symbol* s, const source_position* at) {
     copy->attributes = copy_synthesis_attributes(s->attributes, s->kind);
   }
   st().mapping[s] = copy;
+  st().copies.push_back(copy);
   return copy;
 }
 
@@ -822,6 +832,7 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     actual_types.push_back(t);
   }
 
+  std::size_t first_copy = i.copies.size();
   busy_mark busy(sub);
   mapping_scope mapped;
   syntax_node* code = nullptr;
@@ -916,8 +927,9 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
       if (const syntax_node* v = meta_value(result)) value = node_dup(v);
     }
     node_release(code);
-    for (const vhdl_symbol* s : mapped.mapped)
-      if (vhdl_symbol* c = inline_mapping(s)) meta_forget_value(c);
+    // Only the value counts: what the pass learnt about the copies goes.
+    for (std::size_t k = first_copy; k < i.copies.size(); ++k) meta_forget_value(i.copies[k]);
+    i.copies.resize(first_copy);
     if (!value) return call;  // not static after all: the call stays
     for (syntax_node* word = value; word; word = word->bits)
       if (word->kind == NK_CONSTANT && !word->constant.type) word->constant.type = result->object.type;
@@ -952,6 +964,7 @@ syntax_node* inline_expand(syntax_node* tree, bool static_evaluation) {
     throw;
   }
   i.static_mode = saved;
+  if (i.busy.empty()) i.copies.clear();
   return tree;
 }
 

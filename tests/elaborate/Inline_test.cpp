@@ -65,6 +65,7 @@ const char* const kPackage =
     "  function ones(v : bit_vector) return integer;\n"
     "  function sum3(a, b : integer; c : integer := 7) return integer;\n"
     "  function first_one(v : bit_vector) return integer;\n"
+    "  function twice(x : integer) return integer;\n"
     "end;\n"
     "package body fns is\n"
     "  function width(n : integer) return integer is\n"
@@ -97,6 +98,18 @@ const char* const kPackage =
     "      exit when v(i) = '1';\n"
     "    end loop;\n"
     "    return k;\n"
+    "  end;\n"
+    "  function twice(x : integer) return integer is\n"
+    "    procedure bump(variable v : inout integer; variable w : out integer) is\n"
+    "    begin\n"
+    "      v := v * 2;\n"
+    "      w := v + 1;\n"
+    "    end bump;\n"
+    "    variable t, u : integer := x;\n"
+    "  begin\n"
+    "    bump(t, u);\n"
+    "    bump(t, u);\n"
+    "    return t * 10 + u;\n"
     "  end;\n"
     "end;\n"
     "use work.fns.all;\n";
@@ -135,7 +148,8 @@ TEST(StaticCalls, ValuesAgreeWithASimulation) {
       "width(5)", "width(0)", "width(1023)", "ones(\"0010\")", "ones(\"0000\")", "ones(\"11111111\")",
       "ones(\"0110\") + ones(\"1011\")", "first_one(\"0010\")", "first_one(\"1000\")", "first_one(\"0001\")",
       "first_one(\"0000\")", "first_one(bit_vector'(\"0100\"))", "sum3(2, 9)", "sum3(c => 1, b => 2, a => 3)",
-      "width(sum3(1, ones(\"111\")))", "first_one(\"0000001\") + ones(\"1\")",
+      "width(sum3(1, ones(\"111\")))", "first_one(\"0000001\") + ones(\"1\")", "twice(3)", "twice(0)",
+      "twice(width(2))",
   };
   Scratch dir;
   std::ofstream vhd(dir / "tb.vhd");
