@@ -267,7 +267,21 @@ class expander {
       if (n->declaration.init) expression(n->declaration.init->assign.value);
       return;
     }
-    vhdl_symbol* copy = map_local(s, n);
+    // An array whose range reads the parameters gets the range it has in
+    // this call, when that is known now.
+    vhdl_symbol* declared_type = s->object.type;
+    if (vhdl_symbol* concrete = concrete_array(declared_type, n)) {
+      s->object.type = concrete;
+      st().mapping[declared_type] = concrete;  // its type marks too ('_init)
+    }
+    vhdl_symbol* copy = nullptr;
+    try {
+      copy = map_local(s, n);
+    } catch (...) {
+      s->object.type = declared_type;
+      throw;
+    }
+    s->object.type = declared_type;
     if (!copy) msg_internal_error("DECL not mapped", n);
     n->declaration.symbol = copy;
     if (syntax_node* init = n->declaration.init) {
@@ -282,6 +296,40 @@ class expander {
     node_release(copy->object.init);
     copy->object.init = n->declaration.init && n->declaration.init->kind == TK_ASSIGN
                             ? node_dup(n->declaration.init->assign.value) : nullptr;
+  }
+
+  vhdl_symbol* concrete_array(vhdl_symbol* type, const source_position* at) {
+    if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type)) return nullptr;
+    vhdl_symbol* index = type_index(type);
+    if (!index || !index->scalar.range_expr) return nullptr;
+    syntax_node* range = node_dup(index->scalar.range_expr);
+    syntax_node* value = nullptr;
+    try {
+      expressions(range);
+      value = main_eval(range, 0);
+    } catch (...) {
+      node_release(range);
+      throw;
+    }
+    node_release(range);
+    bool known = value && value->kind == NK_RANGE && is_simple_constant(value->range.left) &&
+                 is_simple_constant(value->range.right);
+    int32_t left = known ? value->range.left->constant.value : 0;
+    int32_t right = known ? value->range.right->constant.value : 0;
+    int32_t direction = known ? value->range.direction : 0;
+    node_release(value);
+    if (!known) return nullptr;
+    scope_push_table(temporaries());
+    vhdl_symbol* result = nullptr;
+    try {
+      result = make_constrained_array(left, direction, right, at, type_base(type) ? type_base(type) : type,
+                                      type_element(type), nullptr);
+    } catch (...) {
+      scope_pop();
+      throw;
+    }
+    scope_pop();
+    return result;
   }
 
   void name(syntax_node* n) {
@@ -315,7 +363,10 @@ class expander {
       case NK_STATE: name(n); return;
       case NK_UNDEFINED: msg_error_s(0, 203, n->text.text, n); return;
       case NK_ALIAS: msg_internal_error("Alias not processed", n);
-      case NK_CONSTANT: case NK_OTHERS: case NK_EMPTY_VALUE: case NK_OPEN: case NK_TRISTATE: case SK_TYPE:
+      case SK_TYPE:
+        if (vhdl_symbol* concrete = inline_mapping(n->type_mark.type)) n->type_mark.type = concrete;
+        return;
+      case NK_CONSTANT: case NK_OTHERS: case NK_EMPTY_VALUE: case NK_OPEN: case NK_TRISTATE:
       case NK_UNAFFECTED: case NK_ALL: case NK_STRING_NODE:
         return;
       case NK_FCALL: {
@@ -887,6 +938,12 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     if (k < actuals.size())
       for (; k < actuals.size(); ++k)
         if (actuals[k]) msg_internal_error("Subprogram overload : call argument count mismatch", call);
+    // Under static evaluation the parameters' copies know their values
+    // before the body's declarations are sized.
+    if (static_call) {
+      meta_scope scope(false);
+      node_release(meta(node_dup(code)));
+    }
     // The body: every object it declares gets its copy as the walk meets it.
     syntax_node* body = node_dup(sub->subprogram.body);
     std::vector<const vhdl_symbol*> before;

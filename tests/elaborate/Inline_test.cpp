@@ -66,6 +66,7 @@ const char* const kPackage =
     "  function sum3(a, b : integer; c : integer := 7) return integer;\n"
     "  function first_one(v : bit_vector) return integer;\n"
     "  function twice(x : integer) return integer;\n"
+    "  function zeros(w : integer) return integer;\n"
     "end;\n"
     "package body fns is\n"
     "  function width(n : integer) return integer is\n"
@@ -111,6 +112,15 @@ const char* const kPackage =
     "    bump(t, u);\n"
     "    return t * 10 + u;\n"
     "  end;\n"
+    "  function zeros(w : integer) return integer is\n"
+    "    variable r : bit_vector(w - 1 downto 0);\n"  // sized by the parameter
+    "    variable k : integer := 0;\n"
+    "  begin\n"
+    "    for i in r'range loop\n"
+    "      k := k + 1 - bit'pos(r(i));\n"
+    "    end loop;\n"
+    "    return k;\n"
+    "  end;\n"
     "end;\n"
     "use work.fns.all;\n";
 
@@ -149,7 +159,7 @@ TEST(StaticCalls, ValuesAgreeWithASimulation) {
       "ones(\"0110\") + ones(\"1011\")", "first_one(\"0010\")", "first_one(\"1000\")", "first_one(\"0001\")",
       "first_one(\"0000\")", "first_one(bit_vector'(\"0100\"))", "sum3(2, 9)", "sum3(c => 1, b => 2, a => 3)",
       "width(sum3(1, ones(\"111\")))", "first_one(\"0000001\") + ones(\"1\")", "twice(3)", "twice(0)",
-      "twice(width(2))",
+      "twice(width(2))", "zeros(3)", "zeros(width(100)) + zeros(1)",
   };
   Scratch dir;
   std::ofstream vhd(dir / "tb.vhd");
