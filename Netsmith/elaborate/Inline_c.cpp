@@ -11,7 +11,6 @@
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
-#include "vhdl/Coerce_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Front_state_h.h"
@@ -444,6 +443,35 @@ bool is_name_target(const syntax_node* n) {
                n->kind == NK_SELECTED_NAME);
 }
 
+// The positional literals of an aggregate of the array type name the
+// literals of its element type (a string literal's characters otherwise).
+void fit_literals(syntax_node* aggregate, vhdl_symbol* type) {
+  vhdl_symbol* element = type_is_array(type) ? type_element(type) : nullptr;
+  if (!element) return;
+  vhdl_symbol* root = type_root(element);
+  for (syntax_node* a = aggregate->unary.operand; a; a = a->next) {
+    syntax_node* e = a->kind == TK_ARROW && !a->op.left ? a->op.right : a;
+    if (!e || e->kind != NK_STATE) continue;
+    bool fitted = false;
+    for (const type_list* c = e->name.literals; c && !fitted; c = c->next)
+      if (c->symbol && c->symbol->kind == SK_ENUM_LITERAL && type_root(c->symbol->object.type) == root) {
+        e->name.symbol = c->symbol;
+        fitted = true;
+      }
+    if (fitted || !e->name.symbol || e->name.symbol->kind != SK_ENUM_LITERAL) continue;
+    if (type_root(e->name.symbol->object.type) == root) continue;
+    // The literal of the same name among the element type's own.
+    const vhdl_symbol* owner = root;
+    for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
+      owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
+    for (const type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next)
+      if (c->symbol && c->symbol->name && vhdl_name_compare(c->symbol->name, e->name.symbol->name) == 0) {
+        e->name.symbol = c->symbol;
+        break;
+      }
+  }
+}
+
 // The value of a static expression as one bit chain: the values of a
 // positional aggregate's elements (a list) joined, the first element lowest
 // for an ascending target (its bit positions are its indexes), else last.
@@ -834,17 +862,40 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
   auto release_actuals = [&actuals] {
     for (syntax_node*& a : actuals) node_release(take(a));
   };
+  for (std::size_t k = 0; k < actuals.size(); ++k) {
+    // An aggregate of literals (a string literal) takes the formal's
+    // element type, so each literal is the formal's own.
+    syntax_node* a = actuals[k];
+    vhdl_symbol* t = a ? type_symbol(a) : nullptr;
+    vhdl_symbol* formal_type = formals[k]->object.type;
+    if (a && formal_type && a->kind == NK_AGGREGATE && !t) fit_literals(a, formal_type);
+    const syntax_node* mark = a && a->kind == NK_QUALIFIED ? a->op.left : nullptr;
+    vhdl_symbol* qualified = !mark ? nullptr
+                             : mark->kind == SK_TYPE ? mark->type_mark.type
+                             : mark->kind == NK_STATE ? mark->name.symbol : nullptr;
+    syntax_node* operand = mark ? a->op.right : nullptr;
+    if (operand && operand->kind == TK_ARROW && !operand->op.left) operand = operand->op.right;
+    if (qualified && (qualified->kind == SK_TYPE || qualified->kind == SK_SUBTYPE) && operand &&
+        operand->kind == NK_AGGREGATE)
+      fit_literals(operand, qualified);
+  }
   std::string macro_name;
   int32_t macro = macro_kind(sub, macro_name);
   bool static_call = i.static_mode && function && !macro && all_static(actuals);
   bool to_numeric = routine_has_attribute(sub, "array_to_numeric");
   bool to_array = routine_has_attribute(sub, "numeric_to_array");
   if ((to_numeric || (to_array && actuals.size() == 2)) && !actuals.empty() && actuals[0]) {
-    // A conversion between an array and its number keeps the bits.
+    // A conversion between an array and its number keeps the bits (the
+    // leftmost element the highest).
     syntax_node* operand = take(actuals[0]);
+    vhdl_symbol* operand_type = type_symbol(operand);
+    if (to_numeric && is_static_expr_quiet(operand)) {
+      syntax_node* bits = static_bits(operand, false);
+      node_release(operand);
+      operand = bits;
+    }
     if (to_array) {
-      vhdl_symbol* type = type_symbol(operand);
-      syntax_node* extend = node_new_at(type && width_twos_comp(type) ? NK_SXT : NK_ZXT, call);
+      syntax_node* extend = node_new_at(operand_type && width_twos_comp(operand_type) ? NK_SXT : NK_ZXT, call);
       extend->op.left = operand;
       extend->op.right = take(actuals[1]);
       operand = extend;
@@ -866,11 +917,6 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     syntax_node* a = actuals[k];
     vhdl_symbol* t = a ? type_symbol(a) : nullptr;
     vhdl_symbol* formal_type = formals[k]->object.type;
-    // An aggregate of literals (a string literal) takes the formal's
-    // element type, so each literal is the formal's own.
-    if (a && formal_type && (a->kind == NK_AGGREGATE || a->kind == NK_QUALIFIED) &&
-        (!t || (type_is_array(t) && is_unconstrained_array(t))))
-      type_coerce(0, a->kind == NK_QUALIFIED ? a->op.right : a, formal_type);
     bool open_formal = formal_type && type_is_array(formal_type) && is_unconstrained_array(formal_type);
     bool open_actual = t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && is_unconstrained_array(t);
     if (a && open_formal && (!t || open_actual)) {

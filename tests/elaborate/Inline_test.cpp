@@ -149,22 +149,15 @@ TEST(StaticCalls, ValuesOfCallsGiveThePortRanges) {
   }
 }
 
-// The same calls simulated: each value is reported by a GHDL run of the
-// package and compared with the width of the elaborated port.
-TEST(StaticCalls, ValuesAgreeWithASimulation) {
+// Each expression's value reported by a GHDL run of the same context is
+// compared with the width of the elaborated port.
+void agree_with_simulation(const std::string& context, const std::vector<std::string>& expressions) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
-  const char* const expressions[] = {
-      "width(5)", "width(0)", "width(1023)", "ones(\"0010\")", "ones(\"0000\")", "ones(\"11111111\")",
-      "ones(\"0110\") + ones(\"1011\")", "first_one(\"0010\")", "first_one(\"1000\")", "first_one(\"0001\")",
-      "first_one(\"0000\")", "first_one(bit_vector'(\"0100\"))", "sum3(2, 9)", "sum3(c => 1, b => 2, a => 3)",
-      "width(sum3(1, ones(\"111\")))", "first_one(\"0000001\") + ones(\"1\")", "twice(3)", "twice(0)",
-      "twice(width(2))", "zeros(3)", "zeros(width(100)) + zeros(1)",
-  };
   Scratch dir;
   std::ofstream vhd(dir / "tb.vhd");
-  vhd << kPackage << "entity tb is end;\narchitecture t of tb is begin\nprocess begin\n";
-  for (const char* e : expressions) vhd << "  report \"v=\" & integer'image(" << e << ");\n";
+  vhd << context << "entity tb is end;\narchitecture t of tb is begin\nprocess begin\n";
+  for (const std::string& e : expressions) vhd << "  report \"v=\" & integer'image(" << e << ");\n";
   vhd << "  wait;\nend process;\nend;\n";
   vhd.close();
   auto run = [&](std::vector<std::string> args) {
@@ -179,14 +172,33 @@ TEST(StaticCalls, ValuesAgreeWithASimulation) {
   std::vector<int> simulated;
   for (std::size_t at = printed.find("v="); at != std::string::npos; at = printed.find("v=", at + 2))
     simulated.push_back(std::stoi(printed.substr(at + 2)));
-  ASSERT_EQ(simulated.size(), std::size(expressions)) << printed;
-  for (std::size_t k = 0; k < std::size(expressions); ++k) {
-    std::string vhdl = std::string(kPackage) + "entity top is port (y: out bit_vector(" + expressions[k] +
+  ASSERT_EQ(simulated.size(), expressions.size()) << printed;
+  for (std::size_t k = 0; k < expressions.size(); ++k) {
+    std::string vhdl = context + "entity top is port (y: out bit_vector(" + expressions[k] +
                        " downto 0)); end;\narchitecture a of top is begin end;\n";
     toolrun::ToolRun r = elaborate(vhdl);
     ASSERT_EQ(r.exit_code, 0) << expressions[k] << "\n" << r.err;
     EXPECT_EQ(outputs_of(r.out), bits("y", simulated[k], 0)) << expressions[k];
   }
+}
+
+TEST(StaticCalls, ValuesAgreeWithASimulation) {
+  agree_with_simulation(kPackage, {
+      "width(5)", "width(0)", "width(1023)", "ones(\"0010\")", "ones(\"0000\")", "ones(\"11111111\")",
+      "ones(\"0110\") + ones(\"1011\")", "first_one(\"0010\")", "first_one(\"1000\")", "first_one(\"0001\")",
+      "first_one(\"0000\")", "first_one(bit_vector'(\"0100\"))", "sum3(2, 9)", "sum3(c => 1, b => 2, a => 3)",
+      "width(sum3(1, ones(\"111\")))", "first_one(\"0000001\") + ones(\"1\")", "twice(3)", "twice(0)",
+      "twice(width(2))", "zeros(3)", "zeros(width(100)) + zeros(1)",
+  });
+}
+
+// The conversions of the numeric package keep the bits: the leftmost
+// element of a literal is the highest.
+TEST(StaticCalls, NumericConversionsAgreeWithASimulation) {
+  agree_with_simulation("library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;\n", {
+      "to_integer(to_unsigned(5, 4))", "to_integer(unsigned'(\"1010\"))", "to_integer(signed'(\"0100\"))",
+      "to_integer(to_unsigned(13, 8) + 2)", "to_integer(to_unsigned(200, 8))", "to_integer(unsigned'(\"0001\"))",
+  });
 }
 
 TEST(StaticCalls, ReportsThatEndTheRun) {
