@@ -640,6 +640,7 @@ syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const
                         syntax_node* code, vhdl_symbol* result) {
   syntax_node* n = node_new_at(NK_1081, call);
   n->w1081.w12.low = int16_t(kind);
+  mem_release(n->w1081.w10);
   n->w1081.w10 = save_string(name.c_str());
   node_list_appender inputs(n->w1081.w5);
   const syntax_node* first_return = nullptr;
