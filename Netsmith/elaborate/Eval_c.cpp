@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "elaborate/Inline_c.h"
 #include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "frame/syMessagePump.h"
@@ -1264,7 +1265,9 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   // ends the run; in place, it is freed once the value stands.
   meta_scope pass(mode == 3);
   syntax_node* work = node_dup(tree);
-  // Inline expansion and the operator packages join here.
+  // Calls go first; outside a process's statements a call with static
+  // actuals gives its value. The operator packages join here.
+  work = inline_expand(work, mode != 3);
   work = meta(work);
   work = eval(work);
   if (mode != 0 && mode != EVAL_IN_PLACE && meta_pending_exit()) {

@@ -524,7 +524,7 @@ syntax_node* meta_declaration(syntax_node* n) {
         node_dispose(value);
       }
     }
-  } else if (s->kind == SK_VARIABLE) {
+  } else if (s->kind == SK_VARIABLE || s->kind == SK_CONSTANT_PARAMETER) {
     syntax_node* value = static_value(init->assign.value);
     if (value && plain_bits_only(value)) set_value(s, value, st().level);
     else node_release(value);

@@ -429,7 +429,7 @@ struct object_words {
   alignas(8) int16_t w8_low;
   int16_t version_offset;          // of net names
   alignas(8) int16_t storage;
-  int16_t critical;
+  int16_t critical;      // 1: a local copy marked by a true "critical" attribute
   syntax_node* init;     // initial or default value
   ref_word w11;
   vhdl_symbol* type;

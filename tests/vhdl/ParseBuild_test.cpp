@@ -282,7 +282,7 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
                     "    return t;\n"
                     "  end inc;\n"
                     "  procedure clear (signal s : out bit) is begin s <= '0'; end procedure clear;\n"
-                    "  constant from_call : integer := inc(1);\n"  // not folded before inline expansion
+                    "  constant from_call : integer := inc(1);\n"  // a call with static actuals folds
                     "end package body p;\n"))
       << sink_.text;
   EXPECT_TRUE(numbers().empty()) << sink_.text;
@@ -303,7 +303,9 @@ TEST_F(ParseBuild, SubprogramsAndPackageBodies) {
   vhdl_symbol* from_call = in(p->package.body, "from_call");
   ASSERT_NE(from_call, nullptr);
   EXPECT_EQ(from_call->kind, SK_CONSTANT);
-  EXPECT_EQ(from_call->object.init, nullptr);  // its value stays in its declaration
+  ASSERT_NE(from_call->object.init, nullptr);
+  EXPECT_EQ(from_call->object.init->kind, NK_CONSTANT);
+  EXPECT_EQ(from_call->object.init->constant.value, 2);
   EXPECT_EQ(vhdl_state().scope_level, 1);
 }
 

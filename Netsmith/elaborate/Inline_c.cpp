@@ -1,0 +1,1092 @@
+#include "elaborate/Inline_c.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "elaborate/Eval_c.h"
+#include "elaborate/meta_c.h"
+#include "elaborate/syElaborator.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
+#include "vhdl/Build_c.h"
+#include "vhdl/Decl_c.h"
+#include "vhdl/Exprtype_c.h"
+#include "vhdl/Front_state_h.h"
+#include "vhdl/Namecmp_c.h"
+#include "vhdl/Predicate_c.h"
+#include "vhdl/Scope_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
+#include "vhdl/Typecheck_c.h"
+#include "vhdl/Width_c.h"
+
+namespace {
+
+struct inline_state {
+  bool static_mode = false;
+  bool predefined = false;
+  // The copy standing for each object inside the body being inlined.
+  std::unordered_map<const vhdl_symbol*, vhdl_symbol*> mapping;
+  // Subprograms being inlined, innermost last.
+  std::vector<vhdl_symbol*> busy;
+  // Path of the calls being inlined: "f_1/g_2/".
+  std::string prefix;
+  // Copies made since the outermost call began, whose values the statement
+  // pass may hold.
+  std::vector<vhdl_symbol*> copies;
+};
+
+inline_state* g_inline = nullptr;
+// Names in the temporaries stay unique for the library's life, so the
+// counters are never reset.
+int32_t g_call_counter = 0;
+int32_t g_anonymous_counter = 0;
+
+inline_state& st() {
+  if (!g_inline) g_inline = new inline_state{};
+  return *g_inline;
+}
+
+scope_table* temporaries() {
+  vhdl_front_state& f = vhdl_state();
+  if (!f.temporaries) f.temporaries = symtab_new_registered();
+  return f.temporaries;
+}
+
+syntax_node* take(syntax_node*& slot) {
+  syntax_node* v = slot;
+  slot = nullptr;
+  return v;
+}
+
+syntax_node* last_of(syntax_node* list) {
+  while (list && list->next) list = list->next;
+  return list;
+}
+
+// Puts the list before *insertion and moves insertion past it.
+void insert_before(syntax_node* code, syntax_node**& insertion) {
+  if (!code) return;
+  syntax_node* tail = last_of(code);
+  tail->next = *insertion;
+  *insertion = code;
+  insertion = &tail->next;
+}
+
+bool is_statement_kind(vhdl_kind k) {
+  switch (k) {
+    case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT: case SK_LABEL: case NK_FOR_LOOP:
+    case NK_WHILE_LOOP: case NK_PLAIN_LOOP: case NK_IF: case NK_CASE: case NK_LEAVE: case NK_WAIT:
+    case NK_ASSERTION: case NK_DECLARATION:
+      return true;
+    default: return false;
+  }
+}
+
+bool is_design_kind(vhdl_kind k) {
+  switch (k) {
+    case NK_PROCESS: case NK_BLOCK: case NK_INSTANCE: case NK_SPECIFICATION: case NK_ENTITY_ASPECT:
+    case NK_BLOCK_MAP: case NK_INTERFACE: case NK_GUARD:
+      return true;
+    default: return false;
+  }
+}
+
+bool is_procedure_call(const syntax_node* n) {
+  return n->kind == NK_FCALL && n->call.callee && n->call.callee->kind == SK_SUBPROGRAM &&
+         n->call.callee->subprogram.flags.low == 0;
+}
+
+bool is_local_object(const vhdl_symbol* s) {
+  for (vhdl_symbol* sub : st().busy)
+    if (sub->subprogram.scope && symtab_lookup(sub->subprogram.scope, s->name, false) == s) return true;
+  return false;
+}
+
+bool bool_attribute_value(const syntax_node* value) {
+  if (!value) return false;
+  syntax_node* v = main_eval(const_cast<syntax_node*>(value), 0);
+  bool set = v && v->kind == NK_CONSTANT && !v->bits && (v->constant.value & 1) != 0;
+  node_release(v);
+  return set;
+}
+
+const attr_cell* find_attribute(const attr_cell* list, const char* name) {
+  for (const attr_cell* c = list; c; c = c->next)
+    if (c->attribute && c->attribute->name && vhdl_name_compare(c->attribute->name, name) == 0) return c;
+  return nullptr;
+}
+
+// Reverses a chain linked through the bit list.
+syntax_node* reverse_bits(syntax_node* chain) {
+  syntax_node* out = nullptr;
+  while (chain) {
+    syntax_node* n = chain;
+    chain = n->bits;
+    n->bits = out;
+    out = n;
+  }
+  return out;
+}
+
+void size_object(vhdl_symbol* object, vhdl_symbol* type) {
+  object->object.type = type;
+  object->object.low_bit = width_lobit(type);
+  object->object.high_bit = object->object.low_bit + width_type(type) - 1;
+}
+
+bool g_inline_busy() { return g_inline && !g_inline->busy.empty(); }
+
+bool needs_walk(const syntax_node* n) {
+  return n->kind == NK_FCALL || n->kind == NK_UNDEFINED || n->kind == NK_ALIAS;
+}
+
+// ---- The walk --------------------------------------------------------------------
+
+class expander {
+ public:
+  // A statement list: calls insert their code before their statement.
+  void statements(syntax_node*& head) {
+    for (syntax_node** link = &head; *link;) {
+      syntax_node** insertion = link;
+      statement(insertion);
+      link = &(*insertion)->next;
+    }
+  }
+  // An expression list without a place for code.
+  void expressions(syntax_node*& head) {
+    syntax_node** none = nullptr;
+    std::swap(insertion_, none);
+    for (syntax_node** link = &head; *link; link = &(*link)->next) expression(*link);
+    std::swap(insertion_, none);
+  }
+
+ private:
+  syntax_node** insertion_ = nullptr;
+  vhdl_symbol* loop_label_ = nullptr;
+  bool in_target_ = false;
+
+  // One statement at *at; at moves past code inserted before it.
+  void statement(syntax_node**& at) {
+    syntax_node** saved = insertion_;
+    insertion_ = at;
+    syntax_node* n = *at;
+    switch (n->kind) {
+      case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT: assignment(n); break;
+      case SK_LABEL: {
+        vhdl_symbol* outer = loop_label_;
+        loop_label_ = n->label.label;
+        statements(n->label.statement);
+        loop_label_ = outer;
+        break;
+      }
+      case NK_WHILE_LOOP: while_loop(n); [[fallthrough]];
+      case NK_FOR_LOOP: case NK_PLAIN_LOOP: {
+        if (n->loop.range) expression(n->loop.range);
+        vhdl_symbol* outer = loop_label_;
+        loop_label_ = nullptr;
+        statements(n->loop.body);
+        loop_label_ = outer;
+        break;
+      }
+      case NK_IF:
+        expression(n->if_statement.w5);
+        statements(n->if_statement.w6);
+        statements(n->if_statement.w7);
+        break;
+      case NK_CASE:
+        expression(n->case_statement.w5);
+        for (syntax_node* w = n->case_statement.w6; w; w = w->next)
+          if (w->kind == NK_WHEN || w->kind == NK_DC_CASE) statements(w->when.statements);
+        break;
+      case NK_LEAVE: expression(n->leave.condition); break;
+      case NK_WAIT: expression(n->wait.condition); break;
+      case NK_ASSERTION:
+        expression(n->assertion.condition);
+        expression(n->assertion.report);
+        expression(n->assertion.severity);
+        break;
+      case NK_DECLARATION: declaration(n); break;
+      case NK_FCALL: {
+        arguments(n);
+        syntax_node* replacement = call(n);
+        if (replacement != n) {
+          replacement->next = n->next;
+          n->next = nullptr;
+          *insertion_ = replacement;
+          node_dispose(n);
+        }
+        break;
+      }
+      default: expression(*at); break;
+    }
+    at = insertion_;
+    insertion_ = saved;
+  }
+
+  void assignment(syntax_node* n) {
+    if (n->bits) msg_internal_error("Inline_c: assignment in a bit list", n);
+    // A return gives the result object its value; the exit after it ends
+    // the body.
+    bool result = n->kind == NK_RETURN;
+    if (result) n->kind = TK_ASSIGN;
+    expression(n->assign.value);
+    bool outer = in_target_;
+    in_target_ = true;
+    expression(n->assign.target);
+    in_target_ = outer;
+    // A result of unconstrained type takes the type of the value returned.
+    const syntax_node* t = n->assign.target;
+    vhdl_symbol* object = result && t && t->kind == NK_STATE ? t->name.symbol : nullptr;
+    if (object && object->object.type && is_uncons(object->object.type)) {
+      vhdl_symbol* type = type_symbol(n->assign.value);
+      if (type && (type->kind == SK_TYPE || type->kind == SK_SUBTYPE) && !is_uncons(type)) size_object(object, type);
+    }
+  }
+
+  // while c loop: a loop whose first statement is exit when not c.
+  void while_loop(syntax_node* n) {
+    syntax_node* stop = node_new_at(NK_LEAVE, n);
+    stop->leave.label.symbol = n->loop.label.symbol ? n->loop.label.symbol : loop_label_;
+    syntax_node* negation = node_new_at(NK_NOT, n);
+    negation->unary.operand = take(n->loop.condition);
+    negation->unary.w7.symbol = vhdl_state().boolean_type;
+    stop->leave.condition = negation;
+    stop->next = n->loop.body;
+    n->loop.body = stop;
+    n->kind = NK_PLAIN_LOOP;
+  }
+
+  void declaration(syntax_node* n) {
+    vhdl_symbol* s = n->declaration.symbol;
+    if (!s || !is_object_kind(s->kind) || s->kind == SK_LOOP_PARAMETER || s->kind == SK_GENERATE_PARAMETER ||
+        st().busy.empty()) {
+      if (n->declaration.init) expression(n->declaration.init->assign.value);
+      return;
+    }
+    // An array whose range reads the parameters gets the range it has in
+    // this call, when that is known now.
+    vhdl_symbol* declared_type = s->object.type;
+    if (vhdl_symbol* concrete = concrete_array(declared_type, n)) {
+      s->object.type = concrete;
+      st().mapping[declared_type] = concrete;  // its type marks too ('_init)
+    }
+    vhdl_symbol* copy = nullptr;
+    try {
+      copy = map_local(s, n);
+    } catch (...) {
+      s->object.type = declared_type;
+      throw;
+    }
+    s->object.type = declared_type;
+    if (!copy) msg_internal_error("DECL not mapped", n);
+    n->declaration.symbol = copy;
+    if (syntax_node* init = n->declaration.init) {
+      if (init->kind == TK_ASSIGN) {
+        expression(init->assign.value);
+        bool outer = in_target_;
+        in_target_ = true;
+        expression(init->assign.target);
+        in_target_ = outer;
+      }
+    }
+    node_release(copy->object.init);
+    copy->object.init = n->declaration.init && n->declaration.init->kind == TK_ASSIGN
+                            ? node_dup(n->declaration.init->assign.value) : nullptr;
+  }
+
+  vhdl_symbol* concrete_array(vhdl_symbol* type, const source_position* at) {
+    if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type)) return nullptr;
+    vhdl_symbol* index = type_index(type);
+    if (!index || !index->scalar.range_expr) return nullptr;
+    syntax_node* range = node_dup(index->scalar.range_expr);
+    syntax_node* value = nullptr;
+    try {
+      expressions(range);
+      value = main_eval(range, 0);
+    } catch (...) {
+      node_release(range);
+      throw;
+    }
+    node_release(range);
+    bool known = value && value->kind == NK_RANGE && is_simple_constant(value->range.left) &&
+                 is_simple_constant(value->range.right);
+    int32_t left = known ? value->range.left->constant.value : 0;
+    int32_t right = known ? value->range.right->constant.value : 0;
+    int32_t direction = known ? value->range.direction : 0;
+    node_release(value);
+    if (!known) return nullptr;
+    scope_push_table(temporaries());
+    vhdl_symbol* result = nullptr;
+    try {
+      result = make_constrained_array(left, direction, right, at, type_base(type) ? type_base(type) : type,
+                                      type_element(type), nullptr);
+    } catch (...) {
+      scope_pop();
+      throw;
+    }
+    scope_pop();
+    return result;
+  }
+
+  void name(syntax_node* n) {
+    vhdl_symbol* s = n->name.symbol;
+    if (!s || !is_object_kind(s->kind)) return;
+    if (vhdl_symbol* copy = inline_mapping(s)) {
+      n->name.symbol = copy;
+      return;
+    }
+    bool cond = s->name && std::string(s->name).rfind("$$COND", 0) == 0;
+    if (!cond && s->kind != SK_LOOP_PARAMETER && is_local_object(s)) {
+      msg_error_s(0, 533, s->name, n);
+      msg_internal_error("double inline ", n);
+    }
+    // Process variables that an inlined call reads keep their value apart.
+    int16_t& flavour = s->object.mode_flavour;
+    if (in_target_ && (flavour == 2099 || flavour == 2097)) {
+      if (flavour == 2097) s->object.version_offset = 0;
+      flavour = 0;
+    } else if (!in_target_ && flavour == 2099 && !st().busy.empty()) {
+      flavour = 2097;
+    }
+  }
+
+  // The expression at slot, with what hangs below it.
+  void expression(syntax_node*& slot) {
+    syntax_node* n = slot;
+    if (!n) return;
+    if (n->bits) expression(n->bits);
+    switch (n->kind) {
+      case NK_STATE: name(n); return;
+      case NK_UNDEFINED: msg_error_s(0, 203, n->text.text, n); return;
+      case NK_ALIAS: msg_internal_error("Alias not processed", n);
+      case SK_TYPE:
+        if (vhdl_symbol* concrete = inline_mapping(n->type_mark.type)) n->type_mark.type = concrete;
+        return;
+      case NK_CONSTANT: case NK_OTHERS: case NK_EMPTY_VALUE: case NK_OPEN: case NK_TRISTATE:
+      case NK_UNAFFECTED: case NK_ALL: case NK_STRING_NODE:
+        return;
+      case NK_FCALL: {
+        arguments(n);
+        syntax_node* replacement = call(n);
+        if (replacement != n) {
+          replacement->next = n->next;
+          n->next = nullptr;
+          slot = replacement;
+          node_dispose(n);
+        }
+        return;
+      }
+      case NK_AGGREGATE:
+        for (syntax_node** a = &n->unary.operand; *a; a = &(*a)->next) expression(*a);
+        return;
+      case NK_ATTRIBUTE:
+        expression(n->attribute.prefix);
+        for (syntax_node** a = &n->attribute.argument; *a; a = &(*a)->next) expression(*a);
+        return;
+      case NK_1081:
+        for (syntax_node** w : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w8, &n->w1081.w9})
+          for (syntax_node** a = w; *a; a = &(*a)->next) expression(*a);
+        return;
+      default: break;
+    }
+    if (is_statement_kind(n->kind) || is_design_kind(n->kind)) msg_internal_error("expand: Unexpected node\\n", n);
+    const node_layout* layout = node_layout_of(n->kind);
+    if (!layout) msg_internal_error("expand: Unexpected node\\n", n);
+    for (int w = 0; w < NODE_KIND_WORDS; ++w)
+      if (layout->words[w] == word_role::child)
+        for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) expression(*a);
+  }
+
+  void arguments(syntax_node* n) {
+    for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
+      expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);  // a formal's name stays
+  }
+
+  syntax_node* call(syntax_node* n) {
+    syntax_node** none = nullptr;
+    return inline_call(n, insertion_ ? insertion_ : none, false);
+  }
+};
+
+// ---- Calls -------------------------------------------------------------------------
+
+// The actuals in the formals' order: positional ones first, then named
+// ones by their formal, defaults for the rest (nil for none).
+std::vector<syntax_node*> actuals_in_order(const syntax_node* call, const std::vector<vhdl_symbol*>& formals) {
+  std::vector<syntax_node*> actuals(formals.size(), nullptr);
+  std::size_t position = 0;
+  for (const syntax_node* a = call->call.arguments; a; a = a->next) {
+    const syntax_node* actual = a;
+    std::size_t slot = position++;
+    if (a->kind == TK_ARROW) {
+      actual = a->op.right;
+      const syntax_node* formal = a->op.left;
+      const char* named = formal && formal->kind == NK_STATE && formal->name.symbol ? formal->name.symbol->name
+                          : formal && formal->kind == NK_UNDEFINED ? formal->text.text : nullptr;
+      slot = formals.size();
+      for (std::size_t i = 0; i < formals.size(); ++i)
+        if (named && formals[i]->name && vhdl_name_compare(formals[i]->name, named) == 0) slot = i;
+    }
+    if (slot >= formals.size())
+      msg_internal_error("Subprogram overload : call argument count mismatch", call);
+    if (actual && actual->kind != NK_OPEN) actuals[slot] = node_dup_one(actual);
+  }
+  return actuals;
+}
+
+bool is_name_target(const syntax_node* n) {
+  while (n && n->kind == NK_REVERSE) n = n->reverse.operand;
+  return n && (n->kind == NK_STATE || n->kind == NK_ARRAY_INDEX || n->kind == NK_1045 ||
+               n->kind == NK_SELECTED_NAME);
+}
+
+// The positional literals of an aggregate of the array type name the
+// literals of its element type (a string literal's characters otherwise).
+void fit_literals(syntax_node* aggregate, vhdl_symbol* type) {
+  vhdl_symbol* element = type_is_array(type) ? type_element(type) : nullptr;
+  if (!element) return;
+  vhdl_symbol* root = type_root(element);
+  for (syntax_node* a = aggregate->unary.operand; a; a = a->next) {
+    syntax_node* e = a->kind == TK_ARROW && !a->op.left ? a->op.right : a;
+    if (!e || e->kind != NK_STATE) continue;
+    bool fitted = false;
+    for (const type_list* c = e->name.literals; c && !fitted; c = c->next)
+      if (c->symbol && c->symbol->kind == SK_ENUM_LITERAL && type_root(c->symbol->object.type) == root) {
+        e->name.symbol = c->symbol;
+        fitted = true;
+      }
+    if (fitted || !e->name.symbol || e->name.symbol->kind != SK_ENUM_LITERAL) continue;
+    if (type_root(e->name.symbol->object.type) == root) continue;
+    // The literal of the same name among the element type's own.
+    const vhdl_symbol* owner = root;
+    for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
+      owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
+    for (const type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next)
+      if (c->symbol && c->symbol->name && vhdl_name_compare(c->symbol->name, e->name.symbol->name) == 0) {
+        e->name.symbol = c->symbol;
+        break;
+      }
+  }
+}
+
+// The value of a static expression as one bit chain: the values of a
+// positional aggregate's elements (a list) joined, the first element lowest
+// for an ascending target (its bit positions are its indexes), else last.
+syntax_node* static_bits(const syntax_node* expression, bool ascending) {
+  syntax_node* list = main_eval(const_cast<syntax_node*>(expression), 0);
+  if (!list || !list->next) return list;
+  std::vector<syntax_node*> elements;
+  while (list) {
+    syntax_node* e = list;
+    list = e->next;
+    e->next = nullptr;
+    elements.push_back(e);
+  }
+  syntax_node* chain = nullptr;
+  syntax_node** tail = &chain;
+  if (ascending) std::reverse(elements.begin(), elements.end());
+  for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+    *tail = *e;
+    while (*tail) tail = &(*tail)->bits;
+  }
+  return bitpack(chain);
+}
+
+// The subtype of a static actual of unconstrained array type (a literal,
+// an aggregate): its index from the index type's left bound, by its width.
+vhdl_symbol* static_array_subtype(const syntax_node* actual, vhdl_symbol* type) {
+  if (!is_static_expr_quiet(actual)) return nullptr;
+  vhdl_symbol* element = type_element(type);
+  int32_t element_bits = element ? width_type(element) : 1;
+  syntax_node* value = static_bits(actual, false);
+  int32_t bits = value ? chain_bits(value, nullptr, 0, nullptr, nullptr) : 0;
+  node_release(value);
+  int32_t elements = element_bits > 0 ? bits / element_bits : 0;
+  if (elements <= 0) return nullptr;
+  vhdl_symbol* index = type_index(type);
+  int32_t left = index ? type_left(index) : 0;
+  scope_push_table(temporaries());
+  vhdl_symbol* result = nullptr;
+  try {
+    result = make_constrained_array(left, KW_TO, left + elements - 1, actual,
+                                    type_base(type) ? type_base(type) : type, element, nullptr);
+  } catch (...) {
+    scope_pop();
+    throw;
+  }
+  scope_pop();
+  return result;
+}
+
+bool all_static(const std::vector<syntax_node*>& actuals) {
+  for (const syntax_node* a : actuals)
+    if (a && !is_static_expr_quiet(a)) return false;
+  return true;
+}
+
+// The call as the predefined operator of its operator word.
+syntax_node* predefined_operator(syntax_node* call, vhdl_symbol* sub, syntax_node**& insertion) {
+  int16_t code = sub->subprogram.codes.high;
+  vhdl_kind kind = vhdl_kind(code);
+  bool widening = kind == TK_STAR || kind == TK_PLUS || kind == TK_MINUS;
+  if (!widening && kind != TK_SLASH && kind != KW_MOD && kind != KW_REM)
+    msg_internal_error("inline : thought it was a predef ", call);
+  syntax_node* left = take(call->call.arguments);
+  if (left && left->kind == TK_ARROW) {
+    syntax_node* actual = take(left->op.right);
+    actual->next = take(left->next);
+    node_dispose(left);
+    left = actual;
+  }
+  syntax_node* right = left ? take(left->next) : nullptr;
+  syntax_node* n = node_new_at(kind, call);
+  n->op.left = left;
+  n->op.right = right;
+  vhdl_symbol* type = left ? type_symbol(left) : nullptr;
+  if (widening && type && type_is_array(type)) {
+    vhdl_symbol* index = type_index(type);
+    int32_t l = type_left(index), r = type_right(index);
+    int32_t wide = kind == TK_STAR ? l * 2 + 1 : l + 1;
+    vhdl_symbol* result = make_constrained_array(wide, KW_DOWNTO, r, call, type_base(type) ? type_base(type) : type,
+                                                 type_element(type), nullptr);
+    n->op.resolved = result;
+    if (insertion) insert_declaration(type_index(result), nullptr, call, insertion);
+  } else {
+    n->op.resolved = type;
+  }
+  return n;
+}
+
+// The text of a string attribute value: a positional aggregate of
+// characters or a chain of constants.
+std::string attribute_text(const syntax_node* value) {
+  if (!value) return "";
+  if (value->kind == NK_AGGREGATE) {
+    std::string text;
+    for (const syntax_node* a = value->unary.operand; a; a = a->next) {
+      const syntax_node* element = a->kind == TK_ARROW ? a->op.right : a;
+      syntax_node* c = main_eval(const_cast<syntax_node*>(element), 0);
+      if (c && c->kind == NK_CONSTANT) text += char(c->constant.value & 0xff);
+      node_release(c);
+    }
+    return text;
+  }
+  syntax_node* c = main_eval(const_cast<syntax_node*>(value), 0);
+  std::string text = c && c->kind == NK_CONSTANT ? constant_to_string(c) : "";
+  node_release(c);
+  return text;
+}
+
+// The implementation kind of a subprogram (0 none): 1 foreign, 3 an
+// operator macro (a "macro" name beginning "_"), 4 a macro cell; a plain
+// sub-circuit name (2) counts as none.
+int32_t macro_kind(const vhdl_symbol* sub, std::string& name) {
+  if (st().predefined) {
+    name = plain_symbol_name(sub->name);
+    return 3;
+  }
+  if (const attr_cell* c = find_attribute(sub->attributes, "foreign")) {
+    name = attribute_text(c->value);
+    return 1;
+  }
+  if (const attr_cell* c = find_attribute(sub->attributes, "macro")) {
+    name = attribute_text(c->value);
+    return !name.empty() && name[0] == '_' ? 3 : 0;
+  }
+  if (routine_has_attribute(sub, "macrocell")) {
+    name = plain_symbol_name(sub->name);
+    return 4;
+  }
+  return 0;
+}
+
+// Looks through reversal wrappers.
+syntax_node* unwrapped(syntax_node* n) {
+  while (n && n->kind == NK_REVERSE && n->reverse.operand) {
+    syntax_node* inner = take(n->reverse.operand);
+    inner->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    n = inner;
+  }
+  return n;
+}
+
+// One assignment per bit of the object: its local copy's bit and the value's.
+void bit_assignments(vhdl_symbol* copy, syntax_node* value, node_list_appender& out, const source_position* at) {
+  syntax_node* bits = value ? bitblast(value) : nullptr;
+  for (int32_t b = copy->object.low_bit; b <= copy->object.high_bit; ++b) {
+    syntax_node* bit = bits;
+    if (bits) {
+      bits = bits->bits;
+      bit->bits = nullptr;
+    }
+    syntax_node* target = build_name(copy);
+    target->name.low_bit = target->name.high_bit = b;
+    syntax_node* a = build_assignment(target, bit);
+    a->file_name = at->file_name;
+    a->line = at->line;
+    out.add(a);
+  }
+  node_release(bits);
+}
+
+// The call as an operator node of the macro: the inputs bit by bit, the
+// returned value and the outputs, and the subprogram's other attributes.
+syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const std::string& name,
+                        syntax_node* code, vhdl_symbol* result) {
+  syntax_node* n = node_new_at(NK_1081, call);
+  n->w1081.w12.low = int16_t(kind);
+  mem_release(n->w1081.w10);
+  n->w1081.w10 = save_string(name.c_str());
+  node_list_appender inputs(n->w1081.w5);
+  const syntax_node* first_return = nullptr;
+  for (syntax_node* d = code; d; d = d->next) {
+    if (d->kind != NK_DECLARATION || !d->declaration.symbol || !d->declaration.init) continue;
+    vhdl_symbol* copy = d->declaration.symbol;
+    if (copy->object.mode_flavour != MODE_IN) continue;
+    syntax_node* value = main_eval(d->declaration.init->assign.value, 0);
+    bit_assignments(copy, unwrapped(value), inputs, call);
+  }
+  for (const syntax_node* stack = code; stack && !first_return; stack = stack->next) {
+    if (stack->kind == SK_LABEL)
+      for (const syntax_node* s = stack->label.statement; s && !first_return; s = s->next)
+        if (s->kind == TK_ASSIGN && result && s->assign.target && s->assign.target->kind == NK_STATE &&
+            s->assign.target->name.symbol == result)
+          first_return = s;
+  }
+  if (first_return) n->w1081.w6 = unwrapped(node_dup_one(first_return->assign.value));
+  if (name.rfind("_ROM_", 0) == 0 && n->w1081.w5 && n->w1081.w5->next) n->w1081.w9 = node_dup_one(n->w1081.w5->next);
+  if (result) {
+    node_list_appender outputs(n->w1081.w7);
+    bit_assignments(result, nullptr, outputs, call);
+  }
+  node_list_appender attributes(n->w1081.w8);
+  for (const attr_cell* c = sub->attributes; c; c = c->next) {
+    if (!c->attribute || !c->attribute->name || vhdl_name_compare(c->attribute->name, "macro") == 0) continue;
+    syntax_node* t = node_new_at(NK_TYPED_VALUE, call);
+    t->typed_value.w5.symbol = c->attribute;
+    t->typed_value.value = c->value ? main_eval(c->value, 0) : nullptr;
+    attributes.add(t);
+  }
+  return n;
+}
+
+struct busy_mark {
+  vhdl_symbol* sub;
+  std::string prefix;
+  explicit busy_mark(vhdl_symbol* s) : sub(s), prefix(st().prefix) {
+    st().busy.push_back(s);
+    st().prefix += plain_symbol_name(s->name) + "_" + std::to_string(++g_call_counter) + "/";
+  }
+  ~busy_mark() {
+    inline_state& i = st();
+    if (!i.busy.empty()) i.busy.pop_back();
+    i.prefix = prefix;
+  }
+};
+
+// Clears the mappings of the subprogram's own objects when its inlining ends.
+struct mapping_scope {
+  std::vector<const vhdl_symbol*> mapped;
+  ~mapping_scope() {
+    for (const vhdl_symbol* s : mapped) st().mapping.erase(s);
+  }
+};
+
+}  // namespace
+
+// ---- Interfaces ------------------------------------------------------------------
+
+vhdl_symbol* inline_mapping(const vhdl_symbol* symbol) {
+  if (!g_inline) return nullptr;
+  auto m = g_inline->mapping.find(symbol);
+  return m == g_inline->mapping.end() ? nullptr : m->second;
+}
+
+vhdl_symbol* map_local(vhdl_symbol* s, const source_position* at) {
+  std::string name = st().prefix + (s->name ? s->name : "");
+  for (char& c : name)
+    if (c == ' ') c = '?';
+  vhdl_symbol* copy = symtab_lookup(temporaries(), name.c_str(), true);
+  if (copy->kind != SK_NEW) {
+    if (s->object.mode_flavour != FLAVOUR_FUNCTION_RESULT || !is_object_kind(copy->kind))
+      msg_internal_error("expected unique name in map_local", at);
+    st().mapping[s] = copy;
+    st().copies.push_back(copy);
+    return copy;
+  }
+  copy->kind = s->kind == SK_SIGNAL_PARAMETER ? SK_VARIABLE : s->kind;
+  copy->object = s->object;
+  copy->object.init = node_dup(s->object.init);
+  copy->object.bit_states = nullptr;
+  copy->object.critical = 0;
+  if (copy->kind != SK_SIGNAL && (s->kind == SK_CONSTANT || s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_GENERIC))
+    copy->object.storage = SK_CONSTANT;
+  vhdl_symbol* type = copy->object.type;
+  if (type && (type->kind == SK_TYPE || type->kind == SK_SUBTYPE) && !is_uncons(type)) size_object(copy, type);
+  if (s->kind == SK_SIGNAL || s->kind == SK_SIGNAL_PARAMETER) {
+    if (const attr_cell* c = find_attribute(s->attributes, "critical"); c && bool_attribute_value(c->value))
+      copy->object.critical = 1;
+    copy->attributes = copy_synthesis_attributes(s->attributes, s->kind);
+  }
+  st().mapping[s] = copy;
+  st().copies.push_back(copy);
+  return copy;
+}
+
+vhdl_symbol* map_non_static_type(vhdl_symbol* type, const source_position* at, bool* saved) {
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE))
+    msg_internal_error("map_non_static_type not a type", at);
+  if (!type_is_array(type)) return type;
+  vhdl_symbol* element = type_element(type);
+  if (element && type_is_array(element) && is_uncons(element)) element = map_non_static_type(element, at, saved);
+  vhdl_symbol* index = type_index(type);
+  syntax_node* range = nullptr;
+  if (index && type_range_saved(index)) {
+    range = node_dup(type_range_saved(index));
+    if (saved) *saved = true;
+  } else if (index && type_range_expr(index)) {
+    range = node_dup(type_range_expr(index));
+  }
+  scope_push_table(temporaries());
+  vhdl_symbol* result = nullptr;
+  try {
+    result = make_constrained_array(index ? type_left(index) : 0, index ? type_direction(index) : KW_DOWNTO,
+                                    index ? type_right(index) : 0, at, type_base(type) ? type_base(type) : type,
+                                    element, range);
+  } catch (...) {
+    scope_pop();
+    throw;
+  }
+  scope_pop();
+  return result;
+}
+
+attr_cell* copy_synthesis_attributes(const attr_cell* list, vhdl_kind kind) {
+  attr_cell* head = nullptr;
+  attr_cell** tail = &head;
+  for (const attr_cell* c = list; c; c = c->next) {
+    if (!c->attribute || !c->attribute->name) continue;
+    if (!elab_attribute_is_output(c->attribute->name, kind == SK_ENTITY)) continue;
+    syntax_node* value = c->value ? main_eval(c->value, 0) : nullptr;
+    vhdl_symbol* type = c->attribute->user_attribute.type;
+    if (value && type && type_is_array(type) && type != vhdl_state().string_type &&
+        (!type_base(type) || type_base(type) != vhdl_state().string_type))
+      value = reverse_bits(bitblast(value));
+    auto* cell = static_cast<attr_cell*>(mem_alloc_array(1, sizeof(attr_cell)));
+    cell->attribute = c->attribute;
+    cell->value = value;
+    *tail = cell;
+    tail = &cell->next;
+  }
+  return head;
+}
+
+bool is_uncons(const vhdl_symbol* type) {
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE)) msg_internal_error("is_uncons not a type", nullptr);
+  switch (type->scalar.type_class) {
+    case TC_RECORD: {
+      for (vhdl_symbol* e : record_elements_in_order(const_cast<vhdl_symbol*>(type)))
+        if (e->object.type && is_uncons(e->object.type)) return true;
+      return false;
+    }
+    case TC_ARRAY: {
+      if (is_unconstrained_array(type)) return true;
+      const vhdl_symbol* index = type->array.index;
+      const vhdl_symbol* element = type->array.element;
+      return (index && is_uncons(index)) || (element && is_uncons(element));
+    }
+    case TC_ENUMERATED: case TC_INTEGER: case TC_PHYSICAL: case TC_FLOATING:
+      return type->scalar.direction.high != 0;
+    default: return true;
+  }
+}
+
+bool routine_has_attribute(const vhdl_symbol* routine, const char* name) {
+  const attr_cell* c = routine ? find_attribute(routine->attributes, name) : nullptr;
+  return c && bool_attribute_value(c->value);
+}
+
+void insert_declaration(vhdl_symbol* symbol, syntax_node* value, const source_position* at, syntax_node**& insertion) {
+  syntax_node* d = node_create(NK_DECLARATION, at ? at->file_name : nullptr, at ? at->line : 0);
+  d->declaration.symbol = symbol;
+  if (value || is_object_kind(symbol->kind)) d->declaration.init = build_assignment(build_name(symbol), value);
+  if (insertion) insert_before(d, insertion);
+  else node_dispose(d);
+}
+
+vhdl_symbol* new_anonymous_constant() {
+  std::string name = "$$ANON" + std::to_string(++g_anonymous_counter);
+  vhdl_symbol* s = symtab_lookup(temporaries(), name.c_str(), true);
+  s->kind = SK_CONSTANT;
+  return s;
+}
+
+bool is_attribute(const syntax_node* node, vhdl_kind code) {
+  if (!node || node->kind != NK_ATTRIBUTE) return false;
+  const syntax_node* d = node->attribute.attribute;
+  return d && d->kind == NK_STATE && d->name.symbol && d->name.symbol->kind == code;
+}
+
+syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evaluate) {
+  vhdl_symbol* sub = call->call.callee;
+  if (!sub || sub->kind != SK_SUBPROGRAM) msg_internal_error("No routine defined", call);
+  if (sub->subprogram.codes.high >= 2) return predefined_operator(call, sub, insertion);
+  if (routine_has_attribute(sub, "vennick_std_match")) {
+    syntax_node* match = node_new_at(NK_STD_MATCH, call);
+    syntax_node* left = take(call->call.arguments);
+    match->op.right = left ? take(left->next) : nullptr;
+    match->op.left = left;
+    match->op.resolved = vhdl_state().boolean_type;
+    return match;
+  }
+  inline_state& i = st();
+  for (vhdl_symbol* b : i.busy)
+    if (b == sub) {
+      // The inner call stays; a recursion without end is never unrolled.
+      msg_error_s(0, 511, plain_symbol_name(sub->name).c_str(), call);
+      return call;
+    }
+  if (!sub->subprogram.body) msg_internal_error("Routine has no statements body", call);
+  bool function = sub->subprogram.flags.low != 0;
+  if (function && !node_any(sub->subprogram.body, [](const syntax_node* n) { return n->kind == NK_RETURN; }))
+    msg_error_s(0, 442, plain_symbol_name(sub->name).c_str(), call);
+
+  std::vector<vhdl_symbol*> formals;
+  for (syntax_node* d = sub->subprogram.parameters; d; d = d->next)
+    if (d->kind == NK_DECLARATION && d->declaration.symbol) formals.push_back(d->declaration.symbol);
+  std::vector<syntax_node*> actuals = actuals_in_order(call, formals);
+  auto release_actuals = [&actuals] {
+    for (syntax_node*& a : actuals) node_release(take(a));
+  };
+  for (std::size_t k = 0; k < actuals.size(); ++k) {
+    // An aggregate of literals (a string literal) takes the formal's
+    // element type, so each literal is the formal's own.
+    syntax_node* a = actuals[k];
+    vhdl_symbol* t = a ? type_symbol(a) : nullptr;
+    vhdl_symbol* formal_type = formals[k]->object.type;
+    if (a && formal_type && a->kind == NK_AGGREGATE && !t) fit_literals(a, formal_type);
+    const syntax_node* mark = a && a->kind == NK_QUALIFIED ? a->op.left : nullptr;
+    vhdl_symbol* qualified = !mark ? nullptr
+                             : mark->kind == SK_TYPE ? mark->type_mark.type
+                             : mark->kind == NK_STATE ? mark->name.symbol : nullptr;
+    syntax_node* operand = mark ? a->op.right : nullptr;
+    if (operand && operand->kind == TK_ARROW && !operand->op.left) operand = operand->op.right;
+    if (qualified && (qualified->kind == SK_TYPE || qualified->kind == SK_SUBTYPE) && operand &&
+        operand->kind == NK_AGGREGATE)
+      fit_literals(operand, qualified);
+  }
+  std::string macro_name;
+  int32_t macro = macro_kind(sub, macro_name);
+  bool static_call = i.static_mode && function && !macro && all_static(actuals);
+  bool to_numeric = routine_has_attribute(sub, "array_to_numeric");
+  bool to_array = routine_has_attribute(sub, "numeric_to_array");
+  if ((to_numeric || (to_array && actuals.size() == 2)) && !actuals.empty() && actuals[0]) {
+    // A conversion between an array and its number keeps the bits (the
+    // leftmost element the highest).
+    syntax_node* operand = take(actuals[0]);
+    vhdl_symbol* operand_type = type_symbol(operand);
+    if (to_numeric && is_static_expr_quiet(operand)) {
+      syntax_node* bits = static_bits(operand, false);
+      node_release(operand);
+      operand = bits;
+    }
+    if (to_array) {
+      syntax_node* extend = node_new_at(operand_type && width_twos_comp(operand_type) ? NK_SXT : NK_ZXT, call);
+      extend->op.left = operand;
+      extend->op.right = take(actuals[1]);
+      operand = extend;
+    }
+    syntax_node* conversion = node_new_at(NK_CONVERSION, call);
+    syntax_node* mark = node_new_at(SK_TYPE, call);
+    mark->type_mark.type = sub->subprogram.result_type;
+    conversion->op.left = mark;
+    conversion->op.right = operand;
+    release_actuals();
+    return conversion;
+  }
+  if (!static_call && !insertion && !macro) {
+    release_actuals();
+    return call;  // no place for the code: the call stays
+  }
+  std::vector<vhdl_symbol*> actual_types;
+  for (std::size_t k = 0; k < actuals.size(); ++k) {
+    syntax_node* a = actuals[k];
+    vhdl_symbol* t = a ? type_symbol(a) : nullptr;
+    vhdl_symbol* formal_type = formals[k]->object.type;
+    bool open_formal = formal_type && type_is_array(formal_type) && is_unconstrained_array(formal_type);
+    bool open_actual = t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && is_unconstrained_array(t);
+    if (a && open_formal && (!t || open_actual)) {
+      t = static_array_subtype(a, open_actual ? t : formal_type);
+      if (!t) {
+        release_actuals();
+        msg_error(0, 440, call);
+      }
+    }
+    actual_types.push_back(t);
+  }
+
+  std::size_t first_copy = i.copies.size();
+  busy_mark busy(sub);
+  mapping_scope mapped;
+  syntax_node* code = nullptr;
+  syntax_node* outs = nullptr;
+  try {
+    node_list_appender add(code);
+    node_list_appender add_out(outs);
+    std::size_t k = 0;
+    for (syntax_node* d = sub->subprogram.parameters; d; d = d->next) {
+      if (d->kind != NK_DECLARATION || !d->declaration.symbol) continue;
+      vhdl_symbol* formal = d->declaration.symbol;
+      syntax_node* actual = take(actuals[k++]);
+      syntax_node* decl = node_dup_one(d);
+      int16_t mode = formal->object.mode_flavour;
+      vhdl_symbol* type = formal->object.type;
+      vhdl_symbol* actual_type = actual_types[k - 1];
+      vhdl_symbol* saved_type = formal->object.type;
+      if (type && type_is_array(type) && is_uncons(type) && actual_type) formal->object.type = actual_type;
+      if (mode != MODE_OUT && actual) {
+        if (!decl->declaration.init) decl->declaration.init = build_assignment(build_name(formal), nullptr);
+        node_release(decl->declaration.init->assign.value);
+        decl->declaration.init->assign.value =
+            formal->object.type && type_is_array(formal->object.type) && is_static_expr_quiet(actual)
+                ? static_bits(actual, formal->object.type && type_is_ascending_array(formal->object.type))
+                : node_dup(actual);
+      }
+      vhdl_symbol* before = inline_mapping(formal);
+      try {
+        expander e;
+        e.statements(decl);
+      } catch (...) {
+        formal->object.type = saved_type;
+        node_release(actual);
+        throw;
+      }
+      formal->object.type = saved_type;
+      if (inline_mapping(formal) != before) mapped.mapped.push_back(formal);
+      add.add(decl);
+      if (mode == MODE_OUT || mode == MODE_INOUT) {
+        if (!actual || !is_name_target(actual)) {
+          node_release(actual);
+          msg_error_s(0, 441, formal->name, call);
+        }
+        syntax_node* back = build_assignment(actual, build_name(inline_mapping(formal)));
+        back->file_name = call->file_name;
+        back->line = call->line;
+        add_out.add(back);
+      } else {
+        node_release(actual);
+      }
+    }
+    if (k < actuals.size())
+      for (; k < actuals.size(); ++k)
+        if (actuals[k]) msg_internal_error("Subprogram overload : call argument count mismatch", call);
+    // Under static evaluation the parameters' copies know their values
+    // before the body's declarations are sized.
+    if (static_call) {
+      meta_scope scope(false);
+      node_release(meta(node_dup(code)));
+    }
+    // The body: every object it declares gets its copy as the walk meets it.
+    syntax_node* body = node_dup(sub->subprogram.body);
+    std::vector<const vhdl_symbol*> before;
+    for (auto& m : st().mapping) before.push_back(m.first);
+    add.add(body);
+    expander e;
+    e.statements(body);
+    for (auto& m : st().mapping)
+      if (std::find(before.begin(), before.end(), m.first) == before.end()) mapped.mapped.push_back(m.first);
+    code = node_list_append(code, take(outs));
+  } catch (...) {
+    release_actuals();
+    node_release(code);
+    node_release(outs);
+    throw;
+  }
+
+  vhdl_symbol* result = nullptr;
+  if (function) {
+    const syntax_node* rd = sub->subprogram.result_decl;
+    if (rd && rd->kind == NK_DECLARATION) result = inline_mapping(rd->declaration.symbol);
+    if (!result) {
+      node_release(code);
+      msg_error_s(0, 442, plain_symbol_name(sub->name).c_str(), call);
+      return call;
+    }
+  }
+  if (macro) {
+    syntax_node* node = macro_node(call, sub, macro, macro_name, code, result);
+    node_release(code);
+    return node;
+  }
+  if (static_call) {
+    syntax_node* value = nullptr;
+    {
+      meta_scope scope(false);
+      code = meta(code);
+      if (const syntax_node* v = meta_value(result)) value = node_dup(v);
+    }
+    node_release(code);
+    // Only the value counts: what the pass learnt about the copies goes.
+    for (std::size_t k = first_copy; k < i.copies.size(); ++k) meta_forget_value(i.copies[k]);
+    i.copies.resize(first_copy);
+    if (!value) return call;  // not static after all: the call stays
+    for (syntax_node* word = value; word; word = word->bits)
+      if (word->kind == NK_CONSTANT && !word->constant.type) word->constant.type = result->object.type;
+    int32_t width = result->object.high_bit - result->object.low_bit + 1;
+    if (value->kind == NK_CONSTANT && !value->bits && value->constant.high_bit < 0 && width > 0 && width <= 32)
+      value->constant.high_bit = width - 1;
+    result->object.storage = SK_CONSTANT;
+    return value;
+  }
+  if (evaluate) code = meta(code);
+  insert_before(code, insertion);
+  if (!function) {
+    syntax_node* empty = node_new_at(NK_EMPTY_VALUE, call);
+    return empty;
+  }
+  return build_name(result);
+}
+
+syntax_node* inline_expand(syntax_node* tree, bool static_evaluation) {
+  // Outside a body being inlined only calls change anything (the scan has
+  // no recursion, so long operator chains without calls cost no stack).
+  if (!tree || (!g_inline_busy() && !node_any(tree, needs_walk))) return tree;
+  inline_state& i = st();
+  bool saved = i.static_mode;
+  i.static_mode = static_evaluation;
+  try {
+    expander e;
+    if (is_statement_kind(tree->kind) || is_procedure_call(tree)) e.statements(tree);
+    else e.expressions(tree);
+  } catch (...) {
+    i.static_mode = saved;
+    throw;
+  }
+  i.static_mode = saved;
+  if (i.busy.empty()) i.copies.clear();
+  return tree;
+}
+
+syntax_node* inline_predefined(syntax_node* tree) {
+  inline_state& i = st();
+  bool saved = i.predefined;
+  i.predefined = true;
+  try {
+    tree = inline_expand(tree, i.static_mode);
+  } catch (...) {
+    i.predefined = saved;
+    throw;
+  }
+  i.predefined = saved;
+  return tree;
+}
+
+void inline_reset() {
+  delete g_inline;
+  g_inline = nullptr;
+}
