@@ -977,12 +977,40 @@ struct evaluator {
   static syntax_node* operand_of(syntax_node* n, syntax_node*& slot) {
     syntax_node* v = take(slot);
     if (!v) v = empty_value(n);
+    if (n->kind == NK_AGGREGATE && v->kind == TK_ARROW && v->op.left) {
+      if (syntax_node* bits = named_elements(v)) {
+        node_dispose(n);
+        return bits;
+      }
+    }
     if (n->kind == NK_AGGREGATE && v->next) {
       // Positional elements of a list: their values, the last element lowest.
       v = eval(v);
     }
     node_dispose(n);
     return v;
+  }
+
+  // Elements named by constant choices (a string literal's characters):
+  // their values, the lowest choice lowest. Nil (the list kept) when an
+  // element is not of that form.
+  static syntax_node* named_elements(syntax_node*& list) {
+    std::vector<std::pair<int32_t, syntax_node*>> elements;
+    for (syntax_node* e = list; e; e = e->next) {
+      if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return nullptr;
+      elements.emplace_back(e->op.left->constant.value, e);
+    }
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    bit_vector bits;
+    for (auto& [choice, e] : elements) {
+      syntax_node* value = eval(take(e->op.right));
+      bit_vector part = blast(value);
+      bits.insert(bits.end(), part.begin(), part.end());
+    }
+    node_dispose(list);
+    list = nullptr;
+    return bits.empty() ? empty_value(nullptr) : to_chain(bits);
   }
 
   static syntax_node* concatenate(syntax_node* n) {
@@ -1156,6 +1184,14 @@ struct evaluator {
   }
 
   static syntax_node* indexed(syntax_node* n) {
+    if (n->index.left && n->index.left->kind == NK_RANGE && !n->index.right) {
+      // A slice given by a range: its bounds and direction.
+      syntax_node* range = take(n->index.left);
+      n->index.direction.low = int16_t(range->range.direction);
+      n->index.left = take(range->range.left);
+      n->index.right = take(range->range.right);
+      node_dispose(range);
+    }
     syntax_node* prefix = n->index.prefix;
     syntax_node* left = n->index.left;
     syntax_node* right = n->index.right;

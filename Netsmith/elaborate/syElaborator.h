@@ -17,6 +17,7 @@ struct scope_table;
 struct hash_table;
 struct virtual_file_type;
 struct DesignAttribute;
+struct attr_cell;
 class TSymbolTable;
 class TBlifNetlist;
 
@@ -84,3 +85,9 @@ std::string elab_net_name(const char* name);
 // Whether an attribute of that name is written as an ".attrib" line of an
 // entity (is_entity) or of a port or instance.
 bool elab_attribute_is_output(const char* name, bool is_entity);
+// The ".attrib" line of an attribute given to an object.
+std::string elab_attrib_line(const attr_cell* cell);
+// A net the current model's logic drives (a second driver is error 400)
+// or reads.
+void elab_enter_driver(const std::string& net, vhdl_symbol* object, int32_t bit, const source_position* at);
+void elab_enter_load(const std::string& net, vhdl_symbol* object, int32_t bit);

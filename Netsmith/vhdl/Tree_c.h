@@ -71,6 +71,16 @@ void node_replace_leaf(syntax_node* name, const syntax_node* value);
 // The boolean temporary "$$COND%d" (numbered for the life of the library).
 syntax_node* make_cond_temp(const syntax_node* position);
 
+// A temporary "$$COND%d" of the expression's type (its bit indexes and
+// default value); the signal form's name node names all its bits.
+syntax_node* make_temp_like(const syntax_node* expression);
+syntax_node* make_signal_temp_like(const syntax_node* expression);
+// The net of a version of an object's bit: the object's net for the version
+// of a signal that leaves the process, else "%s<%d>%d.%d" (name, bit, block,
+// version), with "+%d" (the version offset) for storage code 2102.
+struct version_record;
+char* version_net_name(const vhdl_symbol* object, int32_t bit, const version_record* version);
+
 // New text of an expression (mem_release it).
 char* expr_text(const syntax_node* expression);
 void node_dump(const syntax_node* tree, int indent, const char* label);
