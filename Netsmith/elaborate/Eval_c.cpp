@@ -918,7 +918,12 @@ struct evaluator {
         n->op.right = reverse_groups(actual, 0);
         return n;
       }
-      case NK_PLUS: case NK_AGGREGATE: return operand_of(n, n->unary.operand);
+      case NK_AGGREGATE:
+        // Named elements stay an aggregate: their order is the choices'.
+        for (const syntax_node* e = n->unary.operand; e; e = e->next)
+          if (e->kind == TK_ARROW && e->op.left) return n;
+        return operand_of(n, n->unary.operand);
+      case NK_PLUS: return operand_of(n, n->unary.operand);
       case NK_QUALIFIED: case NK_CONVERSION: case TK_ARROW: {
         if (k == TK_ARROW && n->op.left) return n;  // a named association
         const syntax_node* mark = n->op.left;

@@ -127,7 +127,10 @@ void rewrite_bottom_up(syntax_node*& root, Slots slots, Enter enter, Finish fini
       n->next = next;
       throw;
     }
-    r->next = next;
+    // A result that is a list keeps its elements before the node's followers.
+    syntax_node** tail = &r->next;
+    while (*tail) tail = &(*tail)->next;
+    *tail = next;
     *slot = r;
   }
 }

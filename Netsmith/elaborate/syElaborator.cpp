@@ -290,7 +290,15 @@ void value_bits(const syntax_node* value, vhdl_symbol* type, std::vector<int>& o
 // or a chain of constants.
 std::optional<std::string> string_value(const syntax_node* value) {
   if (!value) return std::nullopt;
-  if (value->kind == NK_CONSTANT) return constant_to_string(value);
+  if (value->kind == NK_CONSTANT) {
+    // An evaluated positional aggregate is a list of its elements, leftmost first.
+    std::string text;
+    for (const syntax_node* e = value; e; e = e->next) {
+      if (e->kind != NK_CONSTANT) return std::nullopt;
+      text += constant_to_string(e);
+    }
+    return text;
+  }
   if (value->kind != NK_AGGREGATE) return std::nullopt;
   std::string text;
   for (const syntax_node* a = value->unary.operand; a; a = a->next) {
@@ -356,8 +364,11 @@ std::string attrib_line(const attr_cell* cell) {
     return text + " 2 " + (type_is_enum(type) ? enum_image(type, v) : std::to_string(v));
   }
   if (type && type_is_array(type) && type_root(type->array.element) == type_root(front().bit_type)) {
+    // An aggregate's literals are read as bits, not as the characters
+    // that evaluation would take them for.
     std::vector<int> bits;
-    value_bits(value.node, type, bits);
+    bool aggregate = cell->value && cell->value->kind == NK_AGGREGATE;
+    value_bits(aggregate ? cell->value : value.node, type, bits);
     // From the left: the highest bit of a descending array, the lowest of
     // an ascending one.
     std::string image;

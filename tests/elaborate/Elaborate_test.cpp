@@ -261,7 +261,7 @@ TEST(TopModel, ReportsEndTheRunBeforeAnyModel) {
   }
 }
 
-TEST(TopModel, AWholeRunExitsZeroAndWritesNoFile) {
+TEST(TopModel, AWholeRunExitsZeroAndWritesTheBlifBesideTheSource) {
   Scratch dir;
   std::ofstream(dir / "top.vhd") << kModels[3].vhdl;
   toolrun::ToolRun r = toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", dir / "top.vhd"}, dir.path);
@@ -269,7 +269,11 @@ TEST(TopModel, AWholeRunExitsZeroAndWritesNoFile) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path)) files.push_back(entry.path().filename());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"stderr", "stdout", "top.vhd"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"stderr", "stdout", "top.blif", "top.vhd"}));
+  std::ifstream in(dir / "top.blif");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(".model top"), std::string::npos) << text;
+  EXPECT_NE(text.find(".end"), std::string::npos) << text;
 }
 
 struct AttributeCase {

@@ -1,6 +1,6 @@
 // The cell binding of prepared networks: which row each node and latch
 // gets, the pin orders it sets up (checked by evaluating the bound cell's
-// meaning, read from the design text, against the node's cover), the
+// meaning, read from the library text, against the node's cover), the
 // register classes, the port rules and the missing-cell message.
 #include <gtest/gtest.h>
 
@@ -24,12 +24,12 @@
 #include "netlist/wr_edif_c.h"
 #include "network/Node_func_c.h"
 #include "network_kit.h"
-#include "spec_tables.h"
+#include "library_tables.h"
 
 namespace {
 
-const spectab::Tables* spec() {
-  static std::optional<spectab::Tables> tables = spectab::read(SPEC_PIECE_02);
+const libtab::Tables* tables() {
+  static std::optional<libtab::Tables> tables = libtab::read(TECH_LIBRARY_TABLES);
   return tables ? &*tables : nullptr;
 }
 
@@ -134,9 +134,9 @@ void expect_cell_computes_node(const Bound& b, node_record* node, const std::str
                                const std::function<bool(const std::map<std::string, bool>&)>& want) {
   const LibraryCell* cell = node_cell(node);
   ASSERT_NE(cell, nullptr) << "no cell for " << node->name;
-  const spectab::Cell* meaning = spec()->cell(library, cell->name);
+  const libtab::Cell* meaning = tables()->cell(library, cell->name);
   ASSERT_NE(meaning, nullptr) << cell->name;
-  bool last = spec()->find(library)->inverted_last != 0;
+  bool last = tables()->find(library)->inverted_last != 0;
   std::vector<std::string> names;
   for (int i = 0; i < node->fanin_count; ++i) names.push_back(node->fanin[i]->name);
   std::vector<std::string> inputs = names;
@@ -146,7 +146,7 @@ void expect_cell_computes_node(const Bound& b, node_record* node, const std::str
     for (std::size_t i = 0; i < inputs.size(); ++i) value[inputs[i]] = (pattern >> i) & 1;
     std::vector<bool> pins;
     for (const std::string& n : names) pins.push_back(value[n]);
-    EXPECT_EQ(spectab::cell_value(*meaning, last, pins), want(value))
+    EXPECT_EQ(libtab::cell_value(*meaning, last, pins), want(value))
         << library << " " << cell->name << " pattern " << pattern;
   }
   (void)b;
@@ -175,7 +175,7 @@ const MuxLibrary mux_libraries[] = {
 };
 
 TEST(PinOrder, MultiplexerPinsAreDataZeroDataOneSelect) {
-  if (!spec()) GTEST_SKIP() << "the design text " SPEC_PIECE_02 " is not there; the cell meanings come from it";
+  ASSERT_TRUE(tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
   // Every placement of select s and data d0, d1 among the three fanins,
   // with either cube first.
   std::vector<int> order{0, 1, 2};
@@ -233,7 +233,7 @@ const GateLibrary gate_libraries[] = {
 };
 
 TEST(PinOrder, InvertedInputsTakeTheirPinsOnEitherSide) {
-  if (!spec()) GTEST_SKIP() << "the design text " SPEC_PIECE_02 " is not there; the cell meanings come from it";
+  ASSERT_TRUE(tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
   std::mt19937 rng(60);
   for (const GateLibrary& lib : gate_libraries) {
     SCOPED_TRACE(lib.library);
@@ -328,19 +328,19 @@ int complemented_literals(const node_record* node) {
 }
 
 // Every bound logic cell computes its node's cover: the cover read from
-// the raw cube bits, the cell's meaning from the design text, over every
+// the raw cube bits, the cell's meaning from the library text, over every
 // assignment of the node's distinct fanins. Gates wider than the library's
 // inverted-input limit are left out when they still invert an input: the
 // preparation takes those inversions out before the binding.
 void expect_every_cell_computes_its_cover(network_record* network, const std::string& library) {
-  const spectab::Library* l = spec()->find(library);
+  const libtab::Library* l = tables()->find(library);
   bool last = l->inverted_last != 0;
   for (node_record* node : kit::nodes_of(network->nodes)) {
     const LibraryCell* cell = node_cell(node);
     if (!cell || node->type != NODE_INTERNAL || cell->function < 4) continue;
     bool gate = cell->function == NODE_FUNC_AND || cell->function == NODE_FUNC_OR;
     if (gate && node->fanin_count > l->inverted_limit && complemented_literals(node) > 0) continue;
-    const spectab::Cell* meaning = spec()->cell(library, cell->name);
+    const libtab::Cell* meaning = tables()->cell(library, cell->name);
     ASSERT_NE(meaning, nullptr) << cell->name;
     ASSERT_EQ(meaning->inputs, node->fanin_count) << cell->name;
     std::vector<node_record*> distinct;
@@ -362,7 +362,7 @@ void expect_every_cell_computes_its_cover(network_record* network, const std::st
         }
         cover = cover || term;
       }
-      EXPECT_EQ(spectab::cell_value(*meaning, last, pins), cover) << library << " " << cell->name << " at " << node->name;
+      EXPECT_EQ(libtab::cell_value(*meaning, last, pins), cover) << library << " " << cell->name << " at " << node->name;
     }
   }
 }
@@ -416,7 +416,7 @@ std::string random_gates(std::mt19937& rng, int count) {
 }
 
 TEST(PinOrder, RandomGatesBindToCellsThatComputeThem) {
-  if (!spec()) GTEST_SKIP() << "the design text " SPEC_PIECE_02 " is not there; the cell meanings come from it";
+  ASSERT_TRUE(tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
   struct Target {
     int16_t family;
     uint8_t code;

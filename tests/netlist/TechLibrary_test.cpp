@@ -1,5 +1,5 @@
-// The technology-library records against the tables of the design text,
-// read by a reader of its own (spec_tables.h), and the completeness of
+// The technology-library records against the tables of the library text,
+// read by a reader of its own (library_tables.h), and the completeness of
 // every library for the gates the preparation can leave.
 #include <gtest/gtest.h>
 
@@ -11,20 +11,20 @@
 #include "netlist/TechLibrary_c.h"
 #include "netlist/syEdifVendor.h"
 #include "netlist/wr_edif_c.h"
-#include "spec_tables.h"
+#include "library_tables.h"
 
 namespace {
 
 std::string text_or_empty(const char* s) { return s ? s : ""; }
 
-// The tables of the text, or a skip when the text is not beside the tree.
-const spectab::Tables* spec() {
-  static std::optional<spectab::Tables> tables = spectab::read(SPEC_PIECE_02);
+// The tables of the library text.
+const libtab::Tables* tables() {
+  static std::optional<libtab::Tables> tables = libtab::read(TECH_LIBRARY_TABLES);
   return tables ? &*tables : nullptr;
 }
 
-#define SKIP_WITHOUT_SPEC() \
-  if (!spec()) GTEST_SKIP() << "the design text " SPEC_PIECE_02 " is not there; the table check reads its tables"
+#define REQUIRE_TABLES() \
+  ASSERT_TRUE(tables()) << "cannot read " TECH_LIBRARY_TABLES "; the table check reads its tables"
 
 const VendorLibrary* compiled(const std::string& name) {
   for (const VendorLibrary* l : vendor_libraries())
@@ -32,10 +32,10 @@ const VendorLibrary* compiled(const std::string& name) {
   return nullptr;
 }
 
-void expect_registers_equal(const std::vector<spectab::Register>& text, const LibraryRegister* rows) {
+void expect_registers_equal(const std::vector<libtab::Register>& text, const LibraryRegister* rows) {
   ASSERT_EQ(library_register_count(rows), int(text.size()));
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const spectab::Register& t = text[i];
+    const libtab::Register& t = text[i];
     const LibraryRegister& r = rows[i];
     SCOPED_TRACE("register row " + std::to_string(i) + " " + t.name);
     EXPECT_EQ(r.kind, t.kind);
@@ -55,11 +55,11 @@ void expect_registers_equal(const std::vector<spectab::Register>& text, const Li
 }
 
 TEST(SpecTables, EveryRecordEqualsTheText) {
-  SKIP_WITHOUT_SPEC();
-  ASSERT_EQ(spec()->libraries.size(), 12u);
+  REQUIRE_TABLES();
+  ASSERT_EQ(tables()->libraries.size(), 12u);
   ASSERT_EQ(vendor_libraries().size(), 12u);
-  for (std::size_t li = 0; li < spec()->libraries.size(); ++li) {
-    const spectab::Library& t = spec()->libraries[li];
+  for (std::size_t li = 0; li < tables()->libraries.size(); ++li) {
+    const libtab::Library& t = tables()->libraries[li];
     SCOPED_TRACE(t.name);
     const VendorLibrary* l = compiled(t.name);
     ASSERT_NE(l, nullptr);
@@ -90,7 +90,7 @@ TEST(SpecTables, EveryRecordEqualsTheText) {
 
     ASSERT_EQ(library_cell_count(l->cells), int(t.cells.size()));
     for (std::size_t i = 0; i < t.cells.size(); ++i) {
-      const spectab::Cell& tc = t.cells[i];
+      const libtab::Cell& tc = t.cells[i];
       const LibraryCell& c = l->cells[i];
       SCOPED_TRACE("cell row " + std::to_string(i) + " " + tc.name);
       EXPECT_EQ(c.function, tc.function);
@@ -115,36 +115,36 @@ TEST(SpecTables, EveryRecordEqualsTheText) {
 }
 
 TEST(SpecTables, VirtexRegistersEqualTheText) {
-  SKIP_WITHOUT_SPEC();
-  EXPECT_EQ(spec()->virtex.size(), 53u);
-  expect_registers_equal(spec()->virtex, virtex_registers);
+  REQUIRE_TABLES();
+  EXPECT_EQ(tables()->virtex.size(), 53u);
+  expect_registers_equal(tables()->virtex, virtex_registers);
 }
 
 // Shapes the reader must expand as printed, so that a reader fault cannot
 // hide a record fault.
 TEST(SpecTables, ReaderExpandsRowsAsPrinted) {
-  SKIP_WITHOUT_SPEC();
-  const spectab::Tables& t = *spec();
-  const spectab::Cell* nor2 = t.cell("Xilinx", "NOR2");
+  REQUIRE_TABLES();
+  const libtab::Tables& t = *tables();
+  const libtab::Cell* nor2 = t.cell("Xilinx", "NOR2");
   ASSERT_NE(nor2, nullptr);
   EXPECT_EQ(std::tie(nor2->function, nor2->inputs, nor2->inverted), std::make_tuple(6, 2, 2));
   EXPECT_EQ(nor2->pins, (std::vector<std::string>{"I0", "I1"}));
-  const spectab::Cell* an4 = t.cell("Motorola", "AN4");
+  const libtab::Cell* an4 = t.cell("Motorola", "AN4");
   ASSERT_NE(an4, nullptr);
   EXPECT_EQ(an4->inputs, 4) << "Motorola has no 3-input gate";
-  const spectab::Cell* mx = t.cell("Motorola", "MX2-1");
+  const libtab::Cell* mx = t.cell("Motorola", "MX2-1");
   ASSERT_NE(mx, nullptr);
   EXPECT_EQ(mx->pins, (std::vector<std::string>{"C0", "C1", "A"}));
-  const spectab::Cell* and12 = t.cell("AtmelPLD", "AND12");
+  const libtab::Cell* and12 = t.cell("AtmelPLD", "AND12");
   ASSERT_NE(and12, nullptr);
   EXPECT_EQ(and12->pins.back(), "D0");
   EXPECT_EQ(t.find("Lucent_Orca3")->cells.size(), t.find("Lucent_Orca1_Orca2")->cells.size());
   std::vector<int> fd1s3ax_codes;
-  for (const spectab::Register& r : t.find("Lucent_Orca1_Orca2")->registers)
+  for (const libtab::Register& r : t.find("Lucent_Orca1_Orca2")->registers)
     if (r.name == "FD1S3AX") fd1s3ax_codes.push_back(r.code);
   EXPECT_EQ(fd1s3ax_codes, (std::vector<int>{3, 2, 8}));
-  const spectab::Register* bibuf = nullptr;
-  for (const spectab::Register& r : t.find("Actel")->registers)
+  const libtab::Register* bibuf = nullptr;
+  for (const libtab::Register& r : t.find("Actel")->registers)
     if (r.name == "BIBUF") bibuf = &r;
   ASSERT_NE(bibuf, nullptr);
   EXPECT_EQ(bibuf->q, "PAD");
@@ -152,14 +152,14 @@ TEST(SpecTables, ReaderExpandsRowsAsPrinted) {
 }
 
 TEST(SpecTables, CellMeaningsFollowTheInvertedInputRule) {
-  spectab::Cell and3{6, 0, 3, 1, {"A", "B", "C"}, "Y", "AND3A"};
+  libtab::Cell and3{6, 0, 3, 1, {"A", "B", "C"}, "Y", "AND3A"};
   // First pin inverted, or the last with the flag.
-  EXPECT_TRUE(spectab::cell_value(and3, false, {false, true, true}));
-  EXPECT_FALSE(spectab::cell_value(and3, false, {true, true, true}));
-  EXPECT_TRUE(spectab::cell_value(and3, true, {true, true, false}));
-  spectab::Cell mux{8, 15, 3, 0, {"D0", "D1", "S"}, "Y", "MX2"};
-  EXPECT_TRUE(spectab::cell_value(mux, false, {true, false, false}));
-  EXPECT_TRUE(spectab::cell_value(mux, false, {false, true, true}));
+  EXPECT_TRUE(libtab::cell_value(and3, false, {false, true, true}));
+  EXPECT_FALSE(libtab::cell_value(and3, false, {true, true, true}));
+  EXPECT_TRUE(libtab::cell_value(and3, true, {true, true, false}));
+  libtab::Cell mux{8, 15, 3, 0, {"D0", "D1", "S"}, "Y", "MX2"};
+  EXPECT_TRUE(libtab::cell_value(mux, false, {true, false, false}));
+  EXPECT_TRUE(libtab::cell_value(mux, false, {false, true, true}));
 }
 
 // ---- Completeness ----

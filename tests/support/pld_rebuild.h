@@ -3,7 +3,7 @@
 // registers and tristate pins are spelled as names with dot extensions on a
 // base name, becomes the sequential kit's netlist with latches again. The
 // name table is the preparation's (the writers' fitter form), written here
-// from the design text, not taken from the code under test.
+// from the format rules, not taken from the code under test.
 //
 // Target 1 (CUPL):
 //   B.d / B.l        data of a flip-flop / a level latch

@@ -805,13 +805,12 @@ TEST(AnalysisCommand, GoldensAndExitCodes) {
     EXPECT_EQ(c.out.substr(c.out.size() - r.ending.size()), r.ending) << c.out;
   }
 
-  // Without -a a design goes on past the analysis to the optimiser, which
-  // (while the elaboration hands on no models) finds no design to read.
+  // Without -a a design goes on through elaboration, the optimiser and the
+  // mapper to its netlist.
   CommandResult whole = netsmith(dir, "-f testa -o x.blif x.vhd");
-  EXPECT_EQ(whole.status, 1) << whole.out;
-  EXPECT_NE(whole.out.find("flatten....                           Internal error: design : unexpected EOF\n"), std::string::npos)
-      << whole.out;
-  EXPECT_FALSE(fs::exists(dir / "x.blif"));
+  EXPECT_EQ(whole.status, 0) << whole.out;
+  EXPECT_NE(whole.out.find("optimize \"x\""), std::string::npos) << whole.out;
+  EXPECT_TRUE(fs::exists(dir / "x.blif"));
 }
 
 // The choice through a real parse: a configuration as the last unit picks

@@ -1,6 +1,6 @@
 #pragma once
-// A reader of the technology-library tables as the design text prints them
-// (markdown tables), and the meaning of each cell over its
+// A reader of the technology-library tables as the repository keeps them
+// (markdown tables, tests/netlist/data/technology_libraries.md), and the meaning of each cell over its
 // pins. It knows nothing of the compiled-in records, so the tests compare
 // the records with the text and the written netlists with the same source.
 //
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace spectab {
+namespace libtab {
 
 struct Cell {
   int function = 0;
@@ -227,7 +227,7 @@ inline Tables parse(const std::string& text) {
   bool header_seen = false;
   std::vector<std::pair<std::string, std::string>> shared;
   while (std::getline(in, line)) {
-    if (line.rfind("# Part ", 0) == 0) {
+    if (line.rfind("# ", 0) == 0) {
       if (in_section) break;
       in_section = line.find("Technology libraries") != std::string::npos;
       continue;
@@ -281,7 +281,7 @@ inline Tables parse(const std::string& text) {
   return t;
 }
 
-// The tables of the design text file; nothing when it cannot be read.
+// The tables of the file; nothing when it cannot be read.
 inline std::optional<Tables> read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -326,4 +326,4 @@ inline bool cell_value(const Cell& cell, bool inverted_last, const std::vector<b
   throw std::runtime_error("no meaning for cell " + cell.name);
 }
 
-}  // namespace spectab
+}  // namespace libtab
