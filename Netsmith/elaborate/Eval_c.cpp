@@ -919,7 +919,12 @@ struct evaluator {
         return n;
       }
       case NK_AGGREGATE:
-        // Named elements stay an aggregate: their order is the choices'.
+        if (is_bit_aggregate(n)) {
+          syntax_node* bits = named_elements(n->unary.operand);
+          node_dispose(n);
+          return bits;
+        }
+        // Other named elements stay an aggregate: their order is the choices'.
         for (const syntax_node* e = n->unary.operand; e; e = e->next)
           if (e->kind == TK_ARROW && e->op.left) return n;
         return operand_of(n, n->unary.operand);
@@ -982,12 +987,6 @@ struct evaluator {
   static syntax_node* operand_of(syntax_node* n, syntax_node*& slot) {
     syntax_node* v = take(slot);
     if (!v) v = empty_value(n);
-    if (n->kind == NK_AGGREGATE && v->kind == TK_ARROW && v->op.left) {
-      if (syntax_node* bits = named_elements(v)) {
-        node_dispose(n);
-        return bits;
-      }
-    }
     if (n->kind == NK_AGGREGATE && v->next) {
       // Positional elements of a list: their values, the last element lowest.
       v = eval(v);
@@ -996,15 +995,24 @@ struct evaluator {
     return v;
   }
 
-  // Elements named by constant choices (a string literal's characters):
-  // their values, the lowest choice lowest. Nil (the list kept) when an
-  // element is not of that form.
+  // Every element named by a constant choice and valued by one bit (a bit
+  // string literal, an aggregate of bits).
+  static bool is_bit_aggregate(const syntax_node* n) {
+    if (!n->unary.operand) return false;
+    for (const syntax_node* e = n->unary.operand; e; e = e->next) {
+      if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return false;
+      const syntax_node* v = e->op.right;
+      bool bit = v->kind == NK_CONSTANT ? v->constant.high_bit <= 0 && (v->constant.value & ~1) == 0
+                                        : v->kind == NK_STATE && v->name.low_bit >= 0 && v->name.low_bit == v->name.high_bit;
+      if (!bit || v->bits || v->next) return false;
+    }
+    return true;
+  }
+
+  // Their values, the lowest choice lowest.
   static syntax_node* named_elements(syntax_node*& list) {
     std::vector<std::pair<int32_t, syntax_node*>> elements;
-    for (syntax_node* e = list; e; e = e->next) {
-      if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return nullptr;
-      elements.emplace_back(e->op.left->constant.value, e);
-    }
+    for (syntax_node* e = list; e; e = e->next) elements.emplace_back(e->op.left->constant.value, e);
     std::stable_sort(elements.begin(), elements.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     bit_vector bits;
