@@ -11,13 +11,6 @@
 
 namespace {
 
-syntax_node* detach_first(syntax_node*& list) {
-  syntax_node* n = list;
-  list = n->next;
-  n->next = nullptr;
-  return n;
-}
-
 // The defining statement of a versioned name, or nil.
 const syntax_node* definition(const syntax_node* name) {
   const auto* v = static_cast<const version_record*>(name->name.version.pointer);
@@ -126,7 +119,7 @@ syntax_node* clean_eval(syntax_node* instance) {
 syntax_node* clean_statements(syntax_node* list) {
   syntax_node* result = nullptr;
   while (list) {
-    syntax_node* s = detach_first(list);
+    syntax_node* s = node_take_first(list);
     switch (s->kind) {
       case NK_IF: {
         // The branches and the merges (oldest first) take the if's place.

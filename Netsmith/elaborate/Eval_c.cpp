@@ -995,6 +995,23 @@ struct evaluator {
     return v;
   }
 
+  // The bit a literal element stands for: '0' and 'L' 0, '1' and 'H' 1
+  // (an untyped constant 0 or 1 itself); -1 for anything else.
+  static int literal_bit(const syntax_node* v) {
+    if (v->kind != NK_CONSTANT || v->bits || v->next || v->constant.high_bit > 0 || v->constant.special) return -1;
+    const vhdl_symbol* t = v->constant.type;
+    for (int i = 0; t && i < 64 && !(t->kind == SK_TYPE && t->scalar.literals); ++i)
+      t = t->scalar.base == t ? nullptr : t->scalar.base;
+    if (!t) return (v->constant.value & ~1) == 0 ? v->constant.value : -1;
+    const type_list* l = t->scalar.literals;
+    for (int32_t i = 0; l && i < v->constant.value; ++i) l = l->next;
+    const char* name = l && l->symbol ? l->symbol->name : nullptr;
+    if (!name || std::strlen(name) != 3 || name[0] != '\'') return -1;
+    if (name[1] == '0' || name[1] == 'L' || name[1] == 'l') return 0;
+    if (name[1] == '1' || name[1] == 'H' || name[1] == 'h') return 1;
+    return -1;
+  }
+
   // Every element named by a constant choice and valued by one bit (a bit
   // string literal, an aggregate of bits).
   static bool is_bit_aggregate(const syntax_node* n) {
@@ -1002,9 +1019,8 @@ struct evaluator {
     for (const syntax_node* e = n->unary.operand; e; e = e->next) {
       if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return false;
       const syntax_node* v = e->op.right;
-      bool bit = v->kind == NK_CONSTANT ? v->constant.high_bit <= 0 && (v->constant.value & ~1) == 0
-                                        : v->kind == NK_STATE && v->name.low_bit >= 0 && v->name.low_bit == v->name.high_bit;
-      if (!bit || v->bits || v->next) return false;
+      bool name_bit = v->kind == NK_STATE && !v->bits && v->name.low_bit >= 0 && v->name.low_bit == v->name.high_bit;
+      if (!name_bit && literal_bit(v) < 0) return false;
     }
     return true;
   }
@@ -1017,7 +1033,8 @@ struct evaluator {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     bit_vector bits;
     for (auto& [choice, e] : elements) {
-      syntax_node* value = eval(take(e->op.right));
+      int literal = literal_bit(e->op.right);
+      syntax_node* value = literal >= 0 ? bit_constant(literal, e) : eval(take(e->op.right));
       bit_vector part = blast(value);
       bits.insert(bits.end(), part.begin(), part.end());
     }

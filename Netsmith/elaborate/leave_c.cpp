@@ -1,18 +1,13 @@
 #include "elaborate/leave_c.h"
 
+#include <cstring>
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
+#include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 
 namespace {
-
-syntax_node* detach_first(syntax_node*& list) {
-  syntax_node* n = list;
-  list = n->next;
-  n->next = nullptr;
-  return n;
-}
 
 syntax_node* unary(vhdl_kind kind, syntax_node* operand, const syntax_node* at) {
   syntax_node* n = node_new_at(kind, at);
@@ -48,10 +43,14 @@ void add_guard(syntax_node* exit, const syntax_node* condition, bool negated) {
   exit->leave.guards = copy;
 }
 
-// The condition as a name or a constant: anything else is assigned to a
-// temporary first, so it is read where it stood.
+// A condition that no later statement can change: a constant, a signal
+// (a process reads its value at the start) or a temporary. Anything else is
+// assigned to a temporary first, so it is read where it stood.
 syntax_node* frozen(syntax_node* condition, syntax_node*& out_tail_list) {
-  if (condition->kind == NK_STATE || (condition->kind == NK_CONSTANT && !condition->bits)) return condition;
+  if (condition->kind == NK_CONSTANT && !condition->bits) return condition;
+  if (condition->kind == NK_STATE && !condition->bits && condition->name.symbol &&
+      (condition->name.symbol->kind == SK_SIGNAL || std::strncmp(condition->name.symbol->name, "$$COND", 6) == 0))
+    return condition;
   syntax_node* temp = make_temp_like(condition);
   syntax_node* assign = node_new_at(TK_ASSIGN, condition);
   assign->assign.target = node_dup(temp);
@@ -90,7 +89,7 @@ result leave_list(syntax_node* list) {
   auto add = [&r](syntax_node* n) { r.statements = node_list_append(r.statements, n); };
   try {
     while (list) {
-      syntax_node* s = detach_first(list);
+      syntax_node* s = node_take_first(list);
       syntax_node* spent = nullptr;  // a label node, freed once its position served
       std::vector<syntax_node*> found;
       if (s->kind == NK_LEAVE) {

@@ -382,6 +382,13 @@ void node_replace_leaf(syntax_node* name, const syntax_node* value) {
   }
 }
 
+syntax_node* node_take_first(syntax_node*& list) {
+  syntax_node* n = list;
+  list = n->next;
+  n->next = nullptr;
+  return n;
+}
+
 syntax_node* make_cond_temp(const syntax_node* position) {
   vhdl_front_state& s = state();
   if (!s.temporaries) s.temporaries = symtab_new_registered();

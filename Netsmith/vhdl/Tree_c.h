@@ -34,6 +34,8 @@ const char* node_name(const syntax_node* node);
 // Walks the whole list: a list grown one item at a time takes a
 // node_list_appender.
 syntax_node* node_list_append(syntax_node* list, syntax_node* tail);
+// The first node of a non-empty list, cut off; the list keeps the rest.
+syntax_node* node_take_first(syntax_node*& list);
 // Appends to the list in a slot, keeping its end: n items cost O(n). The
 // slot owns what is added at once.
 class node_list_appender {

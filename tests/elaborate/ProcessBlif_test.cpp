@@ -37,12 +37,13 @@ struct Port {
   int width;        // 0: a bit
   bool ascending;   // 0 to width-1
   bool output;
+  bool logic = false;  // std_logic rather than bit
   int bits() const { return width == 0 ? 1 : width; }
   // The net of bit k (the VHDL index) in the netlist file.
   std::string net(int k) const { return width == 0 ? name : name + "_" + std::to_string(k); }
   std::string type() const {
-    if (width == 0) return "bit";
-    return "bit_vector(" + (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") +
+    if (width == 0) return logic ? "std_logic" : "bit";
+    return std::string(logic ? "std_logic_vector(" : "bit_vector(") + (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") +
            ")";
   }
 };
@@ -80,6 +81,8 @@ std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint
 // order, one line per vector.
 std::string bench(const std::string& entity, const std::vector<Port>& ports, int inputs) {
   std::ostringstream b;
+  bool logic = !ports.empty() && ports[0].logic;
+  if (logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
   b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
   for (const Port& p : ports) b << "  signal " << p.name << " : " << p.type() << ";\n";
   b << "begin\n  dut : entity work." << entity << " port map (";
@@ -98,7 +101,10 @@ std::string bench(const std::string& entity, const std::vector<Port>& ports, int
   for (const Port& p : ports)
     if (p.output)
       for (int k = 0; k < p.bits(); ++k)
-        b << "      write(l, " << (p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")") << ");\n";
+      {
+        std::string bit = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
+        b << "      write(l, " << (p.logic ? "to_bit(" + bit + ")" : bit) << ");\n";
+      }
   b << "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
   return b.str();
 }
@@ -149,31 +155,36 @@ class DesignGenerator {
     return "(" + left + " " + ops[pick(6)] + " " + right + ")";
   }
 
-  std::string design(const std::string& entity, std::vector<Port>& ports) {
+  // logic: std_logic ports, signals and variables instead of bits.
+  std::string design(const std::string& entity, std::vector<Port>& ports, bool logic) {
     ports = {{"a", 4, false, false}, {"b", 4, true, false}, {"c", 0, false, false},
              {"y", 3, false, true},  {"z", 0, false, true}, {"w", 4, false, true}, {"q", 0, false, true}};
+    for (Port& p : ports) p.logic = logic;
+    std::string bit = logic ? "std_logic" : "bit", vector = logic ? "std_logic_vector" : "bit_vector";
     std::vector<std::string> leaves = {"a(0)", "a(1)", "a(2)", "a(3)", "b(0)", "b(1)", "b(2)", "b(3)", "c"};
     std::ostringstream d;
+    if (logic) d << "library ieee;\nuse ieee.std_logic_1164.all;\n\n";
     d << "entity " << entity << " is\n  port (";
     for (std::size_t k = 0; k < ports.size(); ++k)
       d << (k ? ";\n        " : "") << ports[k].name << " : " << (ports[k].output ? "out " : "in ") << ports[k].type();
-    d << ");\nend " << entity << ";\n\narchitecture rtl of " << entity << " is\n  signal s : bit_vector(1 downto 0);\n"
+    d << ");\nend " << entity << ";\n\narchitecture rtl of " << entity << " is\n  signal s : " << vector << "(1 downto 0);\n"
       << "begin\n";
     // Concurrent assignments: slices, concatenation, vector operators.
     d << "  s <= (a(1 downto 0) " << vector_op() << " (b(2) & " << bit_expression(leaves, 2) << "));\n";
     d << "  y <= (s & " << bit_expression(leaves, 3) << ") " << vector_op() << " a(3 downto 1);\n";
     d << "  q <= " << bit_expression({"s(0)", "s(1)", "c", "a(2)"}, 3) << ";\n";
     // A process with an unrolled loop, its exits and nexts.
-    d << "  process (a, b, c, s)\n    variable v : bit;\n    variable t : bit_vector(3 downto 0);\n  begin\n"
+    d << "  process (a, b, c, s)\n    variable v : " << bit << ";\n    variable t : " << vector << "(3 downto 0);\n  begin\n"
       << "    v := " << bit_expression(leaves, 2) << ";\n"
       << "    t := " << (pick(2) ? "\"0110\"" : "a") << ";\n"
       << "    for i in " << (pick(2) ? "0 to 3" : "3 downto 0") << " loop\n";
     std::vector<std::string> loop_leaves = {"a(i)", "b(i)", "c", "v", "s(0)"};
-    int form = pick(3);
+    int form = pick(4);
     // A name in the condition gives "=" its operand type.
     auto condition = [&] { return "(" + loop_leaves[std::size_t(pick(5))] + " xor " + bit_expression(loop_leaves, 2) + ")"; };
     if (form == 0) d << "      exit when " << condition() << " = '1';\n";
     if (form == 1) d << "      next when " << condition() << " = '1';\n";
+    if (form == 3) d << "      exit when v = '1';\n";  // v is assigned after it
     d << "      v := v xor " << bit_expression(loop_leaves, 2) << ";\n"
       << "      t(i) := " << bit_expression(loop_leaves, 2) << ";\n";
     if (form == 2) d << "      exit when (v and a(i)) = '1';\n";
@@ -202,7 +213,7 @@ TEST(ProcessBlif, RandomStructuralDesignsAgreeWithGhdl) {
     Scratch dir;
     std::vector<Port> ports;
     DesignGenerator generator(seed);
-    std::string design = generator.design("gen", ports);
+    std::string design = generator.design("gen", ports, seed % 3 == 0);
     Synthesis s = synthesise(dir, design);
     ASSERT_EQ(s.run.exit_code, 0) << "seed " << seed << "\n" << design << s.run.out << s.run.err;
     blifsim::Logic logic(s.blif);
