@@ -995,15 +995,17 @@ struct evaluator {
     return v;
   }
 
-  // The bit a literal element stands for: '0' and 'L' 0, '1' and 'H' 1
-  // (an untyped constant 0 or 1 itself); -1 for anything else.
+  // The bit a literal element stands for: a literal of a two-valued type
+  // (or an untyped constant) its position 0 or 1; of another type '0' and
+  // 'L' 0, '1' and 'H' 1; -1 for anything else.
   static int literal_bit(const syntax_node* v) {
     if (v->kind != NK_CONSTANT || v->bits || v->next || v->constant.high_bit > 0 || v->constant.special) return -1;
     const vhdl_symbol* t = v->constant.type;
     for (int i = 0; t && i < 64 && !(t->kind == SK_TYPE && t->scalar.literals); ++i)
       t = t->scalar.base == t ? nullptr : t->scalar.base;
-    if (!t) return (v->constant.value & ~1) == 0 ? v->constant.value : -1;
-    const type_list* l = t->scalar.literals;
+    bool zero_or_one = (v->constant.value & ~1) == 0;
+    const type_list* l = t ? t->scalar.literals : nullptr;
+    if (!l || !l->next || !l->next->next) return zero_or_one ? v->constant.value : -1;  // bit, boolean
     for (int32_t i = 0; l && i < v->constant.value; ++i) l = l->next;
     const char* name = l && l->symbol ? l->symbol->name : nullptr;
     if (!name || std::strlen(name) != 3 || name[0] != '\'') return -1;

@@ -159,7 +159,7 @@ struct needed_marks {
 // Signals read on the way to an output and missing from the sensitivity
 // list, each reported once.
 void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_node* sensitivity) {
-  std::set<const vhdl_symbol*> listed, reported, seen_statements;
+  std::set<const vhdl_symbol*> listed, reported;
   for (const syntax_node* e = sensitivity; e; e = e->next)
     walk_value(e, "lif_sensitivity2 on ?", [&](const syntax_node* n) {
       if (n->kind == NK_STATE) listed.insert(n->name.symbol);
