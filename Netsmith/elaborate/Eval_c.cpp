@@ -920,7 +920,12 @@ struct evaluator {
         return n;
       }
       case NK_AGGREGATE:
-        // Named elements stay an aggregate: their order is the choices'.
+        if (is_bit_aggregate(n)) {
+          syntax_node* bits = named_elements(n->unary.operand);
+          node_dispose(n);
+          return bits;
+        }
+        // Other named elements stay an aggregate: their order is the choices'.
         for (const syntax_node* e = n->unary.operand; e; e = e->next)
           if (e->kind == TK_ARROW && e->op.left) return n;
         return operand_of(n, n->unary.operand);
@@ -989,6 +994,56 @@ struct evaluator {
     }
     node_dispose(n);
     return v;
+  }
+
+  // The bit a literal element stands for: a literal of a two-valued type
+  // (or an untyped constant) its position 0 or 1; of another type '0' and
+  // 'L' 0, '1' and 'H' 1; -1 for anything else.
+  static int literal_bit(const syntax_node* v) {
+    if (v->kind != NK_CONSTANT || v->bits || v->next || v->constant.high_bit > 0 || v->constant.special) return -1;
+    const vhdl_symbol* t = v->constant.type;
+    for (int i = 0; t && i < 64 && !(t->kind == SK_TYPE && t->scalar.literals); ++i)
+      t = t->scalar.base == t ? nullptr : t->scalar.base;
+    bool zero_or_one = (v->constant.value & ~1) == 0;
+    const type_list* l = t ? t->scalar.literals : nullptr;
+    if (!l || !l->next || !l->next->next) return zero_or_one ? v->constant.value : -1;  // bit, boolean
+    for (int32_t i = 0; l && i < v->constant.value; ++i) l = l->next;
+    const char* name = l && l->symbol ? l->symbol->name : nullptr;
+    if (!name || std::strlen(name) != 3 || name[0] != '\'') return -1;
+    if (name[1] == '0' || name[1] == 'L' || name[1] == 'l') return 0;
+    if (name[1] == '1' || name[1] == 'H' || name[1] == 'h') return 1;
+    return -1;
+  }
+
+  // Every element named by a constant choice and valued by one bit (a bit
+  // string literal, an aggregate of bits).
+  static bool is_bit_aggregate(const syntax_node* n) {
+    if (!n->unary.operand) return false;
+    for (const syntax_node* e = n->unary.operand; e; e = e->next) {
+      if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return false;
+      const syntax_node* v = e->op.right;
+      bool name_bit = v->kind == NK_STATE && !v->bits && v->name.low_bit >= 0 && v->name.low_bit == v->name.high_bit;
+      if (!name_bit && literal_bit(v) < 0) return false;
+    }
+    return true;
+  }
+
+  // Their values, the lowest choice lowest.
+  static syntax_node* named_elements(syntax_node*& list) {
+    std::vector<std::pair<int32_t, syntax_node*>> elements;
+    for (syntax_node* e = list; e; e = e->next) elements.emplace_back(e->op.left->constant.value, e);
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    bit_vector bits;
+    for (auto& [choice, e] : elements) {
+      int literal = literal_bit(e->op.right);
+      syntax_node* value = literal >= 0 ? bit_constant(literal, e) : eval(take(e->op.right));
+      bit_vector part = blast(value);
+      bits.insert(bits.end(), part.begin(), part.end());
+    }
+    node_dispose(list);
+    list = nullptr;
+    return bits.empty() ? empty_value(nullptr) : to_chain(bits);
   }
 
   static syntax_node* concatenate(syntax_node* n) {
@@ -1162,6 +1217,14 @@ struct evaluator {
   }
 
   static syntax_node* indexed(syntax_node* n) {
+    if (n->index.left && n->index.left->kind == NK_RANGE && !n->index.right) {
+      // A slice given by a range: its bounds and direction.
+      syntax_node* range = take(n->index.left);
+      n->index.direction.low = int16_t(range->range.direction);
+      n->index.left = take(range->range.left);
+      n->index.right = take(range->range.right);
+      node_dispose(range);
+    }
     syntax_node* prefix = n->index.prefix;
     syntax_node* left = n->index.left;
     syntax_node* right = n->index.right;

@@ -1,11 +1,20 @@
 #include "elaborate/Lifify_c.h"
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
 #include "frame/MessageSink.h"
+#include "frame/VirtualFile.h"
+#include "frame/syEnvironment.h"
+#include "frame/syOptimizer.h"
 #include "netlist/RD_blif_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
 
 namespace {
 
@@ -44,4 +53,291 @@ void check_read_blif(int32_t result, const char* what, const TLogicNetwork* netw
     error_buffer_free();
     msg_internal_error(text.c_str(), position);
   }
+}
+
+// ---- Process text ---------------------------------------------------------------
+
+namespace {
+
+struct signal_entry {
+  vhdl_symbol* object;
+  int32_t bit;
+  version_record* version;  // outputs: the version that leaves the process
+};
+
+struct lif_state {
+  virtual_file_type* text = nullptr;  // the current process text
+  const syntax_node* process = nullptr;
+  int32_t process_counter = 0;
+  int32_t expression_counter = 0;
+  int32_t buffer_counter = 0;
+  bool dont_care = false;
+};
+lif_state g_lif;
+
+void put(virtual_file_type* file, const std::string& text) { vfile_append(file, text.c_str(), 1); }
+
+std::string net_of(const vhdl_symbol* s, int32_t bit) {
+  std::string net = s->name ? s->name : "";
+  if (s->object.high_bit != 0) net += "<" + std::to_string(bit) + ">";
+  return net;
+}
+
+bool is_inout(const vhdl_symbol* s) { return s->object.mode_flavour == MODE_INOUT; }
+
+bool is_walked_operator(vhdl_kind k) {
+  switch (k) {
+    case NK_ANDR: case NK_ORR: case NK_NOT: case NK_AND: case NK_OR: case NK_NAND: case NK_NOR: case NK_XOR:
+    case NK_XNOR: case NK_INFERRED_REGISTER: case NK_COMBINATIONAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Visits every node of an expression: names, constants and the operators
+// above; any other kind is the internal error given.
+template <typename Visit>
+void walk_value(const syntax_node* e, const char* error, Visit visit) {
+  std::vector<const syntax_node*> work{e};
+  while (!work.empty()) {
+    const syntax_node* n = work.back();
+    work.pop_back();
+    if (!n) continue;
+    if (n->bits) work.push_back(n->bits);
+    if (n->kind == NK_STATE || n->kind == NK_CONSTANT || n->kind == NK_TRISTATE) {
+      visit(n);
+      continue;
+    }
+    if (!is_walked_operator(n->kind)) msg_internal_error(error, n);
+    const node_layout* layout = node_layout_of(n->kind);
+    for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
+      if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<const syntax_node*>(n->raw[w]));
+  }
+}
+
+const version_record* version_of(const syntax_node* name) {
+  return static_cast<const version_record*>(name->name.version.pointer);
+}
+
+void add_unique(std::vector<signal_entry>& list, vhdl_symbol* s, int32_t bit, version_record* v) {
+  for (const signal_entry& e : list)
+    if (e.object == s && e.bit == bit) return;
+  list.push_back({s, bit, v});
+}
+
+// The statements whose versions an output needs, found from the outputs.
+struct needed_marks {
+  std::set<const syntax_node*> statements;
+
+  void walk(const syntax_node* value) {
+    std::vector<const syntax_node*> pending{value};
+    while (!pending.empty()) {
+      const syntax_node* e = pending.back();
+      pending.pop_back();
+      walk_value(e, "pre_lif_process on ?", [&](const syntax_node* n) {
+        if (n->kind == NK_CONSTANT) {
+          if (n->constant.special == 1112) msg_warning_s(0, 516, "", g_lif.process);
+          if (n->constant.special == 1113) msg_warning_s(0, 515, "", g_lif.process);
+          if (n->constant.special == 2100 || n->constant.special == 2101) g_lif.dont_care = true;
+          return;
+        }
+        if (n->kind != NK_STATE) return;
+        const version_record* v = version_of(n);
+        if (!v) {
+          if (n->name.symbol && n->name.symbol->kind == SK_VARIABLE)
+            msg_error_s(0, 460, hier_local_name(n->name.symbol->name), n);
+          return;
+        }
+        if (v->statement && statements.insert(v->statement).second && v->statement->assign.value)
+          pending.push_back(v->statement->assign.value);
+      });
+    }
+  }
+};
+
+// Signals read on the way to an output and missing from the sensitivity
+// list, each reported once.
+void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_node* sensitivity) {
+  std::set<const vhdl_symbol*> listed, reported;
+  for (const syntax_node* e = sensitivity; e; e = e->next)
+    walk_value(e, "lif_sensitivity2 on ?", [&](const syntax_node* n) {
+      if (n->kind == NK_STATE) listed.insert(n->name.symbol);
+    });
+  std::set<const syntax_node*> visited;
+  std::vector<const syntax_node*> pending;
+  for (const signal_entry& o : outputs)
+    if (o.version && o.version->statement) pending.push_back(o.version->statement->assign.value);
+  while (!pending.empty()) {
+    const syntax_node* e = pending.back();
+    pending.pop_back();
+    walk_value(e, "lif_sensitivity2 on ?", [&](const syntax_node* n) {
+      if (n->kind != NK_STATE || !n->name.symbol) return;
+      if (const version_record* v = version_of(n)) {
+        if (v->statement && visited.insert(v->statement).second && v->statement->assign.value)
+          pending.push_back(v->statement->assign.value);
+        return;
+      }
+      const vhdl_symbol* s = n->name.symbol;
+      if (s->kind != SK_SIGNAL || listed.count(s) || !reported.insert(s).second) return;
+      msg_notice_s(0, 525, hier_local_name(s->name), g_lif.process);
+    });
+  }
+}
+
+// Don't-care values are written as 0: a valid choice for every one of them.
+void clear_dont_cares(syntax_node* value) {
+  std::vector<syntax_node*> work{value};
+  while (!work.empty()) {
+    syntax_node* n = work.back();
+    work.pop_back();
+    if (!n) continue;
+    if (n->bits) work.push_back(n->bits);
+    if (n->kind == NK_CONSTANT && (n->constant.special == 2100 || n->constant.special == 2101)) {
+      n->constant.special = 0;
+      n->constant.value = 0;
+      continue;
+    }
+    const node_layout* layout = node_layout_of(n->kind);
+    for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
+      if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<syntax_node*>(n->raw[w]));
+  }
+}
+
+struct current_output {
+  virtual_file_type* saved;
+  explicit current_output(virtual_file_type* file) : saved(vhdl_state().lif_output) { vhdl_state().lif_output = file; }
+  ~current_output() { vhdl_state().lif_output = saved; }
+  current_output(const current_output&) = delete;
+  current_output& operator=(const current_output&) = delete;
+};
+
+std::string lif_net(const syntax_node* expression, const char* target, int32_t bit) {
+  char* net = node_lif(expression, target, bit, ++g_lif.expression_counter);
+  std::string text = net;
+  mem_release(net);
+  return text;
+}
+
+}  // namespace
+
+void lif_process(vhdl_symbol* object, int32_t bit, version_record* version) {
+  if (!version) msg_internal_error("No rev in lif_process", g_lif.process);
+  const syntax_node* statement = version->statement;
+  char* name = version_net_name(object, bit, version);
+  std::string out = name;
+  mem_release(name);
+  virtual_file_type* local = vfile_create();
+  std::string data;
+  try {
+    current_output current(local);
+    put(local, ".outputs " + out);
+    data = lif_net(statement->assign.value, object->name, bit);
+    put(local, ".names " + data + " " + out);
+    put(local, "1 1");
+  } catch (...) {
+    vfile_free(local);
+    throw;
+  }
+  if (vfile_is_lone_buffer(local)) {
+    vfile_free(local);
+    put(g_lif.text, ".names " + data + " " + out);
+    put(g_lif.text, "1 1");
+    return;
+  }
+  put(local, ".end_local");
+  simplify_local_text(local, g_lif.text, g_lif.process);
+}
+
+std::string lif_operand_net(const syntax_node* expression) {
+  std::string data;
+  {
+    current_output current(g_lif.text);
+    data = lif_net(expression, " ", -1);
+  }
+  std::string net = "_X" + std::to_string(g_lif.buffer_counter++);
+  put(g_lif.text, ".names " + data + " " + net);
+  put(g_lif.text, "1 1");
+  return net;
+}
+
+void lif_macrocell_nets(const syntax_node* macrocell, std::string nets[5]) {
+  if (!macrocell) msg_internal_error("missing sync macrocell sync", nullptr);
+  const syntax_node* parts[5] = {macrocell->inferred_register.control, macrocell->inferred_register.init_condition,
+                                 macrocell->inferred_register.init_condition2, macrocell->inferred_register.enable,
+                                 macrocell->inferred_register.load};
+  for (int i = 0; i < 5; ++i) nets[i] = parts[i] ? lif_operand_net(parts[i]) : std::string();
+}
+
+void lif_write_loc(virtual_file_type* file, const source_position* position) {
+  const char* file_name = position && position->file_name ? position->file_name : "";
+  put(file, ".loc " + std::string(hier_file_name(file_name)) + " " + std::to_string(position ? position->line : 0));
+}
+
+void lif_write_loc_name(virtual_file_type* file, const source_position* position, const char* name) {
+  const char* file_name = position && position->file_name ? position->file_name : "";
+  put(file, ".loc " + std::string(hier_file_name(file_name)) + " " + std::to_string(position ? position->line : 0) +
+                " " + (name ? name : ""));
+}
+
+void lif_write_attributes(const attr_cell* attributes, virtual_file_type* file) {
+  for (const attr_cell* c = attributes; c; c = c->next)
+    if (c->attribute && c->attribute->name && elab_attribute_is_output(c->attribute->name, false))
+      put(file, elab_attrib_line(c));
+}
+
+virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, const syntax_node* sensitivity,
+                          bool combinational, char** structure) {
+  *structure = nullptr;
+  ++g_lif.process_counter;
+  g_lif.expression_counter = 0;
+  g_lif.dont_care = false;
+  g_lif.process = process;
+  std::vector<signal_entry> inputs, outputs;
+  for (syntax_node* s = statements; s; s = s->next) {
+    if (s->kind != TK_ASSIGN) continue;
+    const syntax_node* t = s->assign.target;
+    auto* v = static_cast<version_record*>(t->name.version.pointer);
+    if (t->name.symbol && t->name.symbol->kind == SK_SIGNAL && v && v->reaches_end)
+      add_unique(outputs, t->name.symbol, t->name.low_bit, v);
+    walk_value(s->assign.value, "lif_signal on ?", [&](const syntax_node* n) {
+      if (n->kind == NK_STATE && !version_of(n) && n->name.symbol && n->name.symbol->kind == SK_SIGNAL)
+        add_unique(inputs, n->name.symbol, n->name.low_bit, nullptr);
+    });
+  }
+  if (outputs.empty()) return nullptr;
+  if (combinational) check_sensitivity(outputs, sensitivity);
+  virtual_file_type* text = vfile_create();
+  g_lif.text = text;
+  try {
+    for (const signal_entry& i : inputs) {
+      bool also_output = false;
+      for (const signal_entry& o : outputs) also_output = also_output || (o.object == i.object && o.bit == i.bit);
+      if (also_output && !is_inout(i.object)) continue;
+      put(text, std::string(".inputs") + (is_inout(i.object) ? " *" : " ") + net_of(i.object, i.bit));
+    }
+    needed_marks needed;
+    for (const signal_entry& o : outputs) {
+      put(text, ".outputs " + net_of(o.object, o.bit));
+      needed.statements.insert(o.version->statement);
+      needed.walk(o.version->statement->assign.value);
+    }
+    for (syntax_node* s = statements; s; s = s->next) {
+      if (s->kind != TK_ASSIGN || !needed.statements.count(s)) continue;
+      if (g_lif.dont_care) clear_dont_cares(s->assign.value);
+      syntax_node* t = s->assign.target;
+      lif_process(t->name.symbol, t->name.low_bit, static_cast<version_record*>(t->name.version.pointer));
+    }
+    for (const signal_entry& o : outputs) elab_enter_driver(net_of(o.object, o.bit), o.object, o.bit, process);
+    for (const signal_entry& i : inputs)
+      elab_enter_load((is_inout(i.object) ? "*" : "") + net_of(i.object, i.bit), i.object, i.bit);
+    msg_stop_on_errors();
+    put(text, ".end");
+  } catch (...) {
+    g_lif.text = nullptr;
+    vfile_free(text);
+    throw;
+  }
+  g_lif.text = nullptr;
+  return optimise_process(text, process, structure);
 }

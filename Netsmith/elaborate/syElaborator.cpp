@@ -12,6 +12,7 @@
 #include "elaborate/Lifify_c.h"
 #include "elaborate/infer_c.h"
 #include "elaborate/meta_c.h"
+#include "elaborate/mult_c.h"
 #include "frame/MemManage.h"
 #include "frame/Processes.h"
 #include "frame/ST.h"
@@ -1572,11 +1573,77 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
                      at);
 }
 
+// Names in a process denote the model's objects: a signal its elaborated
+// object, a variable a copy of its own under the process's prefix (so two
+// processes' variables never share a net).
+void map_process_objects(syntax_node* list) {
+  std::vector<syntax_node*> work{list};
+  while (!work.empty()) {
+    syntax_node* n = work.back();
+    work.pop_back();
+    for (; n; n = n->next) {
+      if (n->bits) work.push_back(n->bits);
+      if (n->kind == NK_STATE && n->name.symbol) {
+        vhdl_symbol* s = n->name.symbol;
+        if (s->kind == SK_SIGNAL) {
+          if (vhdl_symbol* e = elaborated(s)) n->name.symbol = e;
+        } else if (s->kind == SK_VARIABLE && !is_cond_name(s) &&
+                   symtab_lookup(g_state.model_scope, s->name, false) != s) {
+          std::string name = g_state.prefix + (s->name ? s->name : "");
+          vhdl_symbol* e = symtab_lookup(g_state.model_scope, name.c_str(), true);
+          if (e->kind == SK_NEW) {
+            e->kind = s->kind;
+            e->object = s->object;
+            e->object.init = node_dup(s->object.init);
+            e->object.bit_states = nullptr;
+          }
+          n->name.symbol = e;
+        }
+        continue;
+      }
+      const node_layout* layout = node_layout_of(n->kind);
+      for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
+        if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<syntax_node*>(n->raw[w]));
+    }
+  }
+}
+
+void elaborate_process(syntax_node* process, virtual_file_type* body) {
+  const syntax_node* label = process->process.name;
+  if (!label) msg_internal_error("Process has no label", process);
+  if (label->kind != SK_LABEL || !label->label.label) msg_internal_error("Process has bogus label", process);
+  meta_current_level() = 0;
+  PrefixScope scope;
+  std::string text = label_text(label->label.label);
+  g_state.prefix += elab_net_name(text.c_str()) + "/";
+  bool assignment = process->process.postponed.value == 2;
+  if (!text.empty() && text[0] != '_') {
+    text.resize(std::max<std::size_t>(text.size(), 24), ' ');
+    msg_print(((assignment ? "   assign  :   " : "   process :   ") + text + "\n").c_str());
+  }
+  size_objects(process->process.body);  // the process's own variables
+  syntax_node* statements = main_eval(process->process.body, 3);
+  NodeGuard sensitivity(main_eval(process->process.sensitivity, 0));
+  map_process_objects(statements);
+  map_process_objects(sensitivity.node);
+  bool combinational = !assignment && process->process.sensitivity;
+  char* structure = nullptr;
+  if (virtual_file_type* logic = process_to_blif(statements, process, sensitivity.node, combinational, &structure)) {
+    for (std::string l; vfile_get_line(logic, l) == 0;) line(body, l);
+    vfile_free(logic);
+  }
+  if (structure) {
+    msg_print(structure);
+    mem_release(structure);
+  }
+  elab_advance_progress(1);
+}
+
 void elaborate_statement(syntax_node* s, virtual_file_type* body) {
   switch (s->kind) {
     case NK_SPECIFICATION: return;  // a binding of the instances that follow it
     case NK_BLOCK: elaborate_block(s, body); return;
-    case NK_PROCESS: msg_internal_error("not elaborated yet: process", s);
+    case NK_PROCESS: elaborate_process(s, body); return;
     case NK_INSTANCE:
       elaborate_instance(s, body);
       elab_advance_progress(1);
@@ -1670,6 +1737,14 @@ void pad_to_column(const std::string& printed, std::size_t column) {
 }
 
 }  // namespace
+
+std::string elab_attrib_line(const attr_cell* cell) { return attrib_line(cell); }
+
+void elab_enter_driver(const std::string& net, vhdl_symbol* object, int32_t bit, const source_position* at) {
+  enter_driver(net, object, bit, at);
+}
+
+void elab_enter_load(const std::string& net, vhdl_symbol* object, int32_t bit) { enter_load(net, object, bit); }
 
 // ---- State ------------------------------------------------------------------------
 

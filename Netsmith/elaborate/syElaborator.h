@@ -17,6 +17,7 @@ struct scope_table;
 struct hash_table;
 struct virtual_file_type;
 struct DesignAttribute;
+struct attr_cell;
 class TSymbolTable;
 class TBlifNetlist;
 
@@ -88,3 +89,9 @@ bool elab_attribute_is_output(const char* name, bool is_entity);
 void elab_object_attrib_lines(virtual_file_type* file, const vhdl_symbol* object);
 // Whether the object carries the boolean attribute of that name set true.
 bool elab_boolean_attribute_set(const vhdl_symbol* object, const char* name);
+// The ".attrib" line of an attribute given to an object.
+std::string elab_attrib_line(const attr_cell* cell);
+// A net the current model's logic drives (a second driver is error 400)
+// or reads.
+void elab_enter_driver(const std::string& net, vhdl_symbol* object, int32_t bit, const source_position* at);
+void elab_enter_load(const std::string& net, vhdl_symbol* object, int32_t bit);

@@ -512,6 +512,23 @@ char* optimise_process_text(const source_position* position, bool wrap) {
   return report;
 }
 
+void simplify_local_text(virtual_file_type* local, virtual_file_type* out, const source_position* position) {
+  owned_design design(read_text(local, 0, "2 level", position));
+  run_command(design.object, "sweep");
+  run_command(design.object, "eliminate -1");
+  owned_text body(write_text(design.take(), false));
+  for (std::string line; vfile_get_line(body.object, line) == 0;) vfile_append(out, line.c_str(), 1);
+}
+
+virtual_file_type* optimise_process(virtual_file_type* text, const source_position* position, char** structure) {
+  vfile_free(env().opt_result);
+  env().opt_result = text;
+  *structure = optimise_process_text(position, false);
+  virtual_file_type* result = env().opt_result;
+  env().opt_result = nullptr;
+  return result;
+}
+
 void check_design_constraints(Ph_network_t* design) {
   if (env().vendor_flag_copy != 0) return;
   const char* text = nullptr;

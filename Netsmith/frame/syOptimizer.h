@@ -128,6 +128,14 @@ virtual_file_type* hblif_simplify_local(int32_t a, virtual_file_type* block);
 // structure text with the position in front, nil when there is none (the
 // caller frees it with mem_release).
 char* optimise_process_text(const source_position* position, bool wrap);
+// One process bit's local text (taken) read as a network (a failed read is
+// reported with the tag "2 level"), "sweep" and "eliminate -1" run on it,
+// and its latches and covers appended to out.
+void simplify_local_text(virtual_file_type* local, virtual_file_type* out, const source_position* position);
+// A process text (taken) made the run's optimisation result and reduced by
+// optimise_process_text; the optimised text (the caller's) and in
+// *structure the inferred-structure text.
+virtual_file_type* optimise_process(virtual_file_type* text, const source_position* position, char** structure);
 // Operator models (text taken) mapped to LUTs / simplified; with header.
 virtual_file_type* alu_lut_map(virtual_file_type* text);
 virtual_file_type* alu_rom_map(virtual_file_type* text);

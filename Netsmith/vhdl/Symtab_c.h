@@ -101,12 +101,7 @@ int32_t type_high(const vhdl_symbol* type);
 // A version of one bit of a process's signal or variable: one per
 // assignment of the bit, in the bit's chain (newest first).
 struct branch_block;
-struct version_record {
-  branch_block* block;      // where the assignment stands
-  int32_t number;           // within the block
-  version_record* previous;  // the next older version of the bit
-  syntax_node* statement;   // the defining assignment; nil: the value at process start
-};
+struct version_record;
 
 // The version of a bit that reaches the end of a process.
 struct pending_entry {
@@ -129,6 +124,26 @@ void bit_state_set_read_first(bit_state* state);
 void bit_state_clear_assigned(bit_state* state);
 bool bit_state_is_assigned(const bit_state* state);
 bool bit_state_is_read_first(const bit_state* state);
+
+// A then or else branch of one process's versioning: the root is the
+// process itself. Its number is part of the names of the versions made in it.
+struct branch_block {
+  int16_t depth;   // 0 for the root
+  int16_t number;  // from the process's block counter
+  branch_block* parent;
+  branch_block* first_child;  // the then branch of the first if at this level
+  branch_block* next_sibling;  // the else branch after the then branch
+  branch_block* next_block;    // the block of the following if at the same level
+};
+
+// One assignment of one bit of an object.
+struct version_record {
+  branch_block* block;  // where the assignment stands
+  int32_t number;       // 1 + the newest earlier version's number in the same block
+  version_record* previous;
+  syntax_node* statement;  // the defining assignment
+  bool reaches_end;        // the version that leaves the process
+};
 
 // Anonymous types, declared in the innermost scope.
 vhdl_symbol* make_range_subtype(syntax_node* range_expr, int32_t direction, int32_t left, vhdl_symbol* base,

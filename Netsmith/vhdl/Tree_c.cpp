@@ -382,6 +382,13 @@ void node_replace_leaf(syntax_node* name, const syntax_node* value) {
   }
 }
 
+syntax_node* node_take_first(syntax_node*& list) {
+  syntax_node* n = list;
+  list = n->next;
+  n->next = nullptr;
+  return n;
+}
+
 syntax_node* make_cond_temp(const syntax_node* position) {
   vhdl_front_state& s = state();
   if (!s.temporaries) s.temporaries = symtab_new_registered();
@@ -393,6 +400,53 @@ syntax_node* make_cond_temp(const syntax_node* position) {
   syntax_node* n = node_new_at(NK_STATE, position);
   n->name.symbol = temp;
   return n;
+}
+
+// Bits of a value chain: a name counts its bit range, a constant its
+// high bit + 1, any other element one bit.
+static int32_t value_width(const syntax_node* value) {
+  int32_t width = 0;
+  for (const syntax_node* b = value; b; b = b->bits) {
+    if (b->kind == NK_STATE && b->name.low_bit >= 0 && b->name.high_bit >= b->name.low_bit)
+      width += b->name.high_bit - b->name.low_bit + 1;
+    else if (b->kind == NK_CONSTANT && b->constant.high_bit >= 0)
+      width += b->constant.high_bit + 1;
+    else
+      width += 1;
+  }
+  return width;
+}
+
+syntax_node* make_temp_like(const syntax_node* expression) {
+  syntax_node* n = make_cond_temp(expression);
+  vhdl_symbol* temp = n->name.symbol;
+  vhdl_symbol* type = expression->kind == NK_STATE && expression->name.symbol ? expression->name.symbol->object.type
+                      : expression->kind == NK_CONSTANT                        ? expression->constant.type
+                                                                               : nullptr;
+  if (type) temp->object.type = type;
+  temp->object.low_bit = 0;
+  temp->object.high_bit = value_width(expression) - 1;
+  return n;
+}
+
+syntax_node* make_signal_temp_like(const syntax_node* expression) {
+  syntax_node* n = make_temp_like(expression);
+  n->name.symbol->kind = SK_SIGNAL;
+  n->name.low_bit = n->name.symbol->object.low_bit;
+  n->name.high_bit = n->name.symbol->object.high_bit;
+  return n;
+}
+
+char* version_net_name(const vhdl_symbol* s, int32_t bit, const version_record* v) {
+  std::string name = s && s->name ? s->name : "";
+  if (v->reaches_end && s && s->kind == SK_SIGNAL) {
+    if (s->object.high_bit != 0) name += "<" + std::to_string(bit) + ">";
+    return save_string(name.c_str());
+  }
+  name += "<" + std::to_string(bit) + ">" + std::to_string(v->block ? v->block->number : 0) + "." +
+          std::to_string(v->number);
+  if (s && s->object.storage == STORAGE_OFFSET_VERSION) name += "+" + std::to_string(s->object.version_offset);
+  return save_string(name.c_str());
 }
 
 // ---- Expression text ----------------------------------------------------------
@@ -467,7 +521,12 @@ void write_line(const std::string& line) {
 
 std::string name_net(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
-  if (n->name.version.pointer) msg_internal_error("node_lif on a versioned name", nullptr);
+  if (const auto* v = static_cast<const version_record*>(n->name.version.pointer)) {
+    char* net = version_net_name(s, n->name.low_bit, v);
+    std::string text = net;
+    mem_release(net);
+    return text;
+  }
   std::string net;
   if (s && symbol_is_port(s)) {
     int16_t mode = s->object.mode_flavour;

@@ -34,6 +34,8 @@ const char* node_name(const syntax_node* node);
 // Walks the whole list: a list grown one item at a time takes a
 // node_list_appender.
 syntax_node* node_list_append(syntax_node* list, syntax_node* tail);
+// The first node of a non-empty list, cut off; the list keeps the rest.
+syntax_node* node_take_first(syntax_node*& list);
 // Appends to the list in a slot, keeping its end: n items cost O(n). The
 // slot owns what is added at once.
 class node_list_appender {
@@ -70,6 +72,16 @@ void node_replace_leaf(syntax_node* name, const syntax_node* value);
 
 // The boolean temporary "$$COND%d" (numbered for the life of the library).
 syntax_node* make_cond_temp(const syntax_node* position);
+
+// A temporary "$$COND%d" of the expression's type (its bit indexes and
+// default value); the signal form's name node names all its bits.
+syntax_node* make_temp_like(const syntax_node* expression);
+syntax_node* make_signal_temp_like(const syntax_node* expression);
+// The net of a version of an object's bit: the object's net for the version
+// of a signal that leaves the process, else "%s<%d>%d.%d" (name, bit, block,
+// version), with "+%d" (the version offset) for storage code 2102.
+struct version_record;
+char* version_net_name(const vhdl_symbol* object, int32_t bit, const version_record* version);
 
 // New text of an expression (mem_release it).
 char* expr_text(const syntax_node* expression);

@@ -245,10 +245,11 @@ const RefusedCase kRefused[] = {
      "  b2: block port (q: out bit); port map (q => z); begin end block;\n"
      "end;\n",
      "# 400: Signal 'z' has multiple drivers."},
-    {"a process, until processes are elaborated",
+    {"two concurrent assignments to one port",
      "entity top is port (c: in bit; z: out bit); end;\n"
-     "architecture a of top is begin z <= c; end;\n",
-     "Internal error : not elaborated yet: process"},
+     "architecture a of top is begin z <= c; z <= not c; end;\n",
+     "# 400: Signal 'z' has multiple drivers."},
+
 };
 
 TEST(TopModel, ReportsEndTheRunBeforeAnyModel) {

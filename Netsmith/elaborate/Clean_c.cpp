@@ -1,0 +1,163 @@
+#include "elaborate/Clean_c.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "elaborate/Eval_c.h"
+#include "frame/ErrorMsg_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
+
+namespace {
+
+// The defining statement of a versioned name, or nil.
+const syntax_node* definition(const syntax_node* name) {
+  const auto* v = static_cast<const version_record*>(name->name.version.pointer);
+  return v ? v->statement : nullptr;
+}
+
+bool is_not_of_name(const syntax_node* n) {
+  return n && n->kind == NK_NOT && n->unary.operand && n->unary.operand->kind == NK_STATE && !n->unary.operand->bits;
+}
+
+// NOT(x) where x is defined by x := NOT(y): y itself.
+syntax_node* without_double_negation(syntax_node* value) {
+  if (!is_not_of_name(value)) return value;
+  const syntax_node* inner = definition(value->unary.operand);
+  if (!inner || inner->kind != TK_ASSIGN || !is_not_of_name(inner->assign.value)) return value;
+  const syntax_node* y = inner->assign.value->unary.operand;
+  const syntax_node* y_definition = definition(y);
+  if (y_definition && y_definition->kind == NK_1081) return value;
+  syntax_node* copy = node_new_at(NK_STATE, y);
+  copy->name = y->name;
+  copy->name.literals = nullptr;
+  node_dispose(value);
+  return copy;
+}
+
+bool has_name_target(const syntax_node* s) { return s->assign.target && s->assign.target->kind == NK_STATE; }
+
+struct alu_operation {
+  const char* prefix;
+  vhdl_kind kind;
+};
+constexpr alu_operation kAluOperations[] = {
+    {"_ADD_", TK_PLUS}, {"_SUB_", TK_MINUS}, {"_MUL_", TK_STAR}, {"_EQL_", TK_EQ},
+    {"_NEQ_", TK_NE},   {"_GTR_", TK_GT},    {"_LSS_", TK_LT},
+};
+
+// An operand list as a number, bit 0 first; false when it is wider than
+// 31 bits or not all constant.
+bool operand_value(const syntax_node* list, bool sign_extend, int64_t& value, int32_t& width) {
+  std::vector<int32_t> bits;
+  for (const syntax_node* b = list; b; b = b->bits) {
+    if (b->kind != NK_CONSTANT) return false;
+    int32_t n = b->constant.high_bit >= 0 ? b->constant.high_bit + 1 : 1;
+    for (int32_t i = 0; i < n; ++i) bits.push_back(int32_t((uint32_t(b->constant.value) >> i) & 1u));
+  }
+  width = int32_t(bits.size());
+  if (width == 0 || width > 31) return false;
+  value = 0;
+  for (int32_t i = width - 1; i >= 0; --i) value = 2 * value + bits[std::size_t(i)];
+  if (sign_extend && bits.back()) value -= int64_t(1) << width;
+  return true;
+}
+
+}  // namespace
+
+syntax_node* clean_eval(syntax_node* instance) {
+  const char* name = instance->w1081.w10 ? instance->w1081.w10 : "";
+  const alu_operation* op = nullptr;
+  for (const alu_operation& o : kAluOperations)
+    if (std::strncmp(name, o.prefix, 5) == 0) op = &o;
+  if (!op) msg_internal_error("clean eval : unknown alu operation", instance);
+  if (!instance->w1081.w5 || !instance->w1081.w6) msg_internal_error("meta complex eval", instance);
+  bool sign_extend = std::strlen(name) > 5 && name[5] == 'S';
+  int64_t a = 0, b = 0;
+  int32_t wa = 0, wb = 0;
+  if (!operand_value(instance->w1081.w5, sign_extend, a, wa) || !operand_value(instance->w1081.w6, sign_extend, b, wb))
+    return instance;
+  int64_t r = 0;
+  switch (op->kind) {
+    case TK_PLUS: r = a + b; break;
+    case TK_MINUS: r = a - b; break;
+    case TK_STAR: r = a * b; break;
+    case TK_EQ: r = a == b; break;
+    case TK_NE: r = a != b; break;
+    case TK_GT: r = a > b; break;
+    default: r = a < b; break;
+  }
+  // The result bits (word 8) each get an assignment.
+  std::vector<const syntax_node*> outputs;
+  for (const syntax_node* o = instance->w1081.w8; o; o = o->bits) {
+    if (o->kind != NK_STATE) return instance;
+    outputs.push_back(o);
+  }
+  bool is_relation = op->kind == TK_EQ || op->kind == TK_GT || op->kind == TK_LT;
+  if (!is_relation && (r > INT32_MAX || r < -(int64_t(1) << 31) || outputs.size() > 31)) return instance;
+  std::size_t kept = outputs.size();  // all
+  if (op->kind == TK_EQ) kept = 1;
+  if (op->kind == TK_GT) kept = 2;
+  if (op->kind == TK_LT) kept = 0;
+  syntax_node* result = nullptr;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (is_relation && i != kept) continue;
+    int32_t bit = is_relation ? int32_t(r & 1) : int32_t((uint64_t(r) >> i) & 1u);
+    syntax_node* target = node_new_at(NK_STATE, outputs[i]);
+    target->name = outputs[i]->name;
+    target->name.literals = nullptr;
+    syntax_node* a = node_new_at(TK_ASSIGN, instance);
+    a->assign.target = target;
+    a->assign.value = bit_constant(bit, instance);
+    result = node_list_append(result, a);
+  }
+  node_dispose(instance);
+  return result;
+}
+
+syntax_node* clean_statements(syntax_node* list) {
+  syntax_node* result = nullptr;
+  while (list) {
+    syntax_node* s = node_take_first(list);
+    switch (s->kind) {
+      case NK_IF: {
+        // The branches and the merges (oldest first) take the if's place.
+        syntax_node* merges = nullptr;
+        for (syntax_node* m = s->if_statement.w8; m;) {
+          syntax_node* older = m->next;
+          m->next = merges;
+          merges = m;
+          m = older;
+        }
+        syntax_node* inner = node_list_append(s->if_statement.w6, s->if_statement.w7);
+        inner = node_list_append(inner, merges);
+        s->if_statement.w6 = s->if_statement.w7 = s->if_statement.w8 = nullptr;
+        node_dispose(s);
+        list = node_list_append(inner, list);
+        continue;
+      }
+      case TK_ASSIGN:
+      case NK_REGISTER_STATEMENT:
+        if (!has_name_target(s)) break;
+        if (s->kind == TK_ASSIGN && s->assign.value) {
+          s->assign.value = without_double_negation(eval(s->assign.value));
+        }
+        result = node_list_append(result, s);
+        continue;
+      case NK_1081: {
+        const char* name = s->w1081.w10 ? s->w1081.w10 : "";
+        bool constant = s->w1081.w5 && s->w1081.w6;
+        for (const syntax_node* list : {s->w1081.w5, s->w1081.w6})
+          for (const syntax_node* b = list; b; b = b->bits) constant = constant && b->kind == NK_CONSTANT;
+        if (constant && std::strncmp(name, "_MUX_", 5) != 0) s = clean_eval(s);
+        result = node_list_append(result, s);
+        continue;
+      }
+      default:
+        break;
+    }
+    node_dispose(s);
+  }
+  return result;
+}
