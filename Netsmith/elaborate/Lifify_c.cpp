@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "elaborate/regs_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
@@ -126,6 +127,14 @@ void add_unique(std::vector<signal_entry>& list, vhdl_symbol* s, int32_t bit, ve
   list.push_back({s, bit, v});
 }
 
+bool is_statement(const syntax_node* s) { return s->kind == TK_ASSIGN || s->kind == NK_REGISTER_STATEMENT; }
+
+// What a statement reads: its value and, for a register, its controls.
+void push_operands(const syntax_node* s, std::vector<const syntax_node*>& out) {
+  if (s->assign.value) out.push_back(s->assign.value);
+  if (s->kind == NK_REGISTER_STATEMENT && s->assign.extra) out.push_back(s->assign.extra);
+}
+
 // The statements whose versions an output needs, found from the outputs.
 struct needed_marks {
   std::set<const syntax_node*> statements;
@@ -149,8 +158,7 @@ struct needed_marks {
             msg_error_s(0, 460, hier_local_name(n->name.symbol->name), n);
           return;
         }
-        if (v->statement && statements.insert(v->statement).second && v->statement->assign.value)
-          pending.push_back(v->statement->assign.value);
+        if (v->statement && statements.insert(v->statement).second) push_operands(v->statement, pending);
       });
     }
   }
@@ -294,16 +302,22 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
   g_lif.dont_care = false;
   g_lif.process = process;
   std::vector<signal_entry> inputs, outputs;
+  const TEnvironment* env = run_environment;
   for (syntax_node* s = statements; s; s = s->next) {
-    if (s->kind != TK_ASSIGN) continue;
+    if (!is_statement(s)) continue;
+    if (s->kind == NK_REGISTER_STATEMENT && env)
+      regs_invert_async_polarity(s, env->reset_polarity != 0, env->preset_polarity != 0);
     const syntax_node* t = s->assign.target;
     auto* v = static_cast<version_record*>(t->name.version.pointer);
     if (t->name.symbol && t->name.symbol->kind == SK_SIGNAL && v && v->reaches_end)
       add_unique(outputs, t->name.symbol, t->name.low_bit, v);
-    walk_value(s->assign.value, "lif_signal on ?", [&](const syntax_node* n) {
-      if (n->kind == NK_STATE && !version_of(n) && n->name.symbol && n->name.symbol->kind == SK_SIGNAL)
-        add_unique(inputs, n->name.symbol, n->name.low_bit, nullptr);
-    });
+    std::vector<const syntax_node*> operands;
+    push_operands(s, operands);
+    for (const syntax_node* o : operands)
+      walk_value(o, "lif_signal on ?", [&](const syntax_node* n) {
+        if (n->kind == NK_STATE && !version_of(n) && n->name.symbol && n->name.symbol->kind == SK_SIGNAL)
+          add_unique(inputs, n->name.symbol, n->name.low_bit, nullptr);
+      });
   }
   if (outputs.empty()) return nullptr;
   if (combinational) check_sensitivity(outputs, sensitivity);
@@ -320,13 +334,25 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
     for (const signal_entry& o : outputs) {
       put(text, ".outputs " + net_of(o.object, o.bit));
       needed.statements.insert(o.version->statement);
-      needed.walk(o.version->statement->assign.value);
+      std::vector<const syntax_node*> operands;
+      push_operands(o.version->statement, operands);
+      for (const syntax_node* e : operands) needed.walk(e);
     }
     for (syntax_node* s = statements; s; s = s->next) {
-      if (s->kind != TK_ASSIGN || !needed.statements.count(s)) continue;
+      if (!is_statement(s) || !needed.statements.count(s)) continue;
       if (g_lif.dont_care) clear_dont_cares(s->assign.value);
       syntax_node* t = s->assign.target;
-      lif_process(t->name.symbol, t->name.low_bit, static_cast<version_record*>(t->name.version.pointer));
+      auto* version = static_cast<version_record*>(t->name.version.pointer);
+      if (s->kind == TK_ASSIGN) {
+        lif_process(t->name.symbol, t->name.low_bit, version);
+        continue;
+      }
+      if (g_lif.dont_care && s->assign.extra) clear_dont_cares(s->assign.extra);
+      char* name = version_net_name(t->name.symbol, t->name.low_bit, version);
+      std::string out = name;
+      mem_release(name);
+      current_output current(g_lif.text);
+      lif_register_lines(s, out.c_str(), lif_register_output(s, g_lif.process_counter).c_str());
     }
     for (const signal_entry& o : outputs) elab_enter_driver(net_of(o.object, o.bit), o.object, o.bit, process);
     for (const signal_entry& i : inputs)

@@ -7,6 +7,7 @@
 #include "elaborate/Clean_c.h"
 #include "elaborate/mult_c.h"
 #include "elaborate/prem_c.h"
+#include "elaborate/regs_c.h"
 #include "frame/MemManage.h"
 #include "mini_standard.h"
 #include "vhdl/Symtab_c.h"
@@ -44,6 +45,15 @@ class ProcessChain : public ministd::Standard {
   }
   static const version_record* version(const syntax_node* name) {
     return static_cast<const version_record*>(name->name.version.pointer);
+  }
+  // The versioning alone, as the chain runs it before register inference.
+  static syntax_node* versioned(syntax_node* statements) {
+    branch_block* root = premult(statements, nullptr);
+    pending_list pending;
+    syntax_node* result = subst_version(statements, root, true, pending);
+    for (const pending_entry& p : pending)
+      if (p.version) p.version->reaches_end = true;
+    return result;
   }
   // The assignments of the list (its ifs flattened) to the object, in order.
   static void assignments_to(const syntax_node* l, const vhdl_symbol* s, std::vector<const syntax_node*>& out) {
@@ -93,7 +103,7 @@ TEST_F(ProcessChain, AnIfWithoutElseMergesWithTheValueBefore) {
   syntax_node* branch = node_create(NK_IF, "t.vhd", 5);
   branch->if_statement.w5 = bit_of(c);
   branch->if_statement.w6 = assign(bit_of(y), bit_of(a));
-  syntax_node* result = resolve_assignments(branch);
+  syntax_node* result = versioned(branch);
   std::vector<const syntax_node*> ys;
   assignments_to(result, y, ys);
   ASSERT_EQ(ys.size(), 2u);  // the branch's and the merge
@@ -118,10 +128,33 @@ TEST_F(ProcessChain, AnIfWithoutElseMergesWithTheValueBefore) {
   node_dispose(result);
 }
 
+// The whole chain: the merge of an if without else keeps y's own value, so
+// register inference makes it a latch open while c is 1, loading a.
+TEST_F(ProcessChain, AnIfWithoutElseOnASignalBecomesALatch) {
+  vhdl_symbol* a = bit_object("a", SK_SIGNAL);
+  vhdl_symbol* c = bit_object("c", SK_SIGNAL);
+  vhdl_symbol* y = bit_object("y", SK_SIGNAL);
+  syntax_node* branch = node_create(NK_IF, "t.vhd", 5);
+  branch->if_statement.w5 = bit_of(c);
+  branch->if_statement.w6 = assign(bit_of(y), bit_of(a));
+  syntax_node* result = resolve_assignments(branch);
+  const syntax_node* latch = nullptr;
+  for (const syntax_node* s = result; s; s = s->next)
+    if (s->kind == NK_REGISTER_STATEMENT && s->assign.target->name.symbol == y) latch = s;
+  ASSERT_NE(latch, nullptr);
+  ASSERT_NE(latch->assign.extra, nullptr);
+  const inferred_register_words& r = latch->assign.extra->inferred_register;
+  EXPECT_EQ(r.register_kind, REG_LATCH_HIGH);
+  ASSERT_NE(r.control, nullptr);
+  EXPECT_EQ(r.control->kind, NK_STATE);
+  EXPECT_EQ(r.control->name.symbol, c);
+  node_dispose(result);
+}
+
 TEST_F(ProcessChain, AVariableReadBeforeAnyAssignmentIsMarked) {
   vhdl_symbol* v = bit_object("v", SK_VARIABLE);
   vhdl_symbol* y = bit_object("y", SK_SIGNAL);
-  syntax_node* result = resolve_assignments(assign(bit_of(y), bit_of(v)));
+  syntax_node* result = versioned(assign(bit_of(y), bit_of(v)));
   ASSERT_TRUE(result && result->kind == TK_ASSIGN);
   EXPECT_EQ(version(result->assign.value), nullptr);
   EXPECT_TRUE(bit_state_is_read_first(bit_state_of(v, 0)));

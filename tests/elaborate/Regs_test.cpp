@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1120,6 +1121,59 @@ TEST_F(RegsSimulation, RandomProcessesAgreeWithGhdl) {
       ASSERT_EQ(simulated[k], expected[k]) << "cycle " << k << " vector " << vectors[k] << "\n"
                                            << architecture << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole runs: a process's inferred register reaches the netlist as its
+// ".latch" line, the D input and the controls read from the ports.
+TEST(RegsWholeRun, ClockedProcessesWriteTheirRegisters) {
+  struct Case {
+    const char* what;
+    const char* vhdl;
+    const char* latch;  // the line's words after D and the output
+  } cases[] = {
+      {"wait until a rising edge",
+       "entity top is port (clk, d: in bit; q: out bit); end;\n"
+       "architecture a of top is begin\n"
+       "  process begin\n    wait until clk'event and clk = '1';\n    q <= d;\n  end process;\nend;\n",
+       "re clk 2"},
+      {"the exit-when idiom of an asynchronous clear",
+       "entity top is port (clk, rst, d: in bit; q: out bit); end;\n"
+       "architecture a of top is\n  signal s : bit;\nbegin\n"
+       "  p1 : process (clk, rst) begin\n    for i in 0 to 0 loop\n      s <= '0';\n      exit when rst = '1';\n"
+       "      s <= s;\n      exit when not (clk'event and clk = '1');\n      s <= d;\n    end loop;\n"
+       "  end process;\n  q <= s;\nend;\n",
+       "re clk 4 rst"},
+  };
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("regs_run_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    std::ofstream(dir / "top.vhd") << c.vhdl;
+    toolrun::ToolRun r =
+        toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", (dir / "top.blif").string(), (dir / "top.vhd").string()},
+                          dir.string());
+    ASSERT_EQ(r.exit_code, 0) << c.what << "\n" << r.out << r.err;
+    std::ifstream in(dir / "top.blif");
+    std::vector<std::string> latches;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind(".latch ", 0) == 0) latches.push_back(line);
+    }
+    ASSERT_EQ(latches.size(), 1u) << c.what;
+    std::vector<std::string> words;
+    std::istringstream split(latches[0]);
+    for (std::string w; split >> w;) words.push_back(w);
+    ASSERT_GE(words.size(), 4u) << latches[0];
+    EXPECT_EQ(words[1], "d") << c.what;
+    std::string rest;
+    for (std::size_t i = 3; i < words.size(); ++i) rest += (rest.empty() ? "" : " ") + words[i];
+    EXPECT_EQ(rest, c.latch) << c.what << ": " << latches[0];
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
