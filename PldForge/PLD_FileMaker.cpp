@@ -1,6 +1,7 @@
 #include "PLD_FileMaker.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -57,22 +58,46 @@ bool fits_parameter_string(const std::string& path) {
   return true;
 }
 
-// The INI file's sections as raw lines; the Simulation section is replaced.
-std::string with_simulation_section(const std::string& old, const std::vector<std::string>& section) {
+// The name of a section header line ("[name]"), or nil.
+std::optional<std::string> section_name(const std::string& line) {
+  std::string t = Trim(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return std::nullopt;
+  return Trim(t.substr(1, t.size() - 2));
+}
+
+// The INI text with the keys set in the section: a key that is there keeps
+// its place, a new one goes after the section's last entry, a missing
+// section is added at the end; every other line stays as it was.
+std::string with_ini_keys(const std::string& old, const std::string& section,
+                          const std::vector<std::pair<std::string, std::string>>& keys) {
+  std::vector<std::string> lines;
   std::istringstream in(old);
-  std::string line, out;
-  bool inside = false;
-  auto is_header = [](const std::string& l) {
-    std::string t = Trim(l);
-    return t.size() >= 2 && t.front() == '[' && t.back() == ']';
-  };
-  while (std::getline(in, line)) {
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (is_header(line)) inside = SameText(Trim(line), "[Simulation]");
-    if (!inside) out += line + "\r\n";
+    lines.push_back(line);
   }
-  out += "[Simulation]\r\n";
-  for (const std::string& l : section) out += l + "\r\n";
+  std::size_t at = 0;
+  while (at < lines.size() && !(section_name(lines[at]) && SameText(*section_name(lines[at]), section))) ++at;
+  if (at == lines.size()) lines.push_back("[" + section + "]");
+  std::size_t end = at + 1;
+  while (end < lines.size() && !section_name(lines[end])) ++end;
+  for (const auto& [key, value] : keys) {
+    std::size_t k = at + 1;
+    for (; k < end; ++k) {
+      std::size_t equals = lines[k].find('=');
+      if (equals != std::string::npos && SameText(Trim(lines[k].substr(0, equals)), key)) break;
+    }
+    if (k < end) {
+      lines[k] = key + "=" + value;
+      continue;
+    }
+    std::size_t place = end;
+    while (place > at + 1 && Trim(lines[place - 1]).empty()) --place;
+    lines.insert(lines.begin() + std::ptrdiff_t(place), key + "=" + value);
+    ++end;
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
   return out;
 }
 
@@ -250,8 +275,8 @@ void TPLDFileMaker::WriteSimulationHandOver() const {
     std::ifstream in(path, std::ios::binary);
     old.assign(std::istreambuf_iterator<char>(in), {});
   }
-  std::string text = with_simulation_section(
-      old, {"OriginalPldFileName=" + source_, "PLDFileName=" + pldPath_, std::string("Abort=") + (abort_ ? "1" : "0")});
+  std::string text = with_ini_keys(
+      old, "Simulation", {{"OriginalPldFileName", source_}, {"PLDFileName", pldPath_}, {"Abort", abort_ ? "1" : "0"}});
   std::filesystem::remove(temporary, ec);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

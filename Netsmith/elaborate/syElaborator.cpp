@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "elaborate/Eval_c.h"
 #include "elaborate/Lifify_c.h"
+#include "elaborate/infer_c.h"
+#include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "frame/Processes.h"
 #include "frame/ST.h"
@@ -57,6 +60,8 @@ void free_model_tables() {
   g_state.load_order.clear();
 }
 
+void delete_hierarchy_state();
+
 // Nothing of a failed run survives unloading, and nothing leaves it.
 struct ReleaseAtUnload {
   ~ReleaseAtUnload() {
@@ -64,6 +69,7 @@ struct ReleaseAtUnload {
       elab_state_release();
     } catch (...) {
     }
+    delete_hierarchy_state();
   }
 } g_release_at_unload;
 
@@ -320,11 +326,18 @@ std::string printable(std::string text, bool keep_line_ends) {
 
 vhdl_front_state& front() { return vhdl_state(); }
 
+// The text of a string value: an aggregate of characters is read element
+// by element, anything else evaluated first.
+std::optional<std::string> string_of(const syntax_node* value) {
+  if (value && value->kind == NK_AGGREGATE) return string_value(value);
+  NodeGuard evaluated(value ? main_eval(const_cast<syntax_node*>(value), 0) : nullptr);
+  return string_value(evaluated.node);
+}
+
 std::optional<std::string> string_attribute(const attr_cell* list, const char* name) {
   NodeGuard value(attr_list_lookup_predefined(list, name, front().string_type));
   if (!value.node) return std::nullopt;
-  NodeGuard evaluated(main_eval(value.node, 0));
-  return string_value(evaluated.node);
+  return string_of(value.node);
 }
 
 // nullopt when absent (or not boolean), else its value.
@@ -349,12 +362,12 @@ std::string attrib_line(const attr_cell* cell) {
   std::string text = ".attrib " + without_backslashes(cell->attribute->name);
   vhdl_symbol* type = cell->attribute->user_attribute.type;
   vhdl_symbol* root = type_root(type);
-  NodeGuard value(main_eval(cell->value, 0));
   if (root && root == type_root(front().string_type)) {
-    std::string t = string_value(value.node).value_or("");
+    std::string t = string_of(cell->value).value_or("");
     t = t.substr(0, t.find_first_of("\r\n"));
     return text + " 1 " + printable(t, false);
   }
+  NodeGuard value(main_eval(cell->value, 0));
   if (type && type_is_scalar(type)) {
     if (!value.node || !is_simple_constant(value.node)) return text;
     int32_t v = value.node->constant.value;
@@ -504,6 +517,10 @@ std::vector<bit_ref> association_bits(const syntax_node* side, const source_posi
     vhdl_symbol* object = elaborated(side->index.prefix->name.symbol);
     const syntax_node* left = side->index.left;
     const syntax_node* right = side->index.right;
+    if (left && left->kind == NK_RANGE) {  // a slice
+      right = left->range.right;
+      left = left->range.left;
+    }
     if (!object || !left || !is_simple_constant(left) || (right && !is_simple_constant(right)))
       msg_internal_error("map debug2 ..", at);
     vhdl_symbol* type = object->object.type;
@@ -581,6 +598,11 @@ void log_statement(const char* word, const std::string& label) {
   msg_print((word + label + "\n").c_str());
 }
 
+// The configuration items a block configuration gave a block, or one
+// copy of a generate.
+syntax_node* configuration_items(const syntax_node* statement, std::optional<int64_t> index);
+void forget_configuration_items(const syntax_node* statement);
+
 void elaborate_block(syntax_node* block, virtual_file_type* body) {
   PrefixScope scope;
   const syntax_node* label = block->block.label;
@@ -594,7 +616,9 @@ void elaborate_block(syntax_node* block, virtual_file_type* body) {
     declare_objects(map->block_map.port_list);
     block_port_map(map->block_map.port_map, body);
   }
-  elaborate_list(node_dup(block->block.body), body);
+  syntax_node* statements = node_dup(block->block.body);
+  elaborate_list(node_list_append(configuration_items(block, std::nullopt), statements), body);
+  forget_configuration_items(block);
 }
 
 // The generate parameter stands for its value in one copy.
@@ -644,8 +668,908 @@ void elaborate_generate(syntax_node* generate, virtual_file_type* body) {
     if (i != from) g_state.progress_weight += weight;
     std::optional<GenerateValue> value;
     if (parameter) value.emplace(parameter, int32_t(i), generate);
-    elaborate_list(node_dup(generate->loop.body), body);
+    syntax_node* statements = node_dup(generate->loop.body);
+    elaborate_list(node_list_append(configuration_items(generate, i), statements), body);
   }
+  forget_configuration_items(generate);
+}
+
+// ---- Hierarchy: instances, bindings, configurations ----------------------------------
+
+void connection_check(virtual_file_type* body, std::vector<bit_ref>& new_inputs, std::vector<bit_ref>& new_outputs);
+const source_position* declared_at(const vhdl_symbol* object);
+void pad_to_column(const std::string& printed, std::size_t column);
+
+// What one architecture's models have been: elaborated once it has a model;
+// busy while its own statements are elaborated (an instance of it inside
+// them is a recursion).
+struct architecture_record {
+  bool elaborated = false, busy = false, all_connected = true;
+  bool generics_mapped = false;  // the model was made for a generic map
+  std::string model, path;
+  std::vector<std::size_t> widths;  // of its ports, in association order
+};
+
+// A binding that a configuration gave an instance: the entity aspect (nil:
+// the default binding) and the configuration items for the bound unit.
+struct instance_binding {
+  syntax_node* aspect = nullptr;
+  syntax_node* items = nullptr;
+};
+// Configuration items a block configuration gave a block or generate, with
+// the index guard of a generate copy (nil for all copies).
+struct block_items {
+  syntax_node* items;
+  syntax_node* guard;
+};
+struct architecture_ports {
+  std::vector<bit_ref> inputs, outputs;  // added by the connection check
+};
+
+// The hierarchy's tables outlive the other globals of the library: the
+// release at unload still finds them.
+struct hierarchy_state {
+  std::unordered_map<const vhdl_symbol*, architecture_record> architectures;
+  std::unordered_map<const syntax_node*, instance_binding> bindings;
+  std::unordered_map<const syntax_node*, std::vector<block_items>> block_configurations;
+  std::unordered_map<const vhdl_symbol*, architecture_ports> added_ports;
+};
+hierarchy_state* g_hierarchy = nullptr;  // made on first use, deleted at unload
+hierarchy_state& hierarchy() {
+  if (!g_hierarchy) g_hierarchy = new hierarchy_state;
+  return *g_hierarchy;
+}
+
+void delete_hierarchy_state() {
+  delete g_hierarchy;
+  g_hierarchy = nullptr;
+}
+
+void free_hierarchy_state() {
+  hierarchy().architectures.clear();
+  for (auto& [node, b] : hierarchy().bindings) {
+    node_dispose(b.aspect);
+    node_dispose(b.items);
+  }
+  hierarchy().bindings.clear();
+  for (auto& [node, list] : hierarchy().block_configurations)
+    for (block_items& b : list) {
+      node_dispose(b.items);
+      node_dispose(b.guard);
+    }
+  hierarchy().block_configurations.clear();
+  hierarchy().added_ports.clear();
+}
+
+const vhdl_symbol* label_of(const syntax_node* s) {
+  switch (s->kind) {
+    case NK_INSTANCE: return s->instance.label ? s->instance.label->label.label : nullptr;
+    case NK_BLOCK: return s->block.label ? s->block.label->name.symbol : nullptr;
+    case NK_FOR_LOOP: return s->loop.label.symbol;
+    default: return nullptr;
+  }
+}
+
+bool same_text(const char* a, const char* b) {
+  return vhdl_name_compare(without_backslashes(a).c_str(), without_backslashes(b).c_str()) == 0;
+}
+
+void apply_items(syntax_node* items, syntax_node* following);
+
+void bind_instance(const syntax_node* instance, const syntax_node* configuration) {
+  if (hierarchy().bindings.count(instance)) msg_error(0, 404, configuration);
+  instance_binding& b = hierarchy().bindings[instance];
+  b.aspect = node_dup(configuration->specification.w9);
+  b.items = node_dup(configuration->specification.w10);
+}
+
+// A component configuration binds the instances of its component that
+// follow it and that its list names.
+void apply_component_configuration(const syntax_node* spec, syntax_node* following) {
+  const vhdl_symbol* component = spec->specification.w6.symbol;
+  const syntax_node* list = spec->specification.w8;
+  auto is_instance_of = [&](const syntax_node* s) {
+    return s->kind == NK_INSTANCE && s->instance.w5.symbol == component;
+  };
+  if (list && (list->kind == NK_ALL || list->kind == NK_OTHERS)) {
+    bool matched = false;
+    for (syntax_node* s = following; s; s = s->next) {
+      if (!is_instance_of(s)) continue;
+      if (list->kind == NK_OTHERS && hierarchy().bindings.count(s)) continue;
+      bind_instance(s, spec);
+      matched = true;
+    }
+    if (!matched) msg_error_s(0, 402, without_backslashes(component->name).c_str(), spec);
+    return;
+  }
+  for (const syntax_node* l = list; l; l = l->next) {
+    if (l->kind != NK_UNDEFINED || !l->text.text) msg_internal_error("expected component label", spec);
+    bool matched = false;
+    for (syntax_node* s = following; s; s = s->next) {
+      const vhdl_symbol* label = label_of(s);
+      if (!is_instance_of(s) || !label || !same_text(label->name, l->text.text)) continue;
+      bind_instance(s, spec);
+      matched = true;
+    }
+    if (!matched) msg_error_s(0, 402, l->text.text, spec);
+  }
+}
+
+void apply_block_configuration(const syntax_node* spec, syntax_node* following) {
+  const vhdl_symbol* unit = spec->specification.w6.symbol;
+  if (unit && unit->kind == SK_ARCHITECTURE) {  // the bound architecture itself
+    apply_items(spec->specification.w10, following);
+    return;
+  }
+  for (syntax_node* s = following; s; s = s->next)
+    if ((s->kind == NK_BLOCK || s->kind == NK_FOR_LOOP) && label_of(s) == unit) {
+      hierarchy().block_configurations[s].push_back({node_dup(spec->specification.w10), node_dup(spec->specification.w7)});
+      return;
+    }
+  msg_error_s(0, 401, unit && unit->name ? without_backslashes(unit->name).c_str() : "", spec);
+}
+
+void apply_specification(const syntax_node* spec, syntax_node* following) {
+  if (spec->specification.w5.value == SK_COMPONENT) apply_component_configuration(spec, following);
+  else if (spec->specification.w5.value == NK_BLOCK) apply_block_configuration(spec, following);
+  else msg_internal_error("Unable to elaborate specification", spec);
+}
+
+// Configuration items that are not statements of the list apply to it.
+void apply_items(syntax_node* items, syntax_node* following) {
+  for (const syntax_node* i = items; i; i = i->next) {
+    if (i->kind != NK_SPECIFICATION) msg_internal_error("Unable to elaborate specification", i);
+    apply_specification(i, following);
+  }
+}
+
+void apply_specifications(syntax_node* list) {
+  for (syntax_node* s = list; s; s = s->next)
+    if (s->kind == NK_SPECIFICATION) apply_specification(s, s->next);
+}
+
+// Configuration items of a block or of one generate copy (index), copied
+// in front of its statements.
+syntax_node* configuration_items(const syntax_node* statement, std::optional<int64_t> index) {
+  auto found = hierarchy().block_configurations.find(statement);
+  if (found == hierarchy().block_configurations.end()) return nullptr;
+  syntax_node* items = nullptr;
+  for (const block_items& b : found->second) {
+    if (b.guard && index) {
+      NodeGuard g(main_eval(b.guard, 0));
+      const syntax_node* v = g.node;
+      bool keep = false;
+      if (v && is_simple_constant(v)) keep = v->constant.value == *index;
+      else if (v && v->kind == NK_RANGE && is_simple_constant(v->range.left) && is_simple_constant(v->range.right)) {
+        int64_t a = v->range.left->constant.value, c = v->range.right->constant.value;
+        keep = *index >= std::min(a, c) && *index <= std::max(a, c);
+      }
+      if (!keep) continue;
+    }
+    items = node_list_append(items, node_dup(b.items));
+  }
+  return items;
+}
+
+void forget_configuration_items(const syntax_node* statement) {
+  auto found = hierarchy().block_configurations.find(statement);
+  if (found == hierarchy().block_configurations.end()) return;
+  for (block_items& b : found->second) {
+    node_dispose(b.items);
+    node_dispose(b.guard);
+  }
+  hierarchy().block_configurations.erase(found);
+}
+
+// Generic values of one instance: each generic of the unit takes the value
+// of its actual for the instance only, so a later instance without a map
+// reads the default again.
+class GenericValues {
+ public:
+  GenericValues() = default;
+  GenericValues(const GenericValues&) = delete;
+  GenericValues& operator=(const GenericValues&) = delete;
+  ~GenericValues() {
+    for (auto e = saved_.rbegin(); e != saved_.rend(); ++e) {
+      if (e->second) meta_set_value(e->first, e->second);
+      else meta_forget_value(e->first);
+    }
+  }
+  void set(vhdl_symbol* generic, syntax_node* value) {
+    const syntax_node* old = meta_value(generic);
+    saved_.push_back({generic, old ? node_dup(const_cast<syntax_node*>(old)) : nullptr});
+    meta_set_value(generic, value);
+  }
+
+ private:
+  std::vector<std::pair<vhdl_symbol*, syntax_node*>> saved_;
+};
+
+syntax_node* map_actual(const syntax_node* map, const vhdl_symbol* formal) {
+  for (const syntax_node* a = map; a; a = a->next)
+    if (a->kind == NK_MAP && a->op.left && a->op.left->kind == NK_STATE && a->op.left->name.symbol == formal)
+      return a->op.right;
+  return nullptr;
+}
+
+vhdl_symbol* declared(const syntax_node* d) {
+  return d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
+}
+
+// Generics of unconstrained array types (strings) take their value's
+// width; the others are sized.
+void size_generics(const syntax_node* generics) {
+  for (const syntax_node* d = generics; d; d = d->next) {
+    const vhdl_symbol* g = declared(d);
+    if (!g) continue;
+    const vhdl_symbol* type = g->object.type;
+    if (type && type_is_array(type) && type->array.base == type) continue;
+    size_object(d);
+  }
+}
+
+// The values of the map's actuals, evaluated where the instance stands,
+// then given to the generics; generics without an actual read their
+// defaults.
+void set_generics(GenericValues& values, const syntax_node* generics, const syntax_node* map) {
+  std::vector<std::pair<vhdl_symbol*, syntax_node*>> given;
+  for (const syntax_node* d = generics; d; d = d->next) {
+    vhdl_symbol* g = declared(d);
+    if (!g) continue;
+    if (syntax_node* actual = map_actual(map, g)) given.push_back({g, main_eval(actual, 0)});
+  }
+  size_generics(generics);
+  for (auto& [g, v] : given) values.set(g, v);
+}
+
+// The unit's ports sized for this instance: bounds that read generics are
+// evaluated again with the instance's values.
+void size_ports(const syntax_node* ports) {
+  for (const syntax_node* d = ports; d; d = d->next) {
+    vhdl_symbol* p = declared(d);
+    if (!p) continue;
+    vhdl_symbol* type = p->object.type;
+    if (type && type_is_array(type) && type->array.index && type_is_scalar(type->array.index))
+      type_eval_range(type->array.index, 0);
+    size_object(d);
+  }
+}
+
+// The generic of that name in a declaration list.
+vhdl_symbol* named_object(const syntax_node* list, const char* name) {
+  for (const syntax_node* d = list; d; d = d->next)
+    if (vhdl_symbol* s = declared(d); s && same_text(s->name, name)) return s;
+  return nullptr;
+}
+
+// One bit of an instance association.
+struct instance_bit {
+  int32_t formal_bit;
+  bit_ref actual;  // object nil: a constant, or OPEN
+  bool open;
+};
+
+struct instance_association {
+  vhdl_symbol* formal;  // the analysed port of the bound unit
+  std::vector<instance_bit> bits;
+  bool open;
+  bool critical;  // the actual object's "critical" attribute is true
+  bool width_differs;
+};
+
+// The formal's bits from left to right (the port is sized for the instance).
+std::vector<int32_t> formal_bits(const syntax_node* formal, vhdl_symbol*& port, const source_position* at) {
+  if (formal && formal->kind == NK_STATE && formal->name.symbol) {
+    port = formal->name.symbol;
+    return bits_left_to_right(port);
+  }
+  if (formal && formal->kind == NK_ARRAY_INDEX && formal->index.prefix && formal->index.prefix->kind == NK_STATE) {
+    port = formal->index.prefix->name.symbol;
+    const syntax_node* l = formal->index.left;
+    const syntax_node* r = formal->index.right;
+    if (l && l->kind == NK_RANGE) {  // a slice
+      r = l->range.right;
+      l = l->range.left;
+    }
+    NodeGuard left(l ? main_eval(const_cast<syntax_node*>(l), 0) : nullptr);
+    NodeGuard right(r ? main_eval(const_cast<syntax_node*>(r), 0) : nullptr);
+    if (!port || !left.node || !is_simple_constant(left.node) || (right.node && !is_simple_constant(right.node)))
+      msg_internal_error("map debug2 ..", at);
+    vhdl_symbol* type = port->object.type;
+    int32_t width = type_is_array(type) ? std::max(width_type(type->array.element), 1) : 1;
+    int32_t to = right.node ? right.node->constant.value : left.node->constant.value;
+    return selected_bits(port, left.node->constant.value, to, width);
+  }
+  msg_internal_error("map debug2 ..", at);
+}
+
+const vhdl_symbol* actual_symbol(const syntax_node* actual) {
+  if (actual && actual->kind == NK_STATE) return actual->name.symbol;
+  if (actual && actual->kind == NK_ARRAY_INDEX && actual->index.prefix && actual->index.prefix->kind == NK_STATE)
+    return actual->index.prefix->name.symbol;
+  return nullptr;
+}
+
+// The port map of an instance, evaluated where the instance stands.
+std::vector<instance_association> instance_associations(const syntax_node* map) {
+  std::vector<instance_association> list;
+  for (const syntax_node* a = map; a; a = a->next) {
+    if (a->kind != NK_MAP || !a->op.left) continue;
+    instance_association assoc{};
+    std::vector<int32_t> bits = formal_bits(a->op.left, assoc.formal, a);
+    if (!a->op.right || a->op.right->kind == NK_OPEN) {
+      assoc.open = true;
+      for (int32_t b : bits) assoc.bits.push_back({b, {nullptr, 0}, true});
+      list.push_back(std::move(assoc));
+      continue;
+    }
+    const vhdl_symbol* analysed = actual_symbol(a->op.right);
+    assoc.critical = analysed && boolean_attribute(analysed->attributes, "critical").value_or(false);
+    NodeGuard value(main_eval(a->op.right, 0));
+    std::vector<bit_ref> actual = association_bits(value.node, a);
+    // A constant is as wide as its formal: its low bits, the rest 0.
+    if (!actual.empty() && !actual.front().object) {
+      std::vector<bit_ref> fitted(bits.size(), bit_ref{nullptr, 0});
+      for (std::size_t i = 0; i < bits.size() && i < actual.size(); ++i)
+        fitted[bits.size() - 1 - i] = actual[actual.size() - 1 - i];
+      actual = fitted;
+    }
+    // A width that differs from the formal's: the actual's bits connect as
+    // far as both go, and the instance gets a model of its own.
+    assoc.width_differs = actual.size() != bits.size();
+    for (std::size_t i = 0; i < bits.size(); ++i)
+      assoc.bits.push_back({bits[i], i < actual.size() ? actual[i] : bit_ref{nullptr, 0}, i >= actual.size()});
+    list.push_back(std::move(assoc));
+  }
+  return list;
+}
+
+std::string file_leaf(const char* file) {
+  std::string f = file ? file : "";
+  std::size_t slash = f.find_last_of('/');
+  return slash == std::string::npos ? f : f.substr(slash + 1);
+}
+
+std::string loc_line(const source_position* at) {
+  return ".loc " + file_leaf(at ? at->file_name : nullptr) + " " + std::to_string(at ? at->line : 0);
+}
+
+std::string formal_net(const vhdl_symbol* formal, int32_t bit) {
+  std::string name = elab_net_name(formal->name);
+  if (formal->object.high_bit != 0) name += "<" + std::to_string(bit) + ">";
+  return name;
+}
+
+// How an instance is written.
+enum class instance_form { subckt, macro, pmacro };
+
+struct instance_target {
+  std::string model;  // the model, cell or foreign name
+  instance_form form = instance_form::subckt;
+  bool entity = false;     // an entity association: formals connect through local nets
+  bool open_nets = false;  // OPEN actuals get a new local net
+  bool bound = false;      // an entity's model, whose outputs share no net in port-keep mode
+};
+
+// The instance line and the connections of its actuals.
+void instance_line(virtual_file_type* body, const instance_target& target, const std::string& instance,
+                   const std::vector<instance_association>& associations, const source_position* at,
+                   const std::vector<bit_ref>& extra_inputs = {}, const std::vector<bit_ref>& extra_outputs = {}) {
+  if (target.model.find_first_of(" \t") != std::string::npos) msg_error(0, 530, at);
+  line(body, loc_line(at));
+  const char* word = target.form == instance_form::macro ? ".macro " : target.form == instance_form::pmacro ? ".pmacro " : ".subckt ";
+  std::string text = word + target.model + " " + instance;
+  std::vector<std::string> after;
+  std::vector<std::string> constants;
+  int32_t mark = target.bound && elab_port_keep_mode() ? 0 : 1;
+  for (const instance_association& a : associations) {
+    if (a.open && target.bound) continue;  // not a port of the model
+    int16_t m = mode_of(a.formal);
+    for (const instance_bit& b : a.bits) {
+      std::string f = formal_net(a.formal, b.formal_bit);
+      std::string local = instance + "/" + f;
+      if (b.open) {
+        std::string net = target.open_nets ? local : "";
+        if (m == MODE_IN) text += " " + f + "=-" + net;
+        else if (m == MODE_INOUT) text += " " + f + "=+" + net + " *" + f + "=-" + (net.empty() ? net : "*" + net);
+        else text += " " + f + "=+" + net;
+        continue;
+      }
+      if (!b.actual.object) {  // a constant
+        if (m != MODE_IN) msg_internal_error("unexpected constant actual", at);
+        text += " " + f + "=-" + local;
+        if (!hash_table_contains(g_state.drivers, local.c_str())) {
+          enter_driver(local, nullptr, 0, at);
+          constants.push_back(local);
+          if (b.actual.bit == 1) constants.push_back("1");
+        }
+        continue;
+      }
+      vhdl_symbol* x = b.actual.object;
+      std::string xnet = bit_net(x, b.actual.bit);
+      std::string xread = read_net(x, b.actual.bit);
+      switch (m) {
+        case MODE_IN:
+          enter_load(xread, x, b.actual.bit);
+          if (target.entity) {
+            text += " " + f + "=-" + local;
+            after.push_back(".names " + xread + " " + local);
+            after.push_back("1 1");
+          } else {
+            text += " " + f + "=-" + xread;
+          }
+          break;
+        case MODE_INOUT:
+          enter_load(xread, x, b.actual.bit);
+          enter_driver(xnet, x, b.actual.bit, at, mark);
+          if (target.entity) {
+            text += " " + f + "=+" + local + " *" + f + "=-*" + local;
+            after.push_back(".names " + xread + " *" + local);
+            after.push_back("1 1");
+            after.push_back(".names " + local + " " + xnet);
+            after.push_back("1 1");
+          } else {
+            text += " " + f + "=+" + xnet + " *" + f + "=-" + xread;
+          }
+          break;
+        default:  // out, buffer
+          enter_driver(xnet, x, b.actual.bit, at, mark);
+          if (a.critical) {
+            text += " " + f + "=+" + local;
+            after.push_back(loc_line(at) + " " + xnet);
+            after.push_back(".latch " + local + " " + xnet + " ke NIL 2");
+          } else if (target.entity) {
+            text += " " + f + "=+" + local;
+            after.push_back(".names " + local + " " + xnet);
+            after.push_back("1 1");
+          } else {
+            text += " " + f + "=+" + xnet;
+          }
+      }
+    }
+  }
+  for (const bit_ref& r : extra_inputs) {
+    std::string net = bit_net(r.object, r.bit);
+    enter_load(net, r.object, r.bit);
+    text += " " + net + "=-" + net;
+  }
+  for (const bit_ref& r : extra_outputs) {
+    std::string net = bit_net(r.object, r.bit);
+    enter_driver(net, r.object, r.bit, at, mark);
+    text += " " + net + "=+" + net;
+  }
+  line(body, text);
+  for (std::size_t i = 0; i < constants.size(); ++i) {
+    line(body, ".names " + constants[i]);
+    if (i + 1 < constants.size() && constants[i + 1] == "1") line(body, constants[++i]);
+  }
+  for (const std::string& l : after) line(body, l);
+}
+
+// A model's own tables, scope, objects and prefix while it is elaborated;
+// the outer model's come back afterwards.
+struct ModelScope {
+  std::string prefix, path;
+  scope_table* scope;
+  hash_table* objects;
+  hash_table *drivers, *loads;
+  std::vector<char*> driver_order, load_order;
+  explicit ModelScope(const std::string& instance_path)
+      : prefix(std::move(g_state.prefix)),
+        path(std::move(g_state.instance_path)),
+        scope(g_state.model_scope),
+        objects(g_state.objects),
+        drivers(g_state.drivers),
+        loads(g_state.loads),
+        driver_order(std::move(g_state.driver_order)),
+        load_order(std::move(g_state.load_order)) {
+    g_state.prefix.clear();
+    g_state.instance_path = instance_path;
+    g_state.model_scope = symtab_new();
+    g_state.objects = hash_table_create(compare_pointer_keys, hash_pointer_key);
+    g_state.drivers = hash_table_create(compare_string_keys, hash_string_key);
+    g_state.loads = hash_table_create(compare_string_keys, hash_string_key);
+    g_state.driver_order.clear();
+    g_state.load_order.clear();
+    meta_set_model_scope(g_state.model_scope);
+  }
+  ~ModelScope() {
+    free_model_tables();
+    symtab_free(g_state.model_scope);
+    hash_table_free(g_state.objects);
+    g_state.prefix = std::move(prefix);
+    g_state.instance_path = std::move(path);
+    g_state.model_scope = scope;
+    g_state.objects = objects;
+    g_state.drivers = drivers;
+    g_state.loads = loads;
+    g_state.driver_order = std::move(driver_order);
+    g_state.load_order = std::move(load_order);
+    meta_set_model_scope(scope);
+  }
+  ModelScope(const ModelScope&) = delete;
+  ModelScope& operator=(const ModelScope&) = delete;
+};
+
+// A model's statements: the entity's, then the architecture's
+// declarations, the configuration items (consumed) and its statements;
+// the log line with the time they took follows them.
+void elaborate_model_statements(const vhdl_symbol* entity, const vhdl_symbol* architecture, syntax_node* items,
+                                virtual_file_type* body, const std::string& name, bool top) {
+  NodeGuard owned_items(items);
+  syntax_node* statements = node_dup(entity->entity.unit);
+  if (architecture) {
+    statements = node_list_append(statements, node_dup(architecture->architecture.declarations));
+    statements = node_list_append(statements, std::exchange(owned_items.node, nullptr));
+    statements = node_list_append(statements, node_dup(architecture->architecture.unit));
+  }
+  if (top) g_state.progress_weight = statement_weight(statements);
+  uint32_t started = tick_time_ms();
+  elaborate_list(statements, body);
+  std::string printed = "elaborate \"" + name + "\"";
+  msg_print(printed.c_str());
+  pad_to_column(printed, 27);
+  msg_print_duration(tick_time_ms() - started);
+}
+
+// A bound entity's new model, its ports made from the associations.
+std::string elaborate_sub_model(vhdl_symbol* entity, vhdl_symbol* body_symbol, syntax_node* items,
+                                const std::vector<instance_association>& associations, const std::string& path,
+                                bool ungroup, std::vector<bit_ref>& inputs, std::vector<bit_ref>& outputs) {
+  struct OwnedText {
+    char* text;
+    ~OwnedText() { mem_release(text); }
+  } model_name{elab_unique_model_name(entity->name, true)};
+  const std::string name = model_name.text;
+  TextGuard header, body;
+  {
+    ModelScope scope(path);
+    declare_objects(entity->entity.ports);
+    attrib_lines(header.file, entity, true);
+    line(header.file, ".model " + name);
+    line(body.file, ".model " + name);
+    for (const instance_association& a : associations) {
+      if (a.open) continue;
+      vhdl_symbol* port = elaborated(a.formal);
+      if (!port) msg_internal_error("map debug2 ..", body_symbol ? body_symbol->architecture.unit : nullptr);
+      for (const instance_bit& b : a.bits) {
+        std::string net = bit_net(port, b.formal_bit);
+        auto put = [&](const std::string& text) {
+          attrib_lines(header.file, a.formal, false);
+          line(header.file, text);
+          line(body.file, text);
+        };
+        switch (mode_of(port)) {
+          case MODE_OUT:
+          case MODE_BUFFER:
+            enter_load(net, port, b.formal_bit);
+            put(".outputs " + net);
+            break;
+          case MODE_IN:
+            enter_driver(net, port, b.formal_bit, declared_at(port));
+            put(".inputs " + net);
+            break;
+          default:
+            enter_load(net, port, b.formal_bit);
+            put(".outputs " + net);
+            enter_driver("*" + net, port, b.formal_bit, declared_at(port));
+            put(".inputs *" + net);
+        }
+      }
+    }
+    elaborate_model_statements(entity, body_symbol, items, body.file, name, false);
+    connection_check(body.file, inputs, outputs);
+  }
+  // Objects outside the model that it reads or drives become its ports,
+  // connected to the same nets outside.
+  for (const bit_ref& r : inputs) {
+    std::string net = bit_net(r.object, r.bit);
+    line(header.file, ".inputs " + net);
+    line(body.file, ".inputs " + net);
+  }
+  for (const bit_ref& r : outputs) {
+    std::string net = bit_net(r.object, r.bit);
+    line(header.file, ".outputs " + net);
+    line(body.file, ".outputs " + net);
+  }
+  const syntax_node* position = body_symbol ? body_symbol->architecture.unit : nullptr;
+  elab_add_model(save_string(name.c_str()), header.release(), body.release(), ungroup, position);
+  return name;
+}
+
+// The entity of the component's name in the component's library, with its
+// last analysed architecture; nil when there is none.
+syntax_node* default_binding(const vhdl_symbol* component, const syntax_node* at) {
+  const vhdl_symbol* library = component->component.library;
+  if (!library || !library->library.units) msg_internal_error("Cant find component binding library", at);
+  struct search {
+    const char* name;
+    vhdl_symbol* entity;
+  } s{component->name, nullptr};
+  symtab_foreach(
+      library->library.units,
+      [](const char*, vhdl_symbol* u, void* arg) {
+        auto* s = static_cast<search*>(arg);
+        if (u->kind == SK_ENTITY && same_text(u->name, s->name)) s->entity = u;
+        return s->entity ? 1 : 0;
+      },
+      &s);
+  if (!s.entity) return nullptr;
+  const syntax_node* last = nullptr;
+  for (const syntax_node* a = s.entity->entity.architectures; a; a = a->next) last = a;
+  if (last) return node_dup_one(last);
+  syntax_node* aspect = node_new_at(NK_ENTITY_ASPECT, at);
+  aspect->aspect.entity = s.entity;
+  return aspect;
+}
+
+bool locally_static_type(const vhdl_symbol* type) {
+  if (!type) return false;
+  // A range left to evaluate at elaboration reads generics or signals.
+  if (type_is_scalar(type)) return !type->scalar.direction.high && !type->scalar.range_expr;
+  if (type_is_array(type))
+    return type->array.index && locally_static_type(type->array.index) && locally_static_type(type->array.element);
+  return true;
+}
+
+// A foreign cell's ports: of locally static types, of mode in or out.
+void check_foreign_ports(const vhdl_symbol* entity, const source_position* at) {
+  for (const syntax_node* d = entity->entity.ports; d; d = d->next) {
+    const vhdl_symbol* p = declared(d);
+    if (!p) continue;
+    if (!locally_static_type(p->object.type)) msg_error_s(0, 608, without_backslashes(p->name).c_str(), at);
+    if (mode_of(p) != MODE_IN && mode_of(p) != MODE_OUT) msg_error(0, 609, at);
+  }
+}
+
+// The component's associations seen from the bound entity: each formal
+// becomes the entity's port of that name (or the one the binding's port
+// map connects it to), bit by bit in position; ports of the entity that
+// nothing connects are OPEN.
+std::vector<instance_association> entity_associations(const std::vector<instance_association>& by_component,
+                                                      const vhdl_symbol* entity, const syntax_node* binding_ports) {
+  std::vector<instance_association> list;
+  for (const instance_association& c : by_component) {
+    vhdl_symbol* port = nullptr;
+    if (binding_ports) {
+      for (const syntax_node* a = binding_ports; a && !port; a = a->next)
+        if (a->kind == NK_MAP && a->op.left && a->op.left->kind == NK_STATE && a->op.right &&
+            a->op.right->kind == NK_STATE && a->op.right->name.symbol == c.formal)
+          port = a->op.left->name.symbol;
+    } else {
+      port = named_object(entity->entity.ports, c.formal->name);
+    }
+    if (!port) continue;
+    std::vector<int32_t> from = bits_left_to_right(c.formal), to = bits_left_to_right(port);
+    instance_association e{port, {}, c.open, c.critical, c.width_differs || from.size() != to.size()};
+    for (const instance_bit& b : c.bits) {
+      std::size_t at = std::size_t(std::find(from.begin(), from.end(), b.formal_bit) - from.begin());
+      if (at < to.size()) e.bits.push_back({to[at], b.actual, b.open});
+    }
+    list.push_back(std::move(e));
+  }
+  for (const syntax_node* d = entity->entity.ports; d; d = d->next) {
+    vhdl_symbol* port = declared(d);
+    if (!port || std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.formal == port; })) continue;
+    instance_association open{port, {}, true, false, false};
+    for (int32_t b : bits_left_to_right(port)) open.bits.push_back({b, {nullptr, 0}, true});
+    list.push_back(std::move(open));
+  }
+  return list;
+}
+
+// The cell name of an entity with the attribute "foreign", whose ports
+// were checked and sized then; nullopt for other entities.
+std::optional<std::string> foreign_name(const vhdl_symbol* entity) {
+  if (!g_state.attribute_flag) return std::nullopt;
+  std::optional<std::string> foreign = string_attribute(entity->attributes, "foreign");
+  if (foreign) foreign = printable(*foreign, false);
+  return foreign;
+}
+
+// A bound entity's ports sized for the instance; a foreign cell's are
+// checked first.
+void size_entity_ports(const vhdl_symbol* entity, const source_position* at) {
+  if (std::optional<std::string> foreign = foreign_name(entity)) {
+    msg_print((" is foreign \"" + *foreign + "\"\n").c_str());
+    check_foreign_ports(entity, at);
+  }
+  size_ports(entity->entity.ports);
+}
+
+struct ArchitectureBusy {
+  architecture_record* record;
+  explicit ArchitectureBusy(architecture_record* r) : record(r) { record->busy = true; }
+  ~ArchitectureBusy() { record->busy = false; }
+  ArchitectureBusy(const ArchitectureBusy&) = delete;
+  ArchitectureBusy& operator=(const ArchitectureBusy&) = delete;
+};
+
+// An instance of a bound entity: a new model or the earlier one, then the
+// instance line.
+void instantiate_entity(virtual_file_type* body, const syntax_node* aspect,
+                        syntax_node* items, std::vector<instance_association> associations, bool generics_mapped,
+                        bool ungroup, bool entity_association, const std::string& path, const std::string& name,
+                        const source_position* at) {
+  vhdl_symbol* entity = aspect->aspect.entity;
+  vhdl_symbol* architecture = aspect->aspect.architecture;
+  NodeGuard owned_items(items);
+  if (std::optional<std::string> foreign = foreign_name(entity)) {
+    instance_line(body, {*foreign, instance_form::subckt, false, false}, name, associations, at);
+    return;
+  }
+  const vhdl_symbol* key = architecture ? architecture : entity;
+  architecture_record& record = hierarchy().architectures[key];
+  if (record.busy) msg_error(0, 510, at);
+  bool open = std::any_of(associations.begin(), associations.end(), [](const auto& a) { return a.open; });
+  bool width_differs =
+      std::any_of(associations.begin(), associations.end(), [](const auto& a) { return a.width_differs; });
+  std::vector<std::size_t> widths;
+  for (const instance_association& a : associations) widths.push_back(a.bits.size());
+  std::string model;
+  // A model made for other generic values or other port widths does not
+  // fit either.
+  if (!record.elaborated || generics_mapped || !record.all_connected || open || width_differs ||
+      record.generics_mapped || record.widths != widths) {
+    msg_print("\n");
+    ArchitectureBusy busy(&record);
+    architecture_ports& added = hierarchy().added_ports[key];
+    added = {};
+    model = elaborate_sub_model(entity, architecture, std::exchange(owned_items.node, nullptr), associations, path,
+                                ungroup, added.inputs, added.outputs);
+    record.elaborated = true;
+    record.model = model;
+    record.path = path;
+    record.all_connected = !open && !width_differs;
+    record.generics_mapped = generics_mapped;
+    record.widths = widths;
+  } else {
+    msg_print((" is same as " + record.path + "\n").c_str());
+    model = record.model;
+  }
+  const architecture_ports& added = hierarchy().added_ports[key];
+  instance_line(body, {model, instance_form::subckt, entity_association, false, true}, name, associations, at, added.inputs,
+                added.outputs);
+}
+
+bool has_array_port(const syntax_node* ports) {
+  for (const syntax_node* d = ports; d; d = d->next)
+    if (const vhdl_symbol* p = declared(d); p && type_is_array(p->object.type)) return true;
+  return false;
+}
+
+// The ".attrib" line of a generic value of a cell's instance.
+std::string generic_attrib_line(const syntax_node* declaration) {
+  const vhdl_symbol* generic = declaration->declaration.symbol;
+  const syntax_node* init = declaration->declaration.init;
+  const syntax_node* fallback = generic->object.init ? generic->object.init
+                                : init && init->kind == TK_ASSIGN ? init->assign.value : nullptr;
+  std::string text = ".attrib " + without_backslashes(generic->name);
+  vhdl_symbol* type = generic->object.type;
+  vhdl_symbol* root = type_root(type);
+  const syntax_node* given = meta_value(generic);
+  if (root && root == type_root(front().string_type)) {
+    std::string t = string_of(given ? given : fallback).value_or("");
+    return text + " 1 " + printable(t.substr(0, t.find_first_of("\r\n")), false);
+  }
+  NodeGuard own(given || !fallback ? nullptr : main_eval(const_cast<syntax_node*>(fallback), 0));
+  const syntax_node* value = given ? given : own.node;
+  if (type && type_is_scalar(type)) {
+    if (!value || !is_simple_constant(value)) return text;
+    int32_t v = value->constant.value;
+    if (root == type_root(front().boolean_type)) return v ? text + " 4 " + enum_image(type, v) : text + " 1 ";
+    return text + " 2 " + (type_is_enum(type) ? enum_image(type, v) : std::to_string(v));
+  }
+  if (type && type_is_array(type) && type_root(type->array.element) == type_root(front().bit_type)) {
+    std::vector<int> bits;
+    value_bits(value, type, bits);
+    if (std::none_of(bits.begin(), bits.end(), [](int b) { return b != 0; })) return text + " 1 ";
+    std::string image;
+    for (int b : bits) image += b == 1 ? '1' : '0';
+    if (!type_is_ascending_array(type)) std::reverse(image.begin(), image.end());
+    return text + " 3 " + image;
+  }
+  return text;
+}
+
+// A component that no entity is bound to: a foreign cell, a macro cell or
+// a black box, by its attributes.
+void instantiate_cell(virtual_file_type* body, const vhdl_symbol* component,
+                      const std::vector<instance_association>& associations, const std::string& name,
+                      const source_position* at) {
+  instance_target target{without_backslashes(component->name), instance_form::subckt, false, false};
+  std::string log;
+  std::optional<std::string> foreign, macro;
+  bool macrocell = false;
+  if (g_state.attribute_flag) {
+    foreign = string_attribute(component->attributes, "foreign");
+    if (!foreign) macro = string_attribute(component->attributes, "macro");
+    if (!foreign && !macro) macrocell = boolean_attribute(component->attributes, "macrocell").value_or(false);
+  }
+  if (foreign) {
+    target.model = printable(*foreign, false);
+    msg_print((" is foreign \"" + target.model + "\"\n").c_str());
+  } else if (macro) {
+    target.model = printable(*macro, false);
+    msg_print((" : Macrocell \"" + target.model + "\"\n").c_str());
+  } else if (macrocell) {
+    bool parameterised = component->component.generics || has_array_port(component->component.ports);
+    target.form = parameterised ? instance_form::pmacro : instance_form::macro;
+    msg_print(((parameterised ? " : Parameterized Macrocell \"" : " : Macrocell \"") + target.model + "\"\n").c_str());
+  } else {
+    msg_print((" : No Entity " + target.model + " bound to this instance.\n").c_str());
+  }
+  int32_t f = run_environment ? run_environment->options.output_format : 0;
+  target.open_nets = (f == OUTPUT_EDIF || f == OUTPUT_SOURCE || f == OUTPUT_OABEL) && target.form != instance_form::pmacro;
+  attrib_lines(body, component, false);
+  for (const syntax_node* d = component->component.generics; d; d = d->next)
+    if (declared(d)) line(body, generic_attrib_line(d));
+  instance_line(body, target, name, associations, at);
+}
+
+void elaborate_instance(syntax_node* s, virtual_file_type* body) {
+  vhdl_symbol* unit = s->instance.w5.symbol;
+  const vhdl_symbol* label = label_of(s);
+  std::string label_name = elab_net_name(label && label->name ? label->name : "");
+  std::string name = g_state.prefix + label_name;
+  std::string path = g_state.instance_path + (g_state.instance_path.empty() ? "" : "/") + name;
+  if (path == g_state.design_name) path += "_";
+  const source_position* at = s->instance.port_map ? static_cast<const source_position*>(s->instance.port_map) : s;
+  NodeGuard explicit_aspect, items;
+  if (auto found = hierarchy().bindings.find(s); found != hierarchy().bindings.end()) {
+    explicit_aspect.node = found->second.aspect;
+    items.node = found->second.items;
+    hierarchy().bindings.erase(found);
+  }
+  GenericValues values;
+  if (!unit || (unit->kind != SK_ENTITY && unit->kind != SK_CONFIGURATION && unit->kind != SK_COMPONENT))
+    msg_internal_error("bogus instance ", s);
+  if (unit->kind != SK_COMPONENT) {
+    const syntax_node* aspect = s->instance.aspect;
+    if (!aspect || aspect->kind != NK_ENTITY_ASPECT || !aspect->aspect.entity) msg_internal_error("bogus instance ", s);
+    msg_print(((unit->kind == SK_ENTITY ? "entity    : " : "configuration : ") + path).c_str());
+    vhdl_symbol* entity = aspect->aspect.entity;
+    set_generics(values, entity->entity.generics, s->instance.generic_map);
+    size_entity_ports(entity, at);
+    std::vector<instance_association> associations = instance_associations(s->instance.port_map);
+    syntax_node* own = node_list_append(node_dup(aspect->aspect.w9), std::exchange(items.node, nullptr));
+    bool ungroup = boolean_attribute(entity->attributes, "ungroup").value_or(false);
+    instantiate_entity(body, aspect, own, entity_associations(associations, entity, nullptr),
+                       s->instance.generic_map != nullptr, ungroup, true, path, name, at);
+    return;
+  }
+  msg_print(("component : " + path).c_str());
+  set_generics(values, unit->component.generics, s->instance.generic_map);
+  size_ports(unit->component.ports);
+  std::vector<instance_association> associations = instance_associations(s->instance.port_map);
+  NodeGuard bound(explicit_aspect.node ? std::exchange(explicit_aspect.node, nullptr) : default_binding(unit, s));
+  if (!bound.node || bound.node->kind != NK_ENTITY_ASPECT || !bound.node->aspect.entity) {
+    instantiate_cell(body, unit, associations, name, at);
+    return;
+  }
+  vhdl_symbol* entity = bound.node->aspect.entity;
+  // The entity's generics: the binding's map, else the component's generic
+  // of the same name, else the default.
+  std::vector<std::pair<vhdl_symbol*, syntax_node*>> given;
+  for (const syntax_node* d = entity->entity.generics; d; d = d->next) {
+    vhdl_symbol* g = declared(d);
+    if (!g) continue;
+    if (syntax_node* actual = map_actual(bound.node->aspect.w7, g)) {
+      given.push_back({g, main_eval(actual, 0)});
+    } else if (vhdl_symbol* c = named_object(unit->component.generics, g->name)) {
+      if (const syntax_node* v = meta_value(c)) given.push_back({g, node_dup(const_cast<syntax_node*>(v))});
+      else if (c->object.init) given.push_back({g, main_eval(c->object.init, 0)});
+    }
+  }
+  size_generics(entity->entity.generics);
+  for (auto& [g, v] : given) values.set(g, v);
+  size_entity_ports(entity, at);
+  bool ungroup = boolean_attribute(unit->attributes, "ungroup").value_or(false) ||
+                 boolean_attribute(entity->attributes, "ungroup").value_or(false);
+  syntax_node* own = node_list_append(node_dup(bound.node->aspect.w9), std::exchange(items.node, nullptr));
+  instantiate_entity(body, bound.node, own, entity_associations(associations, entity, bound.node->aspect.w8),
+                     s->instance.generic_map != nullptr || bound.node->aspect.w7 != nullptr, ungroup, false, path, name,
+                     at);
 }
 
 void elaborate_statement(syntax_node* s, virtual_file_type* body) {
@@ -653,7 +1577,10 @@ void elaborate_statement(syntax_node* s, virtual_file_type* body) {
     case NK_SPECIFICATION: return;  // a binding of the instances that follow it
     case NK_BLOCK: elaborate_block(s, body); return;
     case NK_PROCESS: msg_internal_error("not elaborated yet: process", s);
-    case NK_INSTANCE: msg_internal_error("not elaborated yet: instance", s);
+    case NK_INSTANCE:
+      elaborate_instance(s, body);
+      elab_advance_progress(1);
+      return;
     case NK_ASSERTION: node_dispose(main_eval(s, 2)); return;
     case NK_DECLARATION: declare_object(s); return;
     case NK_FOR_LOOP: elaborate_generate(s, body); return;
@@ -663,6 +1590,7 @@ void elaborate_statement(syntax_node* s, virtual_file_type* body) {
 
 void elaborate_list(syntax_node* list, virtual_file_type* body) {
   NodeGuard rest(list);
+  apply_specifications(list);
   while (rest.node) {
     NodeGuard statement(rest.node);
     rest.node = statement.node->next;
@@ -761,6 +1689,7 @@ void elab_state_release() {
   g_state.attribute_flag = 0;
   g_state.progress_total = g_state.progress_weight = 0;
   g_declared_at.clear();
+  free_hierarchy_state();
 }
 
 void elab_set_port_keep_mode(int32_t keep) { g_port_keep_mode = keep; }
@@ -800,13 +1729,20 @@ bool elab_attribute_is_output(const char* name, bool is_entity) {
 
 char* elab_unique_model_name(const char* name, bool make_unique) {
   hash_table*& table = elaborator_environment->model_names;
-  // The macro names that the module style reserves join the table with the
-  // operator instances that use them.
-  if (!table) table = hash_table_create(compare_string_keys, hash_string_key);
+  if (!table) {
+    table = hash_table_create(compare_string_keys, hash_string_key);
+    for (const char* const* r = infer_reserved_macro_names(); **r; ++r) hash_table_insert(table, save_string(*r), nullptr);
+  }
   std::string base = without_backslashes(name);
   std::string chosen = base;
+  // A macro name is reserved in any case of its letters.
+  auto taken = [&](const std::string& n) {
+    for (const char* const* r = infer_reserved_macro_names(); **r; ++r)
+      if (strcasecmp(n.c_str(), *r) == 0) return true;
+    return hash_table_contains(table, n.c_str()) != 0;
+  };
   if (make_unique)
-    for (int n = 1; hash_table_contains(table, chosen.c_str()); ++n) chosen = base + "__" + std::to_string(n);
+    for (int n = 1; taken(chosen); ++n) chosen = base + "__" + std::to_string(n);
   if (!hash_table_contains(table, chosen.c_str())) hash_table_insert(table, save_string(chosen.c_str()), nullptr);
   return save_string(chosen.c_str());
 }
@@ -854,19 +1790,8 @@ void elaborate_design(syntax_node* architecture, syntax_node* configuration, con
   line(body.file, ".model " + name);
   port_lines(body.file, entity->entity.ports, true);
 
-  syntax_node* statements = node_dup(entity->entity.unit);
-  if (body_symbol) {
-    statements = node_list_append(statements, node_dup(body_symbol->architecture.declarations));
-    statements = node_list_append(statements, node_dup(configuration));
-    statements = node_list_append(statements, node_dup(body_symbol->architecture.unit));
-  }
-  g_state.progress_weight = statement_weight(statements);
-  uint32_t started = tick_time_ms();
-  elaborate_list(statements, body.file);
-  std::string printed = "elaborate \"" + name + "\"";
-  msg_print(printed.c_str());
-  pad_to_column(printed, 27);
-  msg_print_duration(tick_time_ms() - started);
+  hierarchy().architectures[body_symbol ? body_symbol : entity].busy = true;
+  elaborate_model_statements(entity, body_symbol, node_dup(configuration), body.file, name, true);
 
   std::vector<bit_ref> inputs, outputs;
   connection_check(body.file, inputs, outputs);
@@ -1018,6 +1943,7 @@ void TElaborator::Elaborate() {
   g_state.attribute_flag = f == OUTPUT_BLIF || f == OUTPUT_EDIF || f == OUTPUT_SOURCE || f == OUTPUT_OABEL ||
                            f == OUTPUT_CUPL || f == OUTPUT_XNF;
   elaborate_design(chosen.architecture, configuration.node, name);
+  node_dispose(std::exchange(configuration.node, nullptr));
   const char* device = env->options.part_name && *env->options.part_name ? env->options.part_name : nullptr;
   CollectDesignAttributes(entity, f, device);
   elab_state_release();  // the top model's scope lasts until the attributes are read

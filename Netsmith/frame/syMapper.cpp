@@ -16,7 +16,9 @@
 #include "netlist/DesignAttribute.h"
 #include "netlist/WR_blif_c.h"
 #include "netlist/syEdifVendor.h"
+#include "netlist/wr_cupl_c.h"
 #include "netlist/wr_edif_c.h"
+#include "netlist/wr_oabel_c.h"
 #include "netlist/wr_qz_c.h"
 #include "network/syLogicNetwork.h"
 #include "optimise/Cluster_c.h"
@@ -60,7 +62,9 @@ void close_run_output(std::FILE* output) {
   msg_internal_error(vformat("output format %d: writer not built", format).c_str(), nullptr);
 }
 
-void write_netlist(std::FILE* output, Ph_network_t* design, const SynthOptions& options) {
+void write_netlist(std::FILE* output, Ph_network_t* design, const SynthOptions& options,
+                   DesignAttribute* attributes) {
+  TEnvironment* env = run_environment;
   switch (options.output_format) {
     case OUTPUT_BLIF:
       Write_Blif(output, design->top, 0, 0);
@@ -71,14 +75,22 @@ void write_netlist(std::FILE* output, Ph_network_t* design, const SynthOptions& 
     case OUTPUT_EDIF: {
       std::unique_ptr<ewBaseVendor> vendor(CreateVendor(options.part, uint8_t(options.vendor_code & 0x7f)));
       if (!vendor) msg_internal_error("no EDIF back-end for this vendor and family", nullptr);
-      // The writer frees the design attributes.
-      TEnvironment* env = run_environment;
-      DesignAttribute* attributes = static_cast<DesignAttribute*>(env->design_attributes);
-      env->design_attributes = nullptr;
+      if (env->design_attributes == attributes) env->design_attributes = nullptr;
       Write_Edif(vendor.get(), output, design, attributes, options.io_buffers, options.output_name,
                  options.clock_buffer_limit, options.select_level);
       break;
     }
+    case OUTPUT_OABEL:
+      // The writer takes the list and frees it, also when the run ends in it.
+      if (env->design_attributes == attributes) env->design_attributes = nullptr;
+      Write_Oabel(output, env->second_file, options.last_file_name, options.output_name, options.long_names, 1,
+                  options.polarity_option, options.vector_file_name, options.vector_mode, attributes, design);
+      break;
+    case OUTPUT_CUPL:
+      if (env->design_attributes == attributes) env->design_attributes = nullptr;
+      Write_Cupl(output, design, attributes, options.io_buffers, options.drop_oe, options.drop_ckmux,
+                 options.polarity_option, options.limit_value == 0);
+      break;
     case OUTPUT_SOURCE:
     case OUTPUT_XNF:
       break;
@@ -96,7 +108,7 @@ void TMapper::Run() {
   map_and_write(env->gate_network, env->options, env->design_attributes);
 }
 
-void map_and_write(Ph_network_t* design, const SynthOptions& options, DesignAttribute*) {
+void map_and_write(Ph_network_t* design, const SynthOptions& options, DesignAttribute* attributes) {
   TEnvironment* env = run_environment;
   top_of(design);
   if (env->pal_flag) {
@@ -119,7 +131,7 @@ void map_and_write(Ph_network_t* design, const SynthOptions& options, DesignAttr
   statistics_report(design, lut_target(options.lut_style));
   msg_print("format....                            ");
   std::FILE* output = open_run_output(options);
-  write_netlist(output, design, options);
+  write_netlist(output, design, options, attributes);
   close_run_output(output);
   msg_print_phase_time();
 }

@@ -16,7 +16,9 @@ class TMapper {
   void Run();
 };
 
-// Maps and writes the gate network for the options.
+// Maps and writes the gate network for the options. The open-ABEL writer
+// takes the attributes and frees them (the run environment's record of the
+// same list is cleared); the other writers leave them to their owner.
 void map_and_write(Ph_network_t* design, const SynthOptions& options, DesignAttribute* attributes);
 // PAL decomposition, elimination, "sweep", the term-limit check and the
 // clustering of the network (taken) for the options' limits; the network.

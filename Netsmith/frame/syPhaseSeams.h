@@ -8,7 +8,5 @@
 void regs_set_options(int32_t ff_enable, int32_t latch_enable, int32_t look_through, int32_t latch_low,
                       int32_t tristate_high, int32_t tristate_low);
 void set_mux_inference(int32_t on);
-void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t vendor_is_lucent,
-                 int32_t vendor_is_altera, int32_t vendor_takes_edf);
 void run_actgen_macros();
 void run_scuba_macros();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "elaborate/infer_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "elaborate/Eval_c.h"
+#include "elaborate/infer_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/MemManage.h"
 #include "frame/syPhaseEnvironments.h"
@@ -33,6 +34,31 @@ TEST_F(ModelNames, TakenNamesGetTheFirstFreeSuffix) {
   EXPECT_EQ(name("\\Add Er\\", true), "Add Er__1");
   // Without make-unique the name stays, taken or not.
   EXPECT_EQ(name("adder", false), "adder");
+}
+
+// The module style's macro names are taken before any model is named, in
+// any case of their letters; other styles leave them free.
+TEST(ReservedMacroNames, EachStyleTakesItsOwnList) {
+  struct {
+    int32_t style;
+    const char* name;
+    const char* model;
+  } cases[] = {
+      {767, "COUNTER", "COUNTER__1"},     {767, "mux", "mux__1"},           {767, "LPM_MUX", "LPM_MUX"},
+      {777, "LPM_ADD_SUB", "LPM_ADD_SUB__1"}, {782, "lpm_mult", "lpm_mult__1"}, {777, "COUNTER", "COUNTER"},
+      {783, "LPM_COMPARE", "LPM_COMPARE__1"}, {784, "LPM_MUX", "LPM_MUX__1"},   {781, "SCUBA_SUB", "SCUBA_SUB__1"},
+      {781, "LPM_MUX", "LPM_MUX"},        {0, "COUNTER", "COUNTER"},        {779, "LPM_MUX", "LPM_MUX"},
+  };
+  for (const auto& c : cases) {
+    TElaboratorEnvironment env;
+    elaborator_environment = &env;
+    infer_setup(c.style, 0, 0, 0, 0, 0);
+    char* n = elab_unique_model_name(c.name, true);
+    EXPECT_EQ(std::string(n), c.model) << c.style << " " << c.name;
+    mem_release(n);
+    elaborator_environment = nullptr;
+  }
+  infer_setup(0, 0, 0, 0, 0, 0);
 }
 
 TEST(NetNames, CharactersWithAMeaningInTheTextAreEscaped) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@
 #include "netlist/RD_blif_c.h"
 #include "network/Node_func_c.h"
 #include "network/syLogicNetwork.h"
+#include "netlist/DesignAttribute.h"
 #include "network_kit.h"
+#include "oabel_header.h"
+#include "pld_rebuild.h"
 #include "optimise/Addcom_c.h"
 #include "seq_kit.h"
 
@@ -47,6 +51,12 @@ std::vector<ModelText> g_models, g_shared;
 int g_level = -1, g_lut = -1, g_vendor_flag = -1;  // -1: as the options made them
 int g_format_copy = 0;
 int g_switches = 0;  // bits: pld_invert_set, fold_inits, invert_reset_ff, invert_set_ff, invert_set_latch
+struct Attribute {
+  const char* name;
+  const char* value;
+  int32_t kind;
+};
+std::vector<Attribute> g_attributes;  // pushed in order, as the elaboration collects them
 
 virtual_file_type* text_of(const std::string& text, bool header_only) {
   virtual_file_type* file = vfile_create();
@@ -91,6 +101,8 @@ void elaborate_models() {
   command_packages_init();
   elaborator_environment->second_models = model_list(g_models);
   elaborator_environment->models = model_list(g_shared);
+  for (const Attribute& a : g_attributes)
+    env->design_attributes = design_attribute_push(env->design_attributes, a.name, a.value, a.kind);
 }
 
 void analyze_nothing() {}
@@ -125,6 +137,7 @@ class OptimizerRun : public ::testing::Test {
     g_level = g_lut = g_vendor_flag = -1;
     g_format_copy = 0;
     g_switches = 0;
+    g_attributes.clear();
   }
   void TearDown() override {
     for (RunPhase p : {RunPhase::Analyze, RunPhase::Elaborate, RunPhase::Optimize, RunPhase::Map})
@@ -202,21 +215,38 @@ TEST_F(OptimizerRun, VerilogIsWrittenAndAmdWritesAnEmptyFile) {
   EXPECT_EQ(read_file(source), "");
 }
 
-TEST_F(OptimizerRun, FormatsWithoutAWriterEndTheRunAndLeaveNoFile) {
-  struct Case {
-    const char* options;
-    int format;
-  } cases[] = {{"-f cupl", 27}, {"-f testc", 22}};
-  for (const Case& c : cases) {
-    g_models = {kFullAdder};
-    g_shared = {kHalfAdder};
-    std::string out = dir_ / "nothing.out";
-    EXPECT_EQ(run(std::string(c.options) + " -o " + out), 0) << c.options;
-    EXPECT_FALSE(file_exists(out)) << c.options;
-    EXPECT_NE(log().find("Internal error: output format " + std::to_string(c.format) + ": writer not built"),
-              std::string::npos)
-        << log();
+// The counter written as open ABEL: pin numbers and the device from the
+// design attributes (which the writer frees), the hierarchy file beside
+// the output and named after the VHDL file, and the registers rebuilt from
+// the fitter's extensions behave as the counter.
+TEST_F(OptimizerRun, OpenAbelIsWrittenWithItsHierarchyFile) {
+  g_models = {kCounter};
+  g_attributes = {{"q0", "14", 0}, {"$device", "P22V10", 0}, {"q1", "fast", 1}};
+  std::string out = dir_ / "top.bl0";
+  ASSERT_EQ(run("-f testc -o " + out), 1) << log();
+  std::string text = read_file(out);
+  oabel::File file;
+  ASSERT_NO_THROW(file = oabel::read(text)) << text;
+  ASSERT_EQ(file.lines("MODULE").size(), 1u) << text;
+  EXPECT_EQ(file.lines("MODULE")[0]->items, std::vector<std::string>{"top"});
+  ASSERT_EQ(file.lines("DEVICE").size(), 1u) << text;
+  EXPECT_EQ(file.lines("DEVICE")[0]->items, std::vector<std::string>{"P22V10"});
+  ASSERT_EQ(file.lines("PINS").size(), 1u) << text;
+  std::vector<std::string> pins = file.lines("PINS")[0]->items;
+  EXPECT_NE(std::find(pins.begin(), pins.end(), "q0+:14"), pins.end()) << text;
+  EXPECT_NE(std::find(pins.begin(), pins.end(), "q1+'fast'"), pins.end()) << text;
+  EXPECT_EQ(read_file(dir_ / "top.jhd"), "MODULE top\r\n");  // the text-file form
+  EXPECT_EQ(run_environment->design_attributes, nullptr);
+
+  seq::Netlist body = seq::read_blif(oabel::body_names(file.body));
+  pld::Pins ports;
+  for (std::size_t k = 1; k < pins.size(); ++k) {
+    std::string name = oabel::pin_name(pins[k]);
+    (name == "clk" || name == "en" ? ports.inputs : ports.outputs).push_back(pins[k].substr(0, pins[k].find_first_of(":'")));
   }
+  seq::Netlist back;
+  ASSERT_NO_THROW(back = pld::rebuild(body, ports, pld::OABEL)) << text;
+  EXPECT_EQ(seq::compare(seq::read_blif(kCounter.text + "\n.end\n"), back), "") << text;
 }
 
 TEST_F(OptimizerRun, EdifOutputIsWrittenByTheEdifWriter) {

@@ -36,6 +36,7 @@
 #include "network/Node_func_c.h"
 #include "network/syLogicNetwork.h"
 #include "network_kit.h"
+#include "optimise/Decomp_c.h"
 #include "prepared_listing.h"
 #include "seq_kit.h"
 #include "tool_run.h"
@@ -472,6 +473,62 @@ TEST(EdifPrepRun, MacroInstancesEnterTheBlackBoxCellsUnderTheirCellNames) {
   // LPM_MUX: "_" before a digit dropped and "_0" after the Data formals
   // (Altera), formal bases Data, Sel, q.
   EXPECT_EQ(cells, (std::vector<std::string>{"LPM_MUX_Data0_0Sel0q", "bb"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The steps of one model's preparation taken one at a time on the top of
+// a design, the function proved after each that can change it (the naming
+// pass, the cell binding and the net names after them rename and bind
+// only; the whole runs above cover those).
+TEST(EdifPrepRun, EveryStepBeforeTheNamesKeepsTheFunction) {
+  for (const char* name : {"C17.blif", "cm82a.blif", "majority.blif", "decod.blif"}) {
+    std::string text = rk::file_text(data_dir() + name);
+    network_record* reference = kit::read_blif(text);
+    for (const Backend& b : kBackends)
+      for (int pads : {0, 1}) {
+        SCOPED_TRACE(std::string(name) + " " + b.label + (pads ? " with pads" : ""));
+        rk::Read r = rk::read_text(text, rk::Mode::Flat, "in.blif", true);
+        ASSERT_EQ(r.status, 1) << r.errors;
+        std::unique_ptr<ewBaseVendor> vendor(CreateVendor(b.family, b.vendor));
+        prepared::RunScope scope(vendor.get());
+        vendor->Init(r.design, EDIF_GOAL_NONE, "", 0);
+        vendor->SelectLibrary();
+        vendor->BeginRun(pads);
+        vendor->CreateTables(nullptr, nullptr);
+        blif_model* top = top_model(r.design);
+        network_record* net = r.net();
+        auto keeps = [&](const char* step) {
+          EXPECT_EQ(kit::check_invariants(net), "") << step;
+          EXPECT_EQ(kit::prove(reference, net), kit::Verdict::Equal) << step;
+        };
+        edif_find_tristate_pads(vendor.get(), r.design->models, vendor->original_pad_style);
+        vendor->PrepareNetwork(top);
+        keeps("PrepareNetwork");
+        network_decompose_quick(net);
+        keeps("quick decomposition");
+        vendor->DecomposeFanin(net);
+        keeps("DecomposeFanin");
+        edif_merge_constant_nodes(net);
+        keeps("merge constants");
+        edif_extract_input_inverters(net, vendor->library.inverted_input_limit);
+        keeps("input inverters");
+        edif_extract_mux_inversions(net);
+        keeps("mux inversions");
+        edif_merge_duplicate_inverters(net);
+        keeps("duplicate inverters");
+        edif_remove_latches_of_type(net, top->node_table, LATCH_CO, false);
+        keeps("combinational latches");
+        edif_buffer_fanout(vendor.get(), net, top->node_table);
+        keeps("fanout buffers");
+        edif_pair_bidirectional_ports(net);
+        vendor->AddDummyTristates(top);
+        keeps("dummy tristates");
+      }
+    network_free(reference);
+  }
 }
 
 }  // namespace

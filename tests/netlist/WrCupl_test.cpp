@@ -409,3 +409,34 @@ TEST(WrCupl, TheDropFlagsRemoveClockMultiplexersAndOutputEnables) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole netsmith run writes what the driver writes from the same run's
+// BLIF: the mapper calls the writer as netwrite does (a CUPL run asks for
+// I/O pins, so every port is a "Pin").
+TEST(WrCupl, NetsmithWritesWhatTheDriverWritesFromItsBlif) {
+  FixedDate date;
+  std::string folder = rk::scratch_dir() + "cupl_run/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "driver");
+  std::ofstream(folder + "top.vhd") << "entity top is port (c: in bit; z: out bit); end;\n"
+                                       "architecture a of top is begin\n"
+                                       "  b: block port (p: in bit; q: out bit); port map (p => c, q => z); begin end "
+                                       "block;\nend;\n";
+  for (const char* word : {"testa", "cupl"}) {
+    std::string out = std::string("top.") + (word == std::string("testa") ? "blif" : "pld");
+    toolrun::ToolRun run =
+        toolrun::run_tool(NETSMITH_EXE, {"-f", word, "-o", folder + out, folder + "top.vhd"}, folder);
+    ASSERT_EQ(run.exit_code, 0) << word << "\n" << run.out << run.err;
+  }
+  toolrun::ToolRun driver =
+      toolrun::run_tool(NETWRITE_EXE, {"-f", "cupl", "-b", folder + "top.blif", folder + "driver/top.pld"}, folder);
+  ASSERT_EQ(driver.exit_code, 0) << driver.err;
+  std::string text = rk::file_text(folder + "top.pld");
+  EXPECT_EQ(text, rk::file_text(folder + "driver/top.pld"));
+  cupl::Design d;
+  ASSERT_NO_THROW(d = cupl::read(text)) << text;
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,7 +62,7 @@ struct ReadBack {
 ReadBack read_back(const std::string& text) {
   ReadBack r;
   r.file = oabel::read(text);
-  r.body = seq::read_blif(oabel::body_names(r.file.body));
+  r.body = seq::read_blif(oabel::body_names(oabel::joined_body(r.file.body)));
   // An output pin is a body output, or the base of one with an extension.
   std::set<std::string> outputs;
   for (auto& [name, signal] : r.body.outputs) {
@@ -224,6 +225,180 @@ TEST(WrOabel, AnInputNameWithoutBaseIsRefusedAndNothingIsLeft) {
   EXPECT_NE(run.err.find("unable to open output file"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(folder + "out.bl0"));
   EXPECT_FALSE(std::filesystem::exists(folder + ".jhd"));
+}
+
+}  // namespace
+
+namespace {
+
+// The written text cut into its modules, each from its "######## " line on.
+std::vector<std::string> modules_of(const std::string& text) {
+  std::vector<std::string> modules;
+  for (std::size_t at = text.find("######## "); at != std::string::npos;) {
+    std::size_t next = text.find("\n######## ", at);
+    modules.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return modules;
+}
+
+// Read without flattening, a model with logic that the top instantiates
+// stays a model: it is written after the top as a module of its own, with
+// its interface in the top, and the hierarchy file is the top's alone.
+TEST(WrOabel, AnUnflattenedSubModelIsWrittenAfterTheTop) {
+  const std::string sub = ".model sub\n.inputs x w\n.outputs o\n.names x w o\n01 1\n10 1\n.end\n";
+  rk::TempFile in(".model top\n.inputs a b c\n.outputs y z\n.subckt sub x=a w=b o=t\n.names t c y\n11 1\n"
+                  ".names a c z\n10 1\n.end\n" + sub);
+  Written w = write_oabel(in.path(), {"-O", "flatten=0"});
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::vector<std::string> modules = modules_of(w.text);
+  ASSERT_EQ(modules.size(), 2u) << w.text;
+  oabel::File top, below;
+  ASSERT_NO_THROW(top = oabel::read(modules[0])) << modules[0];
+  ASSERT_NO_THROW(below = oabel::read(modules[1])) << modules[1];
+  ASSERT_EQ(top.lines("MODULE").size(), 1u);
+  EXPECT_EQ(top.lines("MODULE")[0]->items, std::vector<std::string>{"top"});
+  ASSERT_EQ(below.lines("MODULE").size(), 1u);
+  EXPECT_EQ(below.lines("MODULE")[0]->items, std::vector<std::string>{"sub"});
+  EXPECT_NE(modules[0].find("#$ INTERFACE sub 3 x'i' w'i' o'o' \n"), std::string::npos) << modules[0];
+  EXPECT_NE(modules[0].find("#$ INSTANCE $0 sub 3 "), std::string::npos) << modules[0];
+  EXPECT_EQ(below.lines("INTERFACE").size() + below.lines("INSTANCE").size() + below.lines("NODES").size(), 0u);
+  // One hierarchy file, the top's, without the sub-model (not a black box).
+  EXPECT_EQ(w.hierarchy, "MODULE top\n");
+  std::string folder = rk::scratch_dir() + "oabel/";
+  int hierarchy_files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    hierarchy_files += entry.path().extension() == ".jhd" ? 1 : 0;
+  EXPECT_EQ(hierarchy_files, 1);
+  // The sub-model's own logic.
+  SKIP_WITHOUT_CADICAL();
+  ReadBack r = read_back(modules[1]);
+  seq::Netlist logic;
+  ASSERT_NO_THROW(logic = pld::rebuild(r.body, r.pins, pld::OABEL)) << modules[1];
+  prove_equal(sub, logic, r.pins);
+  // Flattened (the default), the same file is one module.
+  EXPECT_EQ(modules_of(write_oabel(in.path()).text).size(), 1u);
+}
+
+// The reader and the rebuild notice a changed line of a written file: the
+// checks are not blind to what they check.
+TEST(WrOabel, TheChecksNoticeAChangedLine) {
+  const std::vector<std::string> options = {"-A", "0:n=12", "-A", "1:n=pull", "-A", "0:a= 3", "-A",
+                                            "1:z=open_drain_output_with_a_long_attribute_text"};
+  Written w = write_oabel(fixture("edge.blif"), options);
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  ASSERT_NO_THROW(oabel::read(w.text)) << w.text;
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+  } header[] = {
+      {"a pin that is no port", " name y ", " nome y "},
+      {"a buried node that is a pin", "#$ NODES 1 n0f ", "#$ NODES 1 y "},
+      {"a buried node that is no port", "#$ NODES 1 n0f ", "#$ NODES 1 n0g "},
+      {"a count one too low", "#$ PINS 9 ", "#$ PINS 8 "},
+      {"a continuation without its mark", "\n#  z'", "\nz'"},
+  };
+  for (const Case& c : header) {
+    std::string text = w.text;
+    std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << text;
+    text.replace(at, std::strlen(c.from), c.to);
+    EXPECT_THROW(oabel::read(text), std::runtime_error) << c.what << "\n" << text;
+  }
+  // The body: a changed cube, and a preset in place of the reset.
+  auto rebuilt = [](const std::string& text) {
+    ReadBack r = read_back(text);
+    return pld::rebuild(r.body, r.pins, pld::OABEL);
+  };
+  seq::Netlist source = seq::read_blif_file(fixture("edge.blif"));
+  ASSERT_EQ(seq::compare(source, rebuilt(w.text)), "") << w.text;
+  Case body[] = {
+      {"a changed cube", ".names c.BLIF a.BLIF b.BLIF y\n1-- 1\n", ".names c.BLIF a.BLIF b.BLIF y\n0-- 1\n"},
+      {"a preset for the reset", "q.AR", "q.AP"},
+  };
+  for (const Case& c : body) {
+    std::string text = w.text;
+    for (std::size_t at = text.find(c.from); at != std::string::npos; at = text.find(c.from, at + 1))
+      text.replace(at, std::strlen(c.from), c.to);
+    ASSERT_NE(text, w.text) << c.what;
+    EXPECT_NE(seq::compare(source, rebuilt(text)), "") << c.what << "\n" << text;
+  }
+}
+
+// Port lines longer than 32000 columns go on after "\" and a line feed; the
+// lines joined again hold every port, and the project's reader reads the
+// same logic.
+TEST(WrOabel, TheBodyIsWrappedAt32000Columns) {
+  std::string blif = ".model wide\n.inputs", cubes;
+  const int pairs = 1500;  // 3000 inputs of 14 characters and more
+  for (int k = 0; k < 2 * pairs; ++k) blif += " input_signal_" + std::to_string(k);
+  blif += "\n.outputs";
+  for (int k = 0; k < pairs; ++k) {
+    blif += " output_signal_" + std::to_string(k);
+    cubes += ".names input_signal_" + std::to_string(2 * k) + " input_signal_" + std::to_string(2 * k + 1) +
+             " output_signal_" + std::to_string(k) + "\n11 1\n";
+  }
+  blif += "\n" + cubes + ".end\n";
+  rk::TempFile in(blif);
+  Written w = write_oabel(in.path());
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string body = w.text.substr(w.text.find("\n.model") + 1);
+  std::istringstream lines(body);
+  int continued = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 32000u);
+    if (!line.empty() && line.back() == '\\') ++continued;
+  }
+  EXPECT_GE(continued, 2) << "3000 inputs of about 20 columns take three lines";
+  ReadBack r;
+  ASSERT_NO_THROW(r = read_back(w.text));
+  EXPECT_EQ(r.body.inputs.size(), std::size_t(2 * pairs));
+  EXPECT_EQ(r.body.outputs.size(), std::size_t(pairs));
+  SKIP_WITHOUT_CADICAL();
+  seq::Netlist logic;
+  ASSERT_NO_THROW(logic = pld::rebuild(r.body, r.pins, pld::OABEL));
+  prove_equal(blif, logic, r.pins);
+  rk::TempFile whole(w.text);
+  toolrun::ToolRun again = toolrun::run_tool(NETWRITE_EXE, {"-f", "blif", whole.path(), "-"}, rk::scratch_dir());
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(prove_by_position(seq::read_blif(oabel::joined_body(r.file.body)), seq::read_blif(again.out)),
+            kit::Verdict::Equal);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole netsmith run writes what the driver writes from the same run's
+// BLIF: the mapper calls the writer as netwrite does. The input that
+// nothing reads stays a pin and leaves the body.
+TEST(WrOabel, NetsmithWritesWhatTheDriverWritesFromItsBlif) {
+  FixedDate date;
+  std::string folder = rk::scratch_dir() + "oabel_run/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "driver");
+  std::ofstream(folder + "top.vhd") << "entity top is port (c: in bit; z: out bit); end;\n"
+                                       "architecture a of top is begin\n"
+                                       "  b: block port (p: in bit; q: out bit); port map (p => c, q => z); begin end "
+                                       "block;\nend;\n";
+  for (const char* word : {"testa", "testc"}) {
+    std::string out = std::string("top.") + (word == std::string("testa") ? "blif" : "bl0");
+    toolrun::ToolRun run =
+        toolrun::run_tool(NETSMITH_EXE, {"-f", word, "-o", folder + out, folder + "top.vhd"}, folder);
+    ASSERT_EQ(run.exit_code, 0) << word << "\n" << run.out << run.err;
+  }
+  toolrun::ToolRun driver = toolrun::run_tool(
+      NETWRITE_EXE, {"-f", "testc", folder + "top.blif", folder + "driver/top.bl0"}, folder);
+  ASSERT_EQ(driver.exit_code, 0) << driver.err;
+  std::string text = rk::file_text(folder + "top.bl0");
+  EXPECT_EQ(text, rk::file_text(folder + "driver/top.bl0"));
+  EXPECT_EQ(rk::file_text(folder + "top.jhd"), rk::file_text(folder + "driver/top.jhd"));
+  EXPECT_THROW(oabel::read(nltest::unix_lines(text)), std::runtime_error);
+  oabel::File f;
+  ASSERT_NO_THROW(f = oabel::read(nltest::unix_lines(text), {"c"})) << text;
+  ASSERT_EQ(f.lines("PINS").size(), 1u);
+  EXPECT_EQ(f.lines("PINS")[0]->items, (std::vector<std::string>{"2", "c", "z"}));
 }
 
 }  // namespace

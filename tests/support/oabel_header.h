@@ -3,8 +3,10 @@
 // "#$" lines of the header (continued lines joined: a line ending in " \"
 // goes on in the next, which begins "#  "), split into keyword and items,
 // and the BLIF body after them. Every counted line is checked against its
-// items; body_names turns the fitter's spelling of the body back into the
-// names the PLD register rebuild reads.
+// items, every PINS item against the body's ports and every NODES item
+// against its buried nodes (ports of the body that are no pin); body_names
+// turns the fitter's spelling of the body back into the names the PLD
+// register rebuild reads.
 #include <cctype>
 #include <map>
 #include <regex>
@@ -72,7 +74,62 @@ inline void check_count(const Line& l) {
                                                std::to_string(given));
 }
 
-inline File read(const std::string& text) {
+// A pin's name without its polarity mark and pin-number/attribute parts.
+inline std::string pin_name(const std::string& item) {
+  std::string name = item.substr(0, item.find_first_of(":'"));
+  if (!name.empty() && (name.back() == '+' || name.back() == '-')) name.pop_back();
+  return name;
+}
+
+// The body with its continued lines ("\" + line feed) joined.
+inline std::string joined_body(const std::string& body) {
+  std::string out;
+  for (std::size_t k = 0; k < body.size(); ++k) {
+    if (body[k] == '\\' && k + 1 < body.size() && body[k + 1] == '\n') {
+      ++k;
+      continue;
+    }
+    out += body[k];
+  }
+  return out;
+}
+
+// The names of the body's ports without their extensions: "a.BLIF" and
+// "q.REG" are the signals a and q.
+inline std::set<std::string> port_bases(const std::string& body) {
+  std::set<std::string> bases;
+  std::istringstream in(joined_body(body));
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = words(line);
+    if (w.empty() || (w[0] != ".inputs" && w[0] != ".outputs")) continue;
+    for (std::size_t k = 1; k < w.size(); ++k) bases.insert(w[k].substr(0, w[k].find('.')));
+  }
+  return bases;
+}
+
+// Every pin is a port of the body (or one of the inputs that nothing reads,
+// which the body leaves out); every buried node is a port of it that is no
+// pin.
+inline void check_against_body(const File& f, const std::set<std::string>& unread_inputs) {
+  std::set<std::string> ports = port_bases(f.body), pins;
+  for (const Line& l : f.header)
+    if (l.keyword == "PINS")
+      for (std::size_t k = 1; k < l.items.size(); ++k) {
+        std::string name = pin_name(l.items[k]);
+        if (!ports.count(name) && !unread_inputs.count(name))
+          throw std::runtime_error("oabel: pin " + l.items[k] + " is no port of the body");
+        pins.insert(name);
+      }
+  for (const Line& l : f.header)
+    if (l.keyword == "NODES")
+      for (std::size_t k = 1; k < l.items.size(); ++k) {
+        std::string name = l.items[k].substr(0, l.items[k].find_first_of(":'"));
+        if (!ports.count(name) || pins.count(name))
+          throw std::runtime_error("oabel: node " + l.items[k] + " is no buried node of the body");
+      }
+}
+
+inline File read(const std::string& text, const std::set<std::string>& unread_inputs = {}) {
   File f;
   std::istringstream in(text);
   std::string line, pending;
@@ -105,6 +162,7 @@ inline File read(const std::string& text) {
     f.header.push_back(l);
   }
   if (!pending.empty()) throw std::runtime_error("oabel: the header ends inside a continued line");
+  check_against_body(f, unread_inputs);
   return f;
 }
 
@@ -145,13 +203,6 @@ inline std::string body_names(const std::string& body) {
     out += line + "\n";
   }
   return out;
-}
-
-// A pin's name without its polarity mark and pin-number/attribute parts.
-inline std::string pin_name(const std::string& item) {
-  std::string name = item.substr(0, item.find_first_of(":'"));
-  if (!name.empty() && (name.back() == '+' || name.back() == '-')) name.pop_back();
-  return name;
 }
 
 }  // namespace oabel

@@ -17,7 +17,9 @@
 //   -A KIND:NAME=VALUE  a design attribute (an empty NAME is none), pushed
 //             in order, so the list ends reversed as the elaborator's
 //   -O KEY=VALUE  a writer word: polarity, long_names, multi_level,
-//             select_level, clock_buffer_limit, actel98
+//             select_level, clock_buffer_limit, actel98; or flatten (1,
+//             the default: the top flattened; 0: every model as read, so a
+//             model with logic that the top instantiates stays a model)
 //   -D DECLFILE  the second text file of open ABEL
 //   --cells   lists "<node or latch> <cell>" lines of the EDIF back-end's
 //             cell binding instead of writing (the design must already be
@@ -69,6 +71,7 @@ const char* usage =
 // The writer words of -O; the writers that read them take them from here.
 struct WriterWords {
   int32_t polarity = 0, long_names = 0, multi_level = 0, select_level = 0, clock_buffer_limit = 0, actel98 = 0;
+  int32_t flatten = 1;  // read by the reader, not by a writer
 };
 
 struct Arguments {
@@ -102,6 +105,7 @@ void take_writer_word(WriterWords& words, const std::string& text) {
       {"select_level", &WriterWords::select_level},
       {"clock_buffer_limit", &WriterWords::clock_buffer_limit},
       {"actel98", &WriterWords::actel98},
+      {"flatten", &WriterWords::flatten},
   };
   auto field = fields.find(key);
   if (equals == std::string::npos || field == fields.end()) throw Failure{"bad writer word '" + text + "'"};
@@ -245,9 +249,10 @@ DesignAttribute* attribute_list(const Arguments& args) {
   return list;
 }
 
-Ph_network_t* read_design(const std::string& name) {
+Ph_network_t* read_design(const std::string& name, int32_t flatten) {
   Ph_network_t* design = nullptr;
-  toolsteps::read_input_file(name, [&](std::FILE* file) { return read_blif_models(file, &design, 1, 0); });
+  toolsteps::read_input_file(name,
+                             [&](std::FILE* file) { return read_blif_models(file, &design, flatten ? 1 : 0, 0); });
   return design;
 }
 
@@ -379,7 +384,7 @@ int run(int argc, char** argv) {
   environment.attributes = attribute_list(args);
   environment.env->design_attributes = environment.attributes;
   Session session;
-  session.design = read_design(args.in);
+  session.design = read_design(args.in, args.words.flatten);
   for (const Step& step : args.steps) {
     environment.env->gate_network = session.design;
     if (step.kind == toolsteps::StepKind::tool)
