@@ -85,15 +85,6 @@ bool is_statement_kind(vhdl_kind k) {
   }
 }
 
-bool is_design_kind(vhdl_kind k) {
-  switch (k) {
-    case NK_PROCESS: case NK_BLOCK: case NK_INSTANCE: case NK_SPECIFICATION: case NK_ENTITY_ASPECT:
-    case NK_BLOCK_MAP: case NK_INTERFACE: case NK_GUARD:
-      return true;
-    default: return false;
-  }
-}
-
 bool is_procedure_call(const syntax_node* n) {
   return n->kind == NK_FCALL && n->call.callee && n->call.callee->kind == SK_SUBPROGRAM &&
          n->call.callee->subprogram.flags.low == 0;

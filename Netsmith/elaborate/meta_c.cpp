@@ -786,15 +786,6 @@ syntax_node* meta_if(syntax_node* n) {
   return n;
 }
 
-bool is_design_kind(vhdl_kind k) {
-  switch (k) {
-    case NK_PROCESS: case NK_BLOCK: case NK_INSTANCE: case NK_SPECIFICATION: case NK_ENTITY_ASPECT:
-    case NK_BLOCK_MAP: case NK_INTERFACE: case NK_GUARD:
-      return true;
-    default: return false;
-  }
-}
-
 // One node (detached); the result is a list, or nil when it goes.
 syntax_node* meta_node(syntax_node* n) {
   switch (n->kind) {
@@ -845,6 +836,15 @@ syntax_node* meta_list(syntax_node* list) {
 }
 
 }  // namespace
+
+bool is_design_kind(vhdl_kind k) {
+  switch (k) {
+    case NK_PROCESS: case NK_BLOCK: case NK_INSTANCE: case NK_SPECIFICATION: case NK_ENTITY_ASPECT:
+    case NK_BLOCK_MAP: case NK_INTERFACE: case NK_GUARD:
+      return true;
+    default: return false;
+  }
+}
 
 syntax_node* meta(syntax_node* list) { return meta_list(list); }
 

@@ -55,3 +55,7 @@ void meta_reset();
 
 // Most iterations one loop may unroll.
 constexpr int64_t META_MAX_ITERATIONS = 65536;
+
+// Kinds of design statements (processes, blocks, instances and their parts),
+// which no expression or statement walk may meet.
+bool is_design_kind(vhdl_kind k);

@@ -158,9 +158,18 @@ void TSynthesizer::Phases(int argc, char** argv) {
 
   elaborator_environment = new TElaboratorEnvironment;
   std::unique_ptr<TBlifNetlist> netlist;
+  // Elaboration starts the command packages and the run's release ends
+  // them; a run that ends between the two ends them on its way out.
+  struct PackagesUntilReleased {
+    bool on = false;
+    ~PackagesUntilReleased() {
+      if (on) command_packages_end();
+    }
+  } packages;
   if (!stand_in(RunPhase::Elaborate)) {
     TElaborator elaborator(symbols.get());
     elaborator.Elaborate();
+    packages.on = true;
     design_name_ = env->design_root ? env->design_root : "";
     netlist.reset(elaborator.GetNetlist());
   } else {
@@ -184,6 +193,7 @@ void TSynthesizer::Phases(int argc, char** argv) {
     mapper.Run();
   }
 
+  packages.on = false;
   ReleaseRun();
   Finish();
 }

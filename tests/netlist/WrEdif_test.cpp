@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -271,12 +272,19 @@ std::map<std::string, std::string> ports_by_position(const edif::Netlist& n, con
   return names;
 }
 
+std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t);
+
 // Writes, reads back, rebuilds and proves the circuit equal to its BLIF.
 std::string round_trip(const std::string& blif_path, const Target& t, bool pads) {
   std::vector<std::string> words = t.words;
   if (pads) words.push_back("-b");
   Written w = write_edif(blif_path, words);
   if (w.run.exit_code != 0) return "netwrite failed: " + w.run.err;
+  return check_edif(w.text, blif_path, t);
+}
+
+// Reads the EDIF back, rebuilds it and proves it equal to the BLIF.
+std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t) {
   try {
     edif::Meanings m = meanings(t.library);
     edif::Allowed allowed;
@@ -284,7 +292,7 @@ std::string round_trip(const std::string& blif_path, const Target& t, bool pads)
       if (!name.empty()) allowed.constant_nets.insert(edif::lower(name));
     for (const libtab::Register& r : m.registers)
       if (r.kind == 7 || r.kind == 8) allowed.tristate_cells.insert(edif::lower(r.name));
-    edif::Netlist n = edif::read(lf(w.text), allowed);
+    edif::Netlist n = edif::read(lf(text), allowed);
     seq::Netlist source = seq::read_blif_file(blif_path);
     seq::Netlist rebuilt = edif::rebuild(n, m, ports_by_position(n, source, m));
     seq::set_async_level(rebuilt, t.async_low);
@@ -309,6 +317,33 @@ TEST(WrEdif, EveryCombinationalBenchCircuitRoundTripsForEachBackEnd) {
     for (const Target& t : targets())
       for (bool pads : {false, true})
         EXPECT_EQ(round_trip(path, t, pads), "") << joined(t.words) << (pads ? "-b " : "") << path;
+  }
+}
+
+// A whole netsmith run to EDIF: the file reads back and its logic is the
+// logic of the same run's BLIF, for each back-end, with the run's own pads
+// or buffers.
+TEST(WrEdif, NetsmithWritesEdifEqualToItsBlif) {
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
+  FixedDate date;
+  std::string folder = rk::scratch_dir() + "edif_run/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "top.vhd") << "entity top is port (a, b, c: in bit; y, z: out bit); end;\n"
+                                       "architecture x of top is begin\n"
+                                       "  y <= (a and b) or c;\n  z <= a xor c;\nend;\n";
+  toolrun::ToolRun blif =
+      toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", folder + "top.blif", folder + "top.vhd"}, folder);
+  ASSERT_EQ(blif.exit_code, 0) << blif.out << blif.err;
+  for (const Target& t : targets()) {
+    std::vector<std::string> args = t.words;
+    for (std::string& a : args)
+      if (a == "-P") a = "-p";  // netsmith's family option
+    args.insert(args.end(), {"-o", folder + "top.edn", folder + "top.vhd"});
+    std::filesystem::remove(folder + "top.edn");
+    toolrun::ToolRun run = toolrun::run_tool(NETSMITH_EXE, args, folder);
+    ASSERT_EQ(run.exit_code, 0) << joined(t.words) << "\n" << run.out << run.err;
+    EXPECT_EQ(check_edif(rk::file_text(folder + "top.edn"), folder + "top.blif", t), "") << joined(t.words);
   }
 }
 
