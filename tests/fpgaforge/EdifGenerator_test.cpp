@@ -192,8 +192,8 @@ TEST(EdifForgehost, EndToEndThroughTheStandIn) {
 namespace {
 
 // The built host with its real Netsmith: the dialog stores the chosen row,
-// and a generation writes the VHDL and runs a synthesis (which refuses
-// instances and writes no netlist yet).
+// and a generation writes the VHDL and runs a synthesis (which reaches the
+// EDIF writer and stops at the Xilinx preparation, not built yet).
 TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
   forgekit::TScratch dir;
   std::filesystem::copy_file(forgekit::DataPath("fpga_demo.json"), dir / "fpga_demo.json");
@@ -209,8 +209,8 @@ TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
   hostkit::TRun generate = hostkit::Run({FORGEHOST_EXE, "fpga_demo.json", "--generate", "FpgaForge", "--temp",
                                          dir / "tmp", "--transcript", "t.txt", "--check-refs"},
                                         dir.str());
-  // The synthesis refuses the design's instances until elaboration builds
-  // them, so the generation reports no success after the VHDL is written.
+  // The Xilinx network preparation is not built, so the generation reports
+  // no success after the VHDL is written.
   EXPECT_EQ(generate.Exit, 1) << generate.Err;
   EXPECT_TRUE(std::filesystem::exists(dir / "out/fpga_demo.VHD"));
   std::string t = ReadFile(dir / "t.txt");
