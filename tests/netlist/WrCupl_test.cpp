@@ -11,6 +11,7 @@
 
 #include "NetlistTestKit.h"
 #include "ReaderKit.h"
+#include "WholeRunKit.h"
 #include "cupl_reader.h"
 #include "netlist/wr_cupl_c.h"
 #include "netlist/wr_util_c.h"
@@ -417,24 +418,10 @@ namespace {
 // I/O pins, so every port is a "Pin").
 TEST(WrCupl, NetsmithWritesWhatTheDriverWritesFromItsBlif) {
   FixedDate date;
-  std::string folder = rk::scratch_dir() + "cupl_run/";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder + "driver");
-  std::ofstream(folder + "top.vhd") << "entity top is port (c: in bit; z: out bit); end;\n"
-                                       "architecture a of top is begin\n"
-                                       "  b: block port (p: in bit; q: out bit); port map (p => c, q => z); begin end "
-                                       "block;\nend;\n";
-  for (const char* word : {"testa", "cupl"}) {
-    std::string out = std::string("top.") + (word == std::string("testa") ? "blif" : "pld");
-    toolrun::ToolRun run =
-        toolrun::run_tool(NETSMITH_EXE, {"-f", word, "-o", folder + out, folder + "top.vhd"}, folder);
-    ASSERT_EQ(run.exit_code, 0) << word << "\n" << run.out << run.err;
-  }
-  toolrun::ToolRun driver =
-      toolrun::run_tool(NETWRITE_EXE, {"-f", "cupl", "-b", folder + "top.blif", folder + "driver/top.pld"}, folder);
-  ASSERT_EQ(driver.exit_code, 0) << driver.err;
-  std::string text = rk::file_text(folder + "top.pld");
-  EXPECT_EQ(text, rk::file_text(folder + "driver/top.pld"));
+  wholerun::Result r = wholerun::run("cupl_run", "cupl", "pld", {"-b"});
+  ASSERT_EQ(r.error, "");
+  std::string text = rk::file_text(r.folder + "top.pld");
+  EXPECT_EQ(text, rk::file_text(r.folder + "driver/top.pld"));
   cupl::Design d;
   ASSERT_NO_THROW(d = cupl::read(text)) << text;
 }

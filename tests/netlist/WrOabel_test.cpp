@@ -14,6 +14,7 @@
 
 #include "NetlistTestKit.h"
 #include "ReaderKit.h"
+#include "WholeRunKit.h"
 #include "network/syLogicNetwork.h"
 #include "network_kit.h"
 #include "oabel_header.h"
@@ -375,22 +376,9 @@ namespace {
 // nothing reads stays a pin and leaves the body.
 TEST(WrOabel, NetsmithWritesWhatTheDriverWritesFromItsBlif) {
   FixedDate date;
-  std::string folder = rk::scratch_dir() + "oabel_run/";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder + "driver");
-  std::ofstream(folder + "top.vhd") << "entity top is port (c: in bit; z: out bit); end;\n"
-                                       "architecture a of top is begin\n"
-                                       "  b: block port (p: in bit; q: out bit); port map (p => c, q => z); begin end "
-                                       "block;\nend;\n";
-  for (const char* word : {"testa", "testc"}) {
-    std::string out = std::string("top.") + (word == std::string("testa") ? "blif" : "bl0");
-    toolrun::ToolRun run =
-        toolrun::run_tool(NETSMITH_EXE, {"-f", word, "-o", folder + out, folder + "top.vhd"}, folder);
-    ASSERT_EQ(run.exit_code, 0) << word << "\n" << run.out << run.err;
-  }
-  toolrun::ToolRun driver = toolrun::run_tool(
-      NETWRITE_EXE, {"-f", "testc", folder + "top.blif", folder + "driver/top.bl0"}, folder);
-  ASSERT_EQ(driver.exit_code, 0) << driver.err;
+  wholerun::Result r = wholerun::run("oabel_run", "testc", "bl0");
+  ASSERT_EQ(r.error, "");
+  const std::string& folder = r.folder;
   std::string text = rk::file_text(folder + "top.bl0");
   EXPECT_EQ(text, rk::file_text(folder + "driver/top.bl0"));
   EXPECT_EQ(rk::file_text(folder + "top.jhd"), rk::file_text(folder + "driver/top.jhd"));
