@@ -16,6 +16,7 @@
 #include "frame/syOptimizer.h"
 #include "frame/syPhaseEnvironments.h"
 #include "frame/syPhaseSeams.h"
+#include "netlist/edif_gen_c.h"
 #include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "network/BDD_UTIL_c.h"

@@ -17,7 +17,9 @@ namespace {
 TEST(MessageTable, RowsAsTabled) {
   int rows = 0;
   for (const message_entry* e = message_table; e->number; ++e) ++rows;
-  EXPECT_EQ(rows, 319);  // 535 and 536 are the Verilog and PLD writers' own, 439 the loop unrolling's bound
+  // 535 and 536 are the Verilog and PLD writers' own, 537-539 the macro
+  // runners' and side files', 439 the loop unrolling's bound.
+  EXPECT_EQ(rows, 322);
   struct Row {
     int n;
     const char* text;
