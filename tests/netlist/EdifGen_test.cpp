@@ -657,3 +657,20 @@ TEST_F(EdifGenRun, AFailedRunRemovesTheSideFilesOfItsUnfinishedOutput) {
   EXPECT_FALSE(fs::exists(folder + "out/open.tcl"));
   EXPECT_FALSE(fs::exists(folder + "out/closed.gen"));
 }
+
+// A whole netsmith run: the pin attribute of the VHDL reaches the ".tcl"
+// beside the netlist, and the side files stay after the run.
+TEST(EdifGen, NetsmithWritesTheAlteraSideFilesBesideItsNetlist) {
+  std::string folder = fresh_folder("altera_run");
+  std::ofstream(folder + "top.vhd") << "entity top is port (a, b: in bit; y: out bit);\n"
+                                       "  attribute pinnum : string;\n"
+                                       "  attribute pinnum of a : signal is \"12\";\n"
+                                       "end;\n"
+                                       "architecture x of top is begin\n  y <= a and b;\nend;\n";
+  toolrun::ToolRun run =
+      toolrun::run_tool(NETSMITH_EXE, {"-f", "altera", "-o", folder + "out/top.edf", folder + "top.vhd"}, folder);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_TRUE(fs::exists(folder + "out/top.edf"));
+  EXPECT_EQ(rk::file_text(folder + "out/top.tcl"), crlf({"cmp add_assignment top \"\" a LOCATION PIN_12"}));
+  EXPECT_EQ(rk::file_text(folder + "out/top.acf"), "");
+}
