@@ -193,11 +193,13 @@ void log_command(const macro_command& command) {
   log_write((text + "\n").c_str());
 }
 
-// Runs each command and waits; a status other than 0 gets a warning naming
-// the macro. shown[i] is the text the message names command i by. The
-// number of commands that did not succeed.
-int run_waiting(const std::vector<macro_command>& commands, const std::vector<std::string>& shown,
-                const char* executing_format) {
+// Runs each command and waits between the tool's texts; a status other
+// than 0 gets a warning naming the macro, and the last text says how many
+// failed. shown[i] is the text the message names command i by.
+void run_waiting(const std::vector<macro_command>& commands, const std::vector<std::string>& shown,
+                 const char* tool, const char* executing_format) {
+  g_gen.commands.insert(g_gen.commands.end(), commands.begin(), commands.end());
+  msg_print(vformat("\\nExecuting %s program :\\n", tool).c_str());
   int failed = 0;
   for (std::size_t i = 0; i < commands.size(); ++i) {
     const macro_command& command = commands[i];
@@ -213,7 +215,19 @@ int run_waiting(const std::vector<macro_command>& commands, const std::vector<st
     msg_notice_s(0, MSG_TOOL_STATUS, g_gen.entries[i].cell.c_str(), nullptr);
     log_write(vformat("   exit status %d\n", status).c_str());
   }
-  return failed;
+  std::string name = std::strchr(tool, ' ') + 1;  // "ACTgen", "Scuba"
+  if (failed == 0)
+    msg_print(vformat("Finished Executing %s\\n", name.c_str()).c_str());
+  else
+    msg_print(vformat("Finished Executing %s: %d macros were not generated\\n", name.c_str(), failed).c_str());
+}
+
+// The NT road: the batch file starts in a window of its own; nothing waits.
+void start_batch(const std::string& batch, const std::string& directory, const char* title) {
+  macro_command command{{batch}, directory, false, title};
+  log_command(command);
+  g_gen.commands.push_back(command);
+  if (platform().start(command) < 0) msg_print_s("%s Failed!\\n", batch.c_str());
 }
 
 void note_not_run(const std::string& text) { msg_print((text + "\n").c_str()); }
@@ -470,21 +484,12 @@ void run_actgen_macros() {
     for (const std::string& file : files) put_line(f, windows_program + " -n " + file);
     put_line(f, "del " + file_part(batch));
     finish_batch_file(f);
-    macro_command command{{batch}, directory, false, "ACTgen Compile"};
-    log_command(command);
-    g_gen.commands.push_back(command);
-    if (platform().start(command) < 0) msg_print_s("%s Failed!\\n", batch.c_str());
+    start_batch(batch, directory, "ACTgen Compile");
     return;
   }
   std::vector<macro_command> commands;
   for (const std::string& file : files) commands.push_back({{program, "-n", file}, directory, true, ""});
-  g_gen.commands.insert(g_gen.commands.end(), commands.begin(), commands.end());
-  msg_print("\\nExecuting Actel ACTgen program :\\n");
-  int failed = run_waiting(commands, files, "   Executing ACTgen %s\\n");
-  if (failed == 0)
-    msg_print("Finished Executing ACTgen\\n");
-  else
-    msg_print_d("Finished Executing ACTgen: %d macros were not generated\\n", failed);
+  run_waiting(commands, files, "Actel ACTgen", "   Executing ACTgen %s\\n");
 }
 
 void run_scuba_macros() {
@@ -511,13 +516,7 @@ void run_scuba_macros() {
       commands.push_back({argv, directory, true, ""});
       shown.push_back(e.text);
     }
-    g_gen.commands.insert(g_gen.commands.end(), commands.begin(), commands.end());
-    msg_print("\\nExecuting Lucent Scuba program :\\n");
-    int failed = run_waiting(commands, shown, "   Executing Scuba %s\\n");
-    if (failed == 0)
-      msg_print("Finished Executing Scuba\\n");
-    else
-      msg_print_d("Finished Executing Scuba: %d macros were not generated\\n", failed);
+    run_waiting(commands, shown, "Lucent Scuba", "   Executing Scuba %s\\n");
     return;
   }
   std::string batch;
@@ -530,8 +529,5 @@ void run_scuba_macros() {
                          absent.c_str(), int(entries.size()), batch.c_str()));
     return;
   }
-  macro_command command{{batch}, directory, false, "Scuba Compile"};
-  log_command(command);
-  g_gen.commands.push_back(command);
-  if (platform().start(command) < 0) msg_print_s("%s Failed!\\n", batch.c_str());
+  start_batch(batch, directory, "Scuba Compile");
 }

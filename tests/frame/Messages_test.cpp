@@ -46,7 +46,7 @@ TEST(MessageTable, RowsAsTabled) {
       {703, "NOTE: Port '%s' is not used."},
   };
   for (const Row& r : rows_typed) EXPECT_STREQ(msg_text(r.n), r.text) << r.n;
-  for (int absent : {0, 33, 35, 36, 38, 88, 118, 122, 229, 298, 409, 433, 522, 523, 531, 537, 610, 704, 9999})
+  for (int absent : {0, 33, 35, 36, 38, 88, 118, 122, 229, 298, 409, 433, 522, 523, 531, 540, 610, 704, 9999})
     EXPECT_STREQ(msg_text(absent), "") << absent;
 }
 
