@@ -400,7 +400,7 @@ void ewLucent::WriteGeneratorFiles() {
       continue;
     }
     if (!is_word(cell)) refuse_macro(cell, "its cell name holds more than letters, digits and underscores");
-    // The command line as the Part forms it: "-unsigned " keeps its blank
+    // The command line as SCUBA is given it in the batch: "-unsigned " keeps its blank
     // when no port follows.
     std::string text = options + " " + joined(words);
     if (same_name(type, "SCUBA_ADD") || same_name(type, "SCUBA_SUB") || same_name(type, "SCUBA_ADD_SUB"))
