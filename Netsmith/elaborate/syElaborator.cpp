@@ -1699,9 +1699,13 @@ void elaborate_process(syntax_node* process, virtual_file_type* body) {
   std::string text = label_text(label->label.label);
   g_state.prefix += elab_net_name(text.c_str()) + "/";
   bool assignment = process->process.postponed.value == 2;
+  // A concurrent procedure call is a process made of the call alone.
+  const syntax_node* first = process->process.body;
+  bool call = assignment && first && first->kind == NK_FCALL && !first->next;
   if (!text.empty() && text[0] != '_') {
     text.resize(std::max<std::size_t>(text.size(), 24), ' ');
-    msg_print(((assignment ? "   assign  :   " : "   process :   ") + text + "\n").c_str());
+    const char* word = call ? "   procedure : " : assignment ? "   assign  :   " : "   process :   ";
+    msg_print((word + text + "\n").c_str());
   }
   size_objects(process->process.body);  // the process's own variables
   syntax_node* statements = main_eval(process->process.body, 3);

@@ -216,3 +216,21 @@ TEST(ProcessBlif, ASignalMissingFromTheSensitivityListIsNotedOnceAndTheRunGoesOn
 }
 
 }  // namespace
+
+// The log names each concurrent statement by its kind and label, padded
+// to 24 characters.
+TEST(ProcessBlif, TheLogNamesProcessesAssignmentsAndProcedureCalls) {
+  Scratch dir;
+  Synthesis s = synthesise(dir,
+                           "entity t is port (a, b : in bit; y, z, w : out bit); end;\n"
+                           "architecture r of t is\n"
+                           "  procedure p(signal i : in bit; signal o : out bit) is begin o <= i; end p;\n"
+                           "begin\n"
+                           "  p1 : process (a) begin y <= a; end process;\n"
+                           "  c2 : z <= a or b;\n"
+                           "  c3 : p(b, w);\nend;\n");
+  std::string log = s.run.out + s.run.err;
+  for (const char* line : {"   process :   p1                      ", "   assign  :   c2                      ",
+                           "   procedure : c3                      "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+}
