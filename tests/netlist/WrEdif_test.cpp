@@ -570,6 +570,34 @@ TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
   for (const Target& t : targets()) EXPECT_TRUE(compared.count(t.library)) << t.library << " wrote no fixture";
 }
 
+// The inout fixture on Lattice: the AND reads the pin through the port's
+// net. Reading it through the pad cell's input side (its second output) is
+// the same; reading the tristate's data instead is caught.
+TEST(WrEdif, TheInoutRoundTripReadsThePin) {
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
+  std::string path = std::string(TEST_DIR) + "/fixtures/regs/inout.blif";
+  Target lattice{{"-f", "lattice"}, "Lattice"};
+  Written w = write_edif(path, lattice.words);
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  const std::string load = "\n       (portRef A0  (instanceRef y))";
+  std::size_t at = text.find(load);
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_LT(text.find("(net x (joined"), at);
+  EXPECT_EQ(check_edif(text, path, lattice), "");
+  std::string edited = text;
+  edited.erase(at, load.size());
+  std::string through_pad = edited;
+  through_pad.replace(through_pad.find("(net y (joined"), 0,
+                      "(net x_in (joined\n       (portRef Z0  (instanceRef x))" + load + "))\n     ");
+  EXPECT_EQ(check_edif(through_pad, path, lattice), "") << through_pad;
+  std::string wrong = edited;
+  std::size_t d = wrong.find("(portRef A0  (instanceRef x))");
+  ASSERT_NE(d, std::string::npos);
+  wrong.insert(d + std::string("(portRef A0  (instanceRef x))").size(), load);
+  EXPECT_EQ(check_edif(wrong, path, lattice).rfind("sequential: ", 0), 0u) << wrong;
+}
+
 // ---- Text forms ----
 
 namespace {
