@@ -362,45 +362,82 @@ seq::Netlist cut_registers(const seq::Netlist& n, const std::map<std::string, st
   return out;
 }
 
-// Some signal of the netlist's gates depends on itself.
-bool has_gate_loop(const seq::Netlist& n) {
+// Signals that close a loop of gates (the targets of the back edges of a
+// depth-first walk): cut there, no loop is left.
+std::vector<int> loop_signals(const seq::Netlist& n) {
   std::map<int, const seq::Gate*> driver;
   for (const seq::Gate& g : n.gates) driver[g.output] = &g;
   std::map<int, int> state;  // 1 on the path, 2 done
-  std::function<bool(int)> loops = [&](int s) {
-    if (state[s] == 2) return false;
-    if (state[s] == 1) return true;
+  std::set<int> closing;
+  std::function<void(int)> walk = [&](int s) {
     state[s] = 1;
     auto found = driver.find(s);
     if (found != driver.end())
-      for (int f : found->second->fanins)
-        if (loops(f)) return true;
+      for (int f : found->second->fanins) {
+        if (state[f] == 1) closing.insert(f);
+        if (state[f] == 0) walk(f);
+      }
     state[s] = 2;
-    return false;
   };
   for (const seq::Gate& g : n.gates)
-    if (loops(g.output)) return true;
-  return false;
+    if (state[g.output] == 0) walk(g.output);
+  return {closing.begin(), closing.end()};
+}
+
+// Signal s becomes the input "<key>" and its gate drives the output
+// "<key>.in" instead.
+void cut_signal(seq::Netlist& n, int s, const std::string& key) {
+  int in = n.signal(key), out = n.signal(key + ".in");
+  n.inputs.push_back(in);
+  for (seq::Gate& g : n.gates) {
+    for (int& f : g.fanins)
+      if (f == s) f = in;
+    if (g.output == s) g.output = out;
+  }
+  for (seq::Register& r : n.registers)
+    for (int* t : {&r.data, &r.control, &r.enable, &r.init, &r.init2, &r.output})
+      if (*t == s) *t = in;
+  for (auto& [name, t] : n.outputs)
+    if (t == s) t = in;
+  n.outputs.push_back({key + ".in", out});
 }
 
 // The rebuilt netlist against the prepared network of the same run, both
 // with their registers cut at the latch instances: "" when cadical proves
-// them equal. The prepared run lists "latch <output> <source name>".
+// them equal. The prepared run lists "latch <output> <source name>" and
+// "net <node> <net name>".
 std::string prove_against_prepared(const edif::Netlist& n, const seq::Netlist& rebuilt, const Written& prepared_run) {
   seq::Netlist prepared = seq::read_blif(prepared_run.text);
-  if (has_gate_loop(prepared) || has_gate_loop(rebuilt)) return "";  // the sequential kit covers latches of gates
-  std::map<std::string, std::string> prepared_names, edif_names;
+  std::map<std::string, std::string> prepared_names, edif_names, net_names;
   std::map<std::string, int> met;
   std::istringstream tables(prepared_run.run.err);
   for (std::string line; std::getline(tables, line);) {
     std::istringstream words(line);
-    std::string word, output, source;
-    if (words >> word >> output >> source && word == "latch")
-      prepared_names[output + "#" + std::to_string(met[output]++)] = source;
+    std::string word, node, name;
+    if (!(words >> word >> node >> name)) continue;
+    if (word == "latch") prepared_names[node + "#" + std::to_string(met[node]++)] = name;
+    if (word == "net") net_names[node] = name;
   }
+  // Latches built of gates: both cut at the nets that close the netlist's
+  // loops, the prepared node found by its net name.
+  seq::Netlist open = rebuilt;
+  for (int s : loop_signals(rebuilt)) {
+    std::string net = rebuilt.names[std::size_t(s)].substr(1);
+    int match = -1;
+    for (std::size_t i = 0; i < prepared.names.size(); ++i) {
+      const std::string& node = prepared.names[i];
+      auto named = net_names.find(node);
+      std::string name = named != net_names.end() ? named->second : node[0] == '*' ? node.substr(1) : node;
+      if (edif::lower(name) == edif::lower(net)) match = int(i);
+    }
+    if (match < 0) return "no prepared node for the net " + net;
+    cut_signal(open, s, "loop:" + edif::lower(net));
+    cut_signal(prepared, match, "loop:" + edif::lower(net));
+  }
+  if (!loop_signals(prepared).empty()) return "the prepared network keeps a loop the netlist cut open";
   for (const edif::Instance& in : n.cell(n.design_cell)->instances)
     if (!in.source.empty()) edif_names[in.name + "#0"] = in.source;
-  seq::Netlist resolved = rebuilt;
+  seq::Netlist resolved = open;
   for (int i : std::vector<int>(prepared.inputs))
     if (std::string name = prepared.names[std::size_t(i)]; name[0] == '*') {
       resolve_inout(prepared, name.substr(1));
