@@ -442,8 +442,9 @@ inline std::vector<std::string> cell_cover(const libtab::Cell& c, bool inverted_
 // their table meaning (latches built of gates stay the gate loops they
 // are), pads and buffers as wires, register cells as registers of their
 // row with preset and clear at the library's level (the second output of a
-// bidirectional pad cell a wire from its pin), nets named by the library's VCC and GND names as
-// constants. Throws Error for a cell it has no meaning for.
+// bidirectional pad cell a wire from its pin), nets named by the library's
+// VCC and GND names as constants. Throws Error for a cell it has no
+// meaning for.
 inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
                             const std::map<std::string, std::string>& port_names = {}) {
   const Cell& top = *n.cell(n.design_cell);

@@ -307,12 +307,14 @@ inline std::optional<Tables> read(const std::string& path) {
 
 // ---- What a cell computes ----
 
-// The output of a logic cell for the values of its input pins, in pin
-// order. Gates with k inverted inputs invert their first k pins, or their
-// last k when the library puts inverted inputs last.
+// Gates with k inverted inputs invert their first k pins, or their last k
+// when the library puts inverted inputs last.
 inline bool pin_inverted(const Cell& cell, bool inverted_last, int i, int pins) {
   return inverted_last ? i >= pins - cell.inverted : i < cell.inverted;
 }
+
+// The output of a logic cell for the values of its input pins, in pin
+// order.
 
 inline bool cell_value(const Cell& cell, bool inverted_last, const std::vector<bool>& pins) {
   auto pin = [&](int i) { return pins[std::size_t(i)] != pin_inverted(cell, inverted_last, i, int(pins.size())); };
