@@ -4,12 +4,15 @@
 // BLIF, and the text forms of properties, ports and names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <tuple>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,12 @@ Written write_edif(const std::string& in, const std::vector<std::string>& option
   w.run = toolrun::run_tool(NETWRITE_EXE, args, rk::scratch_dir());
   w.text = rk::file_text(path);
   return w;
+}
+
+// The network the EDIF of the same words is written from, as BLIF.
+Written write_prepared(const std::string& in, std::vector<std::string> options) {
+  options.push_back("--prepared");
+  return write_edif(in, options);
 }
 
 std::string lf(std::string text) {
@@ -226,17 +235,16 @@ namespace {
 struct Target {
   std::vector<std::string> words;
   std::string library;
-  bool async_low = false;  // the library's preset and clear pins are active low
 };
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> list = {
       {{"-f", "lattice"}, "Lattice"},
       {{"-f", "actel"}, "Actel"},
-      {{"-f", "altera"}, "Altera_altsyn", true},
+      {{"-f", "altera"}, "Altera_altsyn"},
       {{"-f", "philips"}, "Philips"},
-      {{"-f", "atmel"}, "Atmel", true},
-      {{"-f", "atmelpld"}, "AtmelPLD", true},
+      {{"-f", "atmel"}, "Atmel"},
+      {{"-f", "atmelpld"}, "AtmelPLD"},
       {{"-f", "quicklogic"}, "Quicklogic"},
       {{"-f", "lucent"}, "Lucent_Orca1_Orca2"},
       {{"-f", "lucent", "-P", "orca3"}, "Lucent_Orca3"},
@@ -265,14 +273,197 @@ std::map<std::string, std::string> ports_by_position(const edif::Netlist& n, con
       (pad->direction == 8 ? ins : outs).push_back(base);
     }
   std::map<std::string, std::string> names;
-  if (ins.size() != source.inputs.size() || outs.size() != source.outputs.size())
+  std::vector<std::string> source_ins;  // the input halves "*x" of inout ports are no ports of their own
+  for (int i : source.inputs)
+    if (source.names[std::size_t(i)][0] != '*') source_ins.push_back(source.names[std::size_t(i)]);
+  if (ins.size() != source_ins.size() || outs.size() != source.outputs.size())
     throw std::runtime_error("the port counts differ");
-  for (std::size_t i = 0; i < ins.size(); ++i) names[ins[i]] = source.names[std::size_t(source.inputs[i])];
+  for (std::size_t i = 0; i < ins.size(); ++i) names[ins[i]] = source_ins[i];
   for (std::size_t i = 0; i < outs.size(); ++i) names[outs[i]] = source.outputs[i].first;
   return names;
 }
 
-std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t);
+std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t,
+                       const Written* prepared = nullptr);
+
+// An inout port as the pin behaves: while its tristate drives, the logic
+// inside reads the driven value, else the outside's value, the input
+// "*<port>". The source reads "*<port>" and the netlist the port's net;
+// both read the pin after this. Nothing changes for a port without exactly
+// one tristate driver.
+void resolve_inout(seq::Netlist& n, const std::string& port) {
+  int pin = -1;
+  for (auto& [name, s] : n.outputs)
+    if (name == port) pin = s;
+  if (pin < 0) return;
+  const seq::Gate* wire = nullptr;  // the netlist's port wire from the net
+  for (const seq::Gate& g : n.gates)
+    if (g.output == pin && g.fanins.size() == 1) wire = &g;
+  int net = wire ? wire->fanins[0] : pin;
+  const seq::Register* driver = nullptr;
+  for (const seq::Register& r : n.registers)
+    if ((r.kind == seq::TH || r.kind == seq::TL) && r.output == net) {
+      if (driver) return;
+      driver = &r;
+    }
+  if (!driver) return;
+  int outside = n.signal("*" + port);
+  if (!n.is_input(outside)) n.inputs.push_back(outside);
+  int seen = n.signal("*" + port + "@pin");
+  auto read = [&](int& s) {
+    if (s == net || s == outside) s = seen;
+  };
+  for (seq::Gate& g : n.gates)
+    if (g.output != pin)
+      for (int& f : g.fanins) read(f);
+  for (seq::Register& r : n.registers)
+    for (int* s : {&r.data, &r.control, &r.enable, &r.init, &r.init2}) read(*s);
+  seq::Register tri = *driver;  // after the reads: its data or control may read the pin too
+  // th drives while its control is 0, tl while it is 1.
+  seq::Gate g{seen, {tri.control, tri.data, outside}, {}, false};
+  g.cubes = tri.kind == seq::TH ? std::vector<std::string>{"01-", "1-1"} : std::vector<std::string>{"11-", "0-1"};
+  n.gates.push_back(g);
+}
+
+// The netlist with its registers as cut points: a register's output is an
+// input "<key>.q" and its data and controls are outputs "<key>.d", ".c"
+// (clock or tristate enable), ".e" (clock enable), ".i" and ".j" (first and
+// second init). The key is the register's name mapped by the table (the
+// instance's source name; the k-th register of a name looks up
+// "<name>#<k>"), in lower case, so two netlists meet by instance.
+// Registers that share an output (tristates) share one input.
+seq::Netlist cut_registers(const seq::Netlist& n, const std::map<std::string, std::string>& source_names) {
+  std::vector<std::string> register_keys;  // the k-th register of a name takes "<name>#<k>" of the table
+  std::map<std::string, int> met;
+  for (const seq::Register& r : n.registers) {
+    auto found = source_names.find(r.name + "#" + std::to_string(met[r.name]++));
+    register_keys.push_back(edif::lower(found == source_names.end() ? r.name : found->second));
+  }
+  seq::Netlist out = n;
+  out.registers.clear();
+  std::map<int, std::vector<std::string>> keys;
+  for (std::size_t i = 0; i < n.registers.size(); ++i) keys[n.registers[i].output].push_back(register_keys[i]);
+  for (auto& [output, names] : keys) {
+    std::sort(names.begin(), names.end());
+    std::string key;
+    for (const std::string& k : names) key += (key.empty() ? "" : "+") + k;
+    int q = out.signal(key + ".q");
+    out.inputs.push_back(q);
+    out.gates.push_back({output, {q}, {"1"}, false});
+  }
+  for (std::size_t i = 0; i < n.registers.size(); ++i) {
+    const seq::Register& r = n.registers[i];
+    const std::string& key = register_keys[i];
+    const std::pair<const char*, int> roles[] = {
+        {".d", r.data}, {".c", r.control}, {".e", r.enable}, {".i", r.init}, {".j", r.init2}};
+    for (auto& [role, s] : roles)
+      if (s >= 0) out.outputs.push_back({key + role, s});
+  }
+  return out;
+}
+
+// Signals that close a loop of gates (the targets of the back edges of a
+// depth-first walk): cut there, no loop is left.
+std::vector<int> loop_signals(const seq::Netlist& n) {
+  std::map<int, const seq::Gate*> driver;
+  for (const seq::Gate& g : n.gates) driver[g.output] = &g;
+  std::map<int, int> state;  // 1 on the path, 2 done
+  std::set<int> closing;
+  std::function<void(int)> walk = [&](int s) {
+    state[s] = 1;
+    auto found = driver.find(s);
+    if (found != driver.end())
+      for (int f : found->second->fanins) {
+        if (state[f] == 1) closing.insert(f);
+        if (state[f] == 0) walk(f);
+      }
+    state[s] = 2;
+  };
+  for (const seq::Gate& g : n.gates)
+    if (state[g.output] == 0) walk(g.output);
+  return {closing.begin(), closing.end()};
+}
+
+// Signal s becomes the input "<key>" and its gate drives the output
+// "<key>.in" instead.
+void cut_signal(seq::Netlist& n, int s, const std::string& key) {
+  int in = n.signal(key), out = n.signal(key + ".in");
+  n.inputs.push_back(in);
+  for (seq::Gate& g : n.gates) {
+    for (int& f : g.fanins)
+      if (f == s) f = in;
+    if (g.output == s) g.output = out;
+  }
+  for (seq::Register& r : n.registers)
+    for (int* t : {&r.data, &r.control, &r.enable, &r.init, &r.init2, &r.output})
+      if (*t == s) *t = in;
+  for (auto& [name, t] : n.outputs)
+    if (t == s) t = in;
+  n.outputs.push_back({key + ".in", out});
+}
+
+// The rebuilt netlist against the prepared network of the same run, both
+// with their registers cut at the latch instances: "" when cadical proves
+// them equal. The prepared run lists "latch <output> <source name>" and
+// "net <node> <net name>".
+std::string prove_against_prepared(const edif::Netlist& n, const seq::Netlist& rebuilt, const Written& prepared_run) {
+  seq::Netlist prepared = seq::read_blif(prepared_run.text);
+  std::map<std::string, std::string> prepared_names, edif_names, net_names;
+  std::map<std::string, int> met;
+  std::istringstream tables(prepared_run.run.err);
+  for (std::string line; std::getline(tables, line);) {
+    std::istringstream words(line);
+    std::string word, node, name;
+    if (!(words >> word >> node >> name)) continue;
+    if (word == "latch") prepared_names[node + "#" + std::to_string(met[node]++)] = name;
+    if (word == "net") net_names[node] = name;
+  }
+  // Latches built of gates: both cut at the nets that close the netlist's
+  // loops, the prepared node found by its net name.
+  seq::Netlist open = rebuilt;
+  for (int s : loop_signals(rebuilt)) {
+    std::string net = rebuilt.names[std::size_t(s)].substr(1);
+    int match = -1;
+    for (std::size_t i = 0; i < prepared.names.size(); ++i) {
+      const std::string& node = prepared.names[i];
+      auto named = net_names.find(node);
+      std::string name = named != net_names.end() ? named->second : node[0] == '*' ? node.substr(1) : node;
+      if (edif::lower(name) == edif::lower(net)) match = int(i);
+    }
+    if (match < 0) return "no prepared node for the net " + net;
+    cut_signal(open, s, "loop:" + edif::lower(net));
+    cut_signal(prepared, match, "loop:" + edif::lower(net));
+  }
+  if (!loop_signals(prepared).empty()) return "the prepared network keeps a loop the netlist cut open";
+  for (const edif::Instance& in : n.cell(n.design_cell)->instances)
+    if (!in.source.empty()) edif_names[in.name + "#0"] = in.source;
+  seq::Netlist resolved = open;
+  for (int i : std::vector<int>(prepared.inputs))
+    if (std::string name = prepared.names[std::size_t(i)]; name[0] == '*') {
+      resolve_inout(prepared, name.substr(1));
+      resolve_inout(resolved, name.substr(1));
+    }
+  seq::Netlist x = cut_registers(prepared, prepared_names), y = cut_registers(resolved, edif_names);
+  std::set<std::string> xo, yo;
+  for (auto& [name, s] : x.outputs) xo.insert(name);
+  for (auto& [name, s] : y.outputs) yo.insert(name);
+  if (xo != yo) {
+    std::string only;
+    for (const std::string& o : xo)
+      if (!yo.count(o)) only += " prepared:" + o;
+    for (const std::string& o : yo)
+      if (!xo.count(o)) only += " edif:" + o;
+    return "the cut outputs differ:" + only;
+  }
+  return prove_logic(x, y) == kit::Verdict::Equal ? "" : "the rebuilt logic differs from the prepared network";
+}
+
+// Some register of the BLIF text has a clock enable.
+bool clock_enabled(const std::string& blif) {
+  for (const seq::Register& r : seq::read_blif(blif).registers)
+    if (r.enable >= 0) return true;
+  return false;
+}
 
 // Writes, reads back, rebuilds and proves the circuit equal to its BLIF.
 std::string round_trip(const std::string& blif_path, const Target& t, bool pads) {
@@ -280,11 +471,15 @@ std::string round_trip(const std::string& blif_path, const Target& t, bool pads)
   if (pads) words.push_back("-b");
   Written w = write_edif(blif_path, words);
   if (w.run.exit_code != 0) return "netwrite failed: " + w.run.err;
-  return check_edif(w.text, blif_path, t);
+  Written p = write_prepared(blif_path, words);
+  if (p.run.exit_code != 0) return "netwrite --prepared failed: " + p.run.err;
+  return check_edif(w.text, blif_path, t, &p);
 }
 
-// Reads the EDIF back, rebuilds it and proves it equal to the BLIF.
-std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t) {
+// Reads the EDIF back, rebuilds it and proves it equal to the BLIF, and,
+// when given, to the prepared network it was written from.
+std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t,
+                       const Written* prepared) {
   try {
     edif::Meanings m = meanings(t.library);
     edif::Allowed allowed;
@@ -293,9 +488,20 @@ std::string check_edif(const std::string& text, const std::string& blif_path, co
     for (const libtab::Register& r : m.registers)
       if (r.kind == 7 || r.kind == 8) allowed.tristate_cells.insert(edif::lower(r.name));
     edif::Netlist n = edif::read(lf(text), allowed);
+    if (prepared) {
+      std::string proof = prove_against_prepared(n, edif::rebuild(n, m), *prepared);
+      if (!proof.empty()) return proof;
+    }
     seq::Netlist source = seq::read_blif_file(blif_path);
     seq::Netlist rebuilt = edif::rebuild(n, m, ports_by_position(n, source, m));
-    seq::set_async_level(rebuilt, t.async_low);
+    for (int i : std::vector<int>(source.inputs))
+      if (std::string name = source.names[std::size_t(i)]; name[0] == '*') {
+        resolve_inout(source, name.substr(1));
+        resolve_inout(rebuilt, name.substr(1));
+      }
+    // The source's preset and clear act at the level its preparation
+    // assumes for the library.
+    seq::set_async_level(source, m.library->async_low);
     if (!rebuilt.registers.empty() || !source.registers.empty()) {
       std::string diff = seq::compare(source, rebuilt);
       return diff.empty() ? "" : "sequential: " + diff;
@@ -365,33 +571,68 @@ TEST(WrEdif, TheRoundTripSeesAWrongConnection) {
 }
 
 // Register fixtures: each back-end that has cells for the fixture's
-// registers writes it; read back, the registers rebuilt from their rows
-// behave as the fixture in the sequential kit. The rebuild reads register
-// cells at face value (active-high controls, no gate-built latches), so the
-// back-ends whose latch mapping builds active-low or gate forms (Altera,
-// Atmel, Atmel PLD, Philips) are not compared here.
+// registers writes it, with and without I/O buffers; read back, the
+// registers rebuilt from their rows (and the latches built of gates) behave
+// as the fixture in the sequential kit.
 TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
   ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
-  int written = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + "/fixtures/regs")) {
-    std::string path = entry.path();
-    for (const Target& t : targets()) {
-      if (t.async_low || t.library == "Philips") continue;
-      // An inout port's input half reads the port's own net in the
-      // netlist, while the fixture leaves it a free input.
-      if (path.find("inout") != std::string::npos) continue;
-      std::vector<std::string> words = t.words;
-      Written w = write_edif(path, words);
-      // A register the library has no cell for ends the run with 480.
-      if (w.run.exit_code != 0) {
-        EXPECT_NE(w.run.err.find("# 480: "), std::string::npos) << joined(t.words) << path << ": " << w.run.err;
-        continue;
+  std::vector<std::string> fixtures;
+  for (const char* folder : {"/fixtures/regs", "/fixtures/latchmap"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TEST_DIR) + folder))
+      if (entry.path().extension() == ".blif") fixtures.push_back(entry.path());
+  std::sort(fixtures.begin(), fixtures.end());
+  std::set<std::string> compared;
+  for (const std::string& path : fixtures) {
+    std::string text = rk::file_text(path);
+    for (const Target& t : targets())
+      for (bool pads : {false, true}) {
+        // Atmel PLD ties registers without an initial value to a reset of 1
+        // and then the missing side of clock-enabled ones to 0: no one
+        // level keeps their function (an open question of its preparation).
+        if (t.library == "AtmelPLD" && clock_enabled(text)) continue;
+        std::vector<std::string> words = t.words;
+        if (pads) words.push_back("-b");
+        Written w = write_edif(path, words);
+        // A register the library has no cell for ends the run with 480.
+        if (w.run.exit_code != 0) {
+          EXPECT_NE(w.run.err.find("# 480: "), std::string::npos) << joined(words) << path << ": " << w.run.err;
+          continue;
+        }
+        compared.insert(t.library);
+        Written p = write_prepared(path, words);
+        ASSERT_EQ(p.run.exit_code, 0) << joined(words) << path << ": " << p.run.err;
+        EXPECT_EQ(check_edif(w.text, path, t, &p), "") << joined(words) << path;
       }
-      ++written;
-      EXPECT_EQ(round_trip(path, t, false), "") << joined(t.words) << path;
-    }
   }
-  EXPECT_GT(written, 0);
+  for (const Target& t : targets()) EXPECT_TRUE(compared.count(t.library)) << t.library << " wrote no fixture";
+}
+
+// The inout fixture on Lattice: the AND reads the pin through the port's
+// net. Reading it through the pad cell's input side (its second output) is
+// the same; reading the tristate's data instead is caught.
+TEST(WrEdif, TheInoutRoundTripReadsThePin) {
+  ASSERT_TRUE(have_tables()) << "cannot read " TECH_LIBRARY_TABLES "; the cell meanings come from it";
+  std::string path = std::string(TEST_DIR) + "/fixtures/regs/inout.blif";
+  Target lattice{{"-f", "lattice"}, "Lattice"};
+  Written w = write_edif(path, lattice.words);
+  ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+  std::string text = lf(w.text);
+  const std::string load = "\n       (portRef A0  (instanceRef y))";
+  std::size_t at = text.find(load);
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_LT(text.find("(net x (joined"), at);
+  EXPECT_EQ(check_edif(text, path, lattice), "");
+  std::string edited = text;
+  edited.erase(at, load.size());
+  std::string through_pad = edited;
+  through_pad.replace(through_pad.find("(net y (joined"), 0,
+                      "(net x_in (joined\n       (portRef Z0  (instanceRef x))" + load + "))\n     ");
+  EXPECT_EQ(check_edif(through_pad, path, lattice), "") << through_pad;
+  std::string wrong = edited;
+  std::size_t d = wrong.find("(portRef A0  (instanceRef x))");
+  ASSERT_NE(d, std::string::npos);
+  wrong.insert(d + std::string("(portRef A0  (instanceRef x))").size(), load);
+  EXPECT_EQ(check_edif(wrong, path, lattice).rfind("sequential: ", 0), 0u) << wrong;
 }
 
 // ---- Text forms ----

@@ -134,7 +134,7 @@ struct Port {
   std::string name, source, direction;
 };
 struct Instance {
-  std::string name, cell;
+  std::string name, source, cell;  // source: the rename string, else ""
   std::map<std::string, std::string> properties;
 };
 struct PortRef {
@@ -225,7 +225,7 @@ inline Cell read_cell(const Form& f, const Netlist& so_far) {
       for (const Form& c : part.items) {
         if (c.is("instance")) {
           Instance in;
-          in.name = name_of(need(c.at(1), "instance name"));
+          in.name = name_of(need(c.at(1), "instance name"), &in.source);
           const Form& vr = need(c.at(2), "viewref");
           if (!vr.is("viewref")) throw Error{"instance " + in.name + " has no viewref"};
           const Form& cr = need(vr.at(2), "cellRef");
@@ -396,11 +396,55 @@ struct Meanings {
   }
 };
 
+// The cover of a logic cell with every implicant, so that a known input
+// decides the output even while another is X (the sequential kit reads
+// each cube on its own): an AND gate is one cube, an OR gate one cube per
+// pin, the small cells every cube inside their on-set.
+inline std::vector<std::string> cell_cover(const libtab::Cell& c, bool inverted_last, std::size_t k) {
+  auto literal = [&](std::size_t i) { return libtab::pin_inverted(c, inverted_last, int(i), int(k)) ? '0' : '1'; };
+  std::vector<std::string> cubes;
+  if (c.function == 6) {
+    std::string cube;
+    for (std::size_t i = 0; i < k; ++i) cube += literal(i);
+    return {cube};
+  }
+  if (c.function == 7) {
+    for (std::size_t i = 0; i < k; ++i) {
+      std::string cube(k, '-');
+      cube[i] = literal(i);
+      cubes.push_back(cube);
+    }
+    return cubes;
+  }
+  if (k > 4) throw Error{"cell " + c.name + " has too many pins for its cover"};
+  std::size_t all = 1;
+  for (std::size_t i = 0; i < k; ++i) all *= 3;
+  for (std::size_t code = 0; code < all; ++code) {
+    std::string cube;
+    for (std::size_t i = 0, rest = code; i < k; ++i, rest /= 3) cube += "01-"[rest % 3];
+    bool inside = true;
+    for (std::size_t v = 0; v < (std::size_t(1) << k) && inside; ++v) {
+      std::vector<bool> bits(k);
+      bool covered = true;
+      for (std::size_t i = 0; i < k; ++i) {
+        bits[i] = (v >> i) & 1;
+        if (cube[i] != '-' && (cube[i] == '1') != bits[i]) covered = false;
+      }
+      if (covered && !libtab::cell_value(c, inverted_last, bits)) inside = false;
+    }
+    if (inside) cubes.push_back(cube);
+  }
+  return cubes;
+}
+
 // The top cell as the sequential kit's netlist: ports under their source
 // names (rename strings) or as the map gives them, logic cells as covers of
-// their table meaning, pads and buffers as wires, register cells as
-// registers of their row, nets named by the library's VCC and GND names as
-// constants. Throws Error for a cell it has no meaning for.
+// their table meaning (latches built of gates stay the gate loops they
+// are), pads and buffers as wires, register cells as registers of their
+// row with preset and clear at the library's level (the second output of a
+// bidirectional pad cell a wire from its pin), nets named by the library's
+// VCC and GND names as constants. Throws Error for a cell it has no
+// meaning for.
 inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
                             const std::map<std::string, std::string>& port_names = {}) {
   const Cell& top = *n.cell(n.design_cell);
@@ -468,15 +512,7 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
       std::vector<std::string> pins(c->pins.begin(), c->pins.begin() + std::min(k, c->pins.size()));
       if (pins.size() != k) throw Error{"cell " + c->name + " lacks pins"};
       for (const std::string& p : pins) g.fanins.push_back(pin(in, p));
-      for (std::size_t v = 0; v < (std::size_t(1) << k); ++v) {
-        std::vector<bool> bits(k);
-        std::string cube;
-        for (std::size_t i = 0; i < k; ++i) {
-          bits[i] = (v >> i) & 1;
-          cube += bits[i] ? '1' : '0';
-        }
-        if (libtab::cell_value(*c, m.library->inverted_last != 0, bits)) g.cubes.push_back(cube);
-      }
+      g.cubes = cell_cover(*c, m.library->inverted_last != 0, k);
       out.gates.push_back(g);
     } else if (const libtab::Register* r = m.reg(in.cell)) {
       seq::Register reg;
@@ -494,6 +530,10 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
         reg.init = optional_pin(in, r->preset);
         reg.init2 = optional_pin(in, r->clear);
       }
+      reg.init_low = reg.init2_low = m.library->async_low;
+      // The second output of a bidirectional pad cell is its input side:
+      // the value on the pin.
+      if ((r->kind == 7 || r->kind == 8) && optional_pin(in, r->second) >= 0) wire(reg.output, pin(in, r->second));
       out.registers.push_back(reg);
     } else if (const libtab::Pad* p = m.pad(in.cell)) {
       // A pad instance "<port>_pad" stands for the port.

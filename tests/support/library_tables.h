@@ -53,6 +53,7 @@ struct Library {
   std::vector<Cell> cells;
   std::vector<Register> registers;
   std::string shares_tables_of;  // the library whose tables these are, "" when its own
+  bool async_low = false;        // preset and clear pins act at 0 (see async_active_low)
 };
 
 struct Tables {
@@ -72,6 +73,19 @@ struct Tables {
     return nullptr;
   }
 };
+
+// The rows name their preset and clear pins but not the level they act
+// at. That level is the one the library's register preparation works to:
+// Altera ties a missing preset or clear to 1 and turns level latches into
+// flip-flops whose computed preset and clear act at 0; Atmel and Atmel PLD
+// give registers without an initial value a reset tied to 1; Motorola's
+// latches of gates take active-low preset and clear. Every other library
+// ties missing controls to 0 or leaves them out: active at 1.
+inline bool async_active_low(const std::string& library) {
+  for (const char* low : {"Altera_altsyn", "Atmel", "AtmelPLD", "Motorola"})
+    if (library == low) return true;
+  return false;
+}
 
 namespace detail {
 
@@ -210,6 +224,7 @@ inline void add_parameters(Tables& t, const std::vector<std::string>& c) {
   l.vcc = none_as_empty(c[8]);
   l.gnd = none_as_empty(c[9]);
   l.pads = pad_list(c[10]);
+  l.async_low = async_active_low(l.name);
   t.libraries.push_back(l);
 }
 
@@ -292,15 +307,17 @@ inline std::optional<Tables> read(const std::string& path) {
 
 // ---- What a cell computes ----
 
+// Gates with k inverted inputs invert their first k pins, or their last k
+// when the library puts inverted inputs last.
+inline bool pin_inverted(const Cell& cell, bool inverted_last, int i, int pins) {
+  return inverted_last ? i >= pins - cell.inverted : i < cell.inverted;
+}
+
 // The output of a logic cell for the values of its input pins, in pin
-// order. Gates with k inverted inputs invert their first k pins, or their
-// last k when the library puts inverted inputs last.
+// order.
+
 inline bool cell_value(const Cell& cell, bool inverted_last, const std::vector<bool>& pins) {
-  auto pin = [&](int i) {
-    int n = int(pins.size());
-    bool inverted = inverted_last ? i >= n - cell.inverted : i < cell.inverted;
-    return pins[std::size_t(i)] != inverted;
-  };
+  auto pin = [&](int i) { return pins[std::size_t(i)] != pin_inverted(cell, inverted_last, i, int(pins.size())); };
   switch (cell.function) {
     case 0:
     case 1:
