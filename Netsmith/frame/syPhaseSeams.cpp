@@ -3,6 +3,5 @@
 #include "frame/syEnvironment.h"
 #include "frame/syPhaseEnvironments.h"
 
-void set_mux_inference(int32_t) {}
 void run_actgen_macros() {}
 void run_scuba_macros() {}

@@ -1,0 +1,260 @@
+// The stored operator packages: each analyses into library std from memory
+// once per run, dependencies first, with the front end's scope stack and
+// built-in mode given back also when an analysis fails; the operator map's
+// choice table; and every function the table can choose exists in its
+// package.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FrontTestSupport.h"
+#include "elaborate/Oppack_c.h"
+#include "frame/MemManage.h"
+#include "frame/syEnvironment.h"
+#include "vhdl/Front_state_h.h"
+#include "vhdl/Lex_c.h"
+#include "vhdl/Scope_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Typecheck_c.h"
+#include "vhdl/library_c.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The real package STANDARD, analysed from a copy of the repository's
+// library source in a scratch folder (the cache file goes there).
+class Packages : public fronttest::FrontState {
+ protected:
+  void SetUp() override {
+    FrontState::SetUp();
+    char name[] = "/tmp/oppackXXXXXX";
+    dir_ = mkdtemp(name);
+    fs::copy_file(fs::path(TEST_DIR) / "../../data/library/vhdl_lib/std.vhd", dir_ / "std.vhd");
+    saved_ = run_environment;
+    env_ = new_environment();
+    run_environment = env_;
+    env_->library_dir = save_string(dir_.c_str());
+    yylex_init();
+    init_universal_types();
+    library_manager_install();
+    scope_stack_clear();
+    scope_push();
+    vhdl_front_state& s = vhdl_state();
+    std_ = scope_declare("std");
+    std_->kind = SK_LIBRARY;
+    s.current_library = std_;
+    library_load((dir_ / "std.vhd").c_str(), std_, nullptr, LIBRARY_LOAD_FILE);
+    vhdl_symbol* standard = symtab_lookup(std_->library.units, "standard", false);
+    ASSERT_TRUE(standard && standard->package.scope);
+    s.scope_slots[0] = standard->package.scope;
+    init_standard_types();
+    work_ = scope_declare("work");
+    work_->kind = SK_LIBRARY;
+    work_->library.units = symtab_new_registered();
+    s.current_library = work_;
+    scope_push();  // a design unit's level
+  }
+  void TearDown() override {
+    yylex_close_all();
+    vhdl_state_release();
+    free_environment(env_);
+    run_environment = saved_;
+    fs::remove_all(dir_);
+    FrontState::TearDown();
+  }
+  // The package's table; a run that ends fails the test with its text.
+  scope_table* load(int32_t package) {
+    try {
+      return predefined_package(package);
+    } catch (const ELongJmpException&) {
+      ADD_FAILURE() << operator_package_name(package) << ": " << sink_.text;
+      return nullptr;
+    }
+  }
+  fs::path dir_;
+  TEnvironment* saved_ = nullptr;
+  TEnvironment* env_ = nullptr;
+  vhdl_symbol* std_ = nullptr;
+  vhdl_symbol* work_ = nullptr;
+};
+
+TEST_F(Packages, EachPackageAnalysesOnceDependenciesFirstAndTheFrontEndIsAsBefore) {
+  vhdl_front_state& s = vhdl_state();
+  int32_t level = s.scope_level;
+  scope_table* top = s.scope_slots[level];
+  for (int32_t p = 0; p < PKG_COUNT; ++p) EXPECT_EQ(predefined_package_loads(p), 0);
+  // signed_arith uses unsigned_arith: that one comes first, once.
+  scope_table* signed_arith = load(PKG_SIGNED_ARITH);
+  ASSERT_NE(signed_arith, nullptr) << sink_.text;
+  EXPECT_EQ(predefined_package_loads(PKG_UNSIGNED_ARITH), 1);
+  EXPECT_EQ(predefined_package_loads(PKG_SIGNED_ARITH), 1);
+  EXPECT_EQ(predefined_package_loads(PKG_UNSIGNED), 0);
+  for (int round = 0; round < 2; ++round)
+    for (int32_t p = 0; p < PKG_COUNT; ++p) EXPECT_NE(load(p), nullptr) << operator_package_name(p);
+  for (int32_t p = 0; p < PKG_COUNT; ++p) {
+    EXPECT_EQ(predefined_package_loads(p), 1) << operator_package_name(p);
+    vhdl_symbol* unit = symtab_lookup(std_->library.units, operator_package_name(p), false);
+    ASSERT_TRUE(unit && unit->kind == SK_PACKAGE) << operator_package_name(p);
+    EXPECT_EQ(unit->package.scope, predefined_package(p));
+  }
+  EXPECT_EQ(predefined_package(PKG_SIGNED_ARITH), signed_arith);
+  EXPECT_EQ(s.scope_level, level);
+  EXPECT_EQ(s.scope_slots[level], top);
+  EXPECT_EQ(s.current_library, work_);
+  EXPECT_EQ(s.builtin_mode, 0);
+  EXPECT_EQ(s.builtin_position, 0);
+  EXPECT_EQ(msg_report_count(), 0) << sink_.text;
+  // The tables go with the design library: the cells are empty after it.
+  vhdl_state_release();
+  for (int32_t p = 0; p < PKG_COUNT; ++p) EXPECT_EQ(predefined_package_loads(p), 0);
+}
+
+TEST_F(Packages, AFailedAnalysisEndsTheRunAndGivesTheScopeStackBack) {
+  vhdl_front_state& s = vhdl_state();
+  int32_t level = s.scope_level;
+  scope_table* top = s.scope_slots[level];
+  const char* const broken[] = {"package broken is\\n  function f return bit\\n", "end broken;\\n", ""};
+  scope_table* cell = nullptr;
+  std::string text = run_end_text([&] { load_predefined_package(cell, "broken", broken); });
+  EXPECT_NE(text.find("broken line"), std::string::npos) << text;
+  EXPECT_EQ(cell, nullptr);
+  EXPECT_EQ(s.scope_level, level);
+  EXPECT_EQ(s.scope_slots[level], top);
+  EXPECT_EQ(s.current_library, work_);
+  EXPECT_EQ(s.builtin_mode, 0);
+  EXPECT_EQ(s.builtin_position, 0);
+}
+
+TEST_F(Packages, ATextThatDeclaresAnotherPackageIsAnInternalError) {
+  const char* const other[] = {"package other is\\n", "end other;\\n", ""};
+  scope_table* cell = nullptr;
+  std::string text = run_end_text([&] { load_predefined_package(cell, "expected", other); });
+  EXPECT_NE(text.find("Error: cant find predefined operations"), std::string::npos) << text;
+  EXPECT_EQ(vhdl_state().current_library, work_);
+}
+
+// ---- The choice table -------------------------------------------------------
+
+struct Choice {
+  vhdl_kind op;
+  operand_class operands;
+  bool left_constant, right_constant, left_one, right_one, signed_amount;
+  int32_t package;
+  const char* function;
+};
+
+const Choice kChoices[] = {
+    // Unsigned: the macro form unless an operand is constant ...
+    {TK_PLUS, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED_ARITH_ALU, "+"},
+    {TK_PLUS, OPERANDS_UNSIGNED, false, true, false, false, false, PKG_UNSIGNED_ARITH, "+"},
+    {TK_PLUS, OPERANDS_UNSIGNED, true, false, false, false, false, PKG_UNSIGNED_ARITH, "+"},
+    // ... adding or subtracting the constant 1 uses the macro form ...
+    {TK_PLUS, OPERANDS_UNSIGNED, false, true, false, true, false, PKG_UNSIGNED_ARITH_ALU, "+"},
+    {TK_PLUS, OPERANDS_UNSIGNED, true, false, true, false, false, PKG_UNSIGNED_ARITH_ALU, "+"},
+    {TK_MINUS, OPERANDS_UNSIGNED, false, true, false, true, false, PKG_UNSIGNED_ARITH_ALU, "-"},
+    // ... but 1 - x does not.
+    {TK_MINUS, OPERANDS_UNSIGNED, true, false, true, false, false, PKG_UNSIGNED_ARITH, "-"},
+    {TK_MINUS, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED_ARITH_ALU, "-"},
+    {TK_STAR, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED_ARITH_ALU, "*"},
+    {TK_STAR, OPERANDS_UNSIGNED, false, true, false, true, false, PKG_UNSIGNED_ARITH, "*"},
+    {TK_SLASH, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED_ARITH_ALU, "/"},
+    {TK_SLASH, OPERANDS_UNSIGNED, true, false, false, false, false, PKG_UNSIGNED_ARITH, "/"},
+    {NK_MOD, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED_ARITH_ALU, "mod"},
+    {NK_REM, OPERANDS_UNSIGNED, false, true, false, false, false, PKG_UNSIGNED_ARITH, "rem"},
+    {NK_ABS, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED_ARITH_ALU, "abs"},
+    {NK_MINUS, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED_ARITH, "MINUS"},
+    {TK_EQ, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, "="},
+    {TK_NE, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, "/="},
+    {TK_LT, OPERANDS_UNSIGNED, false, true, false, false, false, PKG_UNSIGNED, "<"},
+    {TK_LE, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, "<="},
+    {TK_GT, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, ">"},
+    {TK_GE, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, ">="},
+    {KW_SLL, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, "sll"},
+    {KW_ROR, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, "ror"},
+    {NK_ARRAY_INDEX, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_UNSIGNED, "array_index"},
+    // Signed operands.
+    {TK_PLUS, OPERANDS_SIGNED, false, false, false, false, false, PKG_SIGNED_ARITH_ALU, "+"},
+    {TK_PLUS, OPERANDS_SIGNED, false, true, false, true, false, PKG_SIGNED_ARITH, "+"},
+    {TK_MINUS, OPERANDS_SIGNED, true, false, false, false, false, PKG_SIGNED_ARITH, "-"},
+    {TK_STAR, OPERANDS_SIGNED, false, false, false, false, false, PKG_SIGNED_ARITH_ALU, "*"},
+    {TK_SLASH, OPERANDS_SIGNED, false, true, false, false, false, PKG_SIGNED_ARITH, "/"},
+    {NK_MOD, OPERANDS_SIGNED, false, false, false, false, false, PKG_SIGNED_ARITH_ALU, "mod"},
+    {NK_REM, OPERANDS_SIGNED, false, false, false, false, false, PKG_SIGNED_ARITH_ALU, "rem"},
+    {NK_ABS, OPERANDS_SIGNED, false, false, false, false, false, PKG_SIGNED_ARITH, "abs"},
+    {TK_LT, OPERANDS_SIGNED, false, false, false, false, false, PKG_SIGNED, "<"},
+    {TK_GE, OPERANDS_SIGNED, false, true, false, false, false, PKG_SIGNED, ">="},
+    {TK_EQ, OPERANDS_SIGNED, false, false, false, false, false, PKG_UNSIGNED, "="},
+    {KW_SRA, OPERANDS_UNSIGNED, false, false, false, false, true, PKG_SIGNED, "sra"},
+    {KW_SLL, OPERANDS_SIGNED, false, false, false, false, false, PKG_UNSIGNED, "sll"},
+    // One-hot operands.
+    {TK_EQ, OPERANDS_ONE_HOT, false, false, false, false, false, PKG_ONE_HOT, "="},
+    {TK_NE, OPERANDS_ONE_HOT, false, false, false, false, false, PKG_ONE_HOT, "/="},
+    {TK_GT, OPERANDS_ONE_HOT, false, false, false, false, false, PKG_ONE_HOT, ">"},
+    {NK_ARRAY_INDEX, OPERANDS_ONE_HOT, false, false, false, false, false, PKG_ONE_HOT, "array_index"},
+    // Nothing implements these.
+    {TK_POWER, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_NONE, "**"},
+    {NK_AND, OPERANDS_UNSIGNED, false, false, false, false, false, PKG_NONE, ""},
+};
+
+TEST(OperatorChoice, EachOperatorAndOperandKindHasItsPackageFunction) {
+  for (const Choice& c : kChoices) {
+    operator_choice got = choose_operator_function(c.op, c.operands, c.left_constant, c.right_constant, c.left_one,
+                                                   c.right_one, c.signed_amount);
+    EXPECT_EQ(got.package, c.package) << c.function << " operands " << c.operands << " constants "
+                                      << c.left_constant << c.right_constant;
+    EXPECT_STREQ(got.function, c.function);
+  }
+}
+
+TEST_F(Packages, EveryChosenFunctionIsDeclaredInItsPackage) {
+  for (const Choice& c : kChoices) {
+    if (c.package == PKG_NONE) continue;
+    scope_table* scope = load(c.package);
+    ASSERT_NE(scope, nullptr) << sink_.text;
+    vhdl_symbol* f = symtab_lookup(scope, c.function, false);
+    EXPECT_TRUE(f && f->kind == SK_SUBPROGRAM) << operator_package_name(c.package) << "." << c.function;
+  }
+}
+
+// The macro procedures' names and formals are what the operator instances
+// and their models use.
+TEST(OperatorPackages, MacroNamesAndPortNamesAreTheStoredOnes) {
+  struct Macro {
+    int32_t package;
+    const char* text;
+  } macros[] = {
+      {PKG_UNSIGNED, "\"_EQL_U\""},  {PKG_UNSIGNED, "\"_LSS_U\""}, {PKG_UNSIGNED, "\"_GTR_U\""},
+      {PKG_UNSIGNED, "\"_MUX_U\""},  {PKG_UNSIGNED, "\"_MUW_U\""}, {PKG_UNSIGNED, "\"_ROM_U\""},
+      {PKG_UNSIGNED, "\"_SLL_U\""},  {PKG_UNSIGNED, "\"_SRL_U\""}, {PKG_UNSIGNED, "\"_SLA_U\""},
+      {PKG_UNSIGNED, "\"_SRA_U\""},  {PKG_UNSIGNED, "\"_ROL_U\""}, {PKG_UNSIGNED, "\"_ROR_U\""},
+      {PKG_UNSIGNED_ARITH_ALU, "\"_ADD_U\""}, {PKG_UNSIGNED_ARITH_ALU, "\"_SUB_U\""},
+      {PKG_UNSIGNED_ARITH_ALU, "\"_MUL_U\""}, {PKG_SIGNED_ARITH_ALU, "\"_ADD_S\""},
+      {PKG_SIGNED_ARITH_ALU, "\"_SUB_S\""},
+      {PKG_UNSIGNED, "(DataA, DataB : in bit_vector; LT, EQ, GT : out bit)"},
+      {PKG_UNSIGNED, "(DataA, DataB : in bit_vector; Sel : in bit; Res : out bit_vector)"},
+      {PKG_UNSIGNED, "(Data : in bit_vector; Sel : in bit_vector; Res : out bit)"},
+      {PKG_UNSIGNED_ARITH_ALU, "(DataA, DataB : in bit_vector; Sum : out bit_vector)"},
+      {PKG_SIGNED_ARITH_ALU, "(DataA, DataB : in bit_vector; Sum : out bit_vector)"},
+  };
+  for (const Macro& m : macros)
+    EXPECT_NE(operator_package_source(m.package).find(m.text), std::string::npos)
+        << operator_package_name(m.package) << " " << m.text;
+  const char* order[] = {"unsigned", "unsigned_arith", "unsigned_arith_alu", "signed",
+                         "signed_arith", "signed_arith_alu", "one_hot"};
+  for (int32_t p = 0; p < PKG_COUNT; ++p) {
+    EXPECT_STREQ(operator_package_name(p), order[p]);
+    std::string text = operator_package_source(p);
+    EXPECT_EQ(text.rfind(std::string("package ") + order[p] + " is", 0), 0u) << order[p];
+    // The structural front end refuses if and case.
+    for (const char* refused : {" if ", " case ", " when others", " else "})
+      EXPECT_EQ(text.find(refused), std::string::npos) << order[p] << ":" << refused;
+  }
+}
+
+}  // namespace
