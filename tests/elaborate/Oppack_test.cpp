@@ -20,6 +20,8 @@
 #include "vhdl/Lex_c.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
+#include "vhdl/Build_c.h"
+#include "vhdl/Tree_c.h"
 #include "vhdl/Typecheck_c.h"
 #include "vhdl/library_c.h"
 
@@ -137,6 +139,127 @@ TEST_F(Packages, ATextThatDeclaresAnotherPackageIsAnInternalError) {
   std::string text = run_end_text([&] { load_predefined_package(cell, "expected", other); });
   EXPECT_NE(text.find("Error: cant find predefined operations"), std::string::npos) << text;
   EXPECT_EQ(vhdl_state().current_library, work_);
+}
+
+// ---- Operators on vectors ---------------------------------------------------
+
+class Lowering : public Packages {
+ protected:
+  void SetUp() override {
+    Packages::SetUp();
+    vhdl_front_state& s = vhdl_state();
+    for (int w : {2, 4, 5, 8}) {
+      vhdl_symbol* t = make_constrained_array(w - 1, KW_DOWNTO, 0, nullptr, s.bit_vector_type, s.bit_type, nullptr);
+      types_[w] = t;
+    }
+    a_ = signal("a", 4);
+    b_ = signal("b", 4);
+    c_ = signal("c", 2);
+    d_ = signal("d", 2);
+  }
+  vhdl_symbol* signal(const char* name, int width) {
+    vhdl_symbol* x = scope_declare(name);
+    x->kind = SK_SIGNAL;
+    x->object.type = types_[width];
+    x->object.low_bit = 0;
+    x->object.high_bit = width - 1;
+    return x;
+  }
+  syntax_node* constant(int32_t value, int width) { return typed_constant(value, types_[width], nullptr); }
+  syntax_node* binary(vhdl_kind k, syntax_node* l, syntax_node* r, int result_width) {
+    syntax_node* n = node_create(k, "t.vhd", 1);
+    n->op.left = l;
+    n->op.right = r;
+    n->op.resolved = result_width ? types_[result_width] : nullptr;
+    return n;
+  }
+  // The callee's package and name, or the node's kind when it stayed.
+  std::string lowered(syntax_node* tree, bool* calls = nullptr) {
+    bool made = false;
+    syntax_node* n = lower_vector_operators(tree, &made);
+    if (calls) *calls = made;
+    std::string text;
+    if (n->kind == NK_FCALL) {
+      for (int32_t p = 0; p < PKG_COUNT; ++p) {
+        scope_table* scope = predefined_package(p);
+        vhdl_symbol* f = symtab_lookup(scope, plain_symbol_name(n->call.callee->name).c_str(), false);
+        if (f == n->call.callee) text = std::string(operator_package_name(p)) + "." + plain_symbol_name(f->name);
+      }
+      for (syntax_node* a = n->call.arguments; a; a = a->next)
+        text += a->kind == NK_CONSTANT && !type_is_array(a->constant.type) ? " " + std::to_string(a->constant.value)
+                : a->kind == NK_STATE                       ? std::string(" ") + a->name.symbol->name
+                                                            : " ?";
+    } else if (n->kind == NK_STATE) {
+      text = n->name.symbol->name;
+    } else if (n->kind == NK_CONSTANT) {
+      text = "constant " + std::to_string(n->constant.value);
+    } else {
+      text = "kind " + std::to_string(n->kind);
+    }
+    node_release(n);
+    return text;
+  }
+  vhdl_symbol* types_[9] = {};
+  vhdl_symbol *a_ = nullptr, *b_ = nullptr, *c_ = nullptr, *d_ = nullptr;
+};
+
+TEST_F(Lowering, OperatorsOnVectorsBecomeCallsOfTheirPackageFunctions) {
+  auto a = [&] { return build_name(a_); };
+  auto b = [&] { return build_name(b_); };
+  auto c = [&] { return build_name(c_); };
+  auto d = [&] { return build_name(d_); };
+  struct Case {
+    const char* what;
+    syntax_node* tree;
+    std::string expected;
+  } cases[] = {
+      {"a + b", binary(TK_PLUS, a(), b(), 5), "unsigned_arith_alu.+ 3 a b"},
+      {"a + 1 keeps the macro form", binary(TK_PLUS, a(), constant(1, 4), 5), "unsigned_arith_alu.+ 3 a ?"},
+      {"a + 3", binary(TK_PLUS, a(), constant(3, 4), 5), "unsigned_arith.+ 3 a ?"},
+      {"a - b", binary(TK_MINUS, a(), b(), 5), "unsigned_arith_alu.- 3 a b"},
+      {"a * b", binary(TK_STAR, a(), b(), 8), "unsigned_arith_alu.* 3 a b"},
+      {"a / b", binary(TK_SLASH, a(), b(), 4), "unsigned_arith_alu./ 3 a b"},
+      {"a mod 3", binary(NK_MOD, a(), constant(3, 4), 4), "unsigned_arith.mod 3 a ?"},
+      {"a < b", binary(TK_LT, a(), b(), 0), "unsigned.< 3 a b"},
+      {"c >= a (widest operand)", binary(TK_GE, c(), a(), 0), "unsigned.>= 3 c a"},
+      {"a = b on four bits", binary(TK_EQ, a(), b(), 0), "unsigned.= 3 a b"},
+      {"c = d on two bits stays", binary(TK_EQ, c(), d(), 0), "kind " + std::to_string(TK_EQ)},
+      {"a /= 5 stays", binary(TK_NE, a(), constant(5, 4), 0), "kind " + std::to_string(TK_NE)},
+      {"a sll b", binary(KW_SLL, a(), b(), 4), "unsigned.sll 3 3 0 3 a b"},
+      {"a sll 2 stays", binary(KW_SLL, a(), constant(2, 4), 4), "kind " + std::to_string(KW_SLL)},
+      {"a * 1", binary(TK_STAR, a(), constant(1, 4), 8), "a"},
+      {"1 * a", binary(TK_STAR, constant(1, 4), a(), 8), "a"},
+      {"a / 1", binary(TK_SLASH, a(), constant(1, 4), 4), "a"},
+      {"a * 0", binary(TK_STAR, a(), constant(0, 4), 8), "constant 0"},
+      {"a rem 1", binary(NK_REM, a(), constant(1, 4), 4), "constant 0"},
+      {"5 + 3 stays for folding", binary(TK_PLUS, constant(5, 4), constant(3, 4), 5), "kind " + std::to_string(TK_PLUS)},
+  };
+  for (Case& k : cases) EXPECT_EQ(lowered(k.tree), k.expected) << k.what;
+  EXPECT_EQ(msg_report_count(), 0) << sink_.text;
+}
+
+TEST_F(Lowering, ChildrenGoFirstAndTheWalkSaysWhetherItMadeCalls) {
+  // (a + b) < (a - b): both operands become calls, then the comparison.
+  syntax_node* sum = binary(TK_PLUS, build_name(a_), build_name(b_), 5);
+  syntax_node* difference = binary(TK_MINUS, build_name(a_), build_name(b_), 5);
+  bool calls = false;
+  EXPECT_EQ(lowered(binary(TK_LT, sum, difference, 0), &calls), "unsigned.< 4 ? ?");
+  EXPECT_TRUE(calls);
+  EXPECT_EQ(lowered(binary(TK_EQ, build_name(c_), build_name(d_), 0), &calls), "kind " + std::to_string(TK_EQ));
+  EXPECT_FALSE(calls);
+}
+
+TEST_F(Lowering, DivisionByZeroAndPowersOfSignalsEndTheRun) {
+  for (vhdl_kind k : {TK_SLASH, NK_MOD, NK_REM}) {
+    syntax_node* n = binary(k, build_name(a_), constant(0, 4), 4);
+    EXPECT_NE(run_end_text([&] { lower_vector_operators(n, nullptr); }).find("Divide by zero."), std::string::npos);
+    node_release(n);
+  }
+  syntax_node* p = binary(TK_POWER, build_name(a_), build_name(b_), 4);
+  EXPECT_NE(run_end_text([&] { lower_vector_operators(p, nullptr); })
+                .find("Constraint: \"**\" is supported only for constant operands."),
+            std::string::npos);
+  node_release(p);
 }
 
 // ---- The choice table -------------------------------------------------------
