@@ -1,5 +1,6 @@
 #include "elaborate/infer_c.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -258,7 +259,14 @@ std::string build_subckt(syntax_node* op, int32_t n, const syntax_node* process,
   if (instance[0] == '_') instance[0] = 'p';
   int32_t style = op->w1081.w12.low;
   const char* name = op->w1081.w10 ? op->w1081.w10 : "";
-  const char* params = op->w1081.w11 ? op->w1081.w11 : "";
+  // A model is sized by its name: without a parameter text, by operand A.
+  std::string sized;
+  if ((!op->w1081.w11 || !*op->w1081.w11) && style == 3 && first) {
+    int32_t top = 0;
+    for (const syntax_node* e = first; e; e = e->next) top = std::max(top, element_bit(e));
+    sized = width_text(top);
+  }
+  const char* params = !sized.empty() ? sized.c_str() : op->w1081.w11 ? op->w1081.w11 : "";
   bool generic = prefer_generic(op);
   // With a module style the vendor's macro set would come here; it answers
   // "not handled", so the generic instance follows.
