@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "elaborate/Alu_ops_c.h"
 #include "elaborate/Lifify_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
@@ -573,4 +574,11 @@ void collect_rom_models(Ph_network_t* design) {
   }
 }
 
-void write_alu_models(hash_table*, virtual_file_type*, int32_t, int32_t) {}
+virtual_file_type* alu_cut_collapse(virtual_file_type* text) {
+  owned_design design(read_text(text, 0, "alu ops", nullptr));
+  run_command(design.object, "sweep");
+  network_record* network = design.object->top->GetNetwork();
+  design.object->top->Collapse();
+  remove_as_latches(network);
+  return write_text(design.take(), false);
+}
