@@ -8,6 +8,7 @@
 
 #include "elaborate/Alu_ops_c.h"
 #include "elaborate/infer_c.h"
+#include "elaborate/rshare_c.h"
 #include "elaborate/regs_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
@@ -421,6 +422,13 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
           last->next = s->next;
           s->next = cut;
         }
+    // Shared operators leave their result bits as plain assignments of the
+    // kept ones' results: those stay needed, the instances that went do not.
+    std::set<const syntax_node*> before(operators.needed.begin(), operators.needed.end());
+    resource_share(statements);
+    operators.needed.clear();
+    for (syntax_node* s = statements; s; s = s->next)
+      if (s->kind == NK_1081 && before.count(s)) operators.needed.insert(s);
     for (syntax_node* s = statements; s; s = s->next) {
       if (s->kind == NK_1081) {
         if (!operators.needed.count(s)) continue;

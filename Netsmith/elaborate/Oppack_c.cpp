@@ -296,7 +296,7 @@ const char kUnsignedArithAluHead[] = R"vhdl(package unsigned_arith_alu is
   attribute width : integer;
   procedure add_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
   procedure sub_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
-  procedure mul_p (DataA, DataB : in bit_vector; Res : out bit_vector);
+  procedure mul_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
   attribute macro of add_p : procedure is "_ADD_U";
   attribute macro of sub_p : procedure is "_SUB_U";
   attribute macro of mul_p : procedure is "_MUL_U";
@@ -312,59 +312,49 @@ end unsigned_arith_alu;
 package body unsigned_arith_alu is
 )vhdl";
 
-const char kUnsignedArithCommon[] = R"vhdl(  -- a zero-extended (or cut) to size + 1 bits.
-  function ext (size : integer; a : bit_vector) return bit_vector is
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable r : bit_vector(size downto 0);
-  begin
-    for i in 0 to size loop
-      exit when i >= x'length;
-      r(i) := x(i);
-    end loop;
-    return r;
-  end ext;
+const char kUnsignedArithCommon[] = R"vhdl(
+  -- The bodies size their locals by the operands' lengths, which the
+  -- operator map makes equal (size + 1 bits).
 
-  -- Ripple carry over size + 1 bits; bit size + 1 is the carry out.
+  -- Ripple carry over the operands' bits; the top bit is the carry out.
   function add_carry (size : integer; a, b : bit_vector; cin : bit) return bit_vector is
-    variable x : bit_vector(size downto 0) := ext(size, a);
-    variable y : bit_vector(size downto 0) := ext(size, b);
-    variable s : bit_vector(size + 1 downto 0);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(a'length - 1 downto 0) := b;
+    variable s : bit_vector(a'length downto 0);
     variable c : bit := cin;
   begin
-    for i in 0 to size loop
+    for i in 0 to a'length - 1 loop
       s(i) := x(i) xor y(i) xor c;
       c := (x(i) and y(i)) or (c and (x(i) xor y(i)));
     end loop;
-    s(size + 1) := c;
+    s(a'length) := c;
     return s;
   end add_carry;
 
   function uminus (size : integer; a : bit_vector) return bit_vector is
     variable nought : bit;
-    variable zero : bit_vector(size downto 0);
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, not ext(size, a), zero, (not nought));
+    variable zero : bit_vector(a'length - 1 downto 0);
+    variable s : bit_vector(a'length downto 0) := add_carry(size, not a, zero, not nought);
   begin
-    return s(size downto 0);
+    return s(a'length - 1 downto 0);
   end uminus;
 
   function umul (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    constant n : integer := 2 * size + 2;
-    variable x : bit_vector(size downto 0) := ext(size, a);
-    variable y : bit_vector(size downto 0) := ext(size, b);
-    variable shifted : bit_vector(n - 1 downto 0);
-    variable partial : bit_vector(n - 1 downto 0);
-    variable product : bit_vector(n - 1 downto 0);
-    variable s : bit_vector(n downto 0);
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable shifted : bit_vector(2 * a'length - 1 downto 0);
+    variable partial : bit_vector(2 * a'length - 1 downto 0);
+    variable product : bit_vector(2 * a'length - 1 downto 0);
+    variable s : bit_vector(2 * a'length downto 0);
   begin
-    shifted(size downto 0) := x;
-    for i in 0 to size loop
-      for k in 0 to n - 1 loop
+    shifted(a'length - 1 downto 0) := a;
+    for i in 0 to b'length - 1 loop
+      for k in 0 to 2 * a'length - 1 loop
         partial(k) := shifted(k) and y(i);
       end loop;
-      s := add_carry(n - 1, product, partial, nought);
-      product := s(n - 1 downto 0);
-      for k in n - 1 downto 1 loop
+      s := add_carry(size, product, partial, nought);
+      product := s(2 * a'length - 1 downto 0);
+      for k in 2 * a'length - 1 downto 1 loop
         shifted(k) := shifted(k - 1);
       end loop;
       shifted(0) := nought;
@@ -376,35 +366,43 @@ const char kUnsignedArithCommon[] = R"vhdl(  -- a zero-extended (or cut) to size
   -- remainder. A divisor of zero gives all ones and the dividend.
   function divide (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := ext(size, a);
-    variable d : bit_vector(size + 1 downto 0) := ext(size + 1, b);
-    variable partial : bit_vector(size + 1 downto 0);
-    variable trial : bit_vector(size + 2 downto 0);
-    variable q : bit_vector(size downto 0);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable d : bit_vector(a'length downto 0);
+    variable partial : bit_vector(a'length downto 0);
+    variable trial : bit_vector(a'length + 1 downto 0);
+    variable q : bit_vector(a'length - 1 downto 0);
     variable keep : bit;
   begin
-    for i in size downto 0 loop
-      partial := partial(size downto 0) & x(i);
-      trial := add_carry(size + 1, partial, not d, (not nought));
-      keep := not trial(size + 2);  -- a borrow keeps the partial remainder
-      for k in 0 to size + 1 loop
+    for i in 0 to a'length loop
+      exit when i >= y'length;
+      d(i) := y(i);
+    end loop;
+    for i in a'length - 1 downto 0 loop
+      for k in a'length downto 1 loop
+        partial(k) := partial(k - 1);
+      end loop;
+      partial(0) := x(i);
+      trial := add_carry(size, partial, not d, not nought);
+      keep := not trial(a'length + 1);  -- a borrow keeps the partial remainder
+      for k in 0 to a'length loop
         partial(k) := (trial(k) and not keep) or (partial(k) and keep);
       end loop;
       q(i) := not keep;
     end loop;
-    return q & partial(size downto 0);
+    return q & partial(a'length - 1 downto 0);
   end divide;
 
   function udiv (size : integer; a, b : bit_vector) return bit_vector is
-    variable qr : bit_vector(2 * size + 1 downto 0) := divide(size, a, b);
+    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
   begin
-    return qr(2 * size + 1 downto size + 1);
+    return qr(2 * a'length - 1 downto a'length);
   end udiv;
 
   function urem (size : integer; a, b : bit_vector) return bit_vector is
-    variable qr : bit_vector(2 * size + 1 downto 0) := divide(size, a, b);
+    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
   begin
-    return qr(size downto 0);
+    return qr(a'length - 1 downto 0);
   end urem;
 
   function "/" (size : integer; a, b : bit_vector) return bit_vector is
@@ -424,7 +422,7 @@ const char kUnsignedArithCommon[] = R"vhdl(  -- a zero-extended (or cut) to size
 
   function "abs" (size : integer; a : bit_vector) return bit_vector is
   begin
-    return ext(size, a);
+    return a;
   end "abs";
 )vhdl";
 
@@ -443,7 +441,7 @@ const char kUnsignedArithLogic[] = R"vhdl(
   -- a plus not b plus 1; bit size + 1 is the borrow.
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, a, not ext(size, b), (not nought));
+    variable s : bit_vector(size + 1 downto 0) := add_carry(size, a, not b, (not nought));
   begin
     s(size + 1) := not s(size + 1);
     return s;
@@ -465,35 +463,31 @@ const char kUnsignedArithMacros[] = R"vhdl(
   begin
     null;
   end sub_p;
-  procedure mul_p (DataA, DataB : in bit_vector; Res : out bit_vector) is
+  procedure mul_p (DataA, DataB : in bit_vector; Sum : out bit_vector) is
   begin
     null;
   end mul_p;
 
+  -- The macro's operands are the actuals as they stand; the result is a
+  -- carry wider than a.
   function "+" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := ext(size, a);
-    variable y : bit_vector(size downto 0) := ext(size, b);
-    variable s : bit_vector(size + 1 downto 0);
+    variable s : bit_vector(a'length downto 0);
   begin
-    add_p(x, y, s);
+    add_p(a, b, s);
     return s;
   end "+";
 
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := ext(size, a);
-    variable y : bit_vector(size downto 0) := ext(size, b);
-    variable s : bit_vector(size + 1 downto 0);
+    variable s : bit_vector(a'length downto 0);
   begin
-    sub_p(x, y, s);
+    sub_p(a, b, s);
     return s;
   end "-";
 
   function "*" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := ext(size, a);
-    variable y : bit_vector(size downto 0) := ext(size, b);
-    variable p : bit_vector(2 * size + 1 downto 0);
+    variable p : bit_vector(2 * a'length - 1 downto 0);
   begin
-    mul_p(x, y, p);
+    mul_p(a, b, p);
     return p;
   end "*";
 end unsigned_arith_alu;
@@ -1302,28 +1296,37 @@ class lowering {
  public:
   bool calls = false;
 
-  void list(syntax_node*& slot) {
-    for (syntax_node** s = &slot; *s; s = &(*s)->next) node(*s);
+  // Children first, without recursion: long operand chains cost no
+  // stack. A slot is visited again once what hangs below it is done.
+  void list(syntax_node*& head) {
+    std::vector<std::pair<syntax_node**, bool>> stack;
+    auto push_list = [&stack](syntax_node** l) {
+      for (syntax_node** s = l; *s; s = &(*s)->next) stack.push_back({s, false});
+    };
+    push_list(&head);
+    while (!stack.empty()) {
+      syntax_node** slot = stack.back().first;
+      if (stack.back().second) {
+        stack.pop_back();
+        operator_node(*slot);
+        continue;
+      }
+      stack.back().second = true;
+      syntax_node* n = *slot;
+      if (n->bits) push_list(&n->bits);
+      if (n->kind == NK_FCALL) {
+        push_list(&n->call.arguments);
+        continue;
+      }
+      if (n->kind == NK_STATE || n->kind == NK_CONSTANT || n->kind == SK_TYPE) continue;
+      const node_layout* layout = node_layout_of(vhdl_kind(n->kind));
+      if (!layout) continue;
+      for (int w = 0; w < NODE_KIND_WORDS; ++w)
+        if (layout->words[w] == word_role::child) push_list(reinterpret_cast<syntax_node**>(&n->raw[w]));
+    }
   }
 
  private:
-  void node(syntax_node*& slot) {
-    syntax_node* n = slot;
-    if (n->bits) list(n->bits);
-    if (n->kind == NK_FCALL || n->kind == NK_STATE || n->kind == NK_CONSTANT) {
-      if (n->kind == NK_FCALL)
-        for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next) node(*a);
-      return;
-    }
-    if (n->kind == SK_TYPE) return;
-    const node_layout* layout = node_layout_of(vhdl_kind(n->kind));
-    if (!layout) return;
-    for (int w = 0; w < NODE_KIND_WORDS; ++w)
-      if (layout->words[w] == word_role::child)
-        for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) node(*a);
-    operator_node(slot);
-  }
-
   void operator_node(syntax_node*& slot) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);

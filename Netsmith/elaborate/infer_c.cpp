@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "elaborate/Lifify_c.h"
+#include "elaborate/rshare_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
@@ -77,6 +78,7 @@ void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t 
                  int32_t vendor_is_altera, int32_t lpm_names) {
   g_options = {module_style, ff_enable, part, vendor_is_lucent, vendor_is_altera, lpm_names};
   g_constant_nets = 0;
+  rshare_set_style(module_style);
 }
 
 const infer_options& infer_current_options() { return g_options; }

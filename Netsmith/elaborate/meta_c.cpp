@@ -511,7 +511,11 @@ syntax_node* meta_assignment(syntax_node* n) {
 
 syntax_node* meta_declaration(syntax_node* n) {
   vhdl_symbol* s = n->declaration.symbol;
-  if (s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) && st().sequential) msg_error_s(0, 437, "type", n);
+  // Anonymous index subtypes (">..." names) that inlining declares for
+  // result types and locals are no user's type declarations.
+  bool anonymous = s && s->name && s->name[0] == '>';
+  if (s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) && st().sequential && !anonymous)
+    msg_error_s(0, 437, "type", n);
   syntax_node* init = n->declaration.init;
   if (!s || !init || init->kind != TK_ASSIGN) return n;
   meta_expression(init->assign.value);

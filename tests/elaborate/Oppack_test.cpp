@@ -7,12 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "FrontTestSupport.h"
+#include "blif_logic_sim.h"
+#include "tool_run.h"
 #include "elaborate/Oppack_c.h"
 #include "frame/MemManage.h"
 #include "frame/syEnvironment.h"
@@ -377,6 +381,135 @@ TEST(OperatorPackages, MacroNamesAndPortNamesAreTheStoredOnes) {
     // The structural front end refuses if and case.
     for (const char* refused : {" if ", " case ", " when others", " else "})
       EXPECT_EQ(text.find(refused), std::string::npos) << order[p] << ":" << refused;
+  }
+}
+
+}  // namespace
+
+// ---- Whole runs ---------------------------------------------------------------
+
+namespace {
+
+struct Scratch {
+  std::string path;
+  Scratch() {
+    char name[] = "/tmp/oppackrunXXXXXX";
+    path = mkdtemp(name);
+  }
+  ~Scratch() { fs::remove_all(path); }
+  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
+};
+
+// The six comparisons of two 4-bit vectors go through the stored package's
+// comparator macros, the sum, difference and product of array_arith through
+// its adder, subtractor and multiplier macros; the written netlist is right
+// on every vector.
+TEST(OperatorPackageRuns, ComparisonsSumsDifferencesAndProductsAreRightOnEveryVector) {
+  const char* vhdl =
+      "library vennick;\n"
+      "use vennick.array_arith.all;\n"
+      "entity cmp is\n"
+      "  port (a, b : in bit_vector(3 downto 0);\n"
+      "        eq, ne, lt, le, gt, ge : out boolean;\n"
+      "        s, d : out bit_vector(4 downto 0); p : out bit_vector(7 downto 0));\n"
+      "end cmp;\n"
+      "architecture rtl of cmp is\n"
+      "begin\n"
+      "  eq <= a = b;\n  ne <= a /= b;\n  lt <= a < b;\n  le <= a <= b;\n  gt <= a > b;\n  ge <= a >= b;\n"
+      "  s <= a + b;\n  d <= a - b;\n  p <= a * b;\n"
+      "end rtl;\n";
+  Scratch dir;
+  std::ofstream(dir / "cmp.vhd") << vhdl;
+  toolrun::ToolRun r = toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "cmp.blif", dir / "cmp.vhd"}, dir.path);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  std::string blif = toolrun::slurp(dir / "cmp.blif");
+  blifsim::Logic logic(blif);
+  ASSERT_EQ(logic.error, "") << blif;
+  for (int a = 0; a < 16; ++a)
+    for (int b = 0; b < 16; ++b) {
+      std::map<std::string, int> in;
+      for (int k = 0; k < 4; ++k) {
+        in["a_" + std::to_string(k)] = (a >> k) & 1;
+        in["b_" + std::to_string(k)] = (b >> k) & 1;
+      }
+      std::map<std::string, int> out = logic.run(in);
+      std::map<std::string, int> expected = {{"eq", a == b}, {"ne", a != b}, {"lt", a < b},
+                                             {"le", a <= b}, {"gt", a > b},  {"ge", a >= b}};
+      // The difference carries the borrow on top: (a - b) modulo 32.
+      for (int k = 0; k < 5; ++k) {
+        expected["s_" + std::to_string(k)] = ((a + b) >> k) & 1;
+        expected["d_" + std::to_string(k)] = (((a - b) & 31) >> k) & 1;
+      }
+      for (int k = 0; k < 8; ++k) expected["p_" + std::to_string(k)] = ((a * b) >> k) & 1;
+      for (const auto& [port, value] : expected)
+        ASSERT_EQ(out[port], value) << port << " a=" << a << " b=" << b << "\n" << blif;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The instance lines of a whole run's elaborated models, by operator code.
+std::map<std::string, int> instance_counts(const std::string& vhdl, std::string& dump) {
+  Scratch dir;
+  std::ofstream(dir / "share.vhd") << vhdl;
+  toolrun::ToolRun r = toolrun::run_tool(ELABDUMP_EXE, {"-f", "testa", dir / "share.vhd"}, dir.path);
+  dump = r.out + r.err;
+  std::map<std::string, int> counts;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(".subckt _", 0) == 0) ++counts[line.substr(8, 5)];
+  return counts;
+}
+
+TEST(OperatorPackageRuns, OperatorsOfOneProcessAreShared) {
+  const char* vhdl =
+      "library vennick;\n"
+      "use vennick.array_arith.all;\n"
+      "entity share is\n"
+      "  port (a, b, c : in bit_vector(3 downto 0); e, l, m : out boolean;\n"
+      "        s, t, u, d, f : out bit_vector(4 downto 0));\n"
+      "end share;\n"
+      "architecture rtl of share is\n"
+      "begin\n"
+      "  process (a, b, c) begin\n"
+      "    e <= a = b;\n    l <= a < b;\n    m <= a < c;\n"
+      "    s <= a + b;\n    t <= a + b;\n    u <= b + a;\n    d <= a - b;\n    f <= b - a;\n"
+      "  end process;\n"
+      "end rtl;\n";
+  std::string dump;
+  std::map<std::string, int> counts = instance_counts(vhdl, dump);
+  EXPECT_EQ(counts["_MAG_"], 1) << dump;
+  EXPECT_EQ(counts["_LSS_"], 1) << dump;  // a < c stays apart
+  EXPECT_EQ(counts["_EQL_"], 0) << dump;
+  EXPECT_EQ(counts["_ADD_"], 1) << dump;  // a + b twice and b + a
+  EXPECT_EQ(counts["_SUB_"], 2) << dump;  // a - b and b - a differ
+  // What is shared still computes every output.
+  Scratch dir;
+  std::ofstream(dir / "share.vhd") << vhdl;
+  toolrun::ToolRun r = toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "share.blif", dir / "share.vhd"}, dir.path);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  std::string blif = toolrun::slurp(dir / "share.blif");
+  blifsim::Logic logic(blif);
+  ASSERT_EQ(logic.error, "") << blif;
+  for (int v = 0; v < 4096; ++v) {
+    int a = v & 15, b = (v >> 4) & 15, c = v >> 8;
+    std::map<std::string, int> in;
+    for (int k = 0; k < 4; ++k) {
+      in["a_" + std::to_string(k)] = (a >> k) & 1;
+      in["b_" + std::to_string(k)] = (b >> k) & 1;
+      in["c_" + std::to_string(k)] = (c >> k) & 1;
+    }
+    std::map<std::string, int> out = logic.run(in);
+    std::map<std::string, int> expected = {{"e", a == b}, {"l", a < b}, {"m", a < c}};
+    for (int k = 0; k < 5; ++k) {
+      for (const char* sum : {"s_", "t_", "u_"}) expected[sum + std::to_string(k)] = ((a + b) >> k) & 1;
+      expected["d_" + std::to_string(k)] = (((a - b) & 31) >> k) & 1;
+      expected["f_" + std::to_string(k)] = (((b - a) & 31) >> k) & 1;
+    }
+    for (const auto& [port, value] : expected)
+      ASSERT_EQ(out[port], value) << port << " a=" << a << " b=" << b << " c=" << c << "\n" << blif;
   }
 }
 
