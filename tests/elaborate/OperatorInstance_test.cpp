@@ -402,4 +402,35 @@ end rtl;
   EXPECT_EQ(run.out.find("_ADD_"), std::string::npos) << run.out;
 }
 
+// A constant operand: the generic model "_ADD_U_3*" is the process's own
+// and goes into its logic, where the constant folds in.
+TEST(OperatorInstances, AConstantOperandFoldsIntoTheProcess) {
+  Scratch dir;
+  std::ofstream(dir / "mac.vhd") << kPackage << synthesis_body() << R"(
+use work.macs.all;
+entity mac is
+  port (a : in bit_vector(3 downto 0); y : out bit_vector(4 downto 0));
+end mac;
+architecture rtl of mac is
+begin
+  y <= plus(a, "0011");
+end rtl;
+)";
+  toolrun::ToolRun run =
+      toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "out.blif", dir / "mac.vhd"}, dir.path);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::string blif = toolrun::slurp(dir / "out.blif");
+  EXPECT_EQ(blif.find(".subckt"), std::string::npos) << blif;
+  blifsim::Logic logic(blif);
+  ASSERT_TRUE(logic.error.empty()) << logic.error;
+  for (int a = 0; a < 16; ++a) {
+    std::map<std::string, int> in;
+    for (int i = 0; i < 4; ++i) in["a_" + std::to_string(i)] = (a >> i) & 1;
+    std::map<std::string, int> out = logic.run(in);
+    int y = 0;
+    for (int i = 0; i < 5; ++i) y |= out["y_" + std::to_string(i)] << i;
+    EXPECT_EQ(y, a + 3) << a;
+  }
+}
+
 }  // namespace
