@@ -290,7 +290,7 @@ void free_string_table() {
   char* key = nullptr;
   void* value = nullptr;
   while (hash_gen_next(gen, &key, &value)) {
-    // No operator model writer takes the ROM texts yet: they go here.
+    // The table owns the ROM texts (the model writer appends copies).
     if (is_rom_name(key)) vfile_free(static_cast<virtual_file_type*>(value));
     mem_release(key);
   }
