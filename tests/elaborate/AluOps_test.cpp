@@ -369,11 +369,11 @@ class AluCuts : public ::testing::Test {
     run_environment = saved_;
     command_packages_end();
   }
-  std::string models(const std::vector<std::string>& names, int level) {
+  std::string models(const std::vector<std::string>& names, int level, int lut = 0) {
     hash_table* table = hash_table_create(compare_string_keys, hash_string_key);
     for (const std::string& n : names) hash_table_insert(table, save_string(n.c_str()), nullptr);
     virtual_file_type* f = vfile_create();
-    write_alu_models(table, f, level, 0);
+    write_alu_models(table, f, level, lut);
     hash_generator* gen = hash_gen_start(table);
     char* key = nullptr;
     while (hash_gen_next(gen, &key)) mem_release(key);
@@ -402,6 +402,19 @@ TEST_F(AluCuts, CutModelsEqualTheModelsWithoutCuts) {
   // Multiplier adders and low levels get no cuts: the text is the plain one.
   EXPECT_EQ(models({"_ADD_X_7"}, 16), model_text("_ADD_X_7"));
   EXPECT_EQ(models({"_ADD_U_7"}, 11), model_text("_ADD_U_7"));
+}
+
+TEST_F(AluCuts, LutMappedModelsKeepTheirFunction) {
+  env_->lut_style_copy = 800;
+  for (const char* code : {"_ADD_U_4", "_EQL_U_5", "_MUX_U_3", "_MAG_U_2"}) {
+    std::string mapped = models({code}, 0, 800);
+    EXPECT_EQ(mapped.rfind(std::string(".model ") + code + "\n", 0), 0u) << mapped;
+    network_record* a = kit::read_blif(model_text(code));
+    network_record* b = kit::read_blif(mapped);
+    EXPECT_EQ(kit::prove(a, b), kit::Verdict::Equal) << code;
+    network_free(a);
+    network_free(b);
+  }
 }
 
 TEST(AluModels, MultiplierWritesItsAdderOnce) {

@@ -18,6 +18,7 @@
 #include "blif_logic_sim.h"
 #include "network/Network_util_c.h"
 #include "network_kit.h"
+#include "seq_kit.h"
 #include "tool_run.h"
 
 namespace {
@@ -400,6 +401,74 @@ end rtl;
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out.find(".subckt"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("_ADD_"), std::string::npos) << run.out;
+}
+
+// A constant operand: the generic model "_ADD_U_3*" is the process's own
+// and goes into its logic, where the constant folds in.
+TEST(OperatorInstances, AConstantOperandFoldsIntoTheProcess) {
+  Scratch dir;
+  std::ofstream(dir / "mac.vhd") << kPackage << synthesis_body() << R"(
+use work.macs.all;
+entity mac is
+  port (a : in bit_vector(3 downto 0); y : out bit_vector(4 downto 0));
+end mac;
+architecture rtl of mac is
+begin
+  y <= plus(a, "0011");
+end rtl;
+)";
+  toolrun::ToolRun run =
+      toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "out.blif", dir / "mac.vhd"}, dir.path);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::string blif = toolrun::slurp(dir / "out.blif");
+  EXPECT_EQ(blif.find(".subckt"), std::string::npos) << blif;
+  blifsim::Logic logic(blif);
+  ASSERT_TRUE(logic.error.empty()) << logic.error;
+  for (int a = 0; a < 16; ++a) {
+    std::map<std::string, int> in;
+    for (int i = 0; i < 4; ++i) in["a_" + std::to_string(i)] = (a >> i) & 1;
+    std::map<std::string, int> out = logic.run(in);
+    int y = 0;
+    for (int i = 0; i < 5; ++i) y |= out["y_" + std::to_string(i)] << i;
+    EXPECT_EQ(y, a + 3) << a;
+  }
+}
+
+// An adder in a clocked process: an accumulator, cycle by cycle.
+TEST(OperatorInstances, AnAccumulatorInAClockedProcess) {
+  Scratch dir;
+  std::ofstream(dir / "mac.vhd") << kPackage << synthesis_body() << R"(
+use work.macs.all;
+entity mac is
+  port (clk : in bit; b : in bit_vector(3 downto 0); q : buffer bit_vector(3 downto 0));
+end mac;
+architecture rtl of mac is
+begin
+  process
+    variable s : bit_vector(4 downto 0);
+  begin
+    wait until clk'event and clk = '1';
+    s := plus(q, b);
+    q <= s(3 downto 0);
+  end process;
+end rtl;
+)";
+  toolrun::ToolRun run =
+      toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "out.blif", dir / "mac.vhd"}, dir.path);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  seq::Netlist net = seq::read_blif(toolrun::slurp(dir / "out.blif"));
+  seq::Simulator sim(net);
+  int q = 0;
+  for (int b : {3, 5, 15, 1, 0, 9, 12, 7}) {
+    std::map<std::string, seq::Value> in{{"clk", seq::V0}};
+    for (int i = 0; i < 4; ++i) in["b_" + std::to_string(i)] = (b >> i) & 1 ? seq::V1 : seq::V0;
+    sim.apply(in);
+    sim.apply({{"clk", seq::V1}});
+    q = (q + b) & 15;
+    int got = 0;
+    for (int i = 0; i < 4; ++i) got |= (sim.output("q_" + std::to_string(i)) == seq::V1) << i;
+    EXPECT_EQ(got, q) << "after adding " << b;
+  }
 }
 
 }  // namespace
