@@ -58,6 +58,7 @@ class Rshare : public ministd::Standard {
   syntax_node* op(const char* code, vhdl_symbol* a, vhdl_symbol* b, int width, uint32_t used, int outputs = 0) {
     syntax_node* n = node_create(NK_1081, "t.vhd", 1);
     std::string name = std::string(code) + "U";
+    mem_release(n->w1081.w10);
     n->w1081.w10 = save_string(name.c_str());
     n->w1081.w5 = operand(object(("da" + std::to_string(++count_)).c_str()), a, width);
     n->w1081.w6 = operand(object(("db" + std::to_string(count_)).c_str()), b, width);
