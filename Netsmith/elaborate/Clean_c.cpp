@@ -6,6 +6,7 @@
 
 #include "elaborate/Eval_c.h"
 #include "frame/ErrorMsg_c.h"
+#include "vhdl/Decl_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 
@@ -47,12 +48,13 @@ constexpr alu_operation kAluOperations[] = {
     {"_NEQ_", TK_NE},   {"_GTR_", TK_GT},    {"_LSS_", TK_LT},
 };
 
-// An operand list as a number, bit 0 first; false when it is wider than
-// 31 bits or not all constant.
+// An operand list (bit elements) as a number, bit 0 first; false when it
+// is wider than 31 bits or not all constant.
 bool operand_value(const syntax_node* list, bool sign_extend, int64_t& value, int32_t& width) {
   std::vector<int32_t> bits;
-  for (const syntax_node* b = list; b; b = b->bits) {
-    if (b->kind != NK_CONSTANT) return false;
+  for (const syntax_node* e = list; e; e = e->next) {
+    const syntax_node* b = e->assign.value;
+    if (!b || b->kind != NK_CONSTANT) return false;
     int32_t n = b->constant.high_bit >= 0 ? b->constant.high_bit + 1 : 1;
     for (int32_t i = 0; i < n; ++i) bits.push_back(int32_t((uint32_t(b->constant.value) >> i) & 1u));
   }
@@ -62,6 +64,28 @@ bool operand_value(const syntax_node* list, bool sign_extend, int64_t& value, in
   for (int32_t i = width - 1; i >= 0; --i) value = 2 * value + bits[std::size_t(i)];
   if (sign_extend && bits.back()) value -= int64_t(1) << width;
   return true;
+}
+
+bool all_constant(const syntax_node* list) {
+  for (const syntax_node* e = list; e; e = e->next)
+    if (!e->assign.value || e->assign.value->kind != NK_CONSTANT) return false;
+  return true;
+}
+
+// An operand bit whose name is defined by a constant takes the constant.
+void clean_operands(syntax_node* list) {
+  for (syntax_node* e = list; e; e = e->next) {
+    if (!e->assign.value) continue;
+    e->assign.value = eval(e->assign.value);
+    const syntax_node* v = e->assign.value;
+    if (!v || v->kind != NK_STATE || v->bits) continue;
+    const syntax_node* d = definition(v);
+    if (d && d->kind == TK_ASSIGN && d->assign.value && d->assign.value->kind == NK_CONSTANT && !d->assign.value->bits) {
+      syntax_node* c = node_dup_one(d->assign.value);
+      node_dispose(e->assign.value);
+      e->assign.value = c;
+    }
+  }
 }
 
 }  // namespace
@@ -88,29 +112,22 @@ syntax_node* clean_eval(syntax_node* instance) {
     case TK_GT: r = a > b; break;
     default: r = a < b; break;
   }
-  // The result bits (word 8) each get an assignment.
-  std::vector<const syntax_node*> outputs;
-  for (const syntax_node* o = instance->w1081.w8; o; o = o->bits) {
-    if (o->kind != NK_STATE) return instance;
-    outputs.push_back(o);
-  }
-  bool is_relation = op->kind == TK_EQ || op->kind == TK_GT || op->kind == TK_LT;
-  if (!is_relation && (r > INT32_MAX || r < -(int64_t(1) << 31) || outputs.size() > 31)) return instance;
-  std::size_t kept = outputs.size();  // all
-  if (op->kind == TK_EQ) kept = 1;
+  // The result elements become plain assignments of the result's bits; a
+  // comparison keeps its own output, the others of it read 0.
+  std::size_t count = 0;
+  for (const syntax_node* o = instance->w1081.w8; o; o = o->next) ++count;
+  bool is_relation = op->kind == TK_EQ || op->kind == TK_NE || op->kind == TK_GT || op->kind == TK_LT;
+  if (!is_relation && (r > INT32_MAX || r < -(int64_t(1) << 31) || count > 31)) return instance;
+  std::size_t kept = 0;
+  if (op->kind == TK_EQ || op->kind == TK_NE) kept = 1;
   if (op->kind == TK_GT) kept = 2;
-  if (op->kind == TK_LT) kept = 0;
-  syntax_node* result = nullptr;
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (is_relation && i != kept) continue;
-    int32_t bit = is_relation ? int32_t(r & 1) : int32_t((uint64_t(r) >> i) & 1u);
-    syntax_node* target = node_new_at(NK_STATE, outputs[i]);
-    target->name = outputs[i]->name;
-    target->name.literals = nullptr;
-    syntax_node* a = node_new_at(TK_ASSIGN, instance);
-    a->assign.target = target;
-    a->assign.value = bit_constant(bit, instance);
-    result = node_list_append(result, a);
+  syntax_node* result = instance->w1081.w8;
+  instance->w1081.w8 = nullptr;
+  std::size_t i = 0;
+  for (syntax_node* e = result; e; e = e->next, ++i) {
+    int32_t bit = is_relation ? (i == kept ? int32_t(r & 1) : 0) : int32_t((uint64_t(r) >> i) & 1u);
+    node_release(e->assign.value);
+    e->assign.value = bit_constant(bit, instance);
   }
   node_dispose(instance);
   return result;
@@ -147,10 +164,11 @@ syntax_node* clean_statements(syntax_node* list) {
         continue;
       case NK_1081: {
         const char* name = s->w1081.w10 ? s->w1081.w10 : "";
-        bool constant = s->w1081.w5 && s->w1081.w6;
-        for (const syntax_node* list : {s->w1081.w5, s->w1081.w6})
-          for (const syntax_node* b = list; b; b = b->bits) constant = constant && b->kind == NK_CONSTANT;
-        if (constant && std::strncmp(name, "_MUX_", 5) != 0) s = clean_eval(s);
+        for (syntax_node* operands : {s->w1081.w5, s->w1081.w6, s->w1081.w7, s->w1081.w9}) clean_operands(operands);
+        bool constant = s->w1081.w5 && s->w1081.w6 && all_constant(s->w1081.w5) && all_constant(s->w1081.w6);
+        bool known = false;
+        for (const alu_operation& o : kAluOperations) known = known || std::strncmp(name, o.prefix, 5) == 0;
+        if (constant && known) s = clean_eval(s);
         result = node_list_append(result, s);
         continue;
       }

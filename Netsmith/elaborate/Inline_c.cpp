@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "elaborate/Eval_c.h"
+#include "elaborate/infer_c.h"
 #include "elaborate/meta_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
@@ -625,37 +626,82 @@ void bit_assignments(vhdl_symbol* copy, syntax_node* value, node_list_appender& 
   node_release(bits);
 }
 
-// The call as an operator node of the macro: the inputs bit by bit, the
-// returned value and the outputs, and the subprogram's other attributes.
+// A bit chain whose bits read constant parameters' copies (the parameters
+// of an enclosing inlined call) reads their actuals' bits instead: the
+// copies are never assigned in the process.
+syntax_node* through_constant_copies(syntax_node* value) {
+  syntax_node* bits = value ? bitblast(value) : nullptr;
+  for (int depth = 0; depth < 64; ++depth) {
+    bool changed = false;
+    syntax_node* chain = bits;
+    bits = nullptr;
+    syntax_node** tail = &bits;
+    while (chain) {
+      syntax_node* b = chain;
+      chain = chain->bits;
+      b->bits = nullptr;
+      const vhdl_symbol* c = b->kind == NK_STATE ? b->name.symbol : nullptr;
+      if (c && c->kind == SK_CONSTANT_PARAMETER && c->object.init && b->name.low_bit == b->name.high_bit &&
+          b->name.low_bit >= c->object.low_bit) {
+        syntax_node* actual = bitblast(main_eval(c->object.init, 0));
+        syntax_node* pick = actual;
+        for (int32_t k = c->object.low_bit; pick && k < b->name.low_bit; ++k) pick = pick->bits;
+        if (pick) {
+          syntax_node* rest = pick->bits;
+          pick->bits = nullptr;
+          syntax_node* one = node_dup_one(pick);
+          pick->bits = rest;
+          node_release(actual);
+          node_dispose(b);
+          b = one;
+          changed = true;
+        } else {
+          node_release(actual);
+        }
+      }
+      *tail = b;
+      tail = &b->bits;
+    }
+    if (!changed) break;
+  }
+  return bits;
+}
+
+// The call as an operator instance (see infer_c.h): the inputs bit by bit
+// (A, B, then the control of a multiplexer or add/sub, the rest in the
+// third list; a ROM's second input is its table operand), the output
+// formals' or the result's bits, and the parameter text of the other
+// attributes.
 syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const std::string& name,
                         syntax_node* code, vhdl_symbol* result) {
   syntax_node* n = node_new_at(NK_1081, call);
   n->w1081.w12.low = int16_t(kind);
   mem_release(n->w1081.w10);
   n->w1081.w10 = save_string(name.c_str());
-  node_list_appender inputs(n->w1081.w5);
-  const syntax_node* first_return = nullptr;
+  bool has_control = name.rfind("_MUX_", 0) == 0 || name.rfind("_ADS_", 0) == 0;
+  bool rom = name.rfind("_ROM_", 0) == 0;
+  node_list_appender outputs(n->w1081.w8);
+  int32_t inputs = 0;
   for (syntax_node* d = code; d; d = d->next) {
-    if (d->kind != NK_DECLARATION || !d->declaration.symbol || !d->declaration.init) continue;
+    if (d->kind != NK_DECLARATION || !d->declaration.symbol) continue;
     vhdl_symbol* copy = d->declaration.symbol;
-    if (copy->object.mode_flavour != MODE_IN) continue;
-    syntax_node* value = main_eval(d->declaration.init->assign.value, 0);
-    bit_assignments(copy, unwrapped(value), inputs, call);
+    int16_t mode = copy->object.mode_flavour;
+    if (mode == MODE_OUT || mode == MODE_INOUT) bit_assignments(copy, nullptr, outputs, call);
+    if (mode == MODE_OUT || !d->declaration.init) continue;
+    syntax_node** list = inputs == 0 ? &n->w1081.w5
+                         : inputs == 1 ? (rom ? &n->w1081.w7 : &n->w1081.w6)
+                         : inputs == 2 && has_control ? &n->w1081.w9
+                                                      : &n->w1081.w7;
+    ++inputs;
+    node_list_appender in(*list);
+    syntax_node* value = through_constant_copies(main_eval(d->declaration.init->assign.value, 0));
+    bit_assignments(copy, unwrapped(value), in, call);
   }
-  for (const syntax_node* stack = code; stack && !first_return; stack = stack->next) {
-    if (stack->kind == SK_LABEL)
-      for (const syntax_node* s = stack->label.statement; s && !first_return; s = s->next)
-        if (s->kind == TK_ASSIGN && result && s->assign.target && s->assign.target->kind == NK_STATE &&
-            s->assign.target->name.symbol == result)
-          first_return = s;
-  }
-  if (first_return) n->w1081.w6 = unwrapped(node_dup_one(first_return->assign.value));
-  if (name.rfind("_ROM_", 0) == 0 && n->w1081.w5 && n->w1081.w5->next) n->w1081.w9 = node_dup_one(n->w1081.w5->next);
-  if (result) {
-    node_list_appender outputs(n->w1081.w7);
-    bit_assignments(result, nullptr, outputs, call);
-  }
-  node_list_appender attributes(n->w1081.w8);
+  for (syntax_node** list : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w9})
+    for (syntax_node* e = *list; e; e = e->next) op_set_used(e, OP_USED);
+  if (result) bit_assignments(result, nullptr, outputs, call);
+  syntax_node* typed = nullptr;
+  node_list_appender attributes(typed);
   for (const attr_cell* c = sub->attributes; c; c = c->next) {
     if (!c->attribute || !c->attribute->name || vhdl_name_compare(c->attribute->name, "macro") == 0) continue;
     syntax_node* t = node_new_at(NK_TYPED_VALUE, call);
@@ -663,6 +709,9 @@ syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const
     t->typed_value.value = c->value ? main_eval(c->value, 0) : nullptr;
     attributes.add(t);
   }
+  mem_release(n->w1081.w11);
+  n->w1081.w11 = save_string(op_parameter_text(typed).c_str());
+  node_release(typed);
   return n;
 }
 
@@ -991,7 +1040,7 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     e.statements(body);
     for (auto& m : st().mapping)
       if (std::find(before.begin(), before.end(), m.first) == before.end()) mapped.mapped.push_back(m.first);
-    code = node_list_append(code, take(outs));
+    if (!macro) code = node_list_append(code, take(outs));
   } catch (...) {
     release_actuals();
     node_release(code);
@@ -1010,9 +1059,24 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     }
   }
   if (macro) {
-    syntax_node* node = macro_node(call, sub, macro, macro_name, code, result);
+    syntax_node* node = nullptr;
+    try {
+      node = macro_node(call, sub, macro, macro_name, code, result);
+    } catch (...) {
+      node_release(code);
+      node_release(outs);
+      throw;
+    }
     node_release(code);
-    return node;
+    if (!insertion) {
+      node_release(outs);
+      return node;
+    }
+    // The instance stands before the statement, the output actuals after it.
+    node->next = outs;
+    insert_before(node, insertion);
+    if (!function) return node_new_at(NK_EMPTY_VALUE, call);
+    return build_name(result);
   }
   if (static_call) {
     syntax_node* value = nullptr;

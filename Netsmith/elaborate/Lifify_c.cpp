@@ -1,15 +1,20 @@
 #include "elaborate/Lifify_c.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "elaborate/Alu_ops_c.h"
+#include "elaborate/infer_c.h"
+#include "elaborate/rshare_c.h"
 #include "elaborate/regs_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
 #include "frame/MessageSink.h"
+#include "frame/ST.h"
 #include "frame/VirtualFile.h"
 #include "frame/syEnvironment.h"
 #include "frame/syOptimizer.h"
@@ -72,9 +77,34 @@ struct lif_state {
   int32_t process_counter = 0;
   int32_t expression_counter = 0;
   int32_t buffer_counter = 0;
+  int32_t build_counter = 0;  // numbers the operator instances over the run
   bool dont_care = false;
 };
 lif_state g_lif;
+
+// The operator instances of the process: which instance drives a result
+// element, and the instances an output needs.
+struct operator_map {
+  std::map<const syntax_node*, syntax_node*> driver;  // result element -> instance
+  std::set<const syntax_node*> needed;
+
+  explicit operator_map(syntax_node* statements) {
+    for (syntax_node* s = statements; s; s = s->next)
+      if (s->kind == NK_1081)
+        for (const syntax_node* e = s->w1081.w8; e; e = e->next) driver[e] = s;
+  }
+  syntax_node* instance_of(const syntax_node* statement) const {
+    auto d = driver.find(statement);
+    return d == driver.end() ? nullptr : d->second;
+  }
+};
+
+// The elements an instance reads: operands A and B and the control.
+template <typename Visit>
+void for_each_operand(const syntax_node* op, Visit visit) {
+  for (const syntax_node* list : {op->w1081.w5, op->w1081.w6, op->w1081.w9})
+    for (const syntax_node* e = list; e; e = e->next) visit(e);
+}
 
 void put(virtual_file_type* file, const std::string& text) { vfile_append(file, text.c_str(), 1); }
 
@@ -138,6 +168,18 @@ void push_operands(const syntax_node* s, std::vector<const syntax_node*>& out) {
 // The statements whose versions an output needs, found from the outputs.
 struct needed_marks {
   std::set<const syntax_node*> statements;
+  operator_map* operators = nullptr;
+
+  // A result element needed: its instance is, and what that reads.
+  void need_result(const syntax_node* element, std::vector<const syntax_node*>& pending) {
+    syntax_node* op = operators ? operators->instance_of(element) : nullptr;
+    if (!op) return;
+    op_set_used(const_cast<syntax_node*>(element), OP_USED);
+    if (!operators->needed.insert(op).second) return;
+    for_each_operand(op, [&](const syntax_node* e) {
+      if (statements.insert(e).second && e->assign.value) pending.push_back(e->assign.value);
+    });
+  }
 
   void walk(const syntax_node* value) {
     std::vector<const syntax_node*> pending{value};
@@ -158,7 +200,10 @@ struct needed_marks {
             msg_error_s(0, 460, hier_local_name(n->name.symbol->name), n);
           return;
         }
-        if (v->statement && statements.insert(v->statement).second) push_operands(v->statement, pending);
+        if (v->statement && statements.insert(v->statement).second) {
+          push_operands(v->statement, pending);
+          need_result(v->statement, pending);
+        }
       });
     }
   }
@@ -166,7 +211,8 @@ struct needed_marks {
 
 // Signals read on the way to an output and missing from the sensitivity
 // list, each reported once.
-void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_node* sensitivity) {
+void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_node* sensitivity,
+                       const operator_map& operators) {
   std::set<const vhdl_symbol*> listed, reported;
   for (const syntax_node* e = sensitivity; e; e = e->next)
     walk_value(e, "lif_sensitivity2 on ?", [&](const syntax_node* n) {
@@ -182,8 +228,13 @@ void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_no
     walk_value(e, "lif_sensitivity2 on ?", [&](const syntax_node* n) {
       if (n->kind != NK_STATE || !n->name.symbol) return;
       if (const version_record* v = version_of(n)) {
-        if (v->statement && visited.insert(v->statement).second && v->statement->assign.value)
-          pending.push_back(v->statement->assign.value);
+        if (v->statement && visited.insert(v->statement).second) {
+          if (v->statement->assign.value) pending.push_back(v->statement->assign.value);
+          if (const syntax_node* op = operators.instance_of(v->statement))
+            for_each_operand(op, [&](const syntax_node* o) {
+              if (o->assign.value) pending.push_back(o->assign.value);
+            });
+        }
         return;
       }
       const vhdl_symbol* s = n->name.symbol;
@@ -211,6 +262,21 @@ void clear_dont_cares(syntax_node* value) {
       if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<syntax_node*>(n->raw[w]));
   }
 }
+
+// The operator models a process uses itself ("*" names), keys owned.
+struct model_table {
+  hash_table* table = hash_table_create(compare_string_keys, hash_string_key);
+  model_table() = default;
+  model_table(const model_table&) = delete;
+  model_table& operator=(const model_table&) = delete;
+  ~model_table() {
+    hash_generator* gen = hash_gen_start(table);
+    char* key = nullptr;
+    while (hash_gen_next(gen, &key)) mem_release(key);
+    hash_gen_free(gen);
+    hash_table_free(table);
+  }
+};
 
 struct current_output {
   virtual_file_type* saved;
@@ -303,7 +369,18 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
   g_lif.process = process;
   std::vector<signal_entry> inputs, outputs;
   const TEnvironment* env = run_environment;
+  operator_map operators(statements);
+  auto add_inputs = [&](const syntax_node* value) {
+    walk_value(value, "lif_signal on ?", [&](const syntax_node* n) {
+      if (n->kind == NK_STATE && !version_of(n) && n->name.symbol && n->name.symbol->kind == SK_SIGNAL)
+        add_unique(inputs, n->name.symbol, n->name.low_bit, nullptr);
+    });
+  };
   for (syntax_node* s = statements; s; s = s->next) {
+    if (s->kind == NK_1081) {
+      for_each_operand(s, [&](const syntax_node* e) { add_inputs(e->assign.value); });
+      continue;
+    }
     if (!is_statement(s)) continue;
     if (s->kind == NK_REGISTER_STATEMENT && env)
       regs_invert_async_polarity(s, env->reset_polarity != 0, env->preset_polarity != 0);
@@ -313,16 +390,13 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
       add_unique(outputs, t->name.symbol, t->name.low_bit, v);
     std::vector<const syntax_node*> operands;
     push_operands(s, operands);
-    for (const syntax_node* o : operands)
-      walk_value(o, "lif_signal on ?", [&](const syntax_node* n) {
-        if (n->kind == NK_STATE && !version_of(n) && n->name.symbol && n->name.symbol->kind == SK_SIGNAL)
-          add_unique(inputs, n->name.symbol, n->name.low_bit, nullptr);
-      });
+    for (const syntax_node* o : operands) add_inputs(o);
   }
   if (outputs.empty()) return nullptr;
-  if (combinational) check_sensitivity(outputs, sensitivity);
+  if (combinational) check_sensitivity(outputs, sensitivity, operators);
   virtual_file_type* text = vfile_create();
   g_lif.text = text;
+  model_table models;
   try {
     for (const signal_entry& i : inputs) {
       bool also_output = false;
@@ -331,6 +405,7 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
       put(text, std::string(".inputs") + (is_inout(i.object) ? " *" : " ") + net_of(i.object, i.bit));
     }
     needed_marks needed;
+    needed.operators = &operators;
     for (const signal_entry& o : outputs) {
       put(text, ".outputs " + net_of(o.object, o.bit));
       needed.statements.insert(o.version->statement);
@@ -338,7 +413,35 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
       push_operands(o.version->statement, operands);
       for (const syntax_node* e : operands) needed.walk(e);
     }
+    // The cut result bits of an instance follow it as plain assignments.
+    for (syntax_node* s = statements; s; s = s->next)
+      if (s->kind == NK_1081 && operators.needed.count(s))
+        if (syntax_node* cut = infer_trim(s)) {
+          syntax_node* last = cut;
+          while (last->next) last = last->next;
+          last->next = s->next;
+          s->next = cut;
+        }
+    // Shared operators leave their result bits as plain assignments of the
+    // kept ones' results: those stay needed, the instances that went do not.
+    std::set<const syntax_node*> before(operators.needed.begin(), operators.needed.end());
+    resource_share(statements);
+    operators.needed.clear();
+    for (syntax_node* s = statements; s; s = s->next)
+      if (s->kind == NK_1081 && before.count(s)) operators.needed.insert(s);
     for (syntax_node* s = statements; s; s = s->next) {
+      if (s->kind == NK_1081) {
+        if (!operators.needed.count(s)) continue;
+        for_each_operand(s, [&](const syntax_node* e) {
+          if (op_used(e) == OP_UNUSED) return;
+          if (g_lif.dont_care) clear_dont_cares(e->assign.value);
+          syntax_node* t = e->assign.target;
+          lif_process(t->name.symbol, t->name.low_bit, static_cast<version_record*>(t->name.version.pointer));
+        });
+        std::string line = build_subckt(s, g_lif.build_counter++, process, text, models.table);
+        if (!line.empty()) put(text, line);
+        continue;
+      }
       if (!is_statement(s) || !needed.statements.count(s)) continue;
       if (g_lif.dont_care) clear_dont_cares(s->assign.value);
       syntax_node* t = s->assign.target;
@@ -359,6 +462,7 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
       elab_enter_load((is_inout(i.object) ? "*" : "") + net_of(i.object, i.bit), i.object, i.bit);
     msg_stop_on_errors();
     put(text, ".end");
+    write_alu_models(models.table, text, 0, env ? env->options.lut_style : 0);
   } catch (...) {
     g_lif.text = nullptr;
     vfile_free(text);

@@ -1,8 +1,25 @@
 #include "elaborate/infer_c.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "elaborate/Lifify_c.h"
+#include "elaborate/rshare_c.h"
+#include "elaborate/syElaborator.h"
+#include "frame/ErrorMsg_c.h"
+#include "frame/MemManage.h"
+#include "frame/ST.h"
+#include "frame/VirtualFile.h"
+#include "frame/syEnvironment.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
+
 namespace {
 
 infer_options g_options{};
+int32_t g_constant_nets = 0;  // numbers the "?T%d" nets over the run
 
 const char* const kNone[] = {""};
 const char* const kLogiBlox[] = {"ADD_SUB", "COUNTER", "ACCUM", "COMPARE", "MUX", ""};
@@ -10,11 +27,58 @@ const char* const kLpm[] = {"LPM_ADD_SUB", "LPM_MULT", "LPM_COUNTER", "LPM_COMPA
 const char* const kActel98[] = {"LPM_COUNTER", "LPM_COMPARE", "LPM_ADD_SUB", "LPM_MULT", "LPM_MUX", ""};
 const char* const kScuba[] = {"SCUBA_ADD", "SCUBA_SUB", "SCUBA_ADD_SUB", "SCUBA_COMPARE", "SCUBA_MULT", ""};
 
+void put(virtual_file_type* file, const std::string& text) { vfile_append(file, text.c_str(), 1); }
+
+std::vector<syntax_node*> elements(syntax_node* list) {
+  std::vector<syntax_node*> out;
+  for (syntax_node* e = list; e; e = e->next) out.push_back(e);
+  return out;
+}
+
+bool is_zero_constant(const syntax_node* e) {
+  const syntax_node* v = e->assign.value;
+  return v && v->kind == NK_CONSTANT && !v->bits && v->constant.value == 0 && v->constant.special == 0;
+}
+
+bool is_constant_element(const syntax_node* e) { return e->assign.value && e->assign.value->kind == NK_CONSTANT; }
+
+// The index below a run of used constant '0' bits at the top, else the
+// index of the last used bit; -1 when there is none.
+int32_t significant_width(const std::vector<syntax_node*>& list) {
+  int32_t i = int32_t(list.size()) - 1;
+  while (i >= 0 && (op_used(list[std::size_t(i)]) == OP_UNUSED || is_zero_constant(list[std::size_t(i)]))) --i;
+  return i;
+}
+
+int32_t element_bit(const syntax_node* e) { return e->assign.target ? e->assign.target->name.low_bit : 0; }
+
+void clear_used_above(syntax_node* list, int32_t c) {
+  int32_t i = 0;
+  for (syntax_node* e = list; e; e = e->next, ++i)
+    if (i > c) op_set_used(e, OP_UNUSED);
+}
+
+std::string width_text(int32_t c) { return ";WIDTH=" + std::to_string(c); }
+
+void set_parameters(syntax_node* op, const std::string& text) {
+  mem_release(op->w1081.w11);
+  op->w1081.w11 = save_string(text.c_str());
+}
+
+syntax_node* copy_name(const syntax_node* name) {
+  syntax_node* n = node_new_at(NK_STATE, name);
+  n->name = name->name;
+  n->name.literals = nullptr;
+  return n;
+}
+
 }  // namespace
 
 void infer_setup(int32_t module_style, int32_t ff_enable, int32_t part, int32_t vendor_is_lucent,
                  int32_t vendor_is_altera, int32_t lpm_names) {
   g_options = {module_style, ff_enable, part, vendor_is_lucent, vendor_is_altera, lpm_names};
+  g_constant_nets = 0;
+  rshare_set_style(module_style);
 }
 
 const infer_options& infer_current_options() { return g_options; }
@@ -29,4 +93,291 @@ const char* const* infer_reserved_macro_names() {
     case 781: return kScuba;
     default: return kNone;
   }
+}
+
+// ---- The record -------------------------------------------------------------------
+
+int16_t op_used(const syntax_node* element) { return element->assign.w9.low; }
+void op_set_used(syntax_node* element, int16_t used) { element->assign.w9.low = used; }
+
+const char* op_port_name(const syntax_node* element) {
+  const syntax_node* t = element->assign.target;
+  return t && t->name.symbol ? hier_local_name(t->name.symbol->name) : "";
+}
+
+std::string op_element_net(const syntax_node* element) {
+  const syntax_node* t = element->assign.target;
+  const auto* v = static_cast<const version_record*>(t->name.version.pointer);
+  if (!v) msg_internal_error("in write subckt ", element);
+  char* net = version_net_name(t->name.symbol, t->name.low_bit, v);
+  std::string text = net;
+  mem_release(net);
+  return text;
+}
+
+std::string op_parameter_text(const syntax_node* typed_values) {
+  std::string text;
+  for (const syntax_node* t = typed_values; t; t = t->next) {
+    const vhdl_symbol* attribute = t->typed_value.w5.symbol;
+    const syntax_node* v = t->typed_value.value;
+    if (!attribute || !attribute->name || !v || v->kind != NK_CONSTANT) continue;
+    std::string name = attribute->name;
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    text += ";" + name + "=" + std::to_string(v->constant.value);
+  }
+  return text;
+}
+
+std::string parameter_suffix(const char* parameters) {
+  std::string out;
+  if (!parameters) return out;
+  for (const char* p = parameters; *p; ++p) {
+    if (*p != '=') continue;
+    out += '_';
+    for (++p; *p && *p != ';'; ++p)
+      if (*p != '"') out += *p;
+    if (!*p) break;
+  }
+  return out;
+}
+
+bool op_is(const syntax_node* op, const char* code) {
+  const char* name = op->w1081.w10 ? op->w1081.w10 : "";
+  return std::strncmp(name, code, 5) == 0;
+}
+
+// ---- Trimming ---------------------------------------------------------------------
+
+syntax_node* infer_trim(syntax_node* op) {
+  std::vector<syntax_node*> a = elements(op->w1081.w5), b = elements(op->w1081.w6), r = elements(op->w1081.w8);
+  static const char* const kShifts[] = {"_SLL_", "_SLA_", "_SRL_", "_SRA_", "_ROL_", "_ROR_"};
+  for (const char* s : kShifts)
+    if (op_is(op, s)) {
+      int32_t c = significant_width(b);
+      std::string params = op->w1081.w11 ? op->w1081.w11 : "";
+      std::size_t at = params.find("2=");
+      if (c > 0 && at != std::string::npos) {
+        std::size_t end = params.find(';', at);
+        params.replace(at + 2, end == std::string::npos ? std::string::npos : end - at - 2,
+                       std::to_string((int64_t(1) << (c + 1)) - 1));
+        set_parameters(op, params);
+        clear_used_above(op->w1081.w6, c);
+      }
+      return nullptr;
+    }
+  bool comparison = op_is(op, "_EQL_") || op_is(op, "_NEQ_") || op_is(op, "_GTR_") || op_is(op, "_LSS_");
+  bool adder = op_is(op, "_ADD_") || op_is(op, "_SUB_") || op_is(op, "_ACA_") || op_is(op, "_ACS_");
+  bool multiplier = op_is(op, "_MUL_");
+  int32_t c = int32_t(r.size()) - 1;
+  while (c >= 0 && op_used(r[std::size_t(c)]) == OP_UNUSED) --c;
+  if (comparison) {
+    c = std::max(significant_width(a), significant_width(b));
+    if (c <= 0) return nullptr;
+  }
+  if (r.size() < 2) return nullptr;
+  syntax_node* cut = nullptr;
+  auto cut_from = [&](std::size_t first, const syntax_node* copy_of) {
+    // The result bits from first on leave the operator as assignments.
+    node_list_appender out(cut);
+    syntax_node** link = &op->w1081.w8;
+    for (std::size_t i = 0; i < first && *link; ++i) link = &(*link)->next;
+    syntax_node* rest = *link;
+    *link = nullptr;
+    while (rest) {
+      syntax_node* e = rest;
+      rest = rest->next;
+      e->next = nullptr;
+      if (!e->assign.value || e->assign.value->kind != NK_CONSTANT) {
+        node_release(e->assign.value);
+        e->assign.value = copy_of ? copy_name(copy_of->assign.target) : bit_constant(0, e);
+      }
+      op_set_used(e, OP_UNUSED);
+      out.add(e);
+    }
+  };
+  if (adder) {
+    int32_t d = significant_width(a), e = significant_width(b), m = std::max(d, e);
+    for (int32_t i = 0; i <= c && i < int32_t(r.size()); ++i)
+      if (op_used(r[std::size_t(i)]) == OP_UNUSED) op_set_used(r[std::size_t(i)], OP_USED);
+    if (c + 1 < int32_t(r.size()) && op_used(r[std::size_t(c + 1)]) == OP_UNUSED && m >= c)
+      op_set_used(r[std::size_t(c + 1)], OP_CARRY);
+    if (int32_t(r.size()) > m + 2) {
+      cut_from(std::size_t(m + 2), op_is(op, "_SUB_") ? r[std::size_t(m + 1)] : nullptr);
+      c = m + 1;
+    }
+    if (c > m) --c;
+  }
+  if (multiplier) {
+    c = std::max(significant_width(a), significant_width(b));
+    if (c < 0) c = 0;
+    for (int32_t i = 0; i < int32_t(r.size()); ++i) op_set_used(r[std::size_t(i)], i <= 2 * c + 1 ? OP_USED : OP_UNUSED);
+    // Bits above the product's width are 0; someone may read them.
+    if (int32_t(r.size()) > 2 * c + 2) cut_from(std::size_t(2 * c + 2), nullptr);
+  }
+  static const char* const kWidthed[] = {"_ADD_", "_SUB_", "_MUL_", "_ACA_", "_ACS_", "_DEC_",
+                                         "_INC_", "_EQL_", "_NEQ_", "_GTR_", "_LSS_"};
+  for (const char* k : kWidthed)
+    if (op_is(op, k)) {
+      clear_used_above(op->w1081.w5, c);
+      clear_used_above(op->w1081.w6, c);
+      set_parameters(op, width_text(c));
+    }
+  if (op_is(op, "_DEC_") || op_is(op, "_INC_")) {
+    clear_used_above(op->w1081.w6, -1);
+    const syntax_node* reg = op->w1081.w9;
+    if (!reg || reg->kind != NK_INFERRED_REGISTER || !reg->inferred_register.load) clear_used_above(op->w1081.w5, -1);
+  }
+  return cut;
+}
+
+bool prefer_generic(const syntax_node* op) {
+  for (const char* k : {"_ROM_", "_INC_", "_DEC_", "_ACA_", "_ACS_"})
+    if (op_is(op, k)) return false;
+  for (const syntax_node* list : {op->w1081.w5, op->w1081.w6}) {
+    int32_t count = 0, constants = 0;
+    for (const syntax_node* e = list; e; e = e->next, ++count) constants += is_constant_element(e);
+    if (count > 0 && constants >= count - 1) return true;
+  }
+  int32_t b_bits = 0;
+  for (const syntax_node* e = op->w1081.w6; e; e = e->next) ++b_bits;
+  for (const char* k : {"_EQL_", "_NEQ_", "_MAG_", "_LSS_", "_GTR_"})
+    if (op_is(op, k) && b_bits <= 3) return true;
+  return false;
+}
+
+// ---- Instances --------------------------------------------------------------------
+
+std::string build_subckt(syntax_node* op, int32_t n, const syntax_node* process, virtual_file_type* file,
+                         hash_table* models) {
+  bool used = false;
+  for (const syntax_node* e = op->w1081.w8; e; e = e->next) used = used || op_used(e) != OP_UNUSED;
+  if (!used) return "";
+  const syntax_node* first = op->w1081.w5;
+  lif_write_loc(file, first && first->assign.value ? static_cast<const source_position*>(first->assign.value)
+                                                   : static_cast<const source_position*>(op));
+  std::string instance = elab_state().prefix;
+  if (!instance.empty() && instance.back() == '/') instance.pop_back();
+  instance += "/" + std::to_string(n);
+  if (instance[0] == '_') instance[0] = 'p';
+  int32_t style = op->w1081.w12.low;
+  const char* name = op->w1081.w10 ? op->w1081.w10 : "";
+  // A model is sized by its name: without a parameter text, by operand A.
+  std::string sized;
+  if ((!op->w1081.w11 || !*op->w1081.w11) && style == 3 && first) {
+    int32_t top = 0;
+    for (const syntax_node* e = first; e; e = e->next) top = std::max(top, element_bit(e));
+    sized = width_text(top);
+  }
+  const char* params = !sized.empty() ? sized.c_str() : op->w1081.w11 ? op->w1081.w11 : "";
+  bool generic = prefer_generic(op);
+  // With a module style the vendor's macro set would come here; it answers
+  // "not handled", so the generic instance follows.
+  if (op->w1081.w9 && !op_is(op, "_ADS_") && !op_is(op, "_MUX_")) msg_internal_error("in write subckt ", op);
+  std::string line;
+  if (style == 1 || style == 2) {
+    line = std::string(style == 1 ? ".subckt " : ".macro ") + name + " " + instance + " " + params;
+  } else {
+    std::string model = std::string(name) + parameter_suffix(params) + (generic ? "*" : "");
+    line = ".subckt " + model + " " + instance;
+    hash_table* table = generic ? models : run_environment ? run_environment->string_table : nullptr;
+    if (table && !hash_table_contains(table, model.c_str())) {
+      char* key = save_string(model.c_str());
+      if (hash_table_insert(table, key, nullptr) != 0) {
+        mem_release(key);
+        msg_internal_error("Assertion failed: infer_c line 495", op);
+      }
+    }
+  }
+  if (const syntax_node* control = op->w1081.w9)
+    line += std::string(op_is(op, "_MUX_") ? " Sel=-" : " add_sub=-") + op_element_net(control);
+  for (const syntax_node* list : {op->w1081.w5, op->w1081.w6})
+    for (const syntax_node* e = list; e; e = e->next)
+      if (op_used(e) != OP_UNUSED)
+        line += std::string(" ") + op_port_name(e) + "<" + std::to_string(element_bit(e)) + ">=-" + op_element_net(e);
+  bool magnitude = op_is(op, "_MAG_");
+  for (const syntax_node* e = op->w1081.w8; e; e = e->next) {
+    if (op_used(e) == OP_UNUSED && !magnitude) continue;
+    const syntax_node* t = e->assign.target;
+    bool vector = t->name.symbol && t->name.symbol->object.high_bit != 0;
+    line += std::string(" ") + op_port_name(e) + (vector ? "<" + std::to_string(element_bit(e)) + ">" : "") + "=+" +
+            op_element_net(e);
+  }
+  (void)process;
+  return line;
+}
+
+// ---- Port writers -----------------------------------------------------------------
+
+void write_operand_buffers(virtual_file_type* file, const syntax_node* list, const char* instance, const char* port) {
+  for (const syntax_node* e = list; e; e = e->next)
+    if (op_used(e) != OP_UNUSED) {
+      put(file, ".names " + op_element_net(e) + " " + instance + "_" + port + "<" + std::to_string(element_bit(e)) + ">");
+      put(file, "1 1");
+    }
+}
+
+void write_operand_xors(virtual_file_type* file, const syntax_node* list, const char* select, const char* instance,
+                        const char* port) {
+  for (const syntax_node* e = list; e; e = e->next)
+    if (op_used(e) != OP_UNUSED) {
+      put(file, ".names " + op_element_net(e) + " " + select + " " + instance + "_" + port + "<" +
+                    std::to_string(element_bit(e)) + ">");
+      put(file, "10 1");
+      put(file, "01 1");
+    }
+}
+
+std::string write_operand_ports(const syntax_node* list, const char* instance, const char* port, int32_t offset) {
+  std::string text;
+  for (const syntax_node* e = list; e; e = e->next) {
+    if (op_used(e) == OP_UNUSED) continue;
+    int32_t bit = element_bit(e);
+    const syntax_node* t = e->assign.target;
+    bool vector = t->name.symbol && t->name.symbol->object.high_bit != 0;
+    std::string local = std::string(instance) + "_" + port + "<" + std::to_string(bit) + ">";
+    text += vector ? std::string(" ") + port + "<" + std::to_string(bit - offset) + ">=-" + local
+                   : std::string(" ") + port + "=-" + local;
+  }
+  return text;
+}
+
+std::string write_port(const char* port, const char* net) { return std::string(" ") + port + "=-" + net; }
+
+std::string write_result_ports(const syntax_node* list, const char* instance, const char* port, bool vector_port,
+                               const syntax_node* carry, const char* carry_port) {
+  std::string text;
+  for (const syntax_node* e = list; e; e = e->next) {
+    if (op_used(e) == OP_UNUSED || e == carry) continue;
+    std::string bit = std::to_string(element_bit(e));
+    if (!vector_port && !e->next)
+      text += std::string(" ") + port + "=+" + instance + "_" + port;
+    else if (!vector_port)
+      text += std::string(" ") + port + "=+" + instance + "_" + port + "<" + bit + ">";
+    else
+      text += std::string(" ") + port + "<" + bit + ">=+" + instance + "_" + port + "<" + bit + ">";
+  }
+  if (carry_port) {
+    if (carry && op_used(carry) != OP_UNUSED)
+      text += std::string(" ") + carry_port + "=+" + instance + "_" + carry_port;
+    else
+      text += std::string(" ") + carry_port + "=+";
+  }
+  return text;
+}
+
+void write_result_buffers(virtual_file_type* file, const syntax_node* list, const char* instance, const char* port,
+                          bool inverted) {
+  for (const syntax_node* e = list; e; e = e->next) {
+    if (op_used(e) == OP_UNUSED) continue;
+    put(file, ".names " + std::string(instance) + "_" + port + "<" + std::to_string(element_bit(e)) + "> " +
+                  op_element_net(e));
+    put(file, inverted ? "0 1" : "1 1");
+  }
+}
+
+std::string infer_constant_net(virtual_file_type* file, bool one) {
+  std::string net = "?T" + std::to_string(g_constant_nets++);
+  put(file, ".names " + net);
+  if (one) put(file, "1");
+  return net;
 }

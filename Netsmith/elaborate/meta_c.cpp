@@ -511,7 +511,11 @@ syntax_node* meta_assignment(syntax_node* n) {
 
 syntax_node* meta_declaration(syntax_node* n) {
   vhdl_symbol* s = n->declaration.symbol;
-  if (s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) && st().sequential) msg_error_s(0, 437, "type", n);
+  // Anonymous index subtypes (">..." names) that inlining declares for
+  // result types and locals are no user's type declarations.
+  bool anonymous = s && s->name && s->name[0] == '>';
+  if (s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) && st().sequential && !anonymous)
+    msg_error_s(0, 437, "type", n);
   syntax_node* init = n->declaration.init;
   if (!s || !init || init->kind != TK_ASSIGN) return n;
   meta_expression(init->assign.value);
@@ -802,8 +806,13 @@ syntax_node* meta_node(syntax_node* n) {
       meta_expression(n->wait.condition);
       return n;
     case NK_1081:
-      for (syntax_node** slot : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w8, &n->w1081.w9})
-        meta_expression(*slot);
+      // The bits read get their values; the formals' copies it assigns are
+      // not static from here on.
+      for (syntax_node* list : {n->w1081.w5, n->w1081.w6, n->w1081.w7, n->w1081.w9, n->w1081.w8})
+        for (syntax_node* e = list; e; e = e->next) {
+          if (e->assign.value) meta_expression(e->assign.value);
+          if (e->assign.target && e->assign.target->kind == NK_STATE) forget(e->assign.target->name.symbol);
+        }
       return n;
     default:
       if (is_design_kind(n->kind)) msg_internal_error("Unexpected node in meta\\n", n);

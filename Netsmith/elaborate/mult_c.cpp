@@ -211,10 +211,17 @@ syntax_node* subst_list(syntax_node* list, branch_block* block, bool top, pendin
           break;
         }
         case NK_1081:
-          for (syntax_node* operand : {s->w1081.w5, s->w1081.w6, s->w1081.w7, s->w1081.w8, s->w1081.w9})
-            if (operand) version_reads(operand, block);
+          // Each bit element assigns a bit of a formal's copy: the operands
+          // read their values here, the results are driven by the instance.
+          for (syntax_node* list : {s->w1081.w5, s->w1081.w6, s->w1081.w7, s->w1081.w9, s->w1081.w8})
+            for (syntax_node* e = list; e; e = e->next) {
+              if (e->assign.value) version_reads(e->assign.value, block);
+              if (!e->assign.target || e->assign.target->kind != NK_STATE)
+                msg_internal_error("Assignment to CONSTANT", e);
+              record_assignment(e, block, top, pending, assigned);
+            }
           break;
-        case NK_ASSERTION: case NK_DECLARATION: break;
+        case NK_ASSERTION: case NK_DECLARATION: case NK_EMPTY_VALUE: break;  // a procedure call's place
         default:
           node_dispose(s);
           msg_internal_error("bad type in subst_version", nullptr);

@@ -128,6 +128,13 @@ void walk_list(syntax_node* list, branch_block* block) {
         return;
       }
       case NK_IF: walk_if(s, block); break;
+      case NK_1081:
+        for (syntax_node* list : {s->w1081.w5, s->w1081.w6, s->w1081.w7, s->w1081.w9, s->w1081.w8})
+          for (syntax_node* e = list; e; e = e->next) {
+            if (e->assign.value) walk_expression(e->assign.value);
+            if (e->assign.target && e->assign.target->kind == NK_STATE) e->assign.target->name.version.pointer = nullptr;
+          }
+        break;
       default:
         if (!is_expression(s->kind)) msg_internal_error(("bad type in premult " + std::to_string(s->kind)).c_str(), s);
         walk_expression(s);

@@ -717,6 +717,7 @@ void regs_feedback(syntax_node* statements, pending_entry* pending) {
       case NK_TRISTATE:
       case NK_ASSERTION:
       case NK_DECLARATION:
+      case NK_EMPTY_VALUE:
         break;
       default: {
         std::vector<const syntax_node*> operands;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "elaborate/Alu_ops_c.h"
 #include "elaborate/Lifify_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "frame/MemManage.h"
@@ -289,7 +290,7 @@ void free_string_table() {
   char* key = nullptr;
   void* value = nullptr;
   while (hash_gen_next(gen, &key, &value)) {
-    // No operator model writer takes the ROM texts yet: they go here.
+    // The table owns the ROM texts (the model writer appends copies).
     if (is_rom_name(key)) vfile_free(static_cast<virtual_file_type*>(value));
     mem_release(key);
   }
@@ -494,7 +495,8 @@ char* optimise_process_text(const source_position* position, bool wrap) {
   if (!text) msg_internal_error("nil network", nullptr);
   env().opt_result = nullptr;
   owned_text kept(wrap && text ? vfile_dup(text) : nullptr);
-  owned_design design(read_text(text, 0, "process read", position));
+  // The operator models a process wrote after its ".end" go into its logic.
+  owned_design design(read_text(text, 1, "process read", position));
   run_command(design.object, "sweep");
   if (env().optimise_level > 0) run_command(design.object, "eliminate -1");
   const char* structure = inferred_structure_report(design.object);
@@ -573,4 +575,11 @@ void collect_rom_models(Ph_network_t* design) {
   }
 }
 
-void write_alu_models(hash_table*, virtual_file_type*, int32_t, int32_t) {}
+virtual_file_type* alu_cut_collapse(virtual_file_type* text) {
+  owned_design design(read_text(text, 0, "alu ops", nullptr));
+  run_command(design.object, "sweep");
+  network_record* network = design.object->top->GetNetwork();
+  design.object->top->Collapse();
+  remove_as_latches(network);
+  return write_text(design.take(), false);
+}

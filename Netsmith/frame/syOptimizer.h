@@ -150,8 +150,10 @@ void collect_rom_models(Ph_network_t* design);
 void check_design_constraints(Ph_network_t* design);
 // The LUT mapping script of the style on the design.
 void lut_map(Ph_network_t* design, int32_t style);
-// Adds the ALU operator models the design uses (none are made yet).
-void write_alu_models(hash_table* table, virtual_file_type* file, int32_t carry_cut_level, int32_t lut_style);
+// An operator model with cut latches (text taken) read back (failures under
+// "alu ops"), swept, collapsed and its cut latches removed; the latches and
+// covers of the result (no header).
+virtual_file_type* alu_cut_collapse(virtual_file_type* text);
 // size x 10000 / total x percent / 100, the progress share of a text of
 // that size; in 64 bits, since size x 10000 overflows 32 bits in a large
 // design.

@@ -5,4 +5,3 @@
 #include <cstdint>
 
 // Set-up and release calls of other units.
-void set_mux_inference(int32_t on);

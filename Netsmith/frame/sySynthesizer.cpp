@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "elaborate/Oppack_c.h"
 #include "elaborate/infer_c.h"
 #include "elaborate/syElaborator.h"
 #include "elaborate/regs_c.h"

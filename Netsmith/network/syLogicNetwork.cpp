@@ -14,6 +14,7 @@
 #include "network/Net_seq_c.h"
 #include "network/STG_c.h"
 #include "optimise/Decomp_c.h"
+#include "optimise/Net_collapse_c.h"
 #include "optimise/Tech_decomp_c.h"
 
 TLogicNetworkIterator::TLogicNetworkIterator(linked_list* list) : gen_(list_gen_start(list)) {}
@@ -151,6 +152,8 @@ int TLogicNetwork::DecomposeAndOrKeepExor(int32_t and_limit, int32_t or_limit) {
   return network_tech_decomp_keep_xor(network_, and_limit, or_limit);
 }
 void TLogicNetwork::DecomposeAllNodes() { network_decompose_quick(network_); }
+
+int TLogicNetwork::Collapse() { return network_collapse_all(network_); }
 
 void TLogicNetwork::IoNeetNames(hash_table* reserved, uint32_t style, hash_table* keep) {
   Io_Neet_Names(network_, reserved, name_style(style), keep);

@@ -126,6 +126,8 @@ class TLogicNetwork {
   int DecomposeAndOrKeepExor(int32_t and_limit, int32_t or_limit);
   // Quick algebraic decomposition of every internal node.
   void DecomposeAllNodes();
+  // Collapses every output to two levels over the inputs (and latch outputs).
+  int Collapse();
 
   // Writer passes: the naming pass of a target style (reserved words and
   // kept ports may be nil; the used-name set stays filled), the flat names

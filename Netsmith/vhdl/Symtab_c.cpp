@@ -5,6 +5,7 @@
 #include <string>
 
 #include "elaborate/Inline_c.h"
+#include "elaborate/Oppack_c.h"
 #include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Block_store_h.h"
@@ -150,6 +151,7 @@ vhdl_front_state& vhdl_state() { return g_state; }
 void vhdl_state_release() {
   meta_reset();  // what the statement pass keeps about the symbols below
   inline_reset();
+  forget_predefined_packages();  // their tables are freed with the registry
   symtab_free_registry();
   for (syntax_node* n = g_state.file_name_nodes; n; n = n->next) {
     mem_release(const_cast<char*>(n->file_name));

@@ -507,13 +507,18 @@ TEST_F(Inline, AMacroFunctionBecomesAnOperatorNode) {
   vhdl_symbol* b = sized("b", SK_SIGNAL, nibble);
   vhdl_symbol* y = sized("y", SK_SIGNAL, nibble);
   syntax_node* tree = inline_expand(assign(name(y), call(f, {name(a), name(b)})), false);
-  ASSERT_EQ(tree->kind, TK_ASSIGN);
-  EXPECT_EQ(tree->next, nullptr);  // no code is inserted
-  const syntax_node* m = tree->assign.value;
+  // The instance stands before the statement, which reads the result's copy.
+  const syntax_node* m = tree;
   ASSERT_EQ(m->kind, NK_1081);
+  ASSERT_NE(tree->next, nullptr);
+  ASSERT_EQ(tree->next->kind, TK_ASSIGN);
+  ASSERT_EQ(tree->next->assign.value->kind, NK_STATE);
+  EXPECT_EQ(tree->next->assign.value->name.symbol, m->w1081.w8->assign.target->name.symbol);
+  EXPECT_EQ(tree->next->next, nullptr);
   EXPECT_STREQ(m->w1081.w10, "_ADD_");
   EXPECT_EQ(m->w1081.w12.low, 3);
-  // Inputs: one assignment per bit of each formal's copy, from the actual's bit.
+  // Operand A: one assignment per bit of the first formal's copy, from the
+  // actual's bit.
   std::vector<std::string> inputs;
   for (const syntax_node* i = m->w1081.w5; i; i = i->next) {
     ASSERT_EQ(i->kind, TK_ASSIGN);
@@ -522,18 +527,22 @@ TEST_F(Inline, AMacroFunctionBecomesAnOperatorNode) {
                      std::to_string(i->assign.target->name.low_bit) + "=" + i->assign.value->name.symbol->name +
                      std::to_string(i->assign.value->name.low_bit));
   }
-  EXPECT_EQ(inputs, (std::vector<std::string>{"/l0=a0", "/l1=a1", "/l2=a2", "/l3=a3", "/r0=b0", "/r1=b1", "/r2=b2",
-                                               "/r3=b3"}));
-  ASSERT_NE(m->w1081.w6, nullptr);
-  EXPECT_EQ(m->w1081.w6->kind, NK_XOR);
-  int outputs = 0;
-  for (const syntax_node* o = m->w1081.w7; o; o = o->next) ++outputs;
+  EXPECT_EQ(inputs, (std::vector<std::string>{"/l0=a0", "/l1=a1", "/l2=a2", "/l3=a3"}));
+  // Operand B: the second formal's bits; the results: the result's bits,
+  // not used until an output needs them.
+  int operand_b = 0, outputs = 0;
+  for (const syntax_node* i = m->w1081.w6; i; i = i->next) ++operand_b;
+  EXPECT_EQ(operand_b, 4);
+  for (const syntax_node* o = m->w1081.w8; o; o = o->next) {
+    EXPECT_EQ(o->kind, TK_ASSIGN);
+    EXPECT_EQ(o->assign.value, nullptr);
+    EXPECT_EQ(o->assign.w9.low, 0);
+    ++outputs;
+  }
   EXPECT_EQ(outputs, 4);
-  // Every other attribute rides along as a typed value.
-  ASSERT_NE(m->w1081.w8, nullptr);
-  EXPECT_EQ(m->w1081.w8->kind, NK_TYPED_VALUE);
-  EXPECT_STREQ(m->w1081.w8->typed_value.w5.symbol->name, "weight");
-  EXPECT_EQ(m->w1081.w8->next, nullptr);
+  EXPECT_EQ(m->w1081.w5->assign.w9.low, 1);
+  // Every other attribute becomes the parameter text.
+  EXPECT_STREQ(m->w1081.w11, ";WEIGHT=2");
   node_dispose(tree);
 }
 

@@ -187,13 +187,17 @@ TEST_F(ProcessChain, AMultiBitAssignmentBecomesOneAssignmentPerBit) {
 class CleanEval : public ProcessChain {
  protected:
   // Bits of value, lowest first, one constant each.
-  syntax_node* bits(uint64_t value, int width) {
+  // Operand bit elements: assignments of a copy's bits from constants.
+  syntax_node* bits(uint64_t value, int width, vhdl_symbol* copy) {
     syntax_node* head = nullptr;
     for (int k = width - 1; k >= 0; --k) {
       syntax_node* b = int_constant(int32_t((value >> k) & 1), nullptr);
       b->constant.high_bit = 0;
-      b->bits = head;
-      head = b;
+      syntax_node* e = node_create(TK_ASSIGN, "t.vhd", 5);
+      e->assign.target = bit_of(copy, k);
+      e->assign.value = b;
+      e->next = head;
+      head = e;
     }
     return head;
   }
@@ -201,12 +205,13 @@ class CleanEval : public ProcessChain {
     syntax_node* n = node_create(NK_1081, "t.vhd", 5);
     mem_release(n->w1081.w10);
     n->w1081.w10 = save_string(name);
-    n->w1081.w5 = bits(a, wa);
-    n->w1081.w6 = bits(b, wb);
+    n->w1081.w5 = bits(a, wa, bit_object("DataA", SK_VARIABLE, wa));
+    n->w1081.w6 = bits(b, wb, bit_object("DataB", SK_VARIABLE, wb));
     syntax_node* head = nullptr;
     for (int k = outputs - 1; k >= 0; --k) {
-      syntax_node* o = bit_of(result, k);
-      o->bits = head;
+      syntax_node* o = node_create(TK_ASSIGN, "t.vhd", 5);
+      o->assign.target = bit_of(result, k);
+      o->next = head;
       head = o;
     }
     n->w1081.w8 = head;
@@ -233,11 +238,13 @@ TEST_F(CleanEval, ConstantInstancesFoldIntoTheirOutputBits) {
       {"_ADD_U", 3, 5, {0, 0, 0, 1}},     // 8
       {"_SUB_U", 9, 3, {0, 1, 1, 0}},     // 6
       {"_MUL_U", 3, 5, {1, 1, 1, 1}},     // 15
-      {"_EQL_U", 4, 4, {-1, 1, -1, -1}},  // only the second output
-      {"_GTR_U", 5, 4, {-1, -1, 1, -1}},  // only the third
-      {"_LSS_U", 5, 4, {0, -1, -1, -1}},  // only the first
-      {"_NEQ_U", 5, 4, {1, 0, 0, 0}},
-      {"_LSS_S", 15, 1, {1, -1, -1, -1}},  // signed: -1 < 1
+      // A comparison gives its own output (LT, EQ, GT), the others 0.
+      {"_EQL_U", 4, 4, {0, 1, 0, 0}},
+      {"_GTR_U", 5, 4, {0, 0, 1, 0}},
+      {"_LSS_U", 5, 4, {0, 0, 0, 0}},
+      {"_LSS_U", 4, 5, {1, 0, 0, 0}},
+      {"_NEQ_U", 5, 4, {0, 1, 0, 0}},
+      {"_LSS_S", 15, 1, {1, 0, 0, 0}},  // signed: -1 < 1
   };
   for (const fold_case& c : cases) {
     syntax_node* result = clean_eval(instance(c.name, c.a, 4, c.b, 4, r, 4));

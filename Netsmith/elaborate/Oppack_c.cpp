@@ -1,0 +1,1406 @@
+#include "elaborate/Oppack_c.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "frame/ErrorMsg_c.h"
+#include "vhdl/Exprtype_c.h"
+#include "vhdl/Front_state_h.h"
+#include "vhdl/Predicate_c.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
+#include "vhdl/Width_c.h"
+#include "vhdl/library_c.h"
+
+namespace {
+
+// ---- The stored packages ----------------------------------------------------------
+// They are analysed in built-in mode: operators are the predefined ones and
+// a bit literal would take the character type, so the bodies write 0 as a
+// variable left at its default ("nought") and 1 as its complement.
+
+const char kUnsigned[] = R"vhdl(package unsigned is
+  attribute macro : string;
+  attribute width : integer;
+  attribute width1 : integer;
+  attribute width2 : integer;
+  attribute width3 : integer;
+
+  procedure eql_p (DataA, DataB : in bit_vector; LT, EQ, GT : out bit);
+  procedure lss_p (DataA, DataB : in bit_vector; LT, EQ, GT : out bit);
+  procedure gtr_p (DataA, DataB : in bit_vector; LT, EQ, GT : out bit);
+  attribute macro of eql_p : procedure is "_EQL_U";
+  attribute macro of lss_p : procedure is "_LSS_U";
+  attribute macro of gtr_p : procedure is "_GTR_U";
+
+  function "=" (size : integer; a, b : bit_vector) return boolean;
+  function "/=" (size : integer; a, b : bit_vector) return boolean;
+  function "<=" (size : integer; a, b : bit_vector) return boolean;
+  function ">=" (size : integer; a, b : bit_vector) return boolean;
+  function ">" (size : integer; a, b : bit_vector) return boolean;
+  function "<" (size : integer; a, b : bit_vector) return boolean;
+
+  function array_index (a_index, a_size, a_ele, lo, hi : integer; a : bit_vector; b : bit_vector)
+    return bit_vector;
+
+  procedure mux_p (DataA, DataB : in bit_vector; Sel : in bit; Res : out bit_vector);
+  procedure muw_p (Data : in bit_vector; Sel : in bit_vector; Res : out bit);
+  procedure rom_p (Sel : in bit_vector; DummyC : in bit_vector; Res : out bit_vector);
+  attribute macro of mux_p : procedure is "_MUX_U";
+  attribute macro of muw_p : procedure is "_MUW_U";
+  attribute macro of rom_p : procedure is "_ROM_U";
+  function mux (size : integer; DataA, DataB : bit_vector; Sel : bit) return bit_vector;
+  function muw (size, size_sel : integer; Data : bit_vector; Sel : bit_vector) return bit;
+  function rom (size_out, size, id : integer; Sel : bit_vector) return bit_vector;
+
+  procedure sll_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
+  procedure srl_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
+  procedure sla_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
+  procedure sra_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
+  procedure rol_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
+  procedure ror_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
+  attribute macro of sll_p : procedure is "_SLL_U";
+  attribute macro of srl_p : procedure is "_SRL_U";
+  attribute macro of sla_p : procedure is "_SLA_U";
+  attribute macro of sra_p : procedure is "_SRA_U";
+  attribute macro of rol_p : procedure is "_ROL_U";
+  attribute macro of ror_p : procedure is "_ROR_U";
+  function "sll" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "srl" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "sla" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "sra" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "rol" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "ror" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+end unsigned;
+
+package body unsigned is
+  -- The macro procedures stand for operator instances: no body of theirs
+  -- is ever elaborated.
+  procedure eql_p (DataA, DataB : in bit_vector; LT, EQ, GT : out bit) is
+  begin
+    null;
+  end eql_p;
+  procedure lss_p (DataA, DataB : in bit_vector; LT, EQ, GT : out bit) is
+  begin
+    null;
+  end lss_p;
+  procedure gtr_p (DataA, DataB : in bit_vector; LT, EQ, GT : out bit) is
+  begin
+    null;
+  end gtr_p;
+
+  function "=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+  begin
+    eql_p(a, b, lt, eq, gt);
+    return eq = (not nought);
+  end "=";
+  function "/=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+  begin
+    eql_p(a, b, lt, eq, gt);
+    return eq = nought;
+  end "/=";
+  function "<" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+  begin
+    lss_p(a, b, lt, eq, gt);
+    return lt = (not nought);
+  end "<";
+  function ">=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+  begin
+    lss_p(a, b, lt, eq, gt);
+    return lt = nought;
+  end ">=";
+  function ">" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+  begin
+    gtr_p(a, b, lt, eq, gt);
+    return gt = (not nought);
+  end ">";
+  function "<=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+  begin
+    gtr_p(a, b, lt, eq, gt);
+    return gt = nought;
+  end "<=";
+
+  -- Each index bit from the top halves the window: a 1 moves its upper
+  -- half down.
+  function array_index (a_index, a_size, a_ele, lo, hi : integer; a : bit_vector; b : bit_vector)
+    return bit_vector is
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable w : bit_vector(a_size - 1 downto 0);
+    variable half : integer := a_size;
+    variable s : bit;
+  begin
+    for i in 0 to a_size - 1 loop
+      exit when i >= x'length;
+      w(i) := x(i);
+    end loop;
+    for i in 1 to a_index loop
+      half := half / 2;
+      s := y(a_index - i);
+      for k in 0 to a_size - 1 loop
+        exit when k >= half;
+        w(k) := (w(k + half) and s) or (w(k) and not s);
+      end loop;
+    end loop;
+    return w(a_ele downto 0);
+  end array_index;
+
+  procedure mux_p (DataA, DataB : in bit_vector; Sel : in bit; Res : out bit_vector) is
+  begin
+    null;
+  end mux_p;
+  procedure muw_p (Data : in bit_vector; Sel : in bit_vector; Res : out bit) is
+  begin
+    null;
+  end muw_p;
+  procedure rom_p (Sel : in bit_vector; DummyC : in bit_vector; Res : out bit_vector) is
+  begin
+    null;
+  end rom_p;
+
+  function mux (size : integer; DataA, DataB : bit_vector; Sel : bit) return bit_vector is
+    variable r : bit_vector(size downto 0);
+  begin
+    mux_p(DataA, DataB, Sel, r);
+    return r;
+  end mux;
+  function muw (size, size_sel : integer; Data : bit_vector; Sel : bit_vector) return bit is
+    variable r : bit;
+  begin
+    muw_p(Data, Sel, r);
+    return r;
+  end muw;
+  -- The table number travels as the high bound of a dummy vector.
+  function rom (size_out, size, id : integer; Sel : bit_vector) return bit_vector is
+    variable r : bit_vector(size_out downto 0);
+    variable table : bit_vector(id downto 0);
+  begin
+    rom_p(Sel, table, r);
+    return r;
+  end rom;
+
+  procedure sll_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  begin
+    null;
+  end sll_p;
+  procedure srl_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  begin
+    null;
+  end srl_p;
+  procedure sla_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  begin
+    null;
+  end sla_p;
+  procedure sra_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  begin
+    null;
+  end sra_p;
+  procedure rol_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  begin
+    null;
+  end rol_p;
+  procedure ror_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  begin
+    null;
+  end ror_p;
+
+  -- The shifts: s1 and s2 the operands' high indexes, s3 and s4 carried
+  -- by the dummy vectors' bounds.
+  function "sll" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable r : bit_vector(s1 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+  begin
+    sll_p(a, b, c, d, r);
+    return r;
+  end "sll";
+  function "srl" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable r : bit_vector(s1 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+  begin
+    srl_p(a, b, c, d, r);
+    return r;
+  end "srl";
+  function "sla" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable r : bit_vector(s1 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+  begin
+    sla_p(a, b, c, d, r);
+    return r;
+  end "sla";
+  function "sra" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable r : bit_vector(s1 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+  begin
+    sra_p(a, b, c, d, r);
+    return r;
+  end "sra";
+  function "rol" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable r : bit_vector(s1 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+  begin
+    rol_p(a, b, c, d, r);
+    return r;
+  end "rol";
+  function "ror" (s1, s2, s3, s4 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable r : bit_vector(s1 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+  begin
+    ror_p(a, b, c, d, r);
+    return r;
+  end "ror";
+end unsigned;
+)vhdl";
+
+const char kUnsignedArithHead[] = R"vhdl(package unsigned_arith is
+  function MINUS (size : integer; a : bit_vector) return bit_vector;
+  function "+" (size : integer; a, b : bit_vector) return bit_vector;
+  function "-" (size : integer; a, b : bit_vector) return bit_vector;
+  function "*" (size : integer; a, b : bit_vector) return bit_vector;
+  function "/" (size : integer; a, b : bit_vector) return bit_vector;
+  function "rem" (size : integer; a, b : bit_vector) return bit_vector;
+  function "mod" (size : integer; a, b : bit_vector) return bit_vector;
+  function "abs" (size : integer; a : bit_vector) return bit_vector;
+  -- What the signed packages build on.
+  function add_carry (size : integer; a, b : bit_vector; cin : bit) return bit_vector;
+  function uminus (size : integer; a : bit_vector) return bit_vector;
+  function umul (size : integer; a, b : bit_vector) return bit_vector;
+  function udiv (size : integer; a, b : bit_vector) return bit_vector;
+  function urem (size : integer; a, b : bit_vector) return bit_vector;
+end unsigned_arith;
+
+package body unsigned_arith is
+)vhdl";
+
+const char kUnsignedArithAluHead[] = R"vhdl(package unsigned_arith_alu is
+  attribute macro : string;
+  attribute width : integer;
+  procedure add_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
+  procedure sub_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
+  procedure mul_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
+  attribute macro of add_p : procedure is "_ADD_U";
+  attribute macro of sub_p : procedure is "_SUB_U";
+  attribute macro of mul_p : procedure is "_MUL_U";
+  function "+" (size : integer; a, b : bit_vector) return bit_vector;
+  function "-" (size : integer; a, b : bit_vector) return bit_vector;
+  function "*" (size : integer; a, b : bit_vector) return bit_vector;
+  function "/" (size : integer; a, b : bit_vector) return bit_vector;
+  function "rem" (size : integer; a, b : bit_vector) return bit_vector;
+  function "mod" (size : integer; a, b : bit_vector) return bit_vector;
+  function "abs" (size : integer; a : bit_vector) return bit_vector;
+end unsigned_arith_alu;
+
+package body unsigned_arith_alu is
+)vhdl";
+
+const char kUnsignedArithCommon[] = R"vhdl(
+  -- The bodies size their locals by the operands' lengths, which the
+  -- operator map makes equal (size + 1 bits).
+
+  -- Ripple carry over the operands' bits; the top bit is the carry out.
+  function add_carry (size : integer; a, b : bit_vector; cin : bit) return bit_vector is
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(a'length - 1 downto 0) := b;
+    variable s : bit_vector(a'length downto 0);
+    variable c : bit := cin;
+  begin
+    for i in 0 to a'length - 1 loop
+      s(i) := x(i) xor y(i) xor c;
+      c := (x(i) and y(i)) or (c and (x(i) xor y(i)));
+    end loop;
+    s(a'length) := c;
+    return s;
+  end add_carry;
+
+  function uminus (size : integer; a : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable zero : bit_vector(a'length - 1 downto 0);
+    variable s : bit_vector(a'length downto 0) := add_carry(size, not a, zero, not nought);
+  begin
+    return s(a'length - 1 downto 0);
+  end uminus;
+
+  function umul (size : integer; a, b : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable shifted : bit_vector(2 * a'length - 1 downto 0);
+    variable partial : bit_vector(2 * a'length - 1 downto 0);
+    variable product : bit_vector(2 * a'length - 1 downto 0);
+    variable s : bit_vector(2 * a'length downto 0);
+  begin
+    shifted(a'length - 1 downto 0) := a;
+    for i in 0 to b'length - 1 loop
+      for k in 0 to 2 * a'length - 1 loop
+        partial(k) := shifted(k) and y(i);
+      end loop;
+      s := add_carry(size, product, partial, nought);
+      product := s(2 * a'length - 1 downto 0);
+      for k in 2 * a'length - 1 downto 1 loop
+        shifted(k) := shifted(k - 1);
+      end loop;
+      shifted(0) := nought;
+    end loop;
+    return product;
+  end umul;
+
+  -- Restoring division from the top bit down: the quotient above the
+  -- remainder. A divisor of zero gives all ones and the dividend.
+  function divide (size : integer; a, b : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable d : bit_vector(a'length downto 0);
+    variable partial : bit_vector(a'length downto 0);
+    variable trial : bit_vector(a'length + 1 downto 0);
+    variable q : bit_vector(a'length - 1 downto 0);
+    variable keep : bit;
+  begin
+    for i in 0 to a'length loop
+      exit when i >= y'length;
+      d(i) := y(i);
+    end loop;
+    for i in a'length - 1 downto 0 loop
+      for k in a'length downto 1 loop
+        partial(k) := partial(k - 1);
+      end loop;
+      partial(0) := x(i);
+      trial := add_carry(size, partial, not d, not nought);
+      keep := not trial(a'length + 1);  -- a borrow keeps the partial remainder
+      for k in 0 to a'length loop
+        partial(k) := (trial(k) and not keep) or (partial(k) and keep);
+      end loop;
+      q(i) := not keep;
+    end loop;
+    return q & partial(a'length - 1 downto 0);
+  end divide;
+
+  function udiv (size : integer; a, b : bit_vector) return bit_vector is
+    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
+  begin
+    return qr(2 * a'length - 1 downto a'length);
+  end udiv;
+
+  function urem (size : integer; a, b : bit_vector) return bit_vector is
+    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
+  begin
+    return qr(a'length - 1 downto 0);
+  end urem;
+
+  function "/" (size : integer; a, b : bit_vector) return bit_vector is
+  begin
+    return udiv(size, a, b);
+  end "/";
+
+  function "rem" (size : integer; a, b : bit_vector) return bit_vector is
+  begin
+    return urem(size, a, b);
+  end "rem";
+
+  function "mod" (size : integer; a, b : bit_vector) return bit_vector is
+  begin
+    return urem(size, a, b);
+  end "mod";
+
+  function "abs" (size : integer; a : bit_vector) return bit_vector is
+  begin
+    return a;
+  end "abs";
+)vhdl";
+
+const char kUnsignedArithLogic[] = R"vhdl(
+  function MINUS (size : integer; a : bit_vector) return bit_vector is
+  begin
+    return uminus(size, a);
+  end MINUS;
+
+  function "+" (size : integer; a, b : bit_vector) return bit_vector is
+    variable nought : bit;
+  begin
+    return add_carry(size, a, b, nought);
+  end "+";
+
+  -- a plus not b plus 1; bit size + 1 is the borrow.
+  function "-" (size : integer; a, b : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable s : bit_vector(size + 1 downto 0) := add_carry(size, a, not b, (not nought));
+  begin
+    s(size + 1) := not s(size + 1);
+    return s;
+  end "-";
+
+  function "*" (size : integer; a, b : bit_vector) return bit_vector is
+  begin
+    return umul(size, a, b);
+  end "*";
+end unsigned_arith;
+)vhdl";
+
+const char kUnsignedArithMacros[] = R"vhdl(
+  procedure add_p (DataA, DataB : in bit_vector; Sum : out bit_vector) is
+  begin
+    null;
+  end add_p;
+  procedure sub_p (DataA, DataB : in bit_vector; Sum : out bit_vector) is
+  begin
+    null;
+  end sub_p;
+  procedure mul_p (DataA, DataB : in bit_vector; Sum : out bit_vector) is
+  begin
+    null;
+  end mul_p;
+
+  -- The macro's operands are the actuals as they stand; the result is a
+  -- carry wider than a.
+  function "+" (size : integer; a, b : bit_vector) return bit_vector is
+    variable s : bit_vector(a'length downto 0);
+  begin
+    add_p(a, b, s);
+    return s;
+  end "+";
+
+  function "-" (size : integer; a, b : bit_vector) return bit_vector is
+    variable s : bit_vector(a'length downto 0);
+  begin
+    sub_p(a, b, s);
+    return s;
+  end "-";
+
+  function "*" (size : integer; a, b : bit_vector) return bit_vector is
+    variable p : bit_vector(2 * a'length - 1 downto 0);
+  begin
+    mul_p(a, b, p);
+    return p;
+  end "*";
+end unsigned_arith_alu;
+)vhdl";
+
+const char kSigned[] = R"vhdl(package signed is
+  function "<=" (size : integer; a, b : bit_vector) return boolean;
+  function ">=" (size : integer; a, b : bit_vector) return boolean;
+  function ">" (size : integer; a, b : bit_vector) return boolean;
+  function "<" (size : integer; a, b : bit_vector) return boolean;
+  function "sll" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "srl" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "sla" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "sra" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "rol" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+  function "ror" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector;
+end signed;
+
+package body signed is
+  use std.unsigned.all;
+
+  function sext (size : integer; a : bit_vector) return bit_vector is
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable r : bit_vector(size downto 0);
+  begin
+    for i in 0 to size loop
+      r(i) := x(x'length - 1);
+    end loop;
+    for i in 0 to size loop
+      exit when i >= x'length;
+      r(i) := x(i);
+    end loop;
+    return r;
+  end sext;
+
+  function MINUS (size : integer; a : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable x : bit_vector(size downto 0) := not sext(size, a);
+    variable r : bit_vector(size downto 0);
+    variable c : bit := (not nought);
+  begin
+    for i in 0 to size loop
+      r(i) := x(i) xor c;
+      c := x(i) and c;
+    end loop;
+    return r;
+  end MINUS;
+
+  -- Different sign bits decide by the sign of a; equal ones by the
+  -- unsigned comparison (both negative compare as their negations swapped,
+  -- which the two's complement words already do).
+  function sle (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable lt, eq, gt : bit;
+    variable d : bit;
+  begin
+    gtr_p(x, y, lt, eq, gt);
+    d := x(size) xor y(size);
+    return ((d and x(size)) or (not d and not gt)) = (not nought);
+  end sle;
+
+  function sge (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable lt, eq, gt : bit;
+    variable d : bit;
+  begin
+    lss_p(x, y, lt, eq, gt);
+    d := x(size) xor y(size);
+    return ((d and y(size)) or (not d and not lt)) = (not nought);
+  end sge;
+
+
+  function "<=" (size : integer; a, b : bit_vector) return boolean is
+  begin
+    return sle(size, a, b);
+  end "<=";
+
+  function ">=" (size : integer; a, b : bit_vector) return boolean is
+  begin
+    return sge(size, a, b);
+  end ">=";
+
+  function "<" (size : integer; a, b : bit_vector) return boolean is
+  begin
+    return not sge(size, a, b);
+  end "<";
+
+  function ">" (size : integer; a, b : bit_vector) return boolean is
+  begin
+    return not sle(size, a, b);
+  end ">";
+
+  -- A negative amount (its sign bit set) shifts the other way by its
+  -- negation's low s5 + 1 bits; otherwise the low s6 + 1 bits count.
+  function "sll" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
+    variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+    variable l, r, res : bit_vector(s1 downto 0);
+    variable negative : bit := y(y'length - 1);
+  begin
+    sll_p(a, p, c, d, l);
+    srl_p(a, n, c, d, r);
+    for i in 0 to s1 loop
+      res(i) := (r(i) and negative) or (l(i) and not negative);
+    end loop;
+    return res;
+  end "sll";
+  function "srl" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
+    variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+    variable l, r, res : bit_vector(s1 downto 0);
+    variable negative : bit := y(y'length - 1);
+  begin
+    srl_p(a, p, c, d, l);
+    sll_p(a, n, c, d, r);
+    for i in 0 to s1 loop
+      res(i) := (r(i) and negative) or (l(i) and not negative);
+    end loop;
+    return res;
+  end "srl";
+  function "sla" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
+    variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+    variable l, r, res : bit_vector(s1 downto 0);
+    variable negative : bit := y(y'length - 1);
+  begin
+    sla_p(a, p, c, d, l);
+    sra_p(a, n, c, d, r);
+    for i in 0 to s1 loop
+      res(i) := (r(i) and negative) or (l(i) and not negative);
+    end loop;
+    return res;
+  end "sla";
+  function "sra" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
+    variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+    variable l, r, res : bit_vector(s1 downto 0);
+    variable negative : bit := y(y'length - 1);
+  begin
+    sra_p(a, p, c, d, l);
+    sla_p(a, n, c, d, r);
+    for i in 0 to s1 loop
+      res(i) := (r(i) and negative) or (l(i) and not negative);
+    end loop;
+    return res;
+  end "sra";
+  function "rol" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
+    variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+    variable l, r, res : bit_vector(s1 downto 0);
+    variable negative : bit := y(y'length - 1);
+  begin
+    rol_p(a, p, c, d, l);
+    ror_p(a, n, c, d, r);
+    for i in 0 to s1 loop
+      res(i) := (r(i) and negative) or (l(i) and not negative);
+    end loop;
+    return res;
+  end "rol";
+  function "ror" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
+    variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
+    variable c : bit_vector(s3 downto s3);
+    variable d : bit_vector(s4 downto 0);
+    variable l, r, res : bit_vector(s1 downto 0);
+    variable negative : bit := y(y'length - 1);
+  begin
+    ror_p(a, p, c, d, l);
+    rol_p(a, n, c, d, r);
+    for i in 0 to s1 loop
+      res(i) := (r(i) and negative) or (l(i) and not negative);
+    end loop;
+    return res;
+  end "ror";
+end signed;
+)vhdl";
+
+const char kSignedArithHead[] = R"vhdl(package signed_arith is
+  function "+" (size : integer; a, b : bit_vector) return bit_vector;
+  function "-" (size : integer; a, b : bit_vector) return bit_vector;
+  function "*" (size : integer; a, b : bit_vector) return bit_vector;
+  function "/" (size : integer; a, b : bit_vector) return bit_vector;
+  function "rem" (size : integer; a, b : bit_vector) return bit_vector;
+  function "mod" (size : integer; a, b : bit_vector) return bit_vector;
+  function "abs" (size : integer; a : bit_vector) return bit_vector;
+end signed_arith;
+
+package body signed_arith is
+)vhdl";
+
+const char kSignedArithAluHead[] = R"vhdl(package signed_arith_alu is
+  attribute macro : string;
+  attribute width : integer;
+  procedure add_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
+  procedure sub_p (DataA, DataB : in bit_vector; Sum : out bit_vector);
+  attribute macro of add_p : procedure is "_ADD_S";
+  attribute macro of sub_p : procedure is "_SUB_S";
+  function "+" (size : integer; a, b : bit_vector) return bit_vector;
+  function "-" (size : integer; a, b : bit_vector) return bit_vector;
+  function "*" (size : integer; a, b : bit_vector) return bit_vector;
+  function "/" (size : integer; a, b : bit_vector) return bit_vector;
+  function "rem" (size : integer; a, b : bit_vector) return bit_vector;
+  function "mod" (size : integer; a, b : bit_vector) return bit_vector;
+  function "abs" (size : integer; a : bit_vector) return bit_vector;
+end signed_arith_alu;
+
+package body signed_arith_alu is
+)vhdl";
+
+const char kSignedArithCommon[] = R"vhdl(  use std.unsigned_arith.all;
+
+  -- a sign-extended (or cut) to size + 1 bits.
+  function sext (size : integer; a : bit_vector) return bit_vector is
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable r : bit_vector(size downto 0);
+  begin
+    for i in 0 to size loop
+      r(i) := x(x'length - 1);
+    end loop;
+    for i in 0 to size loop
+      exit when i >= x'length;
+      r(i) := x(i);
+    end loop;
+    return r;
+  end sext;
+
+  -- a (size + 1 bits) negated where s is 1.
+  function negate_when (size : integer; a : bit_vector; s : bit) return bit_vector is
+    variable x : bit_vector(size downto 0) := a;
+    variable m : bit_vector(size downto 0) := uminus(size, x);
+    variable r : bit_vector(size downto 0);
+  begin
+    for i in 0 to size loop
+      r(i) := (m(i) and s) or (x(i) and not s);
+    end loop;
+    return r;
+  end negate_when;
+
+  function magnitude (size : integer; a : bit_vector) return bit_vector is
+    variable x : bit_vector(size downto 0) := sext(size, a);
+  begin
+    return negate_when(size, x, x(size));
+  end magnitude;
+
+  function "*" (size : integer; a, b : bit_vector) return bit_vector is
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable p : bit_vector(2 * size + 1 downto 0) := umul(size, magnitude(size, x), magnitude(size, y));
+  begin
+    return negate_when(2 * size + 1, p, x(size) xor y(size));
+  end "*";
+
+  -- The quotient of the magnitudes, truncated toward zero.
+  function "/" (size : integer; a, b : bit_vector) return bit_vector is
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable q : bit_vector(size downto 0) := udiv(size, magnitude(size, x), magnitude(size, y));
+  begin
+    return negate_when(size, q, x(size) xor y(size));
+  end "/";
+
+  -- The remainder takes the dividend's sign.
+  function "rem" (size : integer; a, b : bit_vector) return bit_vector is
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable r : bit_vector(size downto 0) := urem(size, magnitude(size, x), magnitude(size, y));
+  begin
+    return negate_when(size, r, x(size));
+  end "rem";
+
+  -- The modulus takes the divisor's sign: a nonzero remainder of the other
+  -- sign gets the divisor added.
+  function "mod" (size : integer; a, b : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable r : bit_vector(size downto 0) := urem(size, magnitude(size, x), magnitude(size, y));
+    variable s : bit_vector(size downto 0) := negate_when(size, r, x(size));
+    variable t : bit_vector(size + 1 downto 0) := add_carry(size, s, y, nought);
+    variable nonzero : bit := nought;
+    variable fix : bit;
+    variable m : bit_vector(size downto 0);
+  begin
+    for i in 0 to size loop
+      nonzero := nonzero or s(i);
+    end loop;
+    fix := nonzero and (s(size) xor y(size));
+    for i in 0 to size loop
+      m(i) := (t(i) and fix) or (s(i) and not fix);
+    end loop;
+    return m;
+  end "mod";
+
+  function "abs" (size : integer; a : bit_vector) return bit_vector is
+  begin
+    return magnitude(size, a);
+  end "abs";
+)vhdl";
+
+const char kSignedArithLogic[] = R"vhdl(
+  -- Bit size + 1 is the carry out xor the operands' sign bits: the sign
+  -- of the exact sum.
+  function "+" (size : integer; a, b : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable s : bit_vector(size + 1 downto 0) := add_carry(size, x, y, nought);
+  begin
+    s(size + 1) := s(size + 1) xor x(size) xor y(size);
+    return s;
+  end "+";
+
+  function "-" (size : integer; a, b : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := not sext(size, b);
+    variable s : bit_vector(size + 1 downto 0) := add_carry(size, x, y, (not nought));
+  begin
+    s(size + 1) := s(size + 1) xor x(size) xor y(size);
+    return s;
+  end "-";
+end signed_arith;
+)vhdl";
+
+const char kSignedArithMacros[] = R"vhdl(
+  procedure add_p (DataA, DataB : in bit_vector; Sum : out bit_vector) is
+  begin
+    null;
+  end add_p;
+  procedure sub_p (DataA, DataB : in bit_vector; Sum : out bit_vector) is
+  begin
+    null;
+  end sub_p;
+
+  -- The signed adder and subtractor take sign-extended operands.
+  function "+" (size : integer; a, b : bit_vector) return bit_vector is
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable s : bit_vector(size + 1 downto 0);
+  begin
+    add_p(x, y, s);
+    return s;
+  end "+";
+
+  function "-" (size : integer; a, b : bit_vector) return bit_vector is
+    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable s : bit_vector(size + 1 downto 0);
+  begin
+    sub_p(x, y, s);
+    return s;
+  end "-";
+end signed_arith_alu;
+)vhdl";
+
+const char kOneHot[] = R"vhdl(package one_hot is
+  function "=" (size : integer; a, b : bit_vector) return boolean;
+  function "/=" (size : integer; a, b : bit_vector) return boolean;
+  function "<=" (size : integer; a, b : bit_vector) return boolean;
+  function ">=" (size : integer; a, b : bit_vector) return boolean;
+  function ">" (size : integer; a, b : bit_vector) return boolean;
+  function "<" (size : integer; a, b : bit_vector) return boolean;
+  function array_index (a_index, a_ele, wid : integer; a : bit_vector; b : bit_vector) return bit_vector;
+end one_hot;
+
+package body one_hot is
+  -- Equal codes share their one bit.
+  function same (size : integer; a, b : bit_vector) return bit is
+    variable nought : bit;
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable r : bit := nought;
+  begin
+    for i in 0 to size loop
+      exit when i >= x'length or i >= y'length;
+      r := r or (x(i) and y(i));
+    end loop;
+    return r;
+  end same;
+
+  -- Scans from the top and decides at the first bit set in either code:
+  -- which says whether that bit is set in a (wanted 1) or not (wanted 0)
+  -- and in b.
+  function scan (size : integer; a, b : bit_vector; in_a, in_b : bit) return bit is
+    variable nought : bit;
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable found, r, hit : bit := nought;
+  begin
+    for i in size downto 0 loop
+      next when i >= x'length or i >= y'length;
+      hit := (x(i) or y(i)) and not found;
+      r := r or (hit and ((in_a and x(i)) or (in_b and y(i)) or
+                          (not in_a and not in_b and not x(i))));
+      found := found or x(i) or y(i);
+    end loop;
+    return r;
+  end scan;
+
+  function "=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+  begin
+    return same(size, a, b) = (not nought);
+  end "=";
+  function "/=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+  begin
+    return same(size, a, b) = nought;
+  end "/=";
+  function "<=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+  begin
+    return scan(size, a, b, nought, (not nought)) = (not nought);
+  end "<=";
+  function ">=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+  begin
+    return scan(size, a, b, (not nought), nought) = (not nought);
+  end ">=";
+  function "<" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+  begin
+    return scan(size, a, b, nought, nought) = (not nought);
+  end "<";
+  function ">" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+  begin
+    return scan(size, b, a, nought, nought) = (not nought);
+  end ">";
+
+  -- Steps through the index bits from 0; the slice at the 1 bit is the
+  -- result, the data moving down one slice per step.
+  function array_index (a_index, a_ele, wid : integer; a : bit_vector; b : bit_vector) return bit_vector is
+    variable nought : bit;
+    variable x : bit_vector(wid downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable r : bit_vector(a_ele downto 0);
+  begin
+    for i in 0 to a_index - 1 loop
+      for k in 0 to a_ele loop
+        exit when k > wid;
+        r(k) := r(k) or (x(k) and y(i));
+      end loop;
+      for k in 0 to wid loop
+        exit when k + a_ele + 1 > wid;
+        x(k) := x(k + a_ele + 1);
+      end loop;
+      for k in 0 to wid loop
+        next when k + a_ele + 1 <= wid;
+        x(k) := nought;
+      end loop;
+    end loop;
+    return r;
+  end array_index;
+end one_hot;
+)vhdl";
+
+// Each package is a list of texts ending with an empty one; the arithmetic
+// packages share the texts of their common functions.
+const char* const kUnsignedLines[] = {kUnsigned, ""};
+const char* const kUnsignedArithLines[] = {kUnsignedArithHead, kUnsignedArithCommon, kUnsignedArithLogic, ""};
+const char* const kUnsignedArithAluLines[] = {kUnsignedArithAluHead, kUnsignedArithCommon, kUnsignedArithMacros, ""};
+const char* const kSignedLines[] = {kSigned, ""};
+const char* const kSignedArithLines[] = {kSignedArithHead, kSignedArithCommon, kSignedArithLogic, ""};
+const char* const kSignedArithAluLines[] = {kSignedArithAluHead, kSignedArithCommon, kSignedArithMacros, ""};
+const char* const kOneHotLines[] = {kOneHot, ""};
+
+// ---- Cache and loading ----------------------------------------------------------
+
+constexpr const char* kNames[PKG_COUNT] = {"unsigned", "unsigned_arith", "unsigned_arith_alu", "signed",
+                                           "signed_arith", "signed_arith_alu", "one_hot"};
+const char* const* const kLines[PKG_COUNT] = {kUnsignedLines,   kUnsignedArithLines,    kUnsignedArithAluLines,
+                                              kSignedLines,     kSignedArithLines,      kSignedArithAluLines,
+                                              kOneHotLines};
+// What each package uses, analysed first.
+constexpr int32_t kDependency[PKG_COUNT] = {PKG_NONE, PKG_NONE, PKG_NONE, PKG_UNSIGNED,
+                                            PKG_UNSIGNED_ARITH, PKG_UNSIGNED_ARITH, PKG_NONE};
+
+scope_table* g_cache[PKG_COUNT];
+int32_t g_loads[PKG_COUNT];
+bool g_mux_inference;
+bool g_changed;
+
+// The scope stack, the current library and the built-in mode as they were,
+// put back also when the analysis ends the run.
+class front_state_kept {
+ public:
+  front_state_kept() : s_(vhdl_state()) {
+    level_ = s_.scope_level;
+    for (int32_t k = 0; k <= level_ && k < SCOPE_STACK_LEVELS; ++k) slots_[std::size_t(k)] = s_.scope_slots[k];
+    library_ = s_.current_library;
+    visible_ = s_.library_visible;
+    builtin_mode_ = s_.builtin_mode;
+    builtin_position_ = s_.builtin_position;
+    builtin_file_ = s_.builtin_file;
+    builtin_line_ = s_.builtin_line;
+  }
+  ~front_state_kept() {
+    s_.scope_level = level_;
+    for (int32_t k = 0; k <= level_ && k < SCOPE_STACK_LEVELS; ++k) s_.scope_slots[k] = slots_[std::size_t(k)];
+    s_.current_library = library_;
+    s_.library_visible = visible_;
+    s_.builtin_mode = builtin_mode_;
+    s_.builtin_position = builtin_position_;
+    s_.builtin_file = builtin_file_;
+    s_.builtin_line = builtin_line_;
+  }
+  front_state_kept(const front_state_kept&) = delete;
+  front_state_kept& operator=(const front_state_kept&) = delete;
+
+ private:
+  vhdl_front_state& s_;
+  int32_t level_;
+  std::array<scope_table*, SCOPE_STACK_LEVELS> slots_{};
+  vhdl_symbol* library_;
+  visible_cell* visible_;
+  int32_t builtin_mode_, builtin_position_, builtin_line_;
+  const char* builtin_file_;
+};
+
+vhdl_symbol* std_library() {
+  scope_table* libraries = vhdl_state().scope_slots[1];
+  vhdl_symbol* s = libraries ? symtab_lookup(libraries, "std", false) : nullptr;
+  return s && s->kind == SK_LIBRARY ? s : nullptr;
+}
+
+}  // namespace
+
+const char* operator_package_name(int32_t package) {
+  return package >= 0 && package < PKG_COUNT ? kNames[package] : "";
+}
+
+const char* const* operator_package_lines(int32_t package) {
+  static const char* const kEmpty[] = {""};
+  return package >= 0 && package < PKG_COUNT ? kLines[package] : kEmpty;
+}
+
+std::string operator_package_source(const char* const* lines) {
+  std::string text;
+  for (; lines && *lines && **lines; ++lines) {
+    for (const char* c = *lines; *c; ++c) {
+      if (c[0] == '\\' && c[1] == 'n') {
+        text += '\n';
+        ++c;
+      } else {
+        text += *c;
+      }
+    }
+  }
+  return text;
+}
+
+std::string operator_package_source(int32_t package) { return operator_package_source(operator_package_lines(package)); }
+
+scope_table* load_predefined_package(scope_table*& cell, const char* name, const char* const* lines) {
+  if (cell) return cell;
+  vhdl_front_state& s = vhdl_state();
+  vhdl_symbol* library = std_library();
+  if (!library) msg_internal_error("Error: cant find predefined operations", nullptr);
+  std::string text = operator_package_source(lines);
+  vhdl_symbol* package = nullptr;
+  {
+    front_state_kept kept;
+    s.scope_level = 1;
+    s.current_library = library;
+    s.builtin_mode = 1;
+    s.builtin_position = 1;
+    s.builtin_file = name;
+    s.builtin_line = 0;
+    library_load_text(name, text.data(), text.size(), nullptr, nullptr);
+    package = library->library.units ? symtab_lookup(library->library.units, name, false) : nullptr;
+  }
+  if (!package || package->kind != SK_PACKAGE || !package->package.scope)
+    msg_internal_error("Error: cant find predefined operations", nullptr);
+  package->package.used = 0;
+  cell = package->package.scope;
+  return cell;
+}
+
+scope_table* predefined_package(int32_t package) {
+  if (package < 0 || package >= PKG_COUNT) return nullptr;
+  if (g_cache[package]) return g_cache[package];
+  if (kDependency[package] != PKG_NONE) predefined_package(kDependency[package]);
+  ++g_loads[package];
+  return load_predefined_package(g_cache[package], kNames[package], kLines[package]);
+}
+
+int32_t predefined_package_loads(int32_t package) {
+  return package >= 0 && package < PKG_COUNT ? g_loads[package] : 0;
+}
+
+void forget_predefined_packages() {
+  for (int32_t k = 0; k < PKG_COUNT; ++k) {
+    g_cache[k] = nullptr;
+    g_loads[k] = 0;
+  }
+}
+
+void set_mux_inference(int32_t on) { g_mux_inference = on != 0; }
+bool mux_inference() { return g_mux_inference; }
+
+// ---- The choice ------------------------------------------------------------------
+
+namespace {
+
+bool is_shift(vhdl_kind k) { return k >= KW_SLL && k <= KW_ROR; }
+bool is_ordering(vhdl_kind k) { return k == TK_LT || k == TK_LE || k == TK_GT || k == TK_GE; }
+bool is_comparison(vhdl_kind k) { return is_ordering(k) || k == TK_EQ || k == TK_NE; }
+bool is_division(vhdl_kind k) { return k == TK_SLASH || k == NK_MOD || k == NK_REM; }
+bool is_arithmetic(vhdl_kind k) {
+  return k == TK_PLUS || k == TK_MINUS || k == TK_STAR || is_division(k) || k == TK_POWER;
+}
+
+// The operator's name as the packages declare it.
+const char* operator_name(vhdl_kind k) {
+  switch (k) {
+    case TK_PLUS: return "+";
+    case TK_MINUS: return "-";
+    case TK_STAR: return "*";
+    case TK_SLASH: return "/";
+    case TK_POWER: return "**";
+    case NK_MOD: return "mod";
+    case NK_REM: return "rem";
+    case NK_ABS: return "abs";
+    case NK_MINUS: return "MINUS";
+    case TK_EQ: return "=";
+    case TK_NE: return "/=";
+    case TK_LT: return "<";
+    case TK_LE: return "<=";
+    case TK_GT: return ">";
+    case TK_GE: return ">=";
+    case KW_SLL: return "sll";
+    case KW_SRL: return "srl";
+    case KW_SLA: return "sla";
+    case KW_SRA: return "sra";
+    case KW_ROL: return "rol";
+    case KW_ROR: return "ror";
+    case NK_ARRAY_INDEX: return "array_index";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+operator_choice choose_operator_function(vhdl_kind op, operand_class operands, bool left_constant,
+                                         bool right_constant, bool left_one, bool right_one, bool signed_amount) {
+  const char* name = operator_name(op);
+  bool any_constant = left_constant || right_constant;
+  if (is_shift(op)) return {signed_amount ? PKG_SIGNED : PKG_UNSIGNED, name};
+  if (operands == OPERANDS_ONE_HOT) {
+    if (is_comparison(op) || op == NK_ARRAY_INDEX) return {PKG_ONE_HOT, name};
+  }
+  if (operands == OPERANDS_SIGNED) {
+    if (op == TK_PLUS || op == TK_MINUS || op == TK_STAR || is_division(op))
+      return {any_constant ? PKG_SIGNED_ARITH : PKG_SIGNED_ARITH_ALU, name};
+    if (op == NK_ABS) return {PKG_SIGNED_ARITH, name};
+    if (is_ordering(op)) return {PKG_SIGNED, name};
+  }
+  if (op == TK_STAR || is_division(op) || op == NK_ABS)
+    return {any_constant ? PKG_UNSIGNED_ARITH : PKG_UNSIGNED_ARITH_ALU, name};
+  if (op == TK_PLUS || op == TK_MINUS) {
+    // Adding or subtracting the constant 1 keeps the macro form (counters).
+    bool logic = (left_constant && (op == TK_MINUS || !left_one)) || (right_constant && !right_one);
+    return {logic ? PKG_UNSIGNED_ARITH : PKG_UNSIGNED_ARITH_ALU, name};
+  }
+  if (is_comparison(op)) return {PKG_UNSIGNED, name};
+  if (op == NK_MINUS) return {PKG_UNSIGNED_ARITH, name};
+  if (op == NK_ARRAY_INDEX) return {PKG_UNSIGNED, name};
+  return {PKG_NONE, name};
+}
+
+// ---- Rewriting operator nodes -----------------------------------------------------
+
+namespace {
+
+bool is_unary(vhdl_kind k) { return k == NK_MINUS || k == NK_ABS; }
+
+int32_t operand_width(const syntax_node* x) {
+  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  int32_t w = t ? width_type(t) : 0;
+  return w > 0 ? w : 1;
+}
+
+bool is_signed_type(const syntax_node* x) {
+  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  return t && width_twos_comp(t);
+}
+
+bool is_one_hot_type(const syntax_node* x) {
+  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  return t && width_is_one_hot(t);
+}
+
+// The constant 1: one word of value 1, also through a type conversion.
+bool is_constant_one(const syntax_node* x) {
+  while (x && x->kind == NK_CONVERSION) x = x->op.right;
+  if (!x || x->kind != NK_CONSTANT || x->constant.special) return false;
+  for (const syntax_node* b = x->bits; b; b = b->bits)
+    if (b->kind != NK_CONSTANT || b->constant.value != 0) return false;
+  return x->constant.value == 1;
+}
+
+bool is_array_operand(const syntax_node* x) {
+  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  return t && type_is_array(t);
+}
+
+}  // namespace
+
+syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syntax_node* right,
+                                       bool right_constant, bool left_constant, const source_position* at) {
+  vhdl_kind op = vhdl_kind(node->kind);
+  bool signed_operands = is_signed_type(left) || is_signed_type(right);
+  operand_class operands = signed_operands                                 ? OPERANDS_SIGNED
+                           : is_one_hot_type(left) || is_one_hot_type(right) ? OPERANDS_ONE_HOT
+                                                                             : OPERANDS_UNSIGNED;
+  operator_choice choice = choose_operator_function(op, operands, left_constant, right_constant,
+                                                    is_constant_one(left), is_constant_one(right),
+                                                    is_shift(op) && is_signed_type(right));
+  std::string missing = std::string("No function defined for operator \"") + operator_name(op) + "\"";
+  if (choice.package == PKG_NONE) msg_internal_error(missing.c_str(), at);
+  scope_table* scope = predefined_package(choice.package);
+  vhdl_symbol* function = scope ? symtab_lookup(scope, choice.function, false) : nullptr;
+  if (!function || function->kind != SK_SUBPROGRAM) msg_internal_error(missing.c_str(), at);
+
+  int32_t wl = operand_width(left), wr = right ? operand_width(right) : 0;
+  std::vector<int32_t> sizes;
+  if (is_shift(op)) {
+    sizes = {wl - 1, wr - 1, 0, wr - 1};
+    if (choice.package == PKG_SIGNED) sizes.insert(sizes.end(), {wr - 1, wr - 1});
+  } else {
+    sizes = {std::max(wl, wr) - 1};
+  }
+  vhdl_symbol* result = is_comparison(op) ? vhdl_state().boolean_type : type_symbol(node);
+
+  syntax_node* call = node_new_at(NK_FCALL, node);
+  call->call.callee = function;
+  call->call.w8.symbol = result;
+  call->call.w9.value = 1;
+  node_list_appender arguments(call->call.arguments);
+  for (int32_t size : sizes) arguments.add(int_constant(size, node));
+  if (is_unary(op)) {
+    node->unary.operand = nullptr;
+  } else {
+    node->op.left = nullptr;
+    node->op.right = nullptr;
+  }
+  arguments.add(left);
+  if (right) arguments.add(right);
+  call->next = node->next;
+  node->next = nullptr;
+  call->bits = node->bits;
+  node->bits = nullptr;
+  node_dispose(node);
+  return call;
+}
+
+syntax_node* build_sign_extension(syntax_node* expression, int32_t width) {
+  syntax_node* n = node_new_at(NK_SXT, expression);
+  n->op.left = expression;
+  n->op.right = int_constant(width, expression);
+  return n;
+}
+
+syntax_node* build_zero_extension(syntax_node* expression, int32_t width) {
+  syntax_node* n = node_new_at(NK_ZXT, expression);
+  n->op.left = expression;
+  n->op.right = int_constant(width, expression);
+  return n;
+}
+
+// ---- The walk ------------------------------------------------------------------
+
+namespace {
+
+bool is_static(const syntax_node* x) { return x && is_static_expr_quiet(x); }
+
+// The value of a one-word constant operand, or -1.
+int64_t small_constant(const syntax_node* x) {
+  while (x && x->kind == NK_CONVERSION) x = x->op.right;
+  if (!x || x->kind != NK_CONSTANT || x->constant.special || x->bits) return -1;
+  return x->constant.value;
+}
+
+class lowering {
+ public:
+  bool calls = false;
+
+  // Children first, without recursion: long operand chains cost no
+  // stack. A slot is visited again once what hangs below it is done.
+  void list(syntax_node*& head) {
+    std::vector<std::pair<syntax_node**, bool>> stack;
+    auto push_list = [&stack](syntax_node** l) {
+      for (syntax_node** s = l; *s; s = &(*s)->next) stack.push_back({s, false});
+    };
+    push_list(&head);
+    while (!stack.empty()) {
+      syntax_node** slot = stack.back().first;
+      if (stack.back().second) {
+        stack.pop_back();
+        operator_node(*slot);
+        continue;
+      }
+      stack.back().second = true;
+      syntax_node* n = *slot;
+      if (n->bits) push_list(&n->bits);
+      if (n->kind == NK_FCALL) {
+        push_list(&n->call.arguments);
+        continue;
+      }
+      if (n->kind == NK_STATE || n->kind == NK_CONSTANT || n->kind == SK_TYPE) continue;
+      const node_layout* layout = node_layout_of(vhdl_kind(n->kind));
+      if (!layout) continue;
+      for (int w = 0; w < NODE_KIND_WORDS; ++w)
+        if (layout->words[w] == word_role::child) push_list(reinterpret_cast<syntax_node**>(&n->raw[w]));
+    }
+  }
+
+ private:
+  void operator_node(syntax_node*& slot) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    bool unary = is_unary(k);
+    if (!unary && !is_arithmetic(k) && !is_comparison(k) && !is_shift(k)) return;
+    syntax_node* left = unary ? n->unary.operand : n->op.left;
+    syntax_node* right = unary ? nullptr : n->op.right;
+    if (!left || !is_array_operand(left)) return;
+    bool lc = is_static(left), rc = right && is_static(right);
+    if (k == TK_POWER) {
+      if (!lc || !rc) msg_error(0, 507, n);
+      return;
+    }
+    if (is_shift(k)) {
+      if (!rc) replace(slot, lc, rc);
+      return;
+    }
+    if ((k == TK_STAR || is_division(k)) && (rc || (k == TK_STAR && lc)) && !(lc && rc)) {
+      if (by_constant(slot, rc ? right : left, rc ? left : right)) return;
+    }
+    if (k == TK_EQ || k == TK_NE) {
+      int32_t w = std::max(operand_width(left), operand_width(right));
+      if (lc || rc || w < 3) return;  // stays a gate-level comparison
+      replace(slot, lc, rc);
+      return;
+    }
+    if ((k == TK_PLUS || k == TK_MINUS) && lc && rc && operand_width(n) < 32) return;
+    if (unary ? lc : lc && rc) return;
+    replace(slot, lc, rc);
+  }
+
+  void replace(syntax_node*& slot, bool lc, bool rc) {
+    syntax_node* n = slot;
+    bool unary = is_unary(vhdl_kind(n->kind));
+    syntax_node* left = unary ? n->unary.operand : n->op.left;
+    syntax_node* right = unary ? nullptr : n->op.right;
+    slot = complex_operator_function(n, left, right, rc, lc, n);
+    calls = true;
+  }
+
+  // "*", "/", "mod", "rem" by the constant 0 or 1; false when the
+  // operator stays for its package.
+  bool by_constant(syntax_node*& slot, syntax_node* constant, syntax_node* other) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    int64_t v = small_constant(constant);
+    if (v != 0 && v != 1) return false;
+    if (v == 0 && k != TK_STAR) msg_error(0, 422, n);
+    syntax_node* value;
+    if (v == 0 || k == NK_MOD || k == NK_REM) {
+      value = typed_constant(0, type_symbol(n), n);
+    } else {
+      // The other operand, its bits as the result's.
+      if (other == n->op.left) n->op.left = nullptr;
+      else n->op.right = nullptr;
+      value = other;
+    }
+    value->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    slot = value;
+    g_changed = true;
+    return true;
+  }
+};
+
+}  // namespace
+
+syntax_node* lower_vector_operators(syntax_node* tree, bool* calls) {
+  lowering walk;
+  g_changed = false;
+  if (tree) walk.list(tree);
+  if (calls) *calls = walk.calls;
+  return tree;
+}
+
+bool lower_vector_operators_changed() { return g_changed; }

@@ -1,0 +1,321 @@
+#include "elaborate/rshare_c.h"
+
+#include <cstring>
+#include <vector>
+
+#include "vhdl/Decl_c.h"
+#include "vhdl/Tree_c.h"
+
+namespace {
+
+int32_t g_style;
+bool g_enabled = true;
+
+bool is_operator(const syntax_node* n) { return n && n->kind == NK_1081 && n->w1081.w10; }
+
+bool code_is(const syntax_node* o, const char* code) {
+  return is_operator(o) && std::strncmp(o->w1081.w10, code, 5) == 0;
+}
+
+void set_code(syntax_node* o, const char* code) {
+  if (std::strlen(o->w1081.w10) >= 5) std::memcpy(o->w1081.w10, code, 5);
+}
+
+bool is_equality(const syntax_node* o) { return code_is(o, "_EQL_") || code_is(o, "_NEQ_"); }
+bool is_ordering(const syntax_node* o) {
+  return code_is(o, "_LSS_") || code_is(o, "_MAG_") || code_is(o, "_GTR_");
+}
+bool is_comparison(const syntax_node* o) { return is_equality(o) || is_ordering(o); }
+
+int32_t used(const syntax_node* e) { return e->assign.w9.low; }
+
+bool any_used(const syntax_node* list) {
+  for (; list; list = list->next)
+    if (used(list)) return true;
+  return false;
+}
+
+bool same_name(const syntax_node* a, const syntax_node* b) {
+  return a->name.symbol == b->name.symbol && a->name.high_bit == b->name.high_bit &&
+         a->name.low_bit == b->name.low_bit && a->name.version.pointer == b->name.version.pointer;
+}
+
+// Two values are the same when they name the same bits of the same
+// version, or are constants of equal value.
+bool same_value(const syntax_node* a, const syntax_node* b) {
+  if (!a || !b || a->kind != b->kind) return false;
+  if (a->kind == NK_STATE) return same_name(a, b);
+  if (a->kind == NK_CONSTANT)
+    return a->constant.value == b->constant.value && a->constant.special == b->constant.special;
+  return false;
+}
+
+bool same_operands(const syntax_node* a, const syntax_node* b) {
+  for (; a && b; a = a->next, b = b->next)
+    if (!same_value(a->assign.value, b->assign.value)) return false;
+  return !a && !b;
+}
+
+bool same_usage(const syntax_node* a, const syntax_node* b) {
+  for (; a && b; a = a->next, b = b->next)
+    if (used(a) != used(b)) return false;
+  return !a && !b;
+}
+
+// Structural equality of two control expressions.
+bool same_expression(const syntax_node* a, const syntax_node* b) {
+  if (!a || !b) return a == b;
+  if (a->kind != b->kind) return false;
+  if (a->kind == NK_STATE || a->kind == NK_CONSTANT) return same_value(a, b);
+  if (a->kind == NK_NOT) return same_expression(a->unary.operand, b->unary.operand);
+  if (a->kind == NK_AND || a->kind == NK_OR || a->kind == NK_XOR || a->kind == NK_NAND || a->kind == NK_NOR ||
+      a->kind == NK_XNOR)
+    return same_expression(a->op.left, b->op.left) && same_expression(a->op.right, b->op.right);
+  return a == b;
+}
+
+bool same_control(const syntax_node* o, const syntax_node* p) {
+  return same_expression(o->w1081.w9, p->w1081.w9);
+}
+
+bool straight(const syntax_node* o, const syntax_node* p) {
+  return same_operands(o->w1081.w5, p->w1081.w5) && same_operands(o->w1081.w6, p->w1081.w6);
+}
+bool crossed(const syntax_node* o, const syntax_node* p) {
+  return same_operands(o->w1081.w5, p->w1081.w6) && same_operands(o->w1081.w6, p->w1081.w5);
+}
+
+// P (at *link) goes: its result elements take its place in the statement
+// list, each assigned a copy of o's result name at its position.
+void share_operator(syntax_node* o, syntax_node** link, bool complement) {
+  syntax_node* p = *link;
+  syntax_node* elements = p->w1081.w8;
+  p->w1081.w8 = nullptr;
+  syntax_node* last = nullptr;
+  syntax_node* oe = o->w1081.w8;
+  for (syntax_node* e = elements; e; e = e->next) {
+    node_release(e->assign.value);
+    syntax_node* value = oe ? node_dup_one(oe->assign.target) : bit_constant(0, e);
+    if (complement) {
+      syntax_node* n = node_new_at(NK_NOT, e);
+      n->unary.operand = value;
+      value = n;
+    }
+    e->assign.value = value;
+    if (oe && used(e)) oe->assign.w9.low = used(e);
+    if (oe) oe = oe->next;
+    last = e;
+  }
+  *link = elements ? elements : p->next;
+  if (last) last->next = p->next;
+  p->next = nullptr;
+  node_dispose(p);
+}
+
+void reverse_results(syntax_node* p) { p->w1081.w8 = node_list_reverse(p->w1081.w8); }
+
+void exchange_operands(syntax_node* p) {
+  syntax_node* a = p->w1081.w5;
+  p->w1081.w5 = p->w1081.w6;
+  p->w1081.w6 = a;
+}
+
+bool reads_list(const syntax_node* list, const syntax_node* name);
+
+// Whether the node (with what hangs below it, not its followers) reads
+// the bit name.
+bool reads(const syntax_node* n, const syntax_node* name) {
+  if (n->kind == NK_STATE) return same_name(n, name) || reads_list(n->bits, name);
+  if (reads_list(n->bits, name)) return true;
+  if (n->kind == NK_CONSTANT) return false;
+  if (n->kind == NK_1081) {
+    for (const syntax_node* l : {n->w1081.w5, n->w1081.w6})
+      for (const syntax_node* e = l; e; e = e->next)
+        if (e->assign.value && reads(e->assign.value, name)) return true;
+    return n->w1081.w9 && reads(n->w1081.w9, name);
+  }
+  const node_layout* layout = node_layout_of(vhdl_kind(n->kind));
+  if (!layout) return false;
+  for (int w = 0; w < NODE_KIND_WORDS; ++w)
+    if (layout->words[w] == word_role::child && reads_list(reinterpret_cast<const syntax_node*>(n->raw[w]), name))
+      return true;
+  return false;
+}
+
+bool reads_list(const syntax_node* list, const syntax_node* name) {
+  for (; list; list = list->next)
+    if (reads(list, name)) return true;
+  return false;
+}
+
+// An AND term with the bit name on one side: the other side's slot is
+// its condition.
+syntax_node** condition_beside(syntax_node* t, const syntax_node* name) {
+  if (!t || t->kind != NK_AND) return nullptr;
+  if (t->op.right && t->op.right->kind == NK_STATE && same_name(t->op.right, name)) return &t->op.left;
+  if (t->op.left && t->op.left->kind == NK_STATE && same_name(t->op.left, name)) return &t->op.right;
+  return nullptr;
+}
+
+syntax_node* remove_from(syntax_node*& statements, syntax_node* p) {
+  for (syntax_node** link = &statements; *link; link = &(*link)->next)
+    if (*link == p) {
+      *link = p->next;
+      p->next = nullptr;
+      return p;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+void rshare_set_style(int32_t module_style) { g_style = module_style; }
+void rshare_set_enabled(bool on) { g_enabled = on; }
+
+void rshare_same_function(syntax_node* o) {
+  if (!is_operator(o)) return;
+  bool comparison = is_comparison(o) && any_used(o->w1081.w8);
+  syntax_node** link = &o->next;
+  while (*link) {
+    syntax_node* p = *link;
+    if (!is_operator(p)) {
+      link = &p->next;
+      continue;
+    }
+    bool shared = false;
+    if (!comparison) {
+      bool commutes = code_is(o, "_ADD_") || code_is(o, "_MUL_");
+      if (std::strncmp(o->w1081.w10, p->w1081.w10, 5) == 0 && same_usage(o->w1081.w8, p->w1081.w8) &&
+          same_control(o, p) && (straight(o, p) || (commutes && crossed(o, p)))) {
+        share_operator(o, link, false);
+        shared = true;
+      }
+    } else if (is_comparison(p) && any_used(p->w1081.w8)) {
+      bool o_neq = code_is(o, "_NEQ_"), p_neq = code_is(p, "_NEQ_");
+      if (is_equality(p)) {
+        // A not-equal result is the complement of an equal one; a magnitude
+        // comparator gives only the equal one.
+        bool join = (straight(o, p) || crossed(o, p)) && !(p_neq && !is_equality(o));
+        if (join) {
+          if (!is_equality(o)) set_code(o, "_MAG_");
+          share_operator(o, link, o_neq != p_neq);
+          shared = true;
+        }
+      } else if (is_equality(o)) {
+        if (!o_neq && (straight(o, p) || crossed(o, p))) {
+          if (crossed(o, p) && !straight(o, p)) {
+            exchange_operands(p);
+            reverse_results(p);
+          }
+          set_code(o, "_MAG_");
+          share_operator(o, link, false);
+          shared = true;
+        }
+      } else if (is_ordering(o) && is_ordering(p) && g_style != 783 && g_style != 784) {
+        if (!straight(o, p) && crossed(o, p)) {
+          exchange_operands(p);
+          reverse_results(p);
+          if (code_is(p, "_LSS_")) set_code(p, "_GTR_");
+          else if (code_is(p, "_GTR_")) set_code(p, "_LSS_");
+        }
+        if (straight(o, p)) {
+          if (std::strncmp(o->w1081.w10, p->w1081.w10, 5) != 0) set_code(o, "_MAG_");
+          share_operator(o, link, false);
+          shared = true;
+        }
+      }
+    }
+    if (!shared) link = &p->next;
+  }
+}
+
+bool merge_add_sub(syntax_node*& statements, syntax_node* o, syntax_node* p) {
+  std::vector<syntax_node*> o_outputs, p_outputs;
+  for (syntax_node* e = o->w1081.w8; e; e = e->next)
+    if (used(e)) o_outputs.push_back(e);
+  for (syntax_node* e = p->w1081.w8; e; e = e->next)
+    if (used(e)) p_outputs.push_back(e);
+  std::size_t n = o_outputs.size();
+  if (n == 0 || p_outputs.size() != n) return false;
+  struct found {
+    syntax_node* assignment;
+    const syntax_node* y;
+    syntax_node** x_condition;  // selects p's result
+    syntax_node** y_condition;  // selects o's result
+  };
+  std::vector<found> merges;
+  for (syntax_node* s = o->next; s && merges.size() < n; s = s->next) {
+    if (s->kind != TK_ASSIGN || !s->assign.w9.high || !s->assign.value || s->assign.value->kind != NK_OR) continue;
+    std::size_t k = merges.size();
+    const syntax_node* x = p_outputs[k]->assign.target;
+    const syntax_node* y = o_outputs[k]->assign.target;
+    syntax_node* l = s->assign.value->op.left;
+    syntax_node* r = s->assign.value->op.right;
+    syntax_node **cx = condition_beside(l, x), **cy = condition_beside(r, y);
+    if (!cx || !cy) {
+      cx = condition_beside(r, x);
+      cy = condition_beside(l, y);
+    }
+    if (cx && cy) merges.push_back({s, y, cx, cy});
+  }
+  if (merges.size() != n) return false;
+  // The results must not be read anywhere else after o.
+  for (std::size_t k = 0; k < n; ++k)
+    for (const syntax_node* s = o->next; s; s = s->next) {
+      bool merge = false;
+      for (const found& f : merges) merge = merge || f.assignment == s;
+      if (merge || s == p) continue;
+      if (reads(s, p_outputs[k]->assign.target) || reads(s, o_outputs[k]->assign.target)) return false;
+    }
+  // The addition's condition selects: the control is 1 for addition.
+  syntax_node** add_condition = code_is(p, "_ADD_") ? merges[0].x_condition : merges[0].y_condition;
+  node_release(o->w1081.w9);
+  o->w1081.w9 = *add_condition;
+  *add_condition = nullptr;
+  set_code(o, "_ADS_");
+  for (found& f : merges) {
+    syntax_node* y = node_dup_one(f.y);  // o's result
+    node_release(f.assignment->assign.value);
+    f.assignment->assign.value = y;
+  }
+  if (remove_from(statements, p)) node_dispose(p);
+  return true;
+}
+
+bool merge_counters(const char*, syntax_node*&, syntax_node*) {
+  // Up and down counters come from counter inference, which makes none
+  // yet: there is nothing to join.
+  return false;
+}
+
+void rshare_different_function(syntax_node*& statements, syntax_node* o) {
+  if (!is_operator(o)) return;
+  if (code_is(o, "_ADD_") || code_is(o, "_SUB_")) {
+    const char* partner = code_is(o, "_ADD_") ? "_SUB_" : "_ADD_";
+    for (syntax_node* p = o->next; p;) {
+      syntax_node* next = p->next;
+      if (code_is(p, partner) && same_usage(o->w1081.w8, p->w1081.w8) && straight(o, p) &&
+          merge_add_sub(statements, o, p))
+        return;
+      p = next;
+    }
+  } else if (code_is(o, "_DEC_")) {
+    merge_counters("_ADD_", statements, o);
+  } else if (code_is(o, "_INC_")) {
+    merge_counters("_SUB_", statements, o);
+  }
+}
+
+void resource_share(syntax_node*& statements) {
+  if (!g_enabled) return;
+  std::vector<syntax_node*> operators;
+  for (syntax_node* s = statements; s; s = s->next)
+    if (is_operator(s)) operators.push_back(s);
+  for (syntax_node* o : operators) {
+    bool present = false;
+    for (syntax_node* s = statements; s && !present; s = s->next) present = s == o;
+    if (present) rshare_different_function(statements, o);
+  }
+  for (syntax_node* s = statements; s; s = s->next)
+    if (is_operator(s)) rshare_same_function(s);
+}

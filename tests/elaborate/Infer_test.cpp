@@ -1,0 +1,231 @@
+// Operator instances at unit level: trimming to the significant width
+// (a table of operand shapes against the widths, carries and cut bits the
+// rules give) and the instance lines of the three styles.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "elaborate/infer_c.h"
+#include "elaborate/syElaborator.h"
+#include "frame/MemManage.h"
+#include "frame/ST.h"
+#include "frame/VirtualFile.h"
+#include "frame/syEnvironment.h"
+#include "mini_standard.h"
+#include "vhdl/Symtab_c.h"
+#include "vhdl/Tree_c.h"
+
+namespace {
+
+class Infer : public ministd::Standard {
+ protected:
+  // A formal's copy of the given width.
+  vhdl_symbol* copy(const std::string& name, int width) {
+    vhdl_symbol* s = object(name.c_str(), SK_VARIABLE, bit_);
+    s->object.low_bit = 0;
+    s->object.high_bit = width - 1;
+    return s;
+  }
+  // Bit elements from a shape written high bit first: '0'/'1' constants,
+  // 'x' a bit of signal "in".
+  syntax_node* elements(const std::string& port, const std::string& shape) {
+    int width = int(shape.size());
+    vhdl_symbol* c = copy("p/op_1/" + port, width);
+    vhdl_symbol* in = copy("in", width);
+    in->kind = SK_SIGNAL;
+    syntax_node* head = nullptr;
+    for (int k = width - 1; k >= 0; --k) {
+      char ch = shape[std::size_t(width - 1 - k)];
+      syntax_node* e = node_create(TK_ASSIGN, "t.vhd", 5);
+      e->assign.target = bit(c, k);
+      if (ch == 'x') {
+        e->assign.value = bit(in, k);
+      } else {
+        e->assign.value = int_constant(ch - '0', nullptr);
+        e->assign.value->constant.high_bit = 0;
+      }
+      e->assign.w9.low = OP_USED;
+      e->next = head;
+      head = e;
+    }
+    return head;
+  }
+  // Result elements, used flags high bit first ('1' used).
+  syntax_node* results(const std::string& port, const std::string& used) {
+    int width = int(used.size());
+    vhdl_symbol* c = copy("p/op_1/" + port, width);
+    syntax_node* head = nullptr;
+    for (int k = width - 1; k >= 0; --k) {
+      syntax_node* e = node_create(TK_ASSIGN, "t.vhd", 5);
+      e->assign.target = bit(c, k);
+      e->assign.w9.low = used[std::size_t(width - 1 - k)] == '1' ? OP_USED : OP_UNUSED;
+      e->next = head;
+      head = e;
+    }
+    return head;
+  }
+  syntax_node* bit(vhdl_symbol* s, int k) {
+    syntax_node* n = name(s);
+    n->name.low_bit = n->name.high_bit = k;
+    versions_.push_back(version_record{nullptr, 1, nullptr, nullptr, false});
+    n->name.version.pointer = &versions_.back();
+    return n;
+  }
+  syntax_node* op(const char* code, const std::string& a, const std::string& b, const std::string& used,
+                  const char* params = "") {
+    syntax_node* n = node_create(NK_1081, "t.vhd", 5);
+    mem_release(n->w1081.w10);
+    n->w1081.w10 = save_string(code);
+    mem_release(n->w1081.w11);
+    n->w1081.w11 = save_string(params);
+    n->w1081.w12.low = 3;
+    n->w1081.w5 = elements("DataA", a);
+    n->w1081.w6 = elements("DataB", b);
+    n->w1081.w8 = results("Sum", used);
+    return n;
+  }
+  // Used flags of a list, high bit first.
+  static std::string flags(const syntax_node* list) {
+    std::string f;
+    for (const syntax_node* e = list; e; e = e->next) f.insert(f.begin(), char('0' + e->assign.w9.low));
+    return f;
+  }
+  std::deque<version_record> versions_;
+};
+
+TEST_F(Infer, TrimTable) {
+  struct Case {
+    const char* code;
+    std::string a, b, used, params;
+    std::string width;          // parameter text after trimming
+    std::string a_flags, b_flags, result_flags;
+    std::string cut;            // values of the cut bits, low first: '0' or 'c' (copy of a name)
+  } cases[] = {
+      // Full 4-bit operands, every sum bit read.
+      {"_ADD_U", "xxxx", "xxxx", "11111", "", ";WIDTH=3", "1111", "1111", "11111", ""},
+      // Zero top bits: a 4-bit adder and its carry, the rest constant 0.
+      {"_ADD_U", "0000xxxx", "0000xxxx", "111111111", "", ";WIDTH=3", "00001111", "00001111", "11111", "0000"},
+      // Only the low sum bits read: the next bit is the carry out.
+      {"_ADD_U", "xxxxxxxx", "xxxxxxxx", "000001111", "", ";WIDTH=3", "00001111", "00001111", "000021111", ""},
+      // A subtraction's cut bits copy the borrow.
+      {"_SUB_U", "00xx", "000x", "11111", "", ";WIDTH=1", "0011", "0011", "111", "cc"},
+      // A product of 2 and 3 significant bits: 6 bits, the rest constant 0.
+      {"_MUL_U", "00xx", "0xxx", "11111111", "", ";WIDTH=2", "0111", "0111", "111111", "00"},
+      // Comparisons: the common top zeros.
+      {"_EQL_U", "00xx", "0xxx", "010", "", ";WIDTH=2", "0111", "0111", "010", ""},
+      {"_LSS_U", "000x", "000x", "100", ";WIDTH=3", ";WIDTH=3", "1111", "1111", "100", ""},
+      // One result bit: left alone.
+      {"_ADD_U", "00xx", "00xx", "1", ";WIDTH=3", ";WIDTH=3", "1111", "1111", "1", ""},
+      // A shift by an amount with zero top bits: the largest amount shrinks.
+      {"_SLL_U", "xxxxxxxx", "0xx", "11111111", ";WIDTH=7;WIDTH1=0;WIDTH2=7", ";WIDTH=7;WIDTH1=0;WIDTH2=3", "11111111",
+       "011", "11111111", ""},
+  };
+  for (const Case& c : cases) {
+    syntax_node* n = op(c.code, c.a, c.b, c.used, c.params.c_str());
+    syntax_node* cut = infer_trim(n);
+    EXPECT_EQ(std::string(n->w1081.w11), c.width) << c.code << " " << c.a;
+    EXPECT_EQ(flags(n->w1081.w5), c.a_flags) << c.code << " " << c.a;
+    EXPECT_EQ(flags(n->w1081.w6), c.b_flags) << c.code << " " << c.a;
+    EXPECT_EQ(flags(n->w1081.w8), c.result_flags) << c.code << " " << c.a;
+    std::string got;
+    for (const syntax_node* e = cut; e; e = e->next) {
+      EXPECT_EQ(e->kind, TK_ASSIGN);
+      const syntax_node* v = e->assign.value;
+      got += v->kind == NK_CONSTANT ? char('0' + v->constant.value) : v->kind == NK_STATE ? 'c' : '?';
+      if (v->kind == NK_STATE) EXPECT_EQ(v->name.low_bit, 2);  // the borrow, bit m + 1
+    }
+    EXPECT_EQ(got, c.cut) << c.code << " " << c.a;
+    node_dispose(cut);
+    node_dispose(n);
+  }
+}
+
+class InstanceLines : public Infer {
+ protected:
+  void SetUp() override {
+    Infer::SetUp();
+    saved_ = run_environment;
+    run_environment = env_ = new_environment();
+    env_->string_table = hash_table_create(compare_string_keys, hash_string_key);
+    models_ = hash_table_create(compare_string_keys, hash_string_key);
+    elab_state().prefix = "_P3/";
+    file_ = vfile_create();
+  }
+  void TearDown() override {
+    for (hash_table* t : {models_, env_->string_table}) {
+      hash_generator* gen = hash_gen_start(t);
+      char* key = nullptr;
+      while (hash_gen_next(gen, &key)) mem_release(key);
+      hash_gen_free(gen);
+    }
+    hash_table_free(models_);
+    free_environment(env_);
+    run_environment = saved_;
+    vfile_free(file_);
+    elab_state().prefix.clear();
+    Infer::TearDown();
+  }
+  std::string write(syntax_node* n, int number) {
+    std::string line = build_subckt(n, number, nullptr, file_, models_);
+    node_dispose(n);
+    return line;
+  }
+  TEnvironment* env_ = nullptr;
+  TEnvironment* saved_ = nullptr;
+  hash_table* models_ = nullptr;
+  virtual_file_type* file_ = nullptr;
+};
+
+TEST_F(InstanceLines, ThreeStyles) {
+  const std::string ports =
+      " DataA<0>=-p/op_1/DataA<0>0.1 DataA<1>=-p/op_1/DataA<1>0.1 DataB<0>=-p/op_1/DataB<0>0.1"
+      " DataB<1>=-p/op_1/DataB<1>0.1 Sum<0>=+p/op_1/Sum<0>0.1 Sum<1>=+p/op_1/Sum<1>0.1 Sum<2>=+p/op_1/Sum<2>0.1";
+  syntax_node* n = op("_ADD_U", "xx", "xx", "111", ";WIDTH=1");
+  n->w1081.w12.low = 1;
+  EXPECT_EQ(write(n, 4), ".subckt _ADD_U pP3/4 ;WIDTH=1" + ports);
+  n = op("_ADD_U", "xx", "xx", "111", ";WIDTH=1");
+  n->w1081.w12.low = 2;
+  EXPECT_EQ(write(n, 5), ".macro _ADD_U pP3/5 ;WIDTH=1" + ports);
+  // Style 3: the model name carries the parameters; it goes to the run's table.
+  EXPECT_EQ(write(op("_ADD_U", "xx", "xx", "111", ";WIDTH=1"), 6), ".subckt _ADD_U_1 pP3/6" + ports);
+  EXPECT_TRUE(hash_table_contains(env_->string_table, "_ADD_U_1"));
+  EXPECT_EQ(write(op("_ADD_U", "xx", "xx", "111", ";WIDTH=1"), 7), ".subckt _ADD_U_1 pP3/7" + ports);
+  EXPECT_EQ(hash_table_count(env_->string_table), 1);
+  // A constant operand prefers the generic model: "*", the process's table.
+  std::string line = write(op("_ADD_U", "xx", "01", "111", ";WIDTH=1"), 8);
+  EXPECT_EQ(line.rfind(".subckt _ADD_U_1* pP3/8 ", 0), 0u) << line;
+  EXPECT_TRUE(hash_table_contains(models_, "_ADD_U_1*"));
+  EXPECT_FALSE(hash_table_contains(env_->string_table, "_ADD_U_1*"));
+  // Unused results are left off; none used writes nothing.
+  line = write(op("_ADD_U", "xx", "xx", "011", ";WIDTH=1"), 9);
+  EXPECT_EQ(line.find("Sum<2>"), std::string::npos);
+  EXPECT_EQ(write(op("_ADD_U", "xx", "xx", "000", ";WIDTH=1"), 10), "");
+  // Parameter values lose their quotes.
+  EXPECT_EQ(parameter_suffix(";WIDTH=7;NAME=\"ab\";WIDTH2=3"), "_7_ab_3");
+  EXPECT_EQ(parameter_suffix(""), "");
+}
+
+TEST_F(InstanceLines, ControlsOfMultiplexersOnly) {
+  syntax_node* mux = op("_MUX_U", "xx", "xx", "11", ";WIDTH=1");
+  mux->w1081.w9 = elements("Sel", "x");
+  std::string line = write(mux, 1);
+  EXPECT_EQ(line.rfind(".subckt _MUX_U_1 pP3/1 Sel=-p/op_1/Sel<0>0.1 DataA<0>=-", 0), 0u) << line;
+  syntax_node* add = op("_ADD_U", "xx", "xx", "111", ";WIDTH=1");
+  add->w1081.w9 = elements("Sel", "x");
+  EXPECT_ANY_THROW(write(add, 2));
+}
+
+TEST_F(InstanceLines, ConstantNetsAndBuffers) {
+  EXPECT_EQ(infer_constant_net(file_, false), "?T0");
+  EXPECT_EQ(infer_constant_net(file_, true), "?T1");
+  syntax_node* a = elements("DataA", "xx");
+  write_operand_buffers(file_, a, "I", "A");
+  EXPECT_EQ(write_operand_ports(a, "I", "A", 0), " A<0>=-I_A<0> A<1>=-I_A<1>");
+  node_dispose(a);
+  std::string text;
+  for (std::string l; vfile_get_line(file_, l) == 0;) text += l + "\n";
+  EXPECT_EQ(text,
+            ".names ?T0\n.names ?T1\n1\n.names p/op_1/DataA<0>0.1 I_A<0>\n1 1\n.names p/op_1/DataA<1>0.1 I_A<1>\n1 1\n");
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Resource sharing on hand-built operator nodes of one process: which
+// operators are computed once, what the shared ones leave behind, and the
+// add/sub join of a selection between a sum and a difference.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "elaborate/rshare_c.h"
+#include "frame/MemManage.h"
+#include "mini_standard.h"
+#include "vhdl/Build_c.h"
+#include "vhdl/Tree_c.h"
+
+namespace {
+
+class Rshare : public ministd::Standard {
+ protected:
+  void SetUp() override {
+    Standard::SetUp();
+    a_ = object("a");
+    b_ = object("b");
+    c_ = object("c");
+    rshare_set_style(0);
+  }
+  void TearDown() override {
+    rshare_set_style(0);
+    rshare_set_enabled(true);
+    Standard::TearDown();
+  }
+  vhdl_symbol* object(const char* name) {
+    vhdl_symbol* s = symtab_lookup(user_, name, true);
+    s->kind = SK_SIGNAL;
+    s->object.low_bit = 0;
+    s->object.high_bit = 7;
+    return s;
+  }
+  static syntax_node* bit(vhdl_symbol* s, int k) {
+    syntax_node* n = build_name(s);
+    n->name.low_bit = n->name.high_bit = k;
+    return n;
+  }
+  // Operand elements: the bits of s (nil: constants 0) as values.
+  static syntax_node* operand(vhdl_symbol* port, vhdl_symbol* s, int width) {
+    syntax_node* head = nullptr;
+    node_list_appender out(head);
+    for (int k = 0; k < width; ++k) {
+      syntax_node* e = build_assignment(bit(port, k), s ? bit(s, k) : bit_constant(0, nullptr));
+      e->assign.w9.low = 1;
+      out.add(e);
+    }
+    return head;
+  }
+  // An operator of the code over a and b whose results are the bits of a
+  // new object, used where the mask has a 1.
+  syntax_node* op(const char* code, vhdl_symbol* a, vhdl_symbol* b, int width, uint32_t used, int outputs = 0) {
+    syntax_node* n = node_create(NK_1081, "t.vhd", 1);
+    std::string name = std::string(code) + "U";
+    mem_release(n->w1081.w10);
+    n->w1081.w10 = save_string(name.c_str());
+    n->w1081.w5 = operand(object(("da" + std::to_string(++count_)).c_str()), a, width);
+    n->w1081.w6 = operand(object(("db" + std::to_string(count_)).c_str()), b, width);
+    vhdl_symbol* result = object(("r" + std::to_string(count_)).c_str());
+    results_.push_back(result);
+    syntax_node* head = nullptr;
+    node_list_appender out(head);
+    for (int k = 0; k < (outputs ? outputs : width); ++k) {
+      syntax_node* e = build_assignment(bit(result, k), nullptr);
+      e->assign.w9.low = int16_t((used >> k) & 1);
+      out.add(e);
+    }
+    n->w1081.w8 = head;
+    return n;
+  }
+  static syntax_node* list(std::vector<syntax_node*> nodes) {
+    for (std::size_t k = 0; k + 1 < nodes.size(); ++k) nodes[k]->next = nodes[k + 1];
+    return nodes.empty() ? nullptr : nodes[0];
+  }
+  static std::vector<std::string> codes(const syntax_node* l) {
+    std::vector<std::string> out;
+    for (; l; l = l->next)
+      if (l->kind == NK_1081) out.emplace_back(l->w1081.w10, 5);
+    return out;
+  }
+  static int assignments(const syntax_node* l) {
+    int n = 0;
+    for (; l; l = l->next) n += l->kind == TK_ASSIGN;
+    return n;
+  }
+  vhdl_symbol *a_ = nullptr, *b_ = nullptr, *c_ = nullptr;
+  std::vector<vhdl_symbol*> results_;
+  int count_ = 0;
+};
+
+TEST_F(Rshare, EqualOperatorsAreComputedOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> expected;
+    std::function<syntax_node*()> make;
+  } cases[] = {
+      {"a + b twice", {"_ADD_"}, [&] { return list({op("_ADD_", a_, b_, 4, 31, 5), op("_ADD_", a_, b_, 4, 31, 5)}); }},
+      {"a + b and b + a", {"_ADD_"}, [&] { return list({op("_ADD_", a_, b_, 4, 31, 5), op("_ADD_", b_, a_, 4, 31, 5)}); }},
+      {"a * b and b * a", {"_MUL_"}, [&] { return list({op("_MUL_", a_, b_, 4, 255, 8), op("_MUL_", b_, a_, 4, 255, 8)}); }},
+      {"a - b and b - a", {"_SUB_", "_SUB_"},
+       [&] { return list({op("_SUB_", a_, b_, 4, 31, 5), op("_SUB_", b_, a_, 4, 31, 5)}); }},
+      {"a - b twice", {"_SUB_"}, [&] { return list({op("_SUB_", a_, b_, 4, 31, 5), op("_SUB_", a_, b_, 4, 31, 5)}); }},
+      {"a + b and a + c", {"_ADD_", "_ADD_"},
+       [&] { return list({op("_ADD_", a_, b_, 4, 31, 5), op("_ADD_", a_, c_, 4, 31, 5)}); }},
+      {"other results used", {"_ADD_", "_ADD_"},
+       [&] { return list({op("_ADD_", a_, b_, 4, 31, 5), op("_ADD_", a_, b_, 4, 15, 5)}); }},
+      {"a + b three times", {"_ADD_"},
+       [&] {
+         return list({op("_ADD_", a_, b_, 4, 31, 5), op("_ADD_", b_, a_, 4, 31, 5), op("_ADD_", a_, b_, 4, 31, 5)});
+       }},
+  };
+  for (Case& c : cases) {
+    syntax_node* statements = c.make();
+    resource_share(statements);
+    std::vector<std::string> got = codes(statements);
+    EXPECT_EQ(got, c.expected) << c.what;
+    // What a shared operator leaves: its result bits read the first one's.
+    for (const syntax_node* st = statements; st; st = st->next)
+      if (st->kind == TK_ASSIGN) {
+        EXPECT_EQ(st->assign.value->kind, NK_STATE) << c.what;
+        EXPECT_EQ(st->assign.value->name.symbol, results_[0]) << c.what;
+      }
+    node_release(statements);
+    results_.clear();
+  }
+}
+
+TEST_F(Rshare, SharedResultsReadTheKeptOperatorsBitsAndItsUsedFlagsJoin) {
+  syntax_node* o = op("_ADD_", a_, b_, 2, 7, 3);
+  syntax_node* p = op("_ADD_", b_, a_, 2, 7, 3);
+  vhdl_symbol* kept = results_[0];
+  vhdl_symbol* gone = results_[1];
+  syntax_node* statements = list({o, p});
+  resource_share(statements);
+  ASSERT_EQ(statements, o);
+  int k = 0;
+  for (const syntax_node* s = o->next; s; s = s->next, ++k) {
+    ASSERT_EQ(s->kind, TK_ASSIGN);
+    EXPECT_EQ(s->assign.target->name.symbol, gone);
+    EXPECT_EQ(s->assign.target->name.low_bit, k);
+    EXPECT_EQ(s->assign.value->name.symbol, kept);
+    EXPECT_EQ(s->assign.value->name.low_bit, k);
+  }
+  EXPECT_EQ(k, 3);
+  node_release(statements);
+}
+
+TEST_F(Rshare, ComparisonsOfTheSameOperandsBecomeOneMagnitudeComparator) {
+  // Results: LT, EQ, GT.
+  struct Case {
+    const char* what;
+    int32_t style;
+    std::vector<std::string> expected;
+    uint32_t used;  // of the kept comparator
+    std::function<syntax_node*()> make;
+  } cases[] = {
+      {"a = b and a < b", 0, {"_MAG_"}, 3,
+       [&] { return list({op("_EQL_", a_, b_, 4, 2, 3), op("_LSS_", a_, b_, 4, 1, 3)}); }},
+      {"a < b and a = b", 0, {"_MAG_"}, 3,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_EQL_", a_, b_, 4, 2, 3)}); }},
+      {"a = b and b = a", 0, {"_EQL_"}, 2,
+       [&] { return list({op("_EQL_", a_, b_, 4, 2, 3), op("_EQL_", b_, a_, 4, 2, 3)}); }},
+      {"a < b and b > a", 0, {"_LSS_"}, 1,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_GTR_", b_, a_, 4, 4, 3)}); }},
+      {"a < b and b > a, style 783", 783, {"_LSS_", "_GTR_"}, 1,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_GTR_", b_, a_, 4, 4, 3)}); }},
+      {"a < b and b > a, style 784", 784, {"_LSS_", "_GTR_"}, 1,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_GTR_", b_, a_, 4, 4, 3)}); }},
+      {"a < b and a > b", 0, {"_MAG_"}, 5,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_GTR_", a_, b_, 4, 4, 3)}); }},
+      {"a < b and b < a", 0, {"_MAG_"}, 5,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_LSS_", b_, a_, 4, 1, 3)}); }},
+      {"a < b and a < c", 0, {"_LSS_", "_LSS_"}, 1,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_LSS_", a_, c_, 4, 1, 3)}); }},
+      {"an unused comparison is not joined", 0, {"_LSS_", "_EQL_"}, 1,
+       [&] { return list({op("_LSS_", a_, b_, 4, 1, 3), op("_EQL_", a_, b_, 4, 0, 3)}); }},
+  };
+  for (Case& c : cases) {
+    rshare_set_style(c.style);
+    syntax_node* statements = c.make();
+    resource_share(statements);
+    EXPECT_EQ(codes(statements), c.expected) << c.what;
+    uint32_t used = 0;
+    int k = 0;
+    for (const syntax_node* e = statements->w1081.w8; e; e = e->next, ++k) used |= uint32_t(e->assign.w9.low != 0) << k;
+    EXPECT_EQ(used, c.used) << c.what;
+    node_release(statements);
+  }
+}
+
+TEST_F(Rshare, BExceedingAIsGreaterThanAfterTheCrossingIsUndone) {
+  // b > a shared with a < b: b > a's result is a < b's LT.
+  syntax_node* o = op("_LSS_", a_, b_, 4, 1, 3);
+  syntax_node* p = op("_GTR_", b_, a_, 4, 4, 3);
+  vhdl_symbol* kept = results_[0];
+  vhdl_symbol* gone = results_[1];
+  syntax_node* statements = list({o, p});
+  resource_share(statements);
+  bool found = false;
+  for (const syntax_node* s = o->next; s; s = s->next)
+    if (s->assign.target->name.symbol == gone && s->assign.target->name.low_bit == 2) {
+      found = true;
+      EXPECT_EQ(s->assign.value->name.symbol, kept);
+      EXPECT_EQ(s->assign.value->name.low_bit, 0);  // LT
+    }
+  EXPECT_TRUE(found);
+  node_release(statements);
+}
+
+// A merge assignment y(k) := (s(k) AND c) OR (d(k) AND NOT c) over the sum
+// s and the difference d of the same operands.
+syntax_node* merge(vhdl_symbol* y, int k, syntax_node* first, syntax_node* c1, syntax_node* second, syntax_node* c2) {
+  syntax_node* l = node_create(NK_AND, "t.vhd", 2);
+  l->op.left = first;
+  l->op.right = c1;
+  syntax_node* r = node_create(NK_AND, "t.vhd", 2);
+  r->op.left = second;
+  r->op.right = c2;
+  syntax_node* v = node_create(NK_OR, "t.vhd", 2);
+  v->op.left = l;
+  v->op.right = r;
+  syntax_node* target = build_name(y);
+  target->name.low_bit = target->name.high_bit = k;
+  syntax_node* m = build_assignment(target, v);
+  m->assign.w9.high = 1;
+  return m;
+}
+
+TEST_F(Rshare, ASelectionBetweenSumAndDifferenceBecomesOneAddSub) {
+  for (bool add_first : {true, false}) {
+    vhdl_symbol* s = symtab_lookup(user_, add_first ? "s1" : "s2", true);
+    s->kind = SK_SIGNAL;
+    syntax_node* o = op(add_first ? "_ADD_" : "_SUB_", a_, b_, 2, 3, 2);
+    syntax_node* p = op(add_first ? "_SUB_" : "_ADD_", a_, b_, 2, 3, 2);
+    vhdl_symbol* ro = results_[results_.size() - 2];
+    vhdl_symbol* rp = results_.back();
+    vhdl_symbol* y = object(add_first ? "y1" : "y2");
+    // The addition's side is selected by s.
+    vhdl_symbol* sum = add_first ? ro : rp;
+    vhdl_symbol* difference = add_first ? rp : ro;
+    std::vector<syntax_node*> nodes = {o, p};
+    for (int k = 0; k < 2; ++k) {
+      syntax_node* not_s = node_create(NK_NOT, "t.vhd", 2);
+      not_s->unary.operand = build_name(s);
+      nodes.push_back(merge(y, k, bit(sum, k), build_name(s), bit(difference, k), not_s));
+    }
+    syntax_node* statements = list(nodes);
+    resource_share(statements);
+    EXPECT_EQ(codes(statements), std::vector<std::string>{"_ADS_"});
+    ASSERT_NE(o->w1081.w9, nullptr);
+    EXPECT_EQ(o->w1081.w9->kind, NK_STATE);
+    EXPECT_EQ(o->w1081.w9->name.symbol, s) << "control 1 adds";
+    int k = 0;
+    for (const syntax_node* m = o->next; m; m = m->next, ++k) {
+      ASSERT_EQ(m->kind, TK_ASSIGN);
+      EXPECT_EQ(m->assign.value->kind, NK_STATE);
+      EXPECT_EQ(m->assign.value->name.symbol, ro);
+      EXPECT_EQ(m->assign.value->name.low_bit, k);
+    }
+    EXPECT_EQ(k, 2);
+    node_release(statements);
+  }
+}
+
+TEST_F(Rshare, AnAddSubIsNotFormedWhenAResultIsReadElsewhere) {
+  syntax_node* o = op("_ADD_", a_, b_, 1, 1, 1);
+  syntax_node* p = op("_SUB_", a_, b_, 1, 1, 1);
+  vhdl_symbol* sum = results_[0];
+  vhdl_symbol* difference = results_[1];
+  vhdl_symbol* y = object("y");
+  vhdl_symbol* z = object("z");
+  syntax_node* not_c = node_create(NK_NOT, "t.vhd", 2);
+  not_c->unary.operand = build_name(c_);
+  syntax_node* m = merge(y, 0, bit(sum, 0), build_name(c_), bit(difference, 0), not_c);
+  syntax_node* reader = build_assignment(bit(z, 0), bit(difference, 0));
+  syntax_node* statements = list({o, p, m, reader});
+  resource_share(statements);
+  EXPECT_EQ(codes(statements), (std::vector<std::string>{"_ADD_", "_SUB_"}));
+  node_release(statements);
+}
+
+TEST_F(Rshare, TheTestSwitchLeavesEveryOperatorAlone) {
+  rshare_set_enabled(false);
+  syntax_node* statements = list({op("_ADD_", a_, b_, 4, 31, 5), op("_ADD_", a_, b_, 4, 31, 5)});
+  resource_share(statements);
+  EXPECT_EQ(codes(statements).size(), 2u);
+  node_release(statements);
+}
+
+}  // namespace
