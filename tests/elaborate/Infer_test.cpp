@@ -152,14 +152,12 @@ class InstanceLines : public Infer {
     file_ = vfile_create();
   }
   void TearDown() override {
-    for (hash_table* t : {models_, env_->string_table}) {
-      hash_generator* gen = hash_gen_start(t);
-      char* key = nullptr;
-      while (hash_gen_next(gen, &key)) mem_release(key);
-      hash_gen_free(gen);
-    }
+    hash_generator* gen = hash_gen_start(models_);
+    char* key = nullptr;
+    while (hash_gen_next(gen, &key)) mem_release(key);
+    hash_gen_free(gen);
     hash_table_free(models_);
-    free_environment(env_);
+    free_environment(env_);  // with the run's model table and its names
     run_environment = saved_;
     vfile_free(file_);
     elab_state().prefix.clear();
