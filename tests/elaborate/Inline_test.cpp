@@ -317,7 +317,7 @@ TEST_F(Inline, TwoCallsGiveTwoSetsOfLocalObjects) {
   // actual takes y's copy; the call itself is left as an empty value.
   std::vector<std::string> shapes;
   for (const syntax_node* s = tree; s; s = s->next) {
-    if (s->kind == NK_DECLARATION && s->declaration.init->assign.value)
+    if (s->kind == NK_DECLARATION && s->declaration.init && s->declaration.init->assign.value)
       shapes.push_back(std::string(s->declaration.symbol->name) + " := " + text(s->declaration.init->assign.value));
     if (s->kind == SK_LABEL)
       shapes.push_back(text(s->label.statement->assign.target) + " := " + text(s->label.statement->assign.value));

@@ -1,0 +1,225 @@
+// Arrays of both directions through the whole netsmith run: an assignment
+// copies by position (left element to left element), whatever the index
+// ranges of its two sides. Each design's BLIF is simulated by the test-side
+// evaluator on every input vector and compared with GHDL's simulation of
+// the same VHDL.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blif_logic_sim.h"
+#include "tool_run.h"
+
+namespace {
+
+struct Scratch {
+  std::string path;
+  Scratch() {
+    char name[] = "/tmp/directiontestXXXXXX";
+    path = mkdtemp(name);
+  }
+  ~Scratch() { std::filesystem::remove_all(path); }
+  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
+};
+
+// A port: a bit (width 0) or a vector of either direction.
+struct Port {
+  std::string name;
+  int width;
+  bool ascending;
+  bool output;
+  int bits() const { return width == 0 ? 1 : width; }
+  std::string net(int k) const { return width == 0 ? name : name + "_" + std::to_string(k); }
+  std::string element(bool logic) const { return logic ? "std_logic" : "bit"; }
+  std::string type(bool logic) const {
+    if (width == 0) return element(logic);
+    return std::string(logic ? "std_logic_vector(" : "bit_vector(") +
+           (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") + ")";
+  }
+};
+
+struct Case {
+  const char* what;
+  std::vector<Port> ports;
+  const char* declarations;  // of the architecture
+  const char* body;
+  bool logic = false;        // std_logic instead of bit
+  const char* package = "";  // a package "p" used by the design
+};
+
+std::string design_text(const Case& c) {
+  std::ostringstream d;
+  std::string context = c.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\n" : "";
+  if (*c.package) d << context << c.package << "\n";
+  d << context << (*c.package ? "use work.p.all;\n" : "") << "entity top is\n  port (";
+  for (std::size_t k = 0; k < c.ports.size(); ++k)
+    d << (k ? ";\n        " : "") << c.ports[k].name << " : " << (c.ports[k].output ? "out " : "in ")
+      << c.ports[k].type(c.logic);
+  d << ");\nend top;\n\n";
+  if (*c.package) d << context << "use work.p.all;\n";
+  d << "architecture a of top is\n" << c.declarations << "begin\n" << c.body << "end a;\n";
+  return d.str();
+}
+
+// Every vector; the outputs of each, bit by bit in index order.
+std::string bench_text(const Case& c, int inputs) {
+  std::ostringstream b;
+  if (c.logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
+  b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
+  for (const Port& p : c.ports) b << "  signal " << p.name << " : " << p.type(c.logic) << ";\n";
+  b << "begin\n  dut : entity work.top port map (";
+  for (std::size_t k = 0; k < c.ports.size(); ++k) b << (k ? ", " : "") << c.ports[k].name;
+  b << ");\n  process\n    variable l : line;\n  begin\n    for v in 0 to " << (1 << inputs) - 1 << " loop\n";
+  int i = 0;
+  for (const Port& p : c.ports)
+    if (!p.output)
+      for (int k = 0; k < p.bits(); ++k, ++i) {
+        std::string target = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
+        b << "      if (v / " << (1 << i) << ") mod 2 = 1 then " << target << " <= '1'; else " << target
+          << " <= '0'; end if;\n";
+      }
+  b << "      wait for 1 ns;\n";
+  for (const Port& p : c.ports)
+    if (p.output)
+      for (int k = 0; k < p.bits(); ++k) {
+        std::string bit = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
+        b << "      write(l, " << (c.logic ? "to_bit(" + bit + ")" : bit) << ");\n";
+      }
+  b << "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
+  return b.str();
+}
+
+std::vector<std::string> ghdl_trace(const Scratch& dir, const std::string& ghdl, const std::string& design,
+                                    const std::string& testbench, std::string& failure) {
+  std::ofstream(dir / "sim.vhd") << design;
+  std::ofstream(dir / "tb.vhd") << testbench;
+  std::string work = dir / "ghdl";
+  std::filesystem::create_directories(work);
+  for (std::vector<std::string> args : {std::vector<std::string>{"-a", dir / "sim.vhd", dir / "tb.vhd"},
+                                        std::vector<std::string>{"-e", "tb"}}) {
+    args.insert(args.begin() + 1, {"--std=93", "--workdir=" + work});
+    toolrun::ToolRun r = toolrun::run_tool(ghdl, args, work);
+    if (r.exit_code != 0) {
+      failure = args[0] + " " + r.out + r.err;
+      return {};
+    }
+  }
+  toolrun::ToolRun r = toolrun::run_tool(ghdl, {"-r", "--std=93", "--workdir=" + work, "tb"}, work);
+  if (r.exit_code != 0) failure = "-r " + r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty()) lines.push_back(l);
+  return lines;
+}
+
+std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint32_t vector) {
+  std::map<std::string, int> in;
+  int i = 0;
+  for (const Port& p : ports)
+    if (!p.output)
+      for (int k = 0; k < p.bits(); ++k) in[p.net(k)] = (vector >> i++) & 1;
+  std::map<std::string, int> out = logic.run(in);
+  std::string text;
+  for (const Port& p : ports)
+    if (p.output)
+      for (int k = 0; k < p.bits(); ++k) text += out.count(p.net(k)) ? char('0' + out[p.net(k)]) : '?';
+  return text;
+}
+
+void agree_with_ghdl(const Case& c) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  Scratch dir;
+  std::string design = design_text(c);
+  std::ofstream(dir / "design.vhd") << design;
+  toolrun::ToolRun run =
+      toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "design.blif", dir / "design.vhd"}, dir.path);
+  ASSERT_EQ(run.exit_code, 0) << c.what << "\n" << design << run.out << run.err;
+  std::string blif = toolrun::slurp(dir / "design.blif");
+  blifsim::Logic logic(blif);
+  ASSERT_EQ(logic.error, "") << c.what << "\n" << blif;
+  int inputs = 0;
+  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
+  std::string failure;
+  std::vector<std::string> trace = ghdl_trace(dir, ghdl, design, bench_text(c, inputs), failure);
+  ASSERT_EQ(failure, "") << design;
+  ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << design;
+  for (uint32_t v = 0; v < trace.size(); ++v)
+    ASSERT_EQ(simulate(logic, c.ports, v), trace[v]) << c.what << ", vector " << v << "\n" << design << "\n" << blif;
+}
+
+const Port kX{"x", 4, false, false};   // 3 downto 0
+const Port kA{"xa", 4, true, false};   // 0 to 3
+Port out(const char* name, int width, bool ascending) { return {name, width, ascending, true}; }
+
+const char* const kFunctions =
+    "package p is\n"
+    "  function first(v : bit_vector) return bit;\n"
+    "  function swap(v : bit_vector) return bit_vector;\n"
+    "  function pass(v : bit_vector) return bit_vector;\n"
+    "  function up(v : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function first(v : bit_vector) return bit is\n"
+    "    variable t : bit_vector(v'length - 1 downto 0) := v;\n"
+    "  begin\n"
+    "    return t(v'length - 1);\n"
+    "  end;\n"
+    "  function swap(v : bit_vector) return bit_vector is\n"
+    "    variable t : bit_vector(0 to v'length - 1) := v;\n"
+    "    variable r : bit_vector(v'length - 1 downto 0);\n"
+    "  begin\n"
+    "    for i in r'range loop\n"
+    "      r(i) := t(i);\n"
+    "    end loop;\n"
+    "    return r;\n"
+    "  end;\n"
+    "  function pass(v : bit_vector) return bit_vector is\n"
+    "  begin\n"
+    "    return v;\n"
+    "  end;\n"
+    "  function up(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(1 to v'length) := v;\n"
+    "  begin\n"
+    "    return r;\n"
+    "  end;\n"
+    "end;\n";
+
+TEST(Directions, AssignmentsCopyByPosition) {
+  const Case cases[] = {
+      {"ports of both directions", {kX, kA, out("y", 4, true), out("z", 4, false)}, "", "  y <= x;\n  z <= xa;\n"},
+      {"a signal between them", {kX, out("y", 4, true), out("z", 4, false)}, "  signal s : bit_vector(0 to 3);\n",
+       "  s <= x;\n  z <= s;\n  y <= s;\n"},
+      {"slices", {kX, kA, out("y", 4, true), out("z", 2, false)}, "",
+       "  y <= x(2 downto 1) & xa(1 to 2);\n  z <= xa(2 to 3);\n"},
+      {"concatenations", {kX, kA, out("y", 6, true), out("z", 6, false)}, "",
+       "  y <= xa & \"01\";\n  z <= \"10\" & xa(0 to 1) & x(1 downto 0);\n"},
+      {"constants", {kX, out("y", 4, false), out("z", 4, true)},
+       "  constant c : bit_vector(0 to 3) := \"1101\";\n  constant d : bit_vector(3 downto 0) := \"1000\";\n",
+       "  y <= c xor x;\n  z <= d;\n"},
+      {"bitwise operators", {kX, kA, out("y", 4, true), out("z", 4, false)}, "",
+       "  y <= x and not xa;\n  z <= xa xor (x or \"0011\");\n"},
+      {"variables", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
+       "  process (x, xa)\n    variable v : bit_vector(0 to 3);\n    variable w : bit_vector(3 downto 0);\n"
+       "  begin\n    v := x;\n    w := xa;\n    v(1) := xa(0);\n    y <= v;\n    z <= w;\n  end process;\n"},
+      {"function formals and results", {kX, kA, out("y", 2, false), out("z", 4, true), out("w", 4, false)}, "",
+       "  y <= first(x) & first(xa);\n  z <= swap(x);\n  w <= pass(xa) and up(x);\n", false, kFunctions},
+      {"std_logic vectors", {kX, kA, out("y", 4, true), out("z", 6, false)}, "",
+       "  y <= x;\n  z <= xa(1 to 3) & x(3 downto 1);\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
+}  // namespace
