@@ -532,6 +532,21 @@ class expander {
   }
 
   void arguments(syntax_node* n) {
+    // A static value may be asked for before the call was resolved among
+    // its overloads (the first homograph is not necessarily the one); the
+    // actuals are resolved as written, before they change.
+    if (n->call.w9.value != 1 && n->call.candidates && n->call.candidates->next) {
+      // Only the callee is taken: the actuals stay as they are.
+      syntax_node* trial = node_dup_one(n);
+      try {
+        type_list_free(resolve_call(trial, nullptr, false));
+      } catch (...) {
+        node_release(trial);
+        throw;
+      }
+      if (trial->call.w9.value == 1) n->call.callee = trial->call.callee;
+      node_release(trial);
+    }
     for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
       expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);  // a formal's name stays
   }
@@ -1043,6 +1058,7 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
       syntax_node* extend = node_new_at(NK_SXT, call);
       extend->op.left = operand;
       extend->op.right = int_constant(32, call);
+      extend->op.resolved = numeric;
       operand = extend;
     }
     if (to_array) {
