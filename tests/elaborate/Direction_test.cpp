@@ -211,8 +211,9 @@ TEST(Directions, AssignmentsCopyByPosition) {
       {"variables", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
        "  process (x, xa)\n    variable v : bit_vector(0 to 3);\n    variable w : bit_vector(3 downto 0);\n"
        "  begin\n    v := x;\n    w := xa;\n    v(1) := xa(0);\n    y <= v;\n    z <= w;\n  end process;\n"},
-      {"function formals and results", {kX, kA, out("y", 2, false), out("z", 4, true), out("w", 4, false)}, "",
-       "  y <= first(x) & first(xa);\n  z <= swap(x);\n  w <= pass(xa) and up(x);\n", false, kFunctions},
+      {"function formals and results", {kX, kA, out("y", 5, false), out("z", 4, true), out("w", 4, false)}, "",
+       "  y <= first(x) & first(xa) & first(\"1000\") & first(xa(1 to 3)) & first(x(2 downto 0));\n"
+       "  z <= swap(x);\n  w <= pass(xa) and up(x);\n", false, kFunctions},
       {"std_logic vectors", {kX, kA, out("y", 4, true), out("z", 6, false)}, "",
        "  y <= x;\n  z <= xa(1 to 3) & x(3 downto 1);\n", true},
   };
