@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "blif_logic_sim.h"
+#include "ghdl_trace.h"
 #include "tool_run.h"
 
 namespace {
@@ -109,30 +110,6 @@ std::string bench(const std::string& entity, const std::vector<Port>& ports, int
   return b.str();
 }
 
-std::vector<std::string> ghdl_trace(const Scratch& dir, const std::string& ghdl, const std::string& design,
-                                    const std::string& testbench, std::string& failure) {
-  std::ofstream(dir / "sim.vhd") << design;
-  std::ofstream(dir / "tb.vhd") << testbench;
-  std::string work = dir / "ghdl";
-  std::filesystem::create_directories(work);
-  for (std::vector<std::string> args : {std::vector<std::string>{"-a", dir / "sim.vhd", dir / "tb.vhd"},
-                                        std::vector<std::string>{"-e", "tb"}}) {
-    args.insert(args.begin() + 1, {"--std=93", "--workdir=" + work});
-    toolrun::ToolRun r = toolrun::run_tool(ghdl, args, work);
-    if (r.exit_code != 0) {
-      failure = args[0] + " " + r.out + r.err;
-      return {};
-    }
-  }
-  toolrun::ToolRun r = toolrun::run_tool(ghdl, {"-r", "--std=93", "--workdir=" + work, "tb"}, work);
-  if (r.exit_code != 0) failure = "-r " + r.err;
-  std::vector<std::string> lines;
-  std::istringstream in(r.out);
-  for (std::string l; std::getline(in, l);)
-    if (!l.empty()) lines.push_back(l);
-  return lines;
-}
-
 // ---- The generator: structural combinational designs ----------------------
 
 class DesignGenerator {
@@ -219,7 +196,7 @@ TEST(ProcessBlif, RandomStructuralDesignsAgreeWithGhdl) {
     blifsim::Logic logic(s.blif);
     ASSERT_EQ(logic.error, "") << "seed " << seed << "\n" << s.blif;
     std::string failure;
-    std::vector<std::string> trace = ghdl_trace(dir, ghdl, design, bench("gen", ports, 9), failure);
+    std::vector<std::string> trace = ghdl_trace(dir.path, ghdl, design, bench("gen", ports, 9), failure);
     ASSERT_EQ(failure, "") << design;
     ASSERT_EQ(trace.size(), 512u) << design;
     for (uint32_t v = 0; v < 512; ++v) {
