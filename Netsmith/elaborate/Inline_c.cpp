@@ -290,14 +290,8 @@ class expander {
         break;
       case NK_DECLARATION: declaration(n); break;
       case NK_FCALL: {
-        arguments(n);
-        syntax_node* replacement = call(n);
-        if (replacement != n) {
-          replacement->next = n->next;
-          n->next = nullptr;
-          *insertion_ = replacement;
-          node_dispose(n);
-        }
+        syntax_node* replacement = expanded_call(n);
+        *insertion_ = replacement;  // insertion_ has moved past the call's code
         break;
       }
       default: expression(*at); break;
@@ -497,18 +491,10 @@ class expander {
       case NK_OTHERS: case NK_EMPTY_VALUE: case NK_OPEN: case NK_TRISTATE:
       case NK_UNAFFECTED: case NK_ALL: case NK_STRING_NODE:
         return;
-      case NK_FCALL: {
-        arguments(n);
-        syntax_node* replacement = call(n);
-        if (replacement != n) {
-          replacement->next = n->next;
-          n->next = nullptr;
-          slot = replacement;
-          node_dispose(n);
-          wrap(slot);
-        }
+      case NK_FCALL:
+        slot = expanded_call(n);
+        if (slot->kind != NK_FCALL) wrap(slot);
         return;
-      }
       case NK_AGGREGATE:
         for (syntax_node** a = &n->unary.operand; *a; a = &(*a)->next) expression(*a);
         wrap(slot);
@@ -549,6 +535,18 @@ class expander {
     }
     for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
       expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);  // a formal's name stays
+  }
+
+  // The call with its actuals expanded, or what stands for it (linked in
+  // its place; the call is freed).
+  syntax_node* expanded_call(syntax_node* n) {
+    arguments(n);
+    syntax_node* replacement = call(n);
+    if (replacement == n) return n;
+    replacement->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    return replacement;
   }
 
   syntax_node* call(syntax_node* n) {
