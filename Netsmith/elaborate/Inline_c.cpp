@@ -176,7 +176,25 @@ vhdl_symbol* ascending_target(const syntax_node* t) {
              ? ascending_value(t) : nullptr;
 }
 
+// An aggregate of scalars of a constrained array, each element positional
+// or chosen by one constant index, that reads signals.
+bool concatenable(const syntax_node* n) {
+  if (n->kind != NK_AGGREGATE) return false;
+  vhdl_symbol* type = type_symbol(n);
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || is_uncons(type))
+    return false;
+  vhdl_symbol* element = type_element(type);
+  if (!element || !type_is_scalar(element) || !n->unary.operand || !n->unary.operand->next) return false;
+  bool named = n->unary.operand->kind == TK_ARROW && n->unary.operand->op.left;
+  for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+    bool chosen = a->kind == TK_ARROW && a->op.left;
+    if (chosen != named || (chosen && (!is_simple_constant(a->op.left) || a->op.left->next))) return false;
+  }
+  return !is_static_expr_quiet(n);
+}
+
 bool needs_walk(const syntax_node* n) {
+  if (concatenable(n)) return true;
   if (n->kind == NK_FCALL || n->kind == NK_UNDEFINED || n->kind == NK_ALIAS || ascending_value(n)) return true;
   if (n->kind == TK_ASSIGN || n->kind == NK_REGISTER_STATEMENT) return ascending_target(n->assign.target);
   return n->kind == NK_DECLARATION && n->declaration.symbol && is_object_kind(n->declaration.symbol->kind) &&
@@ -496,6 +514,14 @@ class expander {
         if (slot->kind != NK_FCALL) wrap(slot);
         return;
       case NK_AGGREGATE:
+        if (syntax_node* chain = concatenation_of(n)) {
+          chain->next = n->next;
+          n->next = nullptr;
+          slot = chain;
+          node_dispose(n);
+          expression(slot);
+          return;
+        }
         for (syntax_node** a = &n->unary.operand; *a; a = &(*a)->next) expression(*a);
         wrap(slot);
         return;
@@ -515,6 +541,45 @@ class expander {
     for (int w = 0; w < NODE_KIND_WORDS; ++w)
       if (layout->words[w] == word_role::child)
         for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) expression(*a);
+  }
+
+  // A positional aggregate of scalars that reads signals as the
+  // concatenation of its elements, left to right (nil for any other).
+  static syntax_node* concatenation_of(syntax_node* n) {
+    if (!concatenable(n)) return nullptr;
+    vhdl_symbol* type = type_symbol(n);
+    std::vector<syntax_node*> elements;
+    for (syntax_node* a = take(n->unary.operand); a;) {
+      syntax_node* next = take(a->next);
+      elements.push_back(a);
+      a = next;
+    }
+    // Chosen elements stand left to right by their indexes.
+    if (elements[0]->kind == TK_ARROW && elements[0]->op.left) {
+      bool ascending = type_is_ascending_array(type);
+      std::stable_sort(elements.begin(), elements.end(), [ascending](const syntax_node* x, const syntax_node* y) {
+        int32_t i = x->op.left->constant.value, j = y->op.left->constant.value;
+        return ascending ? i < j : i > j;
+      });
+    }
+    syntax_node* chain = nullptr;
+    for (syntax_node* a : elements) {
+      syntax_node* e = a;
+      if (a->kind == TK_ARROW) {
+        e = take(a->op.right);
+        node_release(a);
+      }
+      if (!chain) {
+        chain = e;
+      } else {
+        syntax_node* join = node_new_at(TK_AMPERSAND, e);
+        join->op.left = chain;
+        join->op.right = e;
+        chain = join;
+      }
+    }
+    if (chain->kind == TK_AMPERSAND) chain->op.resolved = type;
+    return chain;
   }
 
   void arguments(syntax_node* n) {

@@ -180,6 +180,13 @@ TEST(Directions, AssignmentsCopyByPosition) {
        "  y <= x(2 downto 1) & xa(1 to 2);\n  z <= xa(2 to 3);\n"},
       {"concatenations", {kX, kA, out("y", 6, true), out("z", 6, false)}, "",
        "  y <= xa & \"01\";\n  z <= \"10\" & xa(0 to 1) & x(1 downto 0);\n"},
+      {"aggregates", {kX, kA, out("y", 4, true), out("z", 4, false), out("w", 4, true)}, "",
+       "  y <= (x(0), '1', xa(3), x(3));\n  z <= (xa(1), x(2), '0', xa(0));\n"
+       "  w <= bit_vector'(3 => x(1), 0 => xa(2), 2 => '0', 1 => x(0)) xor (x(3) & \"101\");\n"},
+      {"aggregates in a process", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
+       "  process (x, xa)\n    variable v : bit_vector(0 to 3);\n  begin\n"
+       "    v := (xa(3), x(0), '1', x(2));\n    y <= v;\n    z <= (1 => v(0), 3 => x(1), 0 => '0', 2 => xa(1));\n"
+       "  end process;\n"},
       {"constants", {kX, out("y", 4, false), out("z", 4, true)},
        "  constant c : bit_vector(0 to 3) := \"1101\";\n  constant d : bit_vector(3 downto 0) := \"1000\";\n",
        "  y <= c xor x;\n  z <= d;\n"},
