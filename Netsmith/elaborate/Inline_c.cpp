@@ -176,20 +176,30 @@ vhdl_symbol* ascending_target(const syntax_node* t) {
              ? ascending_value(t) : nullptr;
 }
 
-// An aggregate of scalars of a constrained array, each element positional
-// or chosen by one constant index, that reads signals.
-bool concatenable(const syntax_node* n) {
-  if (n->kind != NK_AGGREGATE) return false;
+// The index range of an aggregate of scalars of a constrained array
+// whose choices are all constants, constant ranges or others; false for
+// any other aggregate and for one that reads no signals.
+bool concatenable(const syntax_node* n, int32_t* left = nullptr, int32_t* right = nullptr) {
+  if (n->kind != NK_AGGREGATE || !n->unary.operand) return false;
   vhdl_symbol* type = type_symbol(n);
   if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || is_uncons(type))
     return false;
   vhdl_symbol* element = type_element(type);
-  if (!element || !type_is_scalar(element) || !n->unary.operand || !n->unary.operand->next) return false;
+  vhdl_symbol* index = type_index(type);
+  if (!element || !type_is_scalar(element) || !index) return false;
   bool named = n->unary.operand->kind == TK_ARROW && n->unary.operand->op.left;
   for (const syntax_node* a = n->unary.operand; a; a = a->next) {
     bool chosen = a->kind == TK_ARROW && a->op.left;
-    if (chosen != named || (chosen && (!is_simple_constant(a->op.left) || a->op.left->next))) return false;
+    if (chosen != named) return false;
+    for (const syntax_node* c = chosen ? a->op.left : nullptr; c; c = c->next) {
+      bool constant_range = c->kind == NK_RANGE && c->range.left && c->range.right &&
+                            is_simple_constant(c->range.left) && is_simple_constant(c->range.right);
+      if (!is_simple_constant(c) && c->kind != NK_OTHERS && !constant_range) return false;
+    }
   }
+  if (!named && !n->unary.operand->next) return false;
+  if (left) *left = type_left(index);
+  if (right) *right = type_right(index);
   return !is_static_expr_quiet(n);
 }
 
@@ -518,7 +528,7 @@ class expander {
           chain->next = n->next;
           n->next = nullptr;
           slot = chain;
-          node_dispose(n);
+          node_release(n);
           expression(slot);
           return;
         }
@@ -543,32 +553,47 @@ class expander {
         for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) expression(*a);
   }
 
-  // A positional aggregate of scalars that reads signals as the
-  // concatenation of its elements, left to right (nil for any other).
+  // An aggregate that concatenable accepts as the concatenation of its
+  // elements from its left index to its right one (nil for any other).
   static syntax_node* concatenation_of(syntax_node* n) {
-    if (!concatenable(n)) return nullptr;
+    int32_t left = 0, right = 0;
+    if (!concatenable(n, &left, &right)) return nullptr;
     vhdl_symbol* type = type_symbol(n);
-    std::vector<syntax_node*> elements;
-    for (syntax_node* a = take(n->unary.operand); a;) {
-      syntax_node* next = take(a->next);
-      elements.push_back(a);
-      a = next;
-    }
-    // Chosen elements stand left to right by their indexes.
-    if (elements[0]->kind == TK_ARROW && elements[0]->op.left) {
-      bool ascending = type_is_ascending_array(type);
-      std::stable_sort(elements.begin(), elements.end(), [ascending](const syntax_node* x, const syntax_node* y) {
-        int32_t i = x->op.left->constant.value, j = y->op.left->constant.value;
-        return ascending ? i < j : i > j;
-      });
+    std::vector<const syntax_node*> by_position;  // left to right
+    if (!(n->unary.operand->kind == TK_ARROW && n->unary.operand->op.left)) {
+      for (const syntax_node* a = n->unary.operand; a; a = a->next)
+        by_position.push_back(a->kind == TK_ARROW ? a->op.right : a);
+    } else {
+      int64_t count = int64_t(std::abs(int64_t(right) - left)) + 1;
+      if (count > 65536) return nullptr;
+      int32_t step = left <= right ? 1 : -1;
+      std::vector<const syntax_node*> chosen(std::size_t(count), nullptr);
+      const syntax_node* others = nullptr;
+      auto put = [&](int64_t i, const syntax_node* value) {
+        int64_t at = (i - left) * step;
+        if (at >= 0 && at < count) chosen[std::size_t(at)] = value;
+      };
+      for (const syntax_node* a = n->unary.operand; a; a = a->next)
+        for (const syntax_node* c = a->op.left; c; c = c->next) {
+          if (c->kind == NK_OTHERS) {
+            others = a->op.right;
+          } else if (c->kind == NK_RANGE) {
+            int64_t lo = std::min(c->range.left->constant.value, c->range.right->constant.value);
+            int64_t hi = std::max(c->range.left->constant.value, c->range.right->constant.value);
+            for (int64_t k = lo; k <= hi; ++k) put(k, a->op.right);
+          } else {
+            put(c->constant.value, a->op.right);
+          }
+        }
+      for (const syntax_node*& e : chosen) {
+        if (!e) e = others;
+        if (!e) return nullptr;  // a missing element is analysis's report
+      }
+      by_position = chosen;
     }
     syntax_node* chain = nullptr;
-    for (syntax_node* a : elements) {
-      syntax_node* e = a;
-      if (a->kind == TK_ARROW) {
-        e = take(a->op.right);
-        node_release(a);
-      }
+    for (const syntax_node* value : by_position) {
+      syntax_node* e = node_dup_one(value);
       if (!chain) {
         chain = e;
       } else {
@@ -578,7 +603,7 @@ class expander {
         chain = join;
       }
     }
-    if (chain->kind == TK_AMPERSAND) chain->op.resolved = type;
+    if (chain && chain->kind == TK_AMPERSAND) chain->op.resolved = type;
     return chain;
   }
 

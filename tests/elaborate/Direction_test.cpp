@@ -183,6 +183,9 @@ TEST(Directions, AssignmentsCopyByPosition) {
       {"aggregates", {kX, kA, out("y", 4, true), out("z", 4, false), out("w", 4, true)}, "",
        "  y <= (x(0), '1', xa(3), x(3));\n  z <= (xa(1), x(2), '0', xa(0));\n"
        "  w <= bit_vector'(3 => x(1), 0 => xa(2), 2 => '0', 1 => x(0)) xor (x(3) & \"101\");\n"},
+      {"aggregates with others, lists and ranges", {kX, kA, out("y", 4, true), out("z", 4, false), out("w", 4, false)},
+       "", "  y <= (1 => x(0), others => xa(3));\n  z <= (3 => x(2), 1 => x(2), others => '1');\n"
+       "  w <= (3 downto 2 => xa(0), 1 downto 0 => x(3));\n"},
       {"aggregates in a process", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
        "  process (x, xa)\n    variable v : bit_vector(0 to 3);\n  begin\n"
        "    v := (xa(3), x(0), '1', x(2));\n    y <= v;\n    z <= (1 => v(0), 3 => x(1), 0 => '0', 2 => xa(1));\n"
