@@ -29,6 +29,7 @@ case "${1:-demo}" in
     # Only what the run needs: the library, its VHDL library caches, the command.
     cmake --build --preset default -j "$jobs" --target Netsmith vhdl_library netsmith
     mkdir -p build/demo
+    ./build/default/host/bin/netsmith -f testa -o build/demo/bb.blif data/samples/bb.vhd
     ./build/default/host/bin/netsmith -f testa -o build/demo/adder4.blif data/samples/adder4.vhd
     echo "netsmith finished with exit code 0"
     ;;

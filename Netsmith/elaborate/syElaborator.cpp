@@ -991,8 +991,64 @@ const vhdl_symbol* actual_symbol(const syntax_node* actual) {
   return nullptr;
 }
 
-// The port map of an instance, evaluated where the instance stands.
-std::vector<instance_association> instance_associations(const syntax_node* map) {
+void write_process_text(syntax_node* statements, const syntax_node* position, const syntax_node* sensitivity,
+                        bool combinational, virtual_file_type* body);
+
+// An evaluated actual that is neither a name, a slice or element with
+// constant indexes, nor a constant: an expression.
+bool is_expression_actual(const syntax_node* value) {
+  if (!value) return false;
+  if (value->kind == NK_STATE) return value->bits != nullptr;
+  if (value->kind == NK_ARRAY_INDEX) {
+    const syntax_node* left = value->index.left;
+    const syntax_node* right = value->index.right;
+    if (left && left->kind == NK_RANGE) {
+      right = left->range.right;
+      left = left->range.left;
+    }
+    return !(value->index.prefix && value->index.prefix->kind == NK_STATE && left && is_simple_constant(left) &&
+             (!right || is_simple_constant(right)));
+  }
+  for (const syntax_node* e = value; e; e = e->bits)
+    if (e->kind != NK_CONSTANT) return true;
+  return false;
+}
+
+// The signal that carries an expression actual into the instance: shaped
+// like the formal and named after the instance and the formal, with a "%"
+// that no name from the source holds unescaped. Bits of one formal share it.
+vhdl_symbol* actual_temporary(const vhdl_symbol* formal, const std::string& instance) {
+  std::string name = instance + "/" + elab_net_name(formal->name) + "%expr";
+  vhdl_symbol* t = symtab_lookup(g_state.model_scope, name.c_str(), true);
+  if (t->kind == SK_NEW) {
+    t->kind = SK_SIGNAL;
+    t->object = formal->object;
+    t->object.mode_flavour = 0;
+    t->object.init = nullptr;
+    t->object.bit_states = nullptr;
+  }
+  return t;
+}
+
+// The expression's assignment to the formal's bits of the temporary,
+// written into the body like a concurrent assignment.
+void assign_actual(vhdl_symbol* temp, const std::vector<int32_t>& bits, const syntax_node* association,
+                   virtual_file_type* body) {
+  syntax_node* target = node_new_at(NK_STATE, association);
+  target->name.symbol = temp;
+  target->name.low_bit = *std::min_element(bits.begin(), bits.end());
+  target->name.high_bit = *std::max_element(bits.begin(), bits.end());
+  NodeGuard assignment(node_new_at(TK_ASSIGN, association));
+  assignment.node->assign.target = target;
+  assignment.node->assign.value = node_dup(association->op.right);
+  meta_current_level() = 0;
+  write_process_text(main_eval(assignment.node, 3), association, nullptr, false, body);
+}
+
+// The port map of an instance, evaluated where the instance stands; an
+// expression actual of an input is assigned to a temporary first.
+std::vector<instance_association> instance_associations(const syntax_node* map, virtual_file_type* body,
+                                                        const std::string& instance) {
   std::vector<instance_association> list;
   for (const syntax_node* a = map; a; a = a->next) {
     if (a->kind != NK_MAP || !a->op.left) continue;
@@ -1007,12 +1063,22 @@ std::vector<instance_association> instance_associations(const syntax_node* map) 
     const vhdl_symbol* analysed = actual_symbol(a->op.right);
     assoc.critical = analysed && boolean_attribute(analysed->attributes, "critical").value_or(false);
     NodeGuard value(main_eval(a->op.right, 0));
-    std::vector<bit_ref> actual = association_bits(value.node, a);
-    // A constant is as wide as its formal: its low bits, the rest 0.
+    std::vector<bit_ref> actual;
+    if (is_expression_actual(value.node) && !bits.empty()) {
+      if (mode_of(assoc.formal) != MODE_IN) msg_internal_error("map debug2 ..", a);
+      vhdl_symbol* temp = actual_temporary(assoc.formal, instance);
+      assign_actual(temp, bits, a, body);
+      for (int32_t b : bits) actual.push_back({temp, b});
+    } else {
+      actual = association_bits(value.node, a);
+    }
+    // A constant is as wide as its formal: its low bits, the rest 0. Bit k
+    // of a constant is the formal's element k places above its low index.
     if (!actual.empty() && !actual.front().object) {
       std::vector<bit_ref> fitted(bits.size(), bit_ref{nullptr, 0});
+      bool ascending = type_is_ascending_array(assoc.formal->object.type);
       for (std::size_t i = 0; i < bits.size() && i < actual.size(); ++i)
-        fitted[bits.size() - 1 - i] = actual[actual.size() - 1 - i];
+        fitted[ascending ? i : bits.size() - 1 - i] = actual[actual.size() - 1 - i];
       actual = fitted;
     }
     // A width that differs from the formal's: the actual's bits connect as
@@ -1532,7 +1598,7 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
     vhdl_symbol* entity = aspect->aspect.entity;
     set_generics(values, entity->entity.generics, s->instance.generic_map);
     size_entity_ports(entity, at);
-    std::vector<instance_association> associations = instance_associations(s->instance.port_map);
+    std::vector<instance_association> associations = instance_associations(s->instance.port_map, body, name);
     syntax_node* own = node_list_append(node_dup(aspect->aspect.w9), std::exchange(items.node, nullptr));
     bool ungroup = boolean_attribute(entity->attributes, "ungroup").value_or(false);
     instantiate_entity(body, aspect, own, entity_associations(associations, entity, nullptr),
@@ -1542,7 +1608,7 @@ void elaborate_instance(syntax_node* s, virtual_file_type* body) {
   msg_print(("component : " + path).c_str());
   set_generics(values, unit->component.generics, s->instance.generic_map);
   size_ports(unit->component.ports);
-  std::vector<instance_association> associations = instance_associations(s->instance.port_map);
+  std::vector<instance_association> associations = instance_associations(s->instance.port_map, body, name);
   NodeGuard bound(explicit_aspect.node ? std::exchange(explicit_aspect.node, nullptr) : default_binding(unit, s));
   if (!bound.node || bound.node->kind != NK_ENTITY_ASPECT || !bound.node->aspect.entity) {
     instantiate_cell(body, unit, associations, name, at);
@@ -1608,6 +1674,22 @@ void map_process_objects(syntax_node* list) {
   }
 }
 
+// The process text of evaluated statements (taken) into the body, then the
+// inferred-structure text into the log.
+void write_process_text(syntax_node* statements, const syntax_node* position, const syntax_node* sensitivity,
+                        bool combinational, virtual_file_type* body) {
+  map_process_objects(statements);
+  char* structure = nullptr;
+  if (virtual_file_type* logic = process_to_blif(statements, position, sensitivity, combinational, &structure)) {
+    for (std::string l; vfile_get_line(logic, l) == 0;) line(body, l);
+    vfile_free(logic);
+  }
+  if (structure) {
+    msg_print(structure);
+    mem_release(structure);
+  }
+}
+
 void elaborate_process(syntax_node* process, virtual_file_type* body) {
   const syntax_node* label = process->process.name;
   if (!label) msg_internal_error("Process has no label", process);
@@ -1617,25 +1699,20 @@ void elaborate_process(syntax_node* process, virtual_file_type* body) {
   std::string text = label_text(label->label.label);
   g_state.prefix += elab_net_name(text.c_str()) + "/";
   bool assignment = process->process.postponed.value == 2;
+  // A concurrent procedure call is a process made of the call alone.
+  const syntax_node* first = process->process.body;
+  bool call = assignment && first && first->kind == NK_FCALL && !first->next;
   if (!text.empty() && text[0] != '_') {
     text.resize(std::max<std::size_t>(text.size(), 24), ' ');
-    msg_print(((assignment ? "   assign  :   " : "   process :   ") + text + "\n").c_str());
+    const char* word = call ? "   procedure : " : assignment ? "   assign  :   " : "   process :   ";
+    msg_print((word + text + "\n").c_str());
   }
   size_objects(process->process.body);  // the process's own variables
   syntax_node* statements = main_eval(process->process.body, 3);
   NodeGuard sensitivity(main_eval(process->process.sensitivity, 0));
-  map_process_objects(statements);
   map_process_objects(sensitivity.node);
   bool combinational = !assignment && process->process.sensitivity;
-  char* structure = nullptr;
-  if (virtual_file_type* logic = process_to_blif(statements, process, sensitivity.node, combinational, &structure)) {
-    for (std::string l; vfile_get_line(logic, l) == 0;) line(body, l);
-    vfile_free(logic);
-  }
-  if (structure) {
-    msg_print(structure);
-    mem_release(structure);
-  }
+  write_process_text(statements, process, sensitivity.node, combinational, body);
   elab_advance_progress(1);
 }
 

@@ -80,6 +80,45 @@ std::FILE* open_output_file(const char* name) {
 
 namespace {
 
+struct side_file {
+  std::string name;
+  std::FILE* file;  // nil once closed
+};
+std::vector<side_file> g_side_files;
+
+}  // namespace
+
+std::FILE* open_side_file(const char* name) {
+  std::FILE* f = open_output_file(name);
+  record_side_file(name, f);
+  return f;
+}
+
+void record_side_file(const char* name, std::FILE* file) { g_side_files.push_back({name ? name : "", file}); }
+
+void close_side_file(std::FILE* file) {
+  if (!file) return;
+  for (side_file& s : g_side_files)
+    if (s.file == file) s.file = nullptr;
+  bool written = std::fflush(file) == 0;
+  if (std::fclose(file) != 0 || !written) msg_disk_full();
+}
+
+void keep_side_files() { g_side_files.clear(); }
+
+void remove_side_files() {
+  std::vector<side_file> files;
+  files.swap(g_side_files);
+  for (side_file& s : files) {
+    if (s.file) std::fclose(s.file);
+    // Only a file the run wrote goes, as with the output.
+    struct stat info {};
+    if (::lstat(s.name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(s.name.c_str());
+  }
+}
+
+namespace {
+
 void put_or_disk_full(std::FILE* file, const char* data, std::size_t n) {
   if (n && std::fwrite(data, 1, n, file) != n) msg_disk_full();
 }

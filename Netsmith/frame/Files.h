@@ -34,6 +34,19 @@ std::size_t file_read_blocks(void* buffer, std::size_t size, std::size_t count, 
 // Creates a text file for writing, or ends the run with
 // "ERROR unable to open output file '%s'." and exit code 1.
 std::FILE* open_output_file(const char* name);
+// A file written beside the output (generator and side files): created as
+// open_output_file does and recorded, so that a run ending before the
+// output is finished removes it with the output.
+std::FILE* open_side_file(const char* name);
+// Records a file the caller created the same way.
+void record_side_file(const char* name, std::FILE* file);
+// Closes a recorded side file (it stays recorded); a failing close ends the
+// run as a full disk does.
+void close_side_file(std::FILE* file);
+// The output is finished: the recorded side files stay.
+void keep_side_files();
+// Closes the recorded side files still open and removes every recorded one.
+void remove_side_files();
 // Writes text to a text file with every line feed written as CR LF; an
 // output error ends the run as a full disk does.
 void file_write_text(std::FILE* file, const char* text);

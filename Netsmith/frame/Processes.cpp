@@ -154,7 +154,7 @@ pid_t wait_for(pid_t pid, int* status) {
 // ends at once and is reaped here: nothing is left to wait for and no
 // zombie stays behind. The pid of the program, 0 when detached, -1 when it
 // did not start.
-pid_t start_program(const char* file, char* const* argv, bool detached) {
+pid_t start_program(const char* file, char* const* argv, bool detached, const char* directory = nullptr) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   pid_t child = fork();
@@ -173,6 +173,11 @@ pid_t start_program(const char* file, char* const* argv, bool detached) {
         (void)!write(report[1], &error, sizeof error);
         _exit(127);
       }
+    }
+    if (directory && chdir(directory) != 0) {
+      int error = errno;
+      (void)!write(report[1], &error, sizeof error);
+      _exit(127);
     }
     execve(file, argv, environ);
     int error = errno;
@@ -236,6 +241,18 @@ int run_command_line(const char* command_line, bool wait, const char* window_tit
 
 bool run_program(const char* command_line, int* exit_status) {
   pid_t pid = start_words(command_line ? command_line : "", false);
+  if (pid < 0) return false;
+  *exit_status = wait_for_program(pid);
+  return true;
+}
+
+bool run_program_in(const std::vector<std::string>& argv, const char* directory, int* exit_status) {
+  if (argv.empty() || argv[0].find('/') == std::string::npos) return false;
+  std::vector<std::string> words = argv;
+  std::vector<char*> vector;
+  for (auto& w : words) vector.push_back(w.data());
+  vector.push_back(nullptr);
+  pid_t pid = start_program(words[0].c_str(), vector.data(), false, directory && *directory ? directory : nullptr);
   if (pid < 0) return false;
   *exit_status = wait_for_program(pid);
   return true;

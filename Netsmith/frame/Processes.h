@@ -36,6 +36,12 @@ int run_command_line(const char* command_line, bool wait, const char* window_tit
 // false when it does not start, else true with its exit status (-1 when it
 // was killed).
 bool run_program(const char* command_line, int* exit_status);
+// Starts argv[0], a path holding a slash, with exactly these arguments (no
+// shell, no word splitting) in the working directory (nil or empty: the
+// run's own), reports nothing and waits: false when it does not start,
+// else true with its exit status (-1 when it was killed). The run's own
+// directory never changes.
+bool run_program_in(const std::vector<std::string>& argv, const char* directory, int* exit_status);
 // False: the runners of outside tools take their non-Windows road.
 bool is_windows_nt();
 // Words of a line: blanks separate, a word beginning with a double quote runs

@@ -50,12 +50,16 @@ std::FILE* open_run_output(const SynthOptions& options) {
 void close_run_output(std::FILE* output) {
   // A write that fails on the last buffer fails the run (the file goes).
   if (std::fflush(output) != 0) msg_disk_full();
-  if (output == stdout) return;
+  if (output == stdout) {
+    keep_side_files();
+    return;
+  }
   TEnvironment* env = run_environment;
   env->output_file = nullptr;
   mem_release(env->output_file_name);
   env->output_file_name = nullptr;
   if (std::fclose(output) != 0) msg_disk_full();
+  keep_side_files();
 }
 
 [[noreturn]] void writer_not_built(int32_t format) {

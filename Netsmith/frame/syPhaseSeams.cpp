@@ -4,5 +4,3 @@
 #include "frame/syPhaseEnvironments.h"
 
 void set_mux_inference(int32_t) {}
-void run_actgen_macros() {}
-void run_scuba_macros() {}

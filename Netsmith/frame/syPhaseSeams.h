@@ -6,5 +6,3 @@
 
 // Set-up and release calls of other units.
 void set_mux_inference(int32_t on);
-void run_actgen_macros();
-void run_scuba_macros();

@@ -18,6 +18,7 @@
 #include "frame/syPhaseSeams.h"
 #include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
+#include "netlist/edif_gen_c.h"
 #include "network/BDD_UTIL_c.h"
 #include "optimise/Addcom_c.h"
 #include "vhdl/Lex_c.h"

@@ -5,12 +5,16 @@
 #include <cstdio>
 
 #include "frame/ErrorMsg_c.h"
+#include "frame/Files.h"
 #include "frame/syEnvironment.h"
 #include "vhdl/Lex_c.h"
 
 void close_run_files() {
   TEnvironment* env = run_environment;
-  if (!env) return;
+  if (!env) {
+    remove_side_files();
+    return;
+  }
   std::FILE* log = env->log_file ? env->log_file : env->options.log_file;
   if (log) std::fclose(log);
   env->log_file = env->options.log_file = nullptr;
@@ -29,6 +33,8 @@ void close_run_files() {
     }
     env->output_file = nullptr;
   }
+  // Side files of an unfinished output go with it.
+  remove_side_files();
   yylex_close_all();
 }
 

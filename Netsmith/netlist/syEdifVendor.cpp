@@ -468,7 +468,10 @@ void ewXilinx::SelectLibrary() {
 void ewAltera::WritePinLocation(const char* pin) {
   WriteLocProperty("CHIP_PIN_LC", vformat("%s@%s", design_name.c_str(), pin).c_str());
 }
-void ewAltera::WriteDevice(const char* device) { WriteLocProperty("CHIP_PIN_LC", device); }
+void ewAltera::WriteDevice(const char* device) {
+  WriteLocProperty("CHIP_PIN_LC", device);
+  WriteSideDevice(device);
+}
 void ewAltera::WriteInterfaceExtras(blif_model*) {
   if (const char* device = DeviceName()) WriteDevice(device);
 }

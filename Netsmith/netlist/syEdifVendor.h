@@ -186,6 +186,7 @@ class ewACTEL : public ewBaseVendor {
   const char* FamilyName() override { return "ACT2"; }
   void WritePinLocation(const char* pin) override;
   char* UniqueCellName(blif_instance* instance) override;
+  void WriteGeneratorFiles() override;
 };
 class ewActel1 : public ewACTEL {
  public:
@@ -231,6 +232,11 @@ class ewAltera : public ewBaseVendor {
   void WritePinLocation(const char* pin) override;
   void WriteDevice(const char* device) override;
   void WriteInterfaceExtras(blif_model* model) override;
+  void WriteSidePinAssignment(node_record* port, const char* pin) override;
+  void OpenSideFiles() override;
+  void CloseSideFiles() override;
+  // The side files' lines for the "$device" value.
+  void WriteSideDevice(const char* device);
 
   std::FILE* tcl_file = nullptr;  // side files of the run
   std::FILE* acf_file = nullptr;
@@ -349,6 +355,7 @@ class ewLucent : public ewBaseVendor {
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
   bool TristateOwnOutputCell() override { return true; }
+  void WriteGeneratorFiles() override;
   virtual const char* ScubaOptions() { return "-Synth -W -Bb -Scubash -Bus_Exp 3 -Arch Orca2A"; }  // 42
 };
 class ewLucentOrca3 : public ewLucent {

@@ -19,6 +19,7 @@
 #include "netlist/Ph_network.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/TechLibrary_c.h"
+#include "netlist/edif_gen_c.h"
 #include "netlist/edif_prep_c.h"
 #include "netlist/syEdifVendor.h"
 #include "netlist/wr_qz_c.h"
@@ -67,6 +68,7 @@ void wr_edif_reset_globals() {
   free_table(state.inhibited_pads, false);
   for (auto& [node, properties] : state.net_properties) blif_attributes_free(properties);
   state = edif_writer_state{};
+  edif_gen_reset_globals();
 }
 
 node_record* edif_pair_partner(const node_record* port) {

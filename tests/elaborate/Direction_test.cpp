@@ -3,12 +3,7 @@
 // ranges of its two sides. Each design's BLIF is simulated by the test-side
 // evaluator on every input vector and compared with GHDL's simulation of
 // the same VHDL.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,36 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "blif_logic_sim.h"
-#include "ghdl_trace.h"
+#include "ghdl_kit.h"
 #include "tool_run.h"
 
 namespace {
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char name[] = "/tmp/directiontestXXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
-};
-
-// A port: a bit (width 0) or a vector of either direction.
-struct Port {
-  std::string name;
-  int width;
-  bool ascending;
-  bool output;
-  int bits() const { return width == 0 ? 1 : width; }
-  std::string net(int k) const { return width == 0 ? name : name + "_" + std::to_string(k); }
-  std::string element(bool logic) const { return logic ? "std_logic" : "bit"; }
-  std::string type(bool logic) const {
-    if (width == 0) return element(logic);
-    return std::string(logic ? "std_logic_vector(" : "bit_vector(") +
-           (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") + ")";
-  }
-};
+using ghdlkit::Port;
 
 struct Case {
   const char* what;
@@ -56,82 +27,40 @@ struct Case {
   const char* package = "";  // a package "p" used by the design
 };
 
-std::string design_text(const Case& c) {
+std::string design_text(const Case& c, const std::vector<Port>& ports) {
   std::ostringstream d;
   std::string context = c.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\n" : "";
   if (*c.package) d << context << c.package << "\n";
   d << context << (*c.package ? "use work.p.all;\n" : "") << "entity top is\n  port (";
-  for (std::size_t k = 0; k < c.ports.size(); ++k)
-    d << (k ? ";\n        " : "") << c.ports[k].name << " : " << (c.ports[k].output ? "out " : "in ")
-      << c.ports[k].type(c.logic);
+  for (std::size_t k = 0; k < ports.size(); ++k)
+    d << (k ? ";\n        " : "") << ports[k].name << " : " << (ports[k].output ? "out " : "in ") << ports[k].type();
   d << ");\nend top;\n\n";
   if (*c.package) d << context << "use work.p.all;\n";
   d << "architecture a of top is\n" << c.declarations << "begin\n" << c.body << "end a;\n";
   return d.str();
 }
 
-// Every vector; the outputs of each, bit by bit in index order.
-std::string bench_text(const Case& c, int inputs) {
-  std::ostringstream b;
-  if (c.logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
-  b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
-  for (const Port& p : c.ports) b << "  signal " << p.name << " : " << p.type(c.logic) << ";\n";
-  b << "begin\n  dut : entity work.top port map (";
-  for (std::size_t k = 0; k < c.ports.size(); ++k) b << (k ? ", " : "") << c.ports[k].name;
-  b << ");\n  process\n    variable l : line;\n  begin\n    for v in 0 to " << (1 << inputs) - 1 << " loop\n";
-  int i = 0;
-  for (const Port& p : c.ports)
-    if (!p.output)
-      for (int k = 0; k < p.bits(); ++k, ++i) {
-        std::string target = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
-        b << "      if (v / " << (1 << i) << ") mod 2 = 1 then " << target << " <= '1'; else " << target
-          << " <= '0'; end if;\n";
-      }
-  b << "      wait for 1 ns;\n";
-  for (const Port& p : c.ports)
-    if (p.output)
-      for (int k = 0; k < p.bits(); ++k) {
-        std::string bit = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
-        b << "      write(l, " << (c.logic ? "to_bit(" + bit + ")" : bit) << ");\n";
-      }
-  b << "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
-  return b.str();
-}
-
-std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint32_t vector) {
-  std::map<std::string, int> in;
-  int i = 0;
-  for (const Port& p : ports)
-    if (!p.output)
-      for (int k = 0; k < p.bits(); ++k) in[p.net(k)] = (vector >> i++) & 1;
-  std::map<std::string, int> out = logic.run(in);
-  std::string text;
-  for (const Port& p : ports)
-    if (p.output)
-      for (int k = 0; k < p.bits(); ++k) text += out.count(p.net(k)) ? char('0' + out[p.net(k)]) : '?';
-  return text;
-}
-
 void agree_with_ghdl(const Case& c) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
-  Scratch dir;
-  std::string design = design_text(c);
-  std::ofstream(dir / "design.vhd") << design;
-  toolrun::ToolRun run =
-      toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "design.blif", dir / "design.vhd"}, dir.path);
-  ASSERT_EQ(run.exit_code, 0) << c.what << "\n" << design << run.out << run.err;
-  std::string blif = toolrun::slurp(dir / "design.blif");
-  blifsim::Logic logic(blif);
-  ASSERT_EQ(logic.error, "") << c.what << "\n" << blif;
+  std::vector<Port> ports = c.ports;
+  for (Port& p : ports) p.logic = c.logic;
+  ghdlkit::Scratch dir;
+  std::string design = design_text(c, ports);
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+  ASSERT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << c.what << "\n" << s.blif;
   int inputs = 0;
-  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
+  for (const Port& p : ports) inputs += p.output ? 0 : p.bits();
   std::string failure;
-  std::vector<std::string> trace = ghdl_trace(dir.path, ghdl, design, bench_text(c, inputs), failure);
+  std::vector<std::string> trace =
+      ghdlkit::ghdl_trace(dir, ghdl, design, ghdlkit::bench("top", ports, inputs), failure, "93");
   ASSERT_EQ(failure, "") << design;
   ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << design;
   for (uint32_t v = 0; v < trace.size(); ++v)
-    ASSERT_EQ(simulate(logic, c.ports, v), trace[v]) << c.what << ", vector " << v << "\n" << design << "\n" << blif;
+    ASSERT_EQ(ghdlkit::simulate(logic, ports, v), trace[v])
+        << c.what << ", vector " << v << "\n" << design << "\n" << s.blif;
 }
 
 const Port kX{"x", 4, false, false};   // 3 downto 0

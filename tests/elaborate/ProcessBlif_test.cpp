@@ -17,98 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "blif_logic_sim.h"
-#include "ghdl_trace.h"
+#include "ghdl_kit.h"
 #include "tool_run.h"
 
 namespace {
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char name[] = "/tmp/processblifXXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
-};
-
-// A port of the generated designs: a bit (width 0) or a vector.
-struct Port {
-  std::string name;
-  int width;        // 0: a bit
-  bool ascending;   // 0 to width-1
-  bool output;
-  bool logic = false;  // std_logic rather than bit
-  int bits() const { return width == 0 ? 1 : width; }
-  // The net of bit k (the VHDL index) in the netlist file.
-  std::string net(int k) const { return width == 0 ? name : name + "_" + std::to_string(k); }
-  std::string type() const {
-    if (width == 0) return logic ? "std_logic" : "bit";
-    return std::string(logic ? "std_logic_vector(" : "bit_vector(") + (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") +
-           ")";
-  }
-};
-
-struct Synthesis {
-  toolrun::ToolRun run;
-  std::string blif;
-};
-
-Synthesis synthesise(const Scratch& dir, const std::string& vhdl) {
-  std::ofstream(dir / "design.vhd") << vhdl;
-  Synthesis s;
-  s.run = toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "design.blif", dir / "design.vhd"}, dir.path);
-  s.blif = toolrun::slurp(dir / "design.blif");
-  return s;
-}
-
-// The outputs' bits of the BLIF for one input vector (bit i of the vector
-// feeds the i-th input bit, ports in order, each from its index 0 up).
-std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint32_t vector) {
-  std::map<std::string, int> in;
-  int i = 0;
-  for (const Port& p : ports)
-    if (!p.output)
-      for (int k = 0; k < p.bits(); ++k) in[p.net(k)] = (vector >> i++) & 1;
-  std::map<std::string, int> out = logic.run(in);
-  std::string text;
-  for (const Port& p : ports)
-    if (p.output)
-      for (int k = 0; k < p.bits(); ++k) text += out.count(p.net(k)) ? char('0' + out[p.net(k)]) : '?';
-  return text;
-}
-
-// A test bench that drives every vector and prints the outputs in the same
-// order, one line per vector.
-std::string bench(const std::string& entity, const std::vector<Port>& ports, int inputs) {
-  std::ostringstream b;
-  bool logic = !ports.empty() && ports[0].logic;
-  if (logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
-  b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
-  for (const Port& p : ports) b << "  signal " << p.name << " : " << p.type() << ";\n";
-  b << "begin\n  dut : entity work." << entity << " port map (";
-  for (std::size_t k = 0; k < ports.size(); ++k) b << (k ? ", " : "") << ports[k].name;
-  b << ");\n  process\n    variable l : line;\n  begin\n"
-    << "    for v in 0 to " << (1 << inputs) - 1 << " loop\n";
-  int i = 0;
-  for (const Port& p : ports)
-    if (!p.output)
-      for (int k = 0; k < p.bits(); ++k, ++i) {
-        std::string target = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
-        b << "      if (v / " << (1 << i) << ") mod 2 = 1 then " << target << " <= '1'; else " << target
-          << " <= '0'; end if;\n";
-      }
-  b << "      wait for 1 ns;\n";
-  for (const Port& p : ports)
-    if (p.output)
-      for (int k = 0; k < p.bits(); ++k)
-      {
-        std::string bit = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
-        b << "      write(l, " << (p.logic ? "to_bit(" + bit + ")" : bit) << ");\n";
-      }
-  b << "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
-  return b.str();
-}
+using namespace ghdlkit;
 
 // ---- The generator: structural combinational designs ----------------------
 
@@ -196,7 +110,7 @@ TEST(ProcessBlif, RandomStructuralDesignsAgreeWithGhdl) {
     blifsim::Logic logic(s.blif);
     ASSERT_EQ(logic.error, "") << "seed " << seed << "\n" << s.blif;
     std::string failure;
-    std::vector<std::string> trace = ghdl_trace(dir.path, ghdl, design, bench("gen", ports, 9), failure);
+    std::vector<std::string> trace = ghdl_trace(dir, ghdl, design, bench("gen", ports, 9), failure, "93");
     ASSERT_EQ(failure, "") << design;
     ASSERT_EQ(trace.size(), 512u) << design;
     for (uint32_t v = 0; v < 512; ++v) {
@@ -302,3 +216,21 @@ TEST(ProcessBlif, ASignalMissingFromTheSensitivityListIsNotedOnceAndTheRunGoesOn
 }
 
 }  // namespace
+
+// The log names each concurrent statement by its kind and label, padded
+// to 24 characters.
+TEST(ProcessBlif, TheLogNamesProcessesAssignmentsAndProcedureCalls) {
+  Scratch dir;
+  Synthesis s = synthesise(dir,
+                           "entity t is port (a, b : in bit; y, z, w : out bit); end;\n"
+                           "architecture r of t is\n"
+                           "  procedure p(signal i : in bit; signal o : out bit) is begin o <= i; end p;\n"
+                           "begin\n"
+                           "  p1 : process (a) begin y <= a; end process;\n"
+                           "  c2 : z <= a or b;\n"
+                           "  c3 : p(b, w);\nend;\n");
+  std::string log = s.run.out + s.run.err;
+  for (const char* line : {"   process :   p1                      ", "   assign  :   c2                      ",
+                           "   procedure : c3                      "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+}

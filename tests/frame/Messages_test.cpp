@@ -17,7 +17,9 @@ namespace {
 TEST(MessageTable, RowsAsTabled) {
   int rows = 0;
   for (const message_entry* e = message_table; e->number; ++e) ++rows;
-  EXPECT_EQ(rows, 319);  // 535 and 536 are the Verilog and PLD writers' own, 439 the loop unrolling's bound
+  // 535 and 536 are the Verilog and PLD writers' own, 537-539 the macro
+  // runners' and side files', 439 the loop unrolling's bound.
+  EXPECT_EQ(rows, 322);
   struct Row {
     int n;
     const char* text;
@@ -44,7 +46,7 @@ TEST(MessageTable, RowsAsTabled) {
       {703, "NOTE: Port '%s' is not used."},
   };
   for (const Row& r : rows_typed) EXPECT_STREQ(msg_text(r.n), r.text) << r.n;
-  for (int absent : {0, 33, 35, 36, 38, 88, 118, 122, 229, 298, 409, 433, 522, 523, 531, 537, 610, 704, 9999})
+  for (int absent : {0, 33, 35, 36, 38, 88, 118, 122, 229, 298, 409, 433, 522, 523, 531, 540, 610, 704, 9999})
     EXPECT_STREQ(msg_text(absent), "") << absent;
 }
 

@@ -28,6 +28,9 @@
 //             mapping, decomposition, clean-up, names and cells) and writes
 //             the prepared top network as BLIF; its tables go to standard
 //             error
+// An EDIF run writes the vendor's generator and side files beside OUT and
+// then, as the end of a run does, hands Actel and Lucent macros to their
+// programs; what the runners print goes to standard error.
 // Exit 0; on any failure 1 with one line naming the step or the file, and
 // no output written.
 #include <charconv>
@@ -45,8 +48,10 @@
 #include "frame/MessageSink.h"
 #include "frame/syOptions.h"
 #include "frame/syTermination.h"
+#include "Console.h"
 #include "netlist/DesignAttribute.h"
 #include "netlist/RD_blif_c.h"
+#include "netlist/edif_gen_c.h"
 #include "netlist/WR_blif_c.h"
 #include "netlist/syEdifVendor.h"
 #include "netlist/wr_edif_c.h"
@@ -363,6 +368,21 @@ std::string prepared_text(const Arguments& args, ewBaseVendor* vendor, Ph_networ
   return result.blif;
 }
 
+void write_stderr(const char* text) { std::fputs(text, stderr); }
+
+// The end of a run for the vendors with macro programs.
+void run_macro_programs(int vendor) {
+  platform_set_console_sink(write_stderr);
+  try {
+    if (vendor == VENDOR_ACTEL) run_actgen_macros();
+    if (vendor == VENDOR_LUCENT) run_scuba_macros();
+  } catch (const ELongJmpException&) {
+    platform_set_console_sink(nullptr);
+    throw Failure{"the macro runner ended the run"};
+  }
+  platform_set_console_sink(nullptr);
+}
+
 // Owns the shell's packages and the design for one run of the tool.
 struct Session {
   Ph_network_t* design = nullptr;
@@ -396,7 +416,14 @@ int run(int argc, char** argv) {
   std::string text = args.cells      ? cell_listing_text(options, vendor.get(), session.design, environment.attributes)
                      : args.prepared ? prepared_text(args, vendor.get(), session.design, environment.attributes)
                                      : netlist_text(options, args, session.design, environment);
-  toolsteps::write_output(args.out, text);
+  try {
+    toolsteps::write_output(args.out, text);
+  } catch (const Failure&) {
+    remove_side_files();
+    throw;
+  }
+  keep_side_files();
+  if (options.output_format == OUTPUT_EDIF) run_macro_programs(options.vendor_code & 0x7f);
   return 0;
 }
 

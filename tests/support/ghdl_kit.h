@@ -1,0 +1,135 @@
+#pragma once
+// Whole netsmith runs checked against GHDL: a scratch folder, the ports of a
+// design under test, a test bench that drives every input vector and prints
+// the outputs one line per vector, GHDL's trace of it, and the same trace
+// read from the BLIF netlist by the test-side evaluator.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "blif_logic_sim.h"
+#include "tool_run.h"
+
+namespace ghdlkit {
+
+struct Scratch {
+  std::string path;
+  Scratch() {
+    char name[] = "/tmp/processblifXXXXXX";
+    path = mkdtemp(name);
+  }
+  ~Scratch() { std::filesystem::remove_all(path); }
+  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
+};
+
+// A port of the generated designs: a bit (width 0) or a vector.
+struct Port {
+  std::string name;
+  int width;        // 0: a bit
+  bool ascending;   // 0 to width-1
+  bool output;
+  bool logic = false;  // std_logic rather than bit
+  int bits() const { return width == 0 ? 1 : width; }
+  // The net of bit k (the VHDL index) in the netlist file.
+  std::string net(int k) const { return width == 0 ? name : name + "_" + std::to_string(k); }
+  std::string type() const {
+    if (width == 0) return logic ? "std_logic" : "bit";
+    return std::string(logic ? "std_logic_vector(" : "bit_vector(") + (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") +
+           ")";
+  }
+};
+
+struct Synthesis {
+  toolrun::ToolRun run;
+  std::string blif;
+};
+
+inline Synthesis synthesise(const Scratch& dir, const std::string& vhdl) {
+  std::ofstream(dir / "design.vhd") << vhdl;
+  Synthesis s;
+  s.run = toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "design.blif", dir / "design.vhd"}, dir.path);
+  s.blif = toolrun::slurp(dir / "design.blif");
+  return s;
+}
+
+// The outputs' bits of the BLIF for one input vector (bit i of the vector
+// feeds the i-th input bit, ports in order, each from its index 0 up).
+inline std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint32_t vector) {
+  std::map<std::string, int> in;
+  int i = 0;
+  for (const Port& p : ports)
+    if (!p.output)
+      for (int k = 0; k < p.bits(); ++k) in[p.net(k)] = (vector >> i++) & 1;
+  std::map<std::string, int> out = logic.run(in);
+  std::string text;
+  for (const Port& p : ports)
+    if (p.output)
+      for (int k = 0; k < p.bits(); ++k) text += out.count(p.net(k)) ? char('0' + out[p.net(k)]) : '?';
+  return text;
+}
+
+// A test bench that drives every vector and prints the outputs in the same
+// order, one line per vector.
+inline std::string bench(const std::string& entity, const std::vector<Port>& ports, int inputs) {
+  std::ostringstream b;
+  bool logic = !ports.empty() && ports[0].logic;
+  if (logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
+  b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
+  for (const Port& p : ports) b << "  signal " << p.name << " : " << p.type() << ";\n";
+  b << "begin\n  dut : entity work." << entity << " port map (";
+  for (std::size_t k = 0; k < ports.size(); ++k) b << (k ? ", " : "") << ports[k].name;
+  b << ");\n  process\n    variable l : line;\n  begin\n"
+    << "    for v in 0 to " << (1 << inputs) - 1 << " loop\n";
+  int i = 0;
+  for (const Port& p : ports)
+    if (!p.output)
+      for (int k = 0; k < p.bits(); ++k, ++i) {
+        std::string target = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
+        b << "      if (v / " << (1 << i) << ") mod 2 = 1 then " << target << " <= '1'; else " << target
+          << " <= '0'; end if;\n";
+      }
+  b << "      wait for 1 ns;\n";
+  for (const Port& p : ports)
+    if (p.output)
+      for (int k = 0; k < p.bits(); ++k)
+      {
+        std::string bit = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
+        b << "      write(l, " << (p.logic ? "to_bit(" + bit + ")" : bit) << ");\n";
+      }
+  b << "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
+  return b.str();
+}
+
+// std: the language version GHDL reads ("93", "08").
+inline std::vector<std::string> ghdl_trace(const Scratch& dir, const std::string& ghdl, const std::string& design,
+                                    const std::string& testbench, std::string& failure, const std::string& std) {
+  std::ofstream(dir / "sim.vhd") << design;
+  std::ofstream(dir / "tb.vhd") << testbench;
+  std::string work = dir / "ghdl";
+  std::filesystem::create_directories(work);
+  for (std::vector<std::string> args : {std::vector<std::string>{"-a", dir / "sim.vhd", dir / "tb.vhd"},
+                                        std::vector<std::string>{"-e", "tb"}}) {
+    args.insert(args.begin() + 1, {"--std=" + std, "--workdir=" + work});
+    toolrun::ToolRun r = toolrun::run_tool(ghdl, args, work);
+    if (r.exit_code != 0) {
+      failure = args[0] + " " + r.out + r.err;
+      return {};
+    }
+  }
+  toolrun::ToolRun r = toolrun::run_tool(ghdl, {"-r", "--std=" + std, "--workdir=" + work, "tb"}, work);
+  if (r.exit_code != 0) failure = "-r " + r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty()) lines.push_back(l);
+  return lines;
+}
+
+}  // namespace ghdlkit
