@@ -131,14 +131,94 @@ void size_object(vhdl_symbol* object, vhdl_symbol* type) {
 
 bool g_inline_busy() { return g_inline && !g_inline->busy.empty(); }
 
+// Array values are read with the left element highest; an object of an
+// ascending array holds its left element lowest, so reads of it and
+// writes to it go through a reversal of its elements.
+bool ascending_type(const vhdl_symbol* t) {
+  return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_ascending_array(t) && !is_uncons(t);
+}
+
+// The array type an expression holds in index order (nil for none).
+vhdl_symbol* ascending_value(const syntax_node* n) {
+  switch (n->kind) {
+    case NK_STATE: {
+      vhdl_symbol* s = n->name.symbol;
+      if (!s || !is_object_kind(s->kind) || n->name.high_bit != -1 || n->name.low_bit != -1) return nullptr;
+      return ascending_type(s->object.type) ? s->object.type : nullptr;
+    }
+    case NK_ARRAY_INDEX: case NK_1045:
+      if (n->index.right) {  // a slice runs as its prefix does
+        vhdl_symbol* t = type_symbol(n->index.prefix);
+        return n->index.direction.low == KW_TO && t && type_is_array(t) ? t : nullptr;
+      }
+      return ascending_type(n->index.result_type) ? n->index.result_type : nullptr;
+    case NK_SELECTED_NAME: case NK_CONSTANT: case NK_AGGREGATE: {
+      vhdl_symbol* t = type_symbol(n);
+      return ascending_type(t) ? t : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+syntax_node* reversed(syntax_node* value, vhdl_symbol* type) {
+  syntax_node* r = node_new_at(NK_REVERSE, value);
+  vhdl_symbol* element = type_element(type);
+  r->reverse.width_less_one = std::max(element ? width_type(element) : 1, 1) - 1;
+  r->reverse.resolved = type;
+  r->next = value->next;
+  value->next = nullptr;
+  r->reverse.operand = value;
+  return r;
+}
+
+// The type of an assignment target that holds its elements in index order.
+vhdl_symbol* ascending_target(const syntax_node* t) {
+  return t && (t->kind == NK_STATE || t->kind == NK_ARRAY_INDEX || t->kind == NK_1045 || t->kind == NK_SELECTED_NAME)
+             ? ascending_value(t) : nullptr;
+}
+
+// The index range of an aggregate of scalars of a constrained array
+// whose choices are all constants, constant ranges or others; false for
+// any other aggregate and for one that reads no signals.
+bool concatenable(const syntax_node* n, int32_t* left = nullptr, int32_t* right = nullptr) {
+  if (n->kind != NK_AGGREGATE || !n->unary.operand) return false;
+  vhdl_symbol* type = type_symbol(n);
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || is_uncons(type))
+    return false;
+  vhdl_symbol* element = type_element(type);
+  vhdl_symbol* index = type_index(type);
+  if (!element || !type_is_scalar(element) || !index) return false;
+  bool named = n->unary.operand->kind == TK_ARROW && n->unary.operand->op.left;
+  for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+    bool chosen = a->kind == TK_ARROW && a->op.left;
+    if (chosen != named) return false;
+    for (const syntax_node* c = chosen ? a->op.left : nullptr; c; c = c->next) {
+      bool constant_range = c->kind == NK_RANGE && c->range.left && c->range.right &&
+                            is_simple_constant(c->range.left) && is_simple_constant(c->range.right);
+      if (!is_simple_constant(c) && c->kind != NK_OTHERS && !constant_range) return false;
+    }
+  }
+  if (!named && !n->unary.operand->next) return false;
+  if (left) *left = type_left(index);
+  if (right) *right = type_right(index);
+  return !is_static_expr_quiet(n);
+}
+
 bool needs_walk(const syntax_node* n) {
-  return n->kind == NK_FCALL || n->kind == NK_UNDEFINED || n->kind == NK_ALIAS;
+  if (concatenable(n)) return true;
+  if (n->kind == NK_FCALL || n->kind == NK_UNDEFINED || n->kind == NK_ALIAS || ascending_value(n)) return true;
+  if (n->kind == TK_ASSIGN || n->kind == NK_REGISTER_STATEMENT) return ascending_target(n->assign.target);
+  return n->kind == NK_DECLARATION && n->declaration.symbol && is_object_kind(n->declaration.symbol->kind) &&
+         ascending_type(n->declaration.symbol->object.type);
 }
 
 // ---- The walk --------------------------------------------------------------------
 
 class expander {
  public:
+  // keep_inits: declarations keep their values (a macro call reads its
+  // operands from them).
+  explicit expander(bool keep_inits = false) : keep_inits_(keep_inits) {}
   // A statement list: calls insert their code before their statement.
   void statements(syntax_node*& head) {
     for (syntax_node** link = &head; *link;) {
@@ -151,7 +231,18 @@ class expander {
   void expressions(syntax_node*& head) {
     syntax_node** none = nullptr;
     std::swap(insertion_, none);
-    for (syntax_node** link = &head; *link; link = &(*link)->next) expression(*link);
+    syntax_node** outer = bare_;
+    try {
+      for (syntax_node** link = &head; *link; link = &(*link)->next) {
+        bare_ = link;
+        expression(*link);
+      }
+    } catch (...) {
+      bare_ = outer;
+      std::swap(insertion_, none);
+      throw;
+    }
+    bare_ = outer;
     std::swap(insertion_, none);
   }
 
@@ -159,6 +250,32 @@ class expander {
   syntax_node** insertion_ = nullptr;
   vhdl_symbol* loop_label_ = nullptr;
   bool in_target_ = false;
+  bool keep_inits_ = false;
+  bool reverse_ = true;  // array values read in index order are reversed
+  // The top of a lone expression keeps the order its owner reads it in.
+  syntax_node** bare_ = nullptr;
+
+  // The expression at slot walked with the reversal flag given.
+  void walk(syntax_node*& slot, bool reverse) {
+    bool outer = reverse_;
+    reverse_ = reverse;
+    try {
+      expression(slot);
+    } catch (...) {
+      reverse_ = outer;
+      throw;
+    }
+    reverse_ = outer;
+  }
+  void wrap(syntax_node*& slot) {
+    if (!reverse_ || in_target_ || &slot == bare_) return;
+    if (vhdl_symbol* t = ascending_value(slot)) slot = reversed(slot, t);
+  }
+  // An array value stored into a target that holds it in index order.
+  static void store(syntax_node*& value, const syntax_node* target) {
+    vhdl_symbol* t = ascending_target(target);
+    if (t && value && value->kind != NK_OPEN) value = reversed(value, t);
+  }
 
   // One statement at *at; at moves past code inserted before it.
   void statement(syntax_node**& at) {
@@ -202,14 +319,8 @@ class expander {
         break;
       case NK_DECLARATION: declaration(n); break;
       case NK_FCALL: {
-        arguments(n);
-        syntax_node* replacement = call(n);
-        if (replacement != n) {
-          replacement->next = n->next;
-          n->next = nullptr;
-          *insertion_ = replacement;
-          node_dispose(n);
-        }
+        syntax_node* replacement = expanded_call(n);
+        *insertion_ = replacement;  // insertion_ has moved past the call's code
         break;
       }
       default: expression(*at); break;
@@ -224,10 +335,10 @@ class expander {
     // the body.
     bool result = n->kind == NK_RETURN;
     if (result) n->kind = TK_ASSIGN;
-    expression(n->assign.value);
+    walk(n->assign.value, true);
     bool outer = in_target_;
     in_target_ = true;
-    expression(n->assign.target);
+    walk(n->assign.target, false);
     in_target_ = outer;
     // A result of unconstrained type takes the type of the value returned.
     const syntax_node* t = n->assign.target;
@@ -236,6 +347,7 @@ class expander {
       vhdl_symbol* type = type_symbol(n->assign.value);
       if (type && (type->kind == SK_TYPE || type->kind == SK_SUBTYPE) && !is_uncons(type)) size_object(object, type);
     }
+    store(n->assign.value, n->assign.target);
   }
 
   // while c loop: a loop whose first statement is exit when not c.
@@ -255,7 +367,16 @@ class expander {
     vhdl_symbol* s = n->declaration.symbol;
     if (!s || !is_object_kind(s->kind) || s->kind == SK_LOOP_PARAMETER || s->kind == SK_GENERATE_PARAMETER ||
         st().busy.empty()) {
-      if (n->declaration.init) expression(n->declaration.init->assign.value);
+      if (syntax_node* init = n->declaration.init) {
+        walk(init->assign.value, true);
+        if (s && is_object_kind(s->kind)) {
+          syntax_node target{};
+          target.kind = NK_STATE;
+          target.name.symbol = s;
+          target.name.high_bit = target.name.low_bit = -1;
+          store(init->assign.value, &target);
+        }
+      }
       return;
     }
     // An array whose range reads the parameters gets the range it has in
@@ -275,13 +396,37 @@ class expander {
     s->object.type = declared_type;
     if (!copy) msg_internal_error("DECL not mapped", n);
     n->declaration.symbol = copy;
+    syntax_node* init = n->declaration.init;
+    syntax_node* given = init && init->kind == TK_ASSIGN ? init->assign.value : nullptr;
+    if (given && !keep_inits_ && (copy->kind == SK_VARIABLE ||
+                  (copy->kind == SK_CONSTANT_PARAMETER && !is_static_expr_quiet(given)))) {
+      // A value read from signals is set where the declaration stands, as
+      // an assignment of a variable, so the process chain gives it a net.
+      if (copy->kind == SK_CONSTANT_PARAMETER) {
+        copy->kind = SK_VARIABLE;
+        copy->object.storage = 0;
+      }
+      syntax_node* set = build_assignment(build_name(copy), take(init->assign.value));
+      set->file_name = n->file_name;
+      set->line = n->line;
+      set->next = n->next;
+      n->next = set;
+      node_release(take(n->declaration.init));
+      node_release(take(copy->object.init));
+      return;
+    }
     if (syntax_node* init = n->declaration.init) {
       if (init->kind == TK_ASSIGN) {
-        expression(init->assign.value);
+        walk(init->assign.value, true);
         bool outer = in_target_;
         in_target_ = true;
-        expression(init->assign.target);
+        walk(init->assign.target, false);
         in_target_ = outer;
+        syntax_node target{};
+        target.kind = NK_STATE;
+        target.name.symbol = copy;
+        target.name.high_bit = target.name.low_bit = -1;
+        store(init->assign.value, &target);
       }
     }
     node_release(copy->object.init);
@@ -351,31 +496,48 @@ class expander {
     if (!n) return;
     if (n->bits) expression(n->bits);
     switch (n->kind) {
-      case NK_STATE: name(n); return;
+      case NK_STATE: name(n); wrap(slot); return;
+      case NK_REVERSE: walk(n->reverse.operand, false); return;
+      case NK_ARRAY_INDEX: case NK_1045:
+        // The prefix is indexed in index order; the bounds are scalars.
+        walk(n->index.prefix, false);
+        if (const node_layout* layout = node_layout_of(n->kind))
+          for (int w = 1; w < NODE_KIND_WORDS; ++w)
+            if (layout->words[w] == word_role::child)
+              for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) walk(*a, true);
+        wrap(slot);
+        return;
+      case NK_SELECTED_NAME:
+        walk(n->op.left, false);
+        wrap(slot);
+        return;
       case NK_UNDEFINED: msg_error_s(0, 203, n->text.text, n); return;
       case NK_ALIAS: msg_internal_error("Alias not processed", n);
       case SK_TYPE:
         if (vhdl_symbol* concrete = inline_mapping(n->type_mark.type)) n->type_mark.type = concrete;
         return;
-      case NK_CONSTANT: case NK_OTHERS: case NK_EMPTY_VALUE: case NK_OPEN: case NK_TRISTATE:
+      case NK_CONSTANT: wrap(slot); return;
+      case NK_OTHERS: case NK_EMPTY_VALUE: case NK_OPEN: case NK_TRISTATE:
       case NK_UNAFFECTED: case NK_ALL: case NK_STRING_NODE:
         return;
-      case NK_FCALL: {
-        arguments(n);
-        syntax_node* replacement = call(n);
-        if (replacement != n) {
-          replacement->next = n->next;
-          n->next = nullptr;
-          slot = replacement;
-          node_dispose(n);
-        }
+      case NK_FCALL:
+        slot = expanded_call(n);
+        if (slot->kind != NK_FCALL) wrap(slot);
         return;
-      }
       case NK_AGGREGATE:
+        if (syntax_node* chain = concatenation_of(n)) {
+          chain->next = n->next;
+          n->next = nullptr;
+          slot = chain;
+          node_release(n);
+          expression(slot);
+          return;
+        }
         for (syntax_node** a = &n->unary.operand; *a; a = &(*a)->next) expression(*a);
+        wrap(slot);
         return;
       case NK_ATTRIBUTE:
-        expression(n->attribute.prefix);
+        walk(n->attribute.prefix, false);
         for (syntax_node** a = &n->attribute.argument; *a; a = &(*a)->next) expression(*a);
         return;
       case NK_1081:
@@ -392,9 +554,90 @@ class expander {
         for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) expression(*a);
   }
 
+  // An aggregate that concatenable accepts as the concatenation of its
+  // elements from its left index to its right one (nil for any other).
+  static syntax_node* concatenation_of(syntax_node* n) {
+    int32_t left = 0, right = 0;
+    if (!concatenable(n, &left, &right)) return nullptr;
+    vhdl_symbol* type = type_symbol(n);
+    std::vector<const syntax_node*> by_position;  // left to right
+    if (!(n->unary.operand->kind == TK_ARROW && n->unary.operand->op.left)) {
+      for (const syntax_node* a = n->unary.operand; a; a = a->next)
+        by_position.push_back(a->kind == TK_ARROW ? a->op.right : a);
+    } else {
+      int64_t count = int64_t(std::abs(int64_t(right) - left)) + 1;
+      if (count > 65536) return nullptr;
+      int32_t step = left <= right ? 1 : -1;
+      std::vector<const syntax_node*> chosen(std::size_t(count), nullptr);
+      const syntax_node* others = nullptr;
+      auto put = [&](int64_t i, const syntax_node* value) {
+        int64_t at = (i - left) * step;
+        if (at >= 0 && at < count) chosen[std::size_t(at)] = value;
+      };
+      for (const syntax_node* a = n->unary.operand; a; a = a->next)
+        for (const syntax_node* c = a->op.left; c; c = c->next) {
+          if (c->kind == NK_OTHERS) {
+            others = a->op.right;
+          } else if (c->kind == NK_RANGE) {
+            int64_t lo = std::min(c->range.left->constant.value, c->range.right->constant.value);
+            int64_t hi = std::max(c->range.left->constant.value, c->range.right->constant.value);
+            for (int64_t k = lo; k <= hi; ++k) put(k, a->op.right);
+          } else {
+            put(c->constant.value, a->op.right);
+          }
+        }
+      for (const syntax_node*& e : chosen) {
+        if (!e) e = others;
+        if (!e) return nullptr;  // a missing element is analysis's report
+      }
+      by_position = chosen;
+    }
+    syntax_node* chain = nullptr;
+    for (const syntax_node* value : by_position) {
+      syntax_node* e = node_dup_one(value);
+      if (!chain) {
+        chain = e;
+      } else {
+        syntax_node* join = node_new_at(TK_AMPERSAND, e);
+        join->op.left = chain;
+        join->op.right = e;
+        chain = join;
+      }
+    }
+    if (chain && chain->kind == TK_AMPERSAND) chain->op.resolved = type;
+    return chain;
+  }
+
   void arguments(syntax_node* n) {
+    // A static value may be asked for before the call was resolved among
+    // its overloads (the first homograph is not necessarily the one); the
+    // actuals are resolved as written, before they change.
+    if (n->call.w9.value != 1 && n->call.candidates && n->call.candidates->next) {
+      // Only the callee is taken: the actuals stay as they are.
+      syntax_node* trial = node_dup_one(n);
+      try {
+        type_list_free(resolve_call(trial, nullptr, false));
+      } catch (...) {
+        node_release(trial);
+        throw;
+      }
+      if (trial->call.w9.value == 1) n->call.callee = trial->call.callee;
+      node_release(trial);
+    }
     for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
       expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);  // a formal's name stays
+  }
+
+  // The call with its actuals expanded, or what stands for it (linked in
+  // its place; the call is freed).
+  syntax_node* expanded_call(syntax_node* n) {
+    arguments(n);
+    syntax_node* replacement = call(n);
+    if (replacement == n) return n;
+    replacement->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    return replacement;
   }
 
   syntax_node* call(syntax_node* n) {
@@ -465,10 +708,21 @@ void fit_literals(syntax_node* aggregate, vhdl_symbol* type) {
 }
 
 // The value of a static expression as one bit chain: the values of a
-// positional aggregate's elements (a list) joined, the first element lowest
-// for an ascending target (its bit positions are its indexes), else last.
-syntax_node* static_bits(const syntax_node* expression, bool ascending) {
-  syntax_node* list = main_eval(const_cast<syntax_node*>(expression), 0);
+// positional aggregate's elements (a list) joined, the last element lowest.
+syntax_node* static_bits(const syntax_node* expression) {
+  syntax_node* list = nullptr;
+  if (vhdl_symbol* t = ascending_value(expression)) {
+    syntax_node* wrapped = reversed(node_dup_one(expression), t);
+    try {
+      list = main_eval(wrapped, 0);
+    } catch (...) {
+      node_release(wrapped);
+      throw;
+    }
+    node_release(wrapped);
+  } else {
+    list = main_eval(const_cast<syntax_node*>(expression), 0);
+  }
   if (!list || !list->next) return list;
   std::vector<syntax_node*> elements;
   while (list) {
@@ -479,7 +733,6 @@ syntax_node* static_bits(const syntax_node* expression, bool ascending) {
   }
   syntax_node* chain = nullptr;
   syntax_node** tail = &chain;
-  if (ascending) std::reverse(elements.begin(), elements.end());
   for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
     *tail = *e;
     while (*tail) tail = &(*tail)->bits;
@@ -493,7 +746,7 @@ vhdl_symbol* static_array_subtype(const syntax_node* actual, vhdl_symbol* type) 
   if (!is_static_expr_quiet(actual)) return nullptr;
   vhdl_symbol* element = type_element(type);
   int32_t element_bits = element ? width_type(element) : 1;
-  syntax_node* value = static_bits(actual, false);
+  syntax_node* value = static_bits(actual);
   int32_t bits = value ? chain_bits(value, nullptr, 0, nullptr, nullptr) : 0;
   node_release(value);
   int32_t elements = element_bits > 0 ? bits / element_bits : 0;
@@ -931,9 +1184,19 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     syntax_node* operand = take(actuals[0]);
     vhdl_symbol* operand_type = type_symbol(operand);
     if (to_numeric && is_static_expr_quiet(operand)) {
-      syntax_node* bits = static_bits(operand, false);
+      syntax_node* bits = static_bits(operand);
       node_release(operand);
       operand = bits;
+    }
+    vhdl_symbol* numeric = sub->subprogram.result_type;
+    if (to_numeric && numeric && (numeric->kind == SK_TYPE || numeric->kind == SK_SUBTYPE) && width_twos_comp(numeric)) {
+      // A number that may be negative reads the array as two's complement:
+      // the integer gets copies of its leftmost bit above it.
+      syntax_node* extend = node_new_at(NK_SXT, call);
+      extend->op.left = operand;
+      extend->op.right = int_constant(32, call);
+      extend->op.resolved = numeric;
+      operand = extend;
     }
     if (to_array) {
       syntax_node* extend = node_new_at(operand_type && width_twos_comp(operand_type) ? NK_SXT : NK_ZXT, call);
@@ -994,12 +1257,12 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
         node_release(decl->declaration.init->assign.value);
         decl->declaration.init->assign.value =
             formal->object.type && type_is_array(formal->object.type) && is_static_expr_quiet(actual)
-                ? static_bits(actual, formal->object.type && type_is_ascending_array(formal->object.type))
+                ? static_bits(actual)
                 : node_dup(actual);
       }
       vhdl_symbol* before = inline_mapping(formal);
       try {
-        expander e;
+        expander e(macro != 0);
         e.statements(decl);
       } catch (...) {
         formal->object.type = saved_type;
@@ -1036,7 +1299,7 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     std::vector<const vhdl_symbol*> before;
     for (auto& m : st().mapping) before.push_back(m.first);
     add.add(body);
-    expander e;
+    expander e(macro != 0);
     e.statements(body);
     for (auto& m : st().mapping)
       if (std::find(before.begin(), before.end(), m.first) == before.end()) mapped.mapped.push_back(m.first);

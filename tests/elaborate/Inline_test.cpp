@@ -150,7 +150,8 @@ TEST(StaticCalls, ValuesOfCallsGiveThePortRanges) {
 }
 
 // Each expression's value reported by a GHDL run of the same context is
-// compared with the width of the elaborated port.
+// compared with the width of the elaborated port (less 64, so negative
+// values give ports too).
 void agree_with_simulation(const std::string& context, const std::vector<std::string>& expressions) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
@@ -174,11 +175,12 @@ void agree_with_simulation(const std::string& context, const std::vector<std::st
     simulated.push_back(std::stoi(printed.substr(at + 2)));
   ASSERT_EQ(simulated.size(), expressions.size()) << printed;
   for (std::size_t k = 0; k < expressions.size(); ++k) {
-    std::string vhdl = context + "entity top is port (y: out bit_vector(" + expressions[k] +
-                       " downto 0)); end;\narchitecture a of top is begin end;\n";
+    ASSERT_GT(simulated[k], -64) << expressions[k];
+    std::string vhdl = context + "entity top is port (y: out bit_vector((" + expressions[k] +
+                       ") + 64 downto 0)); end;\narchitecture a of top is begin end;\n";
     toolrun::ToolRun r = elaborate(vhdl);
     ASSERT_EQ(r.exit_code, 0) << expressions[k] << "\n" << r.err;
-    EXPECT_EQ(outputs_of(r.out), bits("y", simulated[k], 0)) << expressions[k];
+    EXPECT_EQ(outputs_of(r.out), bits("y", simulated[k] + 64, 0)) << expressions[k];
   }
 }
 
@@ -199,6 +201,40 @@ TEST(StaticCalls, NumericConversionsAgreeWithASimulation) {
       "to_integer(to_unsigned(5, 4))", "to_integer(unsigned'(\"1010\"))", "to_integer(signed'(\"0100\"))",
       "to_integer(to_unsigned(13, 8) + 2)", "to_integer(to_unsigned(200, 8))", "to_integer(unsigned'(\"0001\"))",
   });
+}
+
+// Two's complement and plain readings of the same bits, through literals,
+// conversions between the two array types, resizing and negative values.
+TEST(StaticCalls, SignedAndUnsignedConversionsAgreeWithASimulation) {
+  agree_with_simulation("library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;\n", {
+      "to_integer(signed'(\"1110\"))", "to_integer(signed'(\"0110\"))", "to_integer(signed'(\"1000\"))",
+      "to_integer(signed'(\"10\"))", "to_integer(signed'(\"0111\"))", "to_integer(unsigned'(\"1110\"))",
+      "to_integer(unsigned'(\"0000\"))", "to_integer(to_signed(-2, 4))", "to_integer(to_signed(-7, 5))",
+      "to_integer(to_signed(-1, 6))", "to_integer(to_signed(-32, 6))", "to_integer(to_signed(31, 6))",
+      "to_integer(to_unsigned(9, 4))", "to_integer(signed(to_unsigned(9, 4)))",
+      "to_integer(unsigned(to_signed(-3, 4)))",
+      "to_integer(signed(std_logic_vector'(\"1101\")))",
+  });
+}
+
+// Overloads over array types of the same shape, declared in both orders:
+// the actual's type picks the function, not the declaration order.
+TEST(StaticCalls, OverloadsAreToldApartByTheirArrayTypes) {
+  agree_with_simulation(
+      "library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;\n"
+      "package pk is\n"
+      "  function f(a : unsigned) return integer; function f(a : signed) return integer;\n"
+      "  function g(a : signed) return integer; function g(a : unsigned) return integer;\n"
+      "end;\n"
+      "package body pk is\n"
+      "  function f(a : unsigned) return integer is begin return 1; end;\n"
+      "  function f(a : signed) return integer is begin return 2; end;\n"
+      "  function g(a : signed) return integer is begin return 3; end;\n"
+      "  function g(a : unsigned) return integer is begin return 4; end;\n"
+      "end;\n"
+      "library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;\nuse work.pk.all;\n",
+      {"f(signed'(\"1110\"))", "f(unsigned'(\"1110\"))", "g(signed'(\"1110\"))", "g(unsigned'(\"1110\"))",
+       "f(to_signed(3, 4))", "g(to_unsigned(3, 4))"});
 }
 
 TEST(StaticCalls, ReportsThatEndTheRun) {
@@ -317,7 +353,7 @@ TEST_F(Inline, TwoCallsGiveTwoSetsOfLocalObjects) {
   // actual takes y's copy; the call itself is left as an empty value.
   std::vector<std::string> shapes;
   for (const syntax_node* s = tree; s; s = s->next) {
-    if (s->kind == NK_DECLARATION && s->declaration.init->assign.value)
+    if (s->kind == NK_DECLARATION && s->declaration.init && s->declaration.init->assign.value)
       shapes.push_back(std::string(s->declaration.symbol->name) + " := " + text(s->declaration.init->assign.value));
     if (s->kind == SK_LABEL)
       shapes.push_back(text(s->label.statement->assign.target) + " := " + text(s->label.statement->assign.value));

@@ -543,6 +543,7 @@ package numeric_std is
 
   -- Elaboration reads these conversions as plain changes of type.
   attribute array_to_numeric of to_integer [unsigned return natural] : function is true;
+  attribute array_to_numeric of to_integer [signed return integer] : function is true;
   attribute numeric_to_array of to_unsigned [natural, natural return unsigned] : function is true;
   attribute numeric_to_array of to_signed [integer, natural return signed] : function is true;
 
