@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vhdl/Decl_c.h"
+#include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 
 namespace {
@@ -40,9 +41,27 @@ bool same_name(const syntax_node* a, const syntax_node* b) {
          a->name.low_bit == b->name.low_bit && a->name.version.pointer == b->name.version.pointer;
 }
 
-// Two values are the same when they name the same bits of the same
-// version, or are constants of equal value.
+bool single_bit(const syntax_node* n) {
+  return n && n->kind == NK_STATE && !n->bits && n->name.high_bit == n->name.low_bit;
+}
+
+// A bit defined by a plain copy of another bit reads what it copies: the
+// copies inlining makes of a call's parameters meet again here.
+const syntax_node* copied(const syntax_node* v) {
+  for (int hops = 0; single_bit(v) && hops < 64; ++hops) {
+    const auto* version = static_cast<const version_record*>(v->name.version.pointer);
+    const syntax_node* s = version ? version->statement : nullptr;
+    if (!s || s->kind != TK_ASSIGN || !single_bit(s->assign.target) || !single_bit(s->assign.value)) break;
+    v = s->assign.value;
+  }
+  return v;
+}
+
+// Two values are the same when they name (or copy) the same bits of the
+// same version, or are constants of equal value.
 bool same_value(const syntax_node* a, const syntax_node* b) {
+  a = copied(a);
+  b = copied(b);
   if (!a || !b || a->kind != b->kind) return false;
   if (a->kind == NK_STATE) return same_name(a, b);
   if (a->kind == NK_CONSTANT)
