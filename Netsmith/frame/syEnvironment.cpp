@@ -7,7 +7,6 @@
 #include "frame/ST.h"
 #include "frame/VirtualFile.h"
 #include "frame/syOptions.h"
-#include "frame/syPhaseSeams.h"
 #include "netlist/DesignAttribute.h"
 #include "netlist/RD_util_c.h"
 #include "netlist/edif_lib_c.h"

@@ -16,7 +16,6 @@
 #include "frame/syMessagePump.h"
 #include "frame/syOptimizer.h"
 #include "frame/syPhaseEnvironments.h"
-#include "frame/syPhaseSeams.h"
 #include "frame/syTermination.h"
 #include "netlist/RD_blif_c.h"
 #include "netlist/edif_gen_c.h"

@@ -1,5 +1,0 @@
-#include "frame/syPhaseSeams.h"
-
-#include "frame/syEnvironment.h"
-#include "frame/syPhaseEnvironments.h"
-
