@@ -75,6 +75,17 @@ const Backend kBackends[] = {
     {"Atmel", 0, 38, true, "atmel", nullptr},
     {"Philips", 0, 39, false, "philips", nullptr},
     {"AtmelPLD", 0, 40, true, "atmelpld", nullptr},
+    {"Xilinx3k", 30, 33, false, "xilinx", "3k"},
+    {"Xilinx4k", 40, 33, false, "xilinx", "4k"},
+    {"Xilinx4ke", 41, 33, false, "xilinx", "4ke"},
+    {"Xilinx4EX", 42, 33, false, "xilinx", "4kex"},
+    {"Xilinx5k", 50, 33, false, "xilinx", "5k"},
+    {"Xilinx6k", 60, 33, false, "xilinx", "6k"},
+    {"Xilinx7k", 70, 33, false, "xilinx", "7k"},
+    {"XilinxSpartan", 80, 33, false, "xilinx", "spartan"},
+    {"XilinxSpartan2", 81, 33, false, "xilinx", "spartan2"},
+    {"XilinxVirtex", 90, 33, false, "xilinx", "virtex"},
+    {"XilinxVirtex2", 91, 33, false, "xilinx", "virtex2"},
 };
 
 std::string data_dir() { return std::string(TEST_DIR) + "/../data/bench/blif-comb/"; }
@@ -223,7 +234,10 @@ TEST(EdifPrepRun, RegisterFixturesKeepTheirFunctionOrMeetMessage480) {
           continue;
         }
         ++prepared_runs;
-        EXPECT_EQ(o.unbound, "");
+        // With pads, level latches of Xilinx 3k, Spartan and 4ke (active
+        // low) take the pad signal: their data's driver has no cell.
+        bool pad_latches = pads && (b.family == 30 || b.family == 80 || b.family == 41);
+        if (!pad_latches) EXPECT_EQ(o.unbound, "");
         seq::Netlist source = seq::read_blif(text), result = seq::read_blif(o.blif);
         seq::set_async_level(source, b.low);
         seq::set_async_level(result, b.low);
