@@ -876,3 +876,141 @@ TEST(WrEdif, EveryDeviceWritesTheFixturesOrEndsWhereTheRegisterTablesSay) {
   }
   EXPECT_GT(compared, 0);
 }
+
+// ---- Global clock buffers and the global set/reset ----
+
+namespace {
+
+// Two flip-flops on c1, one on c2 through an inverter, one on c3 with an
+// asynchronous reset r, two level latches on g; all registers differ.
+const char* const kClocks =
+    ".model top\n.inputs c1 c2 c3 r g d1 d2 d3 d4 d5 d6\n.outputs q1 q2 q3 q4 q5 q6\n.names c2 n2\n0 1\n"
+    ".latch d1 q1 re c1 2\n.latch d2 q2 re c1 2\n.latch d3 q3 re n2 2\n.latch d4 q4 re c3 4 r\n"
+    ".latch d5 q5 ah g 2\n.latch d6 q6 ah g 2\n.end\n";
+
+// Every library's constant nets.
+edif::Allowed any_constants() {
+  edif::Allowed allowed;
+  allowed.constant_nets = {"vcc", "gnd", "vdd"};
+  return allowed;
+}
+
+// The pins on the top cell's net of the name, "" when there is none.
+std::string pins_on_net(const std::string& text, const std::string& net) {
+  edif::Netlist n = edif::read(lf(text), any_constants());
+  for (const edif::Net& candidate : n.cell(n.design_cell)->nets) {
+    if (candidate.name != net) continue;
+    std::string pins;
+    for (const edif::PortRef& r : candidate.refs) pins += r.pin + " ";
+    return pins;
+  }
+  return "";
+}
+
+// The inputs that took the library's global clock buffer, sorted.
+std::string clock_buffered_inputs(const std::string& text) {
+  static const std::set<std::string> buffers = {"BUFG", "CLKBUF", "IPCLK", "CKPAD", "CLKI"};
+  edif::Netlist n = edif::read(lf(text), any_constants());
+  std::set<std::string> inputs;
+  for (const edif::Instance& in : n.cell(n.design_cell)->instances)
+    if (buffers.count(in.cell)) inputs.insert(in.name.substr(0, in.name.find('_')));
+  std::string list;
+  for (const std::string& s : inputs) list += s + " ";
+  return list;
+}
+
+}  // namespace
+
+// Candidates counted per clock use (through one inverter only where the
+// back-end allows it, level-latch gates not for Quicklogic), the lowest
+// count dropped first and of equal counts the one met last, "$bufg" nets
+// never dropped, Quicklogic's second collection over asynchronous inits.
+TEST(WrEdif, GlobalClockBuffersGoToTheMostUsedClocksWithinTheLimit) {
+  std::string path = rk::scratch_dir() + "clocks.blif";
+  std::ofstream(path) << kClocks;
+  struct Row {
+    std::vector<std::string> words;
+    int limit;
+    const char* bufg;  // a "$bufg" attribute, nil none
+    const char* chosen;
+  };
+  const Row rows[] = {
+      {{"-f", "xilinx", "-P", "virtex"}, 0, nullptr, ""},
+      {{"-f", "xilinx", "-P", "virtex"}, 1, nullptr, "c1 "},
+      {{"-f", "xilinx", "-P", "virtex"}, 2, nullptr, "c1 g "},
+      {{"-f", "xilinx", "-P", "virtex"}, 3, nullptr, "c1 c2 g "},
+      {{"-f", "xilinx", "-P", "virtex"}, 4, nullptr, "c1 c2 c3 g "},
+      {{"-f", "xilinx", "-P", "virtex"}, 1, "c3", "c3 "},
+      {{"-f", "xilinx", "-P", "virtex"}, 2, "c3", "c1 c3 "},
+      {{"-f", "xilinx", "-P", "virtex"}, 0, "c3", "c3 "},
+      {{"-f", "actel"}, 1, nullptr, "c1 "},
+      {{"-f", "actel"}, 2, nullptr, "c1 g "},
+      {{"-f", "actel"}, 3, nullptr, "c1 c3 g "},
+      {{"-f", "quicklogic"}, 0, nullptr, ""},
+      {{"-f", "quicklogic"}, 2, nullptr, "c1 c3 "},
+      {{"-f", "quicklogic"}, 3, nullptr, "c1 c3 r "},
+      {{"-f", "quicklogic"}, 1, "d1", "d1 "},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> words = row.words;
+    words.insert(words.end(), {"-b", "-O", "clock_buffer_limit=" + std::to_string(row.limit)});
+    if (row.bufg) words.insert(words.end(), {"-A", std::string("1:$bufg=") + row.bufg});
+    SCOPED_TRACE(joined(words));
+    Written w = write_edif(path, words);
+    ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+    try {
+      EXPECT_EQ(clock_buffered_inputs(w.text), row.chosen);
+    } catch (const edif::Error& e) {
+      ADD_FAILURE() << "reader: " << e.reason;
+    }
+  }
+}
+
+// The global set/reset net found from a start-up cell, a "gsr" model or
+// the "$gsr" attribute: flip-flops lose that reset or preset and get an
+// INIT property (mode 1), lose it (mode 0) or take the global cells
+// (Lucent).
+TEST(WrEdif, TheGlobalSetResetNetLeavesTheFlipFlopsItDrives) {
+  auto design = [](const char* instance) {
+    return std::string(".model top\n.inputs c d g\n.outputs q1 q2\n") + instance +
+           ".latch d q1 re c 4 g\n.latch d q2 re c 5 g\n.end\n";
+  };
+  struct Row {
+    std::vector<std::string> words;
+    std::string text;
+    std::vector<std::string> present, absent;
+    std::string on_g;  // the pins on net g
+  };
+  const std::string init_r = "(property INIT (string \"R\"))", init_s = "(property INIT (string \"S\"))";
+  const Row rows[] = {
+      {{"-f", "xilinx", "-P", "4ke"}, design(".subckt startup u1 gsr=-g\n"), {init_r, init_s}, {}, "g gsr "},
+      {{"-f", "xilinx", "-P", "virtex"}, design(".subckt STARTUP_VIRTEX u1 gsr=-g\n"), {init_r, init_s, "cellRef FD)"},
+       {"cellRef FDP)", "cellRef FDC)"}, "g gsr "},
+      {{"-f", "xilinx", "-P", "spartan2"}, design(".subckt startup_spartan2 u1 gsr=-g\n"), {init_r, init_s}, {},
+       "g gsr "},
+      // The start-up cell of another family is no start-up cell here.
+      {{"-f", "xilinx", "-P", "virtex"}, design(".subckt startup u1 gsr=-g\n"), {"cellRef FDP)", "cellRef FDC)"},
+       {init_r}, "g gsr CLR PRE "},
+      {{"-f", "xilinx", "-P", "5k"}, design(".subckt startup u1 gr=-g\n"), {}, {init_r, init_s}, "g gr "},
+      {{"-f", "xilinx", "-P", "3k"}, design(".subckt startup u1 gsr=-g\n"), {}, {init_r}, "g gsr CLR PRE "},
+      {{"-f", "xilinx", "-P", "3k", "-A", "1:$gsr=g"}, design(""), {}, {init_r}, ""},
+      {{"-f", "xilinx", "-P", "4ke", "-A", "1:$gsr=", "-A", "1:$gsr=g"}, design(""), {init_r, init_s}, {}, ""},
+      {{"-f", "lucent"}, design(".subckt gsr u1 gsr=-g\n"), {"cellRef FD1S3AX)", "cellRef FD1S3AY)"}, {}, "g gsr "},
+      {{"-f", "lucent", "-A", "1:$gsr=g"}, design(""), {"cellRef FD1S3AX)", "cellRef FD1S3AY)"}, {}, ""},
+  };
+  std::string path = rk::scratch_dir() + "gsr.blif";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(joined(row.words) + "\n" + row.text);
+    std::ofstream(path) << row.text;
+    Written w = write_edif(path, row.words);
+    ASSERT_EQ(w.run.exit_code, 0) << w.run.err;
+    std::string text = lf(w.text);
+    for (const std::string& s : row.present) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const std::string& s : row.absent) EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    try {
+      EXPECT_EQ(pins_on_net(text, "g"), row.on_g) << text;
+    } catch (const edif::Error& e) {
+      ADD_FAILURE() << "reader: " << e.reason;
+    }
+  }
+}
