@@ -580,7 +580,24 @@ class PadVendor : public ewAMDVF1 {
   }
 };
 
-std::string written_in_memory(ewBaseVendor* vendor, const std::string& blif) {
+// The netlist written in this process; "" when the run ended (its message
+// in *ended when given).
+// The first message line of a run.
+struct FirstLine : TMessageSink {
+  TMessageSink* previous = message_sink;
+  std::string first;
+  FirstLine() {
+    message_sink = this;
+    msg_run_start();
+  }
+  ~FirstLine() override { message_sink = previous; }
+  void AddLine(const char* text) override {
+    if (first.empty() && text && *text) first = text;
+  }
+};
+
+std::string written_in_memory(ewBaseVendor* vendor, const std::string& blif, int pads = 1,
+                              std::string* ended = nullptr) {
   rk::TempFile in(blif);
   Ph_network_t* design = nullptr;
   std::FILE* file = std::fopen(in.path().c_str(), "r");
@@ -592,9 +609,18 @@ std::string written_in_memory(ewBaseVendor* vendor, const std::string& blif) {
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&data, &size);
   wr_edif_reset_globals();
-  Write_Edif(vendor, memory, design, nullptr, 1, "out.edn", 0, 0);
+  bool completed = true;
+  {
+    FirstLine message;
+    try {
+      Write_Edif(vendor, memory, design, nullptr, pads, "out.edn", 0, 0);
+    } catch (const ELongJmpException&) {
+      completed = false;
+      if (ended) *ended = message.first;
+    }
+  }
   std::fclose(memory);
-  std::string text(data, size);
+  std::string text = completed ? std::string(data, size) : "";
   std::free(data);
   ph_network_free(design);
   wr_edif_reset_globals();
@@ -713,6 +739,7 @@ std::string library_of(const std::string& label) {
       {"actel", "Actel"},           {"altera", "Altera_altsyn"}, {"atmel", "Atmel"},
       {"atmelpld", "AtmelPLD"},     {"lattice", "Lattice"},      {"lucent ", "Lucent_Orca1_Orca2"},
       {"lucent orca3", "Lucent_Orca3"}, {"philips", "Philips"},  {"quicklogic", "Quicklogic"},
+      {"motorola", "Motorola"},
       {"vantis cpld", "Vantis"},    {"vantis vf1", "Vantis"},
   };
   return names.at(label);
@@ -723,7 +750,8 @@ std::string library_of(const std::string& label) {
 // falling-edge or preset-and-clear rows for the older Xilinx families, no
 // latch rows for 6k and the active-low latches of 4ke and 9k, no
 // bidirectional tristate pad of active-high enable for Atmel, no
-// active-high-enable tristate pad for Lucent.
+// active-high-enable tristate pad for Lucent, only the active-low one for
+// Motorola.
 struct Ending {
   const char* label;
   const char* fixture;
@@ -733,7 +761,8 @@ const Ending kEndings[] = {
     {"Xilinx 6k", "latch", ""},          {"Xilinx 6k", "latch_reset", ""},
     {"atmel", "inout", ""},              {"lucent ", "tristate", "-b"},
     {"lucent ", "inout", "-b"},          {"lucent orca3", "tristate", "-b"},
-    {"lucent orca3", "inout", "-b"},
+    {"lucent orca3", "inout", "-b"},     {"motorola", "tristate", ""},
+    {"motorola", "inout", ""},
 };
 
 bool ends_with_480(const std::string& label, const std::string& fixture, bool pads) {
@@ -745,7 +774,7 @@ bool ends_with_480(const std::string& label, const std::string& fixture, bool pa
 // The register fixtures of the back-ends whose registers the test rebuild
 // does not model yet (active-low controls, latches of gates).
 bool rebuild_waits(const std::string& label, const std::string& fixture) {
-  static const std::set<std::string> low = {"altera", "atmel", "atmelpld", "philips"};
+  static const std::set<std::string> low = {"altera", "atmel", "atmelpld", "philips", "motorola"};
   static const std::set<std::string> registers = {"ff_reset", "ff_enable", "latch", "latch_reset"};
   return low.count(label) && registers.count(fixture);
 }
@@ -875,6 +904,35 @@ TEST(WrEdif, EveryDeviceWritesTheFixturesOrEndsWhereTheRegisterTablesSay) {
     }
   }
   EXPECT_GT(compared, 0);
+  // Motorola has no vendor word: its back-end straight from the class table.
+  edif::Meanings m = matrix_meanings("motorola");
+  Target t{{}, "Motorola"};
+  for (int pads : {0, 1})
+    for (const char* fixture : fixtures) {
+      SCOPED_TRACE(std::string("Motorola ") + fixture + (pads ? " with pads" : ""));
+      std::string path = folder + fixture + ".blif";
+      std::unique_ptr<ewBaseVendor> vendor(CreateVendor(0, 36));
+      std::string ended;
+      std::string text = written_in_memory(vendor.get(), rk::file_text(path), pads, &ended);
+      if (ends_with_480("motorola", fixture, pads)) {
+        EXPECT_NE(ended.find("# 480: Constraint: The "), std::string::npos) << ended;
+        continue;
+      }
+      if (text.empty()) {
+        ADD_FAILURE() << ended;
+        continue;
+      }
+      std::string name(fixture);
+      if (name == "inout" || name == "blackbox" || rebuild_waits("motorola", name)) {
+        try {
+          edif::read(text, allowed_for(m));
+        } catch (const edif::Error& e) {
+          ADD_FAILURE() << "reader: " << e.reason;
+        }
+        continue;
+      }
+      EXPECT_EQ(check_edif(text, path, t, &m), "");
+    }
 }
 
 // ---- Global clock buffers and the global set/reset ----
@@ -1012,5 +1070,28 @@ TEST(WrEdif, TheGlobalSetResetNetLeavesTheFlipFlopsItDrives) {
     } catch (const edif::Error& e) {
       ADD_FAILURE() << "reader: " << e.reason;
     }
+  }
+}
+
+// 6k's no-rename mode holds for latches, buses and names that are no EDIF
+// identifiers; the other families rename them.
+TEST(WrEdif, Xilinx6kWritesNoRenameAnywhere) {
+  std::string path = rk::scratch_dir() + "renames.blif";
+  std::ofstream(path) << ".model top\n.inputs a<0> a<1> c\n.outputs y<0> y<1> q\n.names a<0> y<0>\n0 1\n"
+                         ".names a<1> c y<1>\n11 1\n.latch a<0> q re c 2\n.end\n";
+  Written six = write_edif(path, {"-f", "xilinx", "-P", "6k"});
+  ASSERT_EQ(six.run.exit_code, 0) << six.run.err;
+  EXPECT_EQ(six.text.find("rename"), std::string::npos) << six.text;
+  Written four = write_edif(path, {"-f", "xilinx", "-P", "4kex"});
+  ASSERT_EQ(four.run.exit_code, 0) << four.run.err;
+  EXPECT_NE(four.text.find("rename"), std::string::npos);
+}
+
+TEST(WrEdif, VirtexTwoAndTheNineKNameTheirLibrariesInMessages) {
+  for (auto [family, name] : {std::pair<int16_t, const char*>{91, "Xilinx Virtex"}, {90, "Xilinx Virtex"},
+                              {70, "Xilinx 9k"}, {42, "Xilinx 4kex"}}) {
+    std::unique_ptr<ewBaseVendor> vendor(CreateVendor(family, 33));
+    ASSERT_NE(vendor, nullptr);
+    EXPECT_EQ(vendor->LibraryName(), name);
   }
 }
