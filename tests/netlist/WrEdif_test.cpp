@@ -747,8 +747,7 @@ std::string library_of(const std::string& label) {
 
 // Where a run ends with message 480: back-end label, fixture, pads
 // ("" both, "-b" with pads only). Written from the register tables: no
-// falling-edge or preset-and-clear rows for the older Xilinx families, no
-// latch rows for 6k and the active-low latches of 4ke and 9k, no
+// latch rows for 6k, no
 // bidirectional tristate pad of active-high enable for Atmel, no
 // active-high-enable tristate pad for Lucent, only the active-low one for
 // Motorola.
@@ -1094,4 +1093,11 @@ TEST(WrEdif, VirtexTwoAndTheNineKNameTheirLibrariesInMessages) {
     ASSERT_NE(vendor, nullptr);
     EXPECT_EQ(vendor->LibraryName(), name);
   }
+  // Each run adjusts its own copy: after Virtex, 4k has the Xilinx table.
+  for (auto [family, first] : {std::pair<int16_t, const char*>{90, "FDR"}, {40, "FDCP"}}) {
+    std::unique_ptr<ewBaseVendor> vendor(CreateVendor(family, 33));
+    vendor->SelectLibrary();
+    EXPECT_STREQ(vendor->library.registers[0].name, first);
+  }
+  wr_edif_reset_globals();
 }
