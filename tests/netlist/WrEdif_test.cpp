@@ -295,7 +295,7 @@ std::map<std::string, std::string> ports_by_position(const edif::Netlist& n, con
 }
 
 std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t,
-                       const edif::Meanings* given = nullptr);
+                       const edif::Meanings* given = nullptr, const std::string& gsr = "");
 bool built_from_gates(const std::string& text, const std::string& blif_path, const edif::Meanings& m);
 
 // The constant nets and tristate cells of the library.
@@ -317,17 +317,31 @@ std::string round_trip(const std::string& blif_path, const Target& t, bool pads)
   return check_edif(w.text, blif_path, t);
 }
 
-// Reads the EDIF back, rebuilds it and proves it equal to the BLIF.
+// Reads the EDIF back, rebuilds it and proves it equal to the BLIF. With a
+// global set/reset input, cells the library does not know (the start-up
+// cell) are left out and INIT properties start the registers it sets.
 std::string check_edif(const std::string& text, const std::string& blif_path, const Target& t,
-                       const edif::Meanings* given) {
+                       const edif::Meanings* given, const std::string& gsr) {
   try {
     edif::Meanings m = given ? *given : target_meanings(t);
     edif::Netlist n = edif::read(lf(text), allowed_for(m));
+    edif::Cell* top = nullptr;
+    for (edif::Cell& c : n.cells)
+      if (c.name == n.design_cell) top = &c;
+    if (!gsr.empty() && top)
+      std::erase_if(top->instances,
+                    [&](const edif::Instance& in) { return !m.cell(in.cell) && !m.reg(in.cell) && !m.pad(in.cell); });
     seq::Netlist source = seq::read_blif_file(blif_path);
     seq::Netlist rebuilt = edif::rebuild(n, m, ports_by_position(n, source, m));
     seq::set_async_level(rebuilt, t.async_low);
+    if (!gsr.empty() && top)
+      for (seq::Register& r : rebuilt.registers)
+        for (const edif::Instance& in : top->instances)
+          if (in.name == r.name && in.properties.count("INIT")) r.global = in.properties.at("INIT") == "R" ? 'R' : 'S';
+    seq::CompareOptions options;
+    options.gsr = gsr;
     if (!rebuilt.registers.empty() || !source.registers.empty()) {
-      std::string diff = seq::compare(source, rebuilt);
+      std::string diff = seq::compare(source, rebuilt, options);
       return diff.empty() ? "" : "sequential: " + diff;
     }
     return prove_logic(source, rebuilt) == kit::Verdict::Equal ? "" : "the rebuilt logic differs";
@@ -804,32 +818,6 @@ edif::Meanings matrix_meanings(const std::string& label) {
   return target_meanings({{}, library_of(label), false, label == "Xilinx Virtex" || label == "Xilinx Spartan2"});
 }
 
-// The written start-up design: the instance is a cell of its own and the
-// flip-flop's reset became an INIT property for the global set/reset.
-std::string check_startup(const std::string& text, const std::string& blif_path, const std::string& label) {
-  try {
-    edif::Meanings m = matrix_meanings(label);
-    edif::Netlist n = edif::read(lf(text), allowed_for(m));
-    edif::Cell top = *n.cell(n.design_cell);
-    std::erase_if(top.instances, [&](const edif::Instance& in) { return !m.cell(in.cell) && !m.reg(in.cell) && !m.pad(in.cell); });
-    for (edif::Cell& c : n.cells)
-      if (c.name == top.name) c = top;
-    seq::Netlist source = seq::read_blif_file(blif_path);
-    seq::Netlist rebuilt = edif::rebuild(n, m, ports_by_position(n, source, m));
-    for (seq::Register& r : rebuilt.registers)
-      for (const edif::Instance& in : top.instances)
-        if (in.name == r.name && in.properties.count("INIT")) r.global = in.properties.at("INIT") == "R" ? 'R' : 'S';
-    seq::CompareOptions options;
-    options.gsr = "g";
-    std::string diff = seq::compare(source, rebuilt, options);
-    return diff.empty() ? "" : "sequential: " + diff;
-  } catch (const edif::Error& e) {
-    return "reader: " + e.reason;
-  } catch (const std::exception& e) {
-    return std::string("rebuild: ") + e.what();
-  }
-}
-
 }  // namespace
 
 // Every device row, the word-only classes and Motorola, each with and
@@ -898,7 +886,7 @@ TEST(WrEdif, EveryDeviceWritesTheFixturesOrEndsWhereTheRegisterTablesSay) {
         Written w = write_edif(path, words);
         EXPECT_EQ(w.run.exit_code, 0) << joined(words) << w.run.err;
         EXPECT_NE(w.text.find("(property INIT (string \"R\"))"), std::string::npos) << joined(words);
-        EXPECT_EQ(check_startup(w.text, path, label), "") << joined(words);
+        EXPECT_EQ(check_edif(w.text, path, t, &m, "g"), "") << joined(words);
       }
     }
   }
