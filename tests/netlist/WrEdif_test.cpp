@@ -505,16 +505,6 @@ bool built_from_gates(const std::string& text, const std::string& blif_path, con
   }
 }
 
-// The reader's checks alone: "" or the reason.
-std::string reader_check(const std::string& text, const edif::Meanings& m) {
-  try {
-    edif::read(lf(text), allowed_for(m));
-    return "";
-  } catch (const edif::Error& e) {
-    return "reader: " + e.reason;
-  }
-}
-
 // Some register of the BLIF text has a clock enable.
 bool clock_enabled(const std::string& blif) {
   for (const seq::Register& r : seq::read_blif(blif).registers)
@@ -668,12 +658,6 @@ TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
         compared.insert(t.library);
         std::string fixture = std::filesystem::path(path).stem();
         std::string family = t.words.size() > 3 ? t.words[3] : "";
-        if (t.library == "Xilinx" && pads && fixture == "inout") {
-          // The test rebuild has no Xilinx bidirectional pad cell: the
-          // reader's checks only.
-          EXPECT_EQ(reader_check(w.text, target_meanings(t)), "") << joined(words) << path;
-          continue;
-        }
         // Virtex with pad cells writes the input c, which nothing reads
         // (q5 is constant), as an IPAD whose pin is on no net; the test
         // reader refuses such a pin (an open question of the writer).
@@ -1122,13 +1106,8 @@ TEST(WrEdif, EveryDeviceWritesTheFixturesOrEndsWhereTheRegisterTablesSay) {
         // The same open question of Atmel PLD's preparation as in the
         // register round trip: no one level keeps clock-enabled registers.
         if (label == "atmelpld" && name == "ff_enable") continue;
-        // The rebuild has no black boxes and no Xilinx bidirectional pad
-        // cell: the reader's checks only, and the box is a cell with an
-        // instance.
-        if (label.rfind("Xilinx", 0) == 0 && pads && name == "inout") {
-          EXPECT_EQ(reader_check(w.text, m), "");
-          continue;
-        }
+        // The rebuild has no black boxes: the reader's checks only, and
+        // the box is a cell with an instance.
         if (name == "blackbox") {
           try {
             edif::Netlist n = edif::read(lf(w.text), allowed_for(m));
