@@ -1,5 +1,6 @@
 #!/bin/sh
 # ./build.sh demo  - build, then synthesise the sample design with netsmith
+#                    to an EDIF netlist for a Xilinx 4k device and to BLIF
 # ./build.sh test  - build both configurations and run every test
 set -eu
 cd "$(dirname "$0")"
@@ -29,9 +30,12 @@ case "${1:-demo}" in
     # Only what the run needs: the library, its VHDL library caches, the command.
     cmake --build --preset default -j "$jobs" --target Netsmith vhdl_library netsmith
     mkdir -p build/demo
+    ./build/default/host/bin/netsmith -f xilinx -p 4k -o build/demo/adder4.edn data/samples/adder4.vhd
     ./build/default/host/bin/netsmith -f testa -o build/demo/bb.blif data/samples/bb.vhd
     ./build/default/host/bin/netsmith -f testa -o build/demo/adder4.blif data/samples/adder4.vhd
-    echo "netsmith finished with exit code 0"
+    echo "EDIF netlist (Xilinx 4k): build/demo/adder4.edn"
+    echo "BLIF netlist:             build/demo/adder4.blif"
+    echo "BLIF with black boxes:    build/demo/bb.blif"
     ;;
   test)
     for preset in default asan; do

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
@@ -27,12 +28,6 @@
 #include "vhdl/Namecmp_c.h"
 
 namespace {
-
-// Operations whose bodies come with the network preparation of the
-// back-ends; nothing reaches them before that.
-[[noreturn]] void not_built(const char* operation) {
-  msg_internal_error(vformat("%s: the network preparation is not built", operation).c_str(), nullptr);
-}
 
 // A formal's name before its last underscore, without trailing digits.
 std::string formal_base(const char* formal) {
@@ -197,11 +192,65 @@ void ewBaseVendor::PrepareModels() {
     if (!model->network) edif_save_alien_port_names(model);
   edif_find_tristate_pads(this, models, original_pad_style);
   for (blif_model* model : all) munge_network1(this, model);
-  if (library.pad_style != PAD_STYLE_NONE) {
-    if (clock_buffer_limit > 0 && clock_buffers) AssignClockBuffers();
+  if (library.pad_style != PAD_STYLE_NONE && clock_buffer_limit > 0 && clock_buffers) {
+    if (hash_table_count(clock_buffers) < clock_buffer_limit) {
+      CollectClockNets(1);
+      AssignClockBuffers();
+    }
     EndClockBuffers();
   }
   for (blif_model* model : all) munge_network(this, model);
+}
+
+blif_model* ewBaseVendor::top_model() const {
+  network_record* top = top_network();
+  for (blif_model* model : blif_models_in(models))
+    if (model->network && model->network->GetNetwork() == top) return model;
+  return nullptr;
+}
+
+void ewBaseVendor::CollectClockNets(int32_t mode) {
+  blif_model* top = top_model();
+  if (!top || !clock_buffers) return;
+  bool clock_mode = mode == 1;
+  std::vector<node_record*> order;
+  std::unordered_map<node_record*, int32_t> count;
+  hash_generator* gen = hash_loop_start(clock_buffers);
+  node_record* net = nullptr;
+  while (hash_loop_next(gen, &net)) {
+    order.push_back(net);
+    count[net] = INT32_MAX;
+  }
+  clock_use_counts uses;
+  for (blif_model* model : blif_models_in(models)) {
+    if (!model->network) continue;
+    for (latch_record* latch : list_to_vector<latch_record*>(model->network->GetNetwork()->latches)) {
+      if (latch->kind > LATCH_FALLING_EDGE) continue;
+      if (clock_mode && !SkipsClockBuffer(latch->kind)) edif_count_clock_use(model, latch->control, 1, true, uses);
+      if (!clock_mode && latch->initial_value >= LATCH_INIT_ASYNC_CLEAR)
+        for (node_record* init : {latch->init, latch->init2})
+          if (init) edif_count_clock_use(model, init, 1, false, uses);
+    }
+  }
+  network_record* network = top->network->GetNetwork();
+  for (list_item* item = network->inputs ? network->inputs->first : nullptr; item; item = item->next) {
+    auto* input = static_cast<node_record*>(item->data);
+    if (!network_is_true_pi(network, input) || count.count(input) || (input->name && input->name[0] == '*')) continue;
+    int32_t uses_through = edif_clock_fanout_count(network_pack, top, input, clock_mode, through_inverter, uses);
+    if (uses_through <= 0) continue;
+    order.push_back(input);
+    count[input] = uses_through;
+  }
+  while (int32_t(order.size()) > clock_buffer_limit) {
+    std::size_t lowest = 0;
+    for (std::size_t i = 1; i < order.size(); ++i)
+      if (count[order[i]] <= count[order[lowest]]) lowest = i;
+    order.erase(order.begin() + std::ptrdiff_t(lowest));
+  }
+  free_table(clock_buffers, false, false);
+  clock_buffers = hash_table_create(compare_pointer_keys, hash_pointer_key);
+  for (node_record* chosen : order)
+    hash_table_insert_absent(clock_buffers, chosen, reinterpret_cast<void*>(intptr_t(count[chosen])));
 }
 
 void ewBaseVendor::NameMacroCells() {
@@ -258,7 +307,9 @@ void ewBaseVendor::WritePinLocation(const char*) {}
 void ewBaseVendor::WriteDevice(const char*) {}
 void ewBaseVendor::WriteInstanceAttributes(node_record*) {}
 void ewBaseVendor::WriteInstanceInit(node_record*) {}
-void ewBaseVendor::PrepareNetwork(blif_model*) { not_built("PrepareNetwork"); }
+void ewBaseVendor::PrepareNetwork(blif_model*) {
+  msg_internal_error("PrepareNetwork: the back-end has no network preparation", nullptr);
+}
 
 void ewBaseVendor::ReportMissingCell(latch_record* latch, const char* library_name) {
   std::string where;
@@ -497,14 +548,156 @@ void ewXilinx::Edif_Latch_To_Gates(network_record* network) {
   ::Edif_Latch_To_Gates(network, this, run_environment ? run_environment->options.part : 0);
 }
 
-node_record* ewXilinx::GsrNetName(int32_t*) { not_built("GsrNetName"); }
-void ewXilinx::PreMap(network_record*) { not_built("PreMap"); }
-void ewXilinx::FamilyDecompose(blif_model*) { not_built("FamilyDecompose"); }
-void ewXilinx::ConvertLatch(network_record*, latch_record*) { not_built("ConvertLatch"); }
-void ewXilinx::ReportUnsupportedFlipFlop(network_record*, latch_record*) { not_built("ReportUnsupportedFlipFlop"); }
-void ewXilinx::ReportUnsupportedLatch(network_record*, latch_record*) { not_built("ReportUnsupportedLatch"); }
-void ewXilinx::DecomposeFaninXilinx(network_record*) { not_built("DecomposeFaninXilinx"); }
-void ewXilinx::LatchToGates(network_record*) { not_built("LatchToGates"); }
+// ---- Xilinx network preparation (operations 43 to 50) ----
+
+namespace {
+
+// The signal at the formal of the first instance of the cell (by model name,
+// any case) placed in the top model; nil when none connects it.
+node_record* global_net_of(ewBaseVendor* vendor, const char* cell, const char* formal) {
+  blif_model* top = vendor->top_model();
+  if (!top || !top->name || !vendor->models) return nullptr;
+  for (blif_model* model : blif_models_in(vendor->models)) {
+    if (!model->name || vhdl_name_compare(model->name, cell) != 0) continue;
+    for (list_item* item = model->instances ? model->instances->first : nullptr; item; item = item->next) {
+      auto* instance = static_cast<blif_instance*>(item->data);
+      if (instance->removed || !instance->parent_name || std::strcmp(instance->parent_name, top->name) != 0) continue;
+      for (int i = 0; i < array_count(instance->formals) && i < array_count(instance->actuals); ++i) {
+        node_record* actual = array_get<node_record*>(instance->actuals, i);
+        if (!actual || std::strcmp(array_get<char*>(instance->formals, i), formal) != 0) continue;
+        return actual->type == NODE_PRIMARY_OUTPUT && actual->fanin_count > 0 ? actual->fanin[0] : actual;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The node the first "$gsr" attribute with a value names in the top network.
+node_record* gsr_attribute_net(ewBaseVendor* vendor) {
+  network_record* top = vendor->top_network();
+  for (DesignAttribute* a = vendor->design_attributes; top && a; a = a->next) {
+    if (a->kind != 1 || !a->name || std::strcmp(a->name, "$gsr") != 0 || !a->value || !*a->value) continue;
+    node_record* node = network_node_by_name(top, a->value);
+    // An output port stands for the signal that drives it.
+    if (node && node->type == NODE_PRIMARY_OUTPUT && node->fanin_count > 0) node = node->fanin[0];
+    return node;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+node_record* ewXilinx::GsrNetName(int32_t* detach_mode) {
+  *detach_mode = 1;
+  return global_net_of(this, StartupCellName(), "gsr");
+}
+
+node_record* ewXilinx5k::GsrNetName(int32_t*) { return global_net_of(this, StartupCellName(), "gr"); }
+
+void ewXilinx::AddGlobalNets() {
+  int32_t mode = 0;
+  node_record* net = GsrNetName(&mode);
+  if (!net) net = gsr_attribute_net(this);
+  if (network_record* top = top_network()) edif_detach_gsr(top, network_pack, net, mode);
+}
+
+void ewXilinx::PrepareNetwork(blif_model* model) {
+  network_record* network = model->network->GetNetwork();
+  PreMap(network);
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) {
+    if (latch->kind == LATCH_ACTIVE_HIGH || latch->kind == LATCH_ACTIVE_LOW) ReportUnsupportedLatch(network, latch);
+    if (latch->kind == LATCH_RISING_EDGE || latch->kind == LATCH_FALLING_EDGE)
+      ReportUnsupportedFlipFlop(network, latch);
+  }
+  FamilyDecompose(model);
+}
+
+void ewXilinx::DecomposeFanin(network_record* network) {
+  DecomposeFaninXilinx(network);
+  LatchToGates(network);
+}
+
+void ewXilinx::PreMap(network_record* network) { edif_fold_latch_inits(network, 0); }
+void ewXilinxSpartan2::PreMap(network_record* network) { edif_fold_latch_inits(network, 1); }
+void ewXilinxVirtex::PreMap(network_record* network) { edif_fold_latch_inits(network, 1); }
+
+void ewXilinx::FamilyDecompose(blif_model* model) {
+  edif_normalise_latches(model, 0, 1, 0, library.pad_style != PAD_STYLE_NONE);
+  ConvertPass(model->network->GetNetwork());
+}
+void ewXilinx3k::FamilyDecompose(blif_model* model) {
+  edif_normalise_latches(model, 0, 0, 0, library.pad_style != PAD_STYLE_NONE);
+  ConvertPass(model->network->GetNetwork());
+}
+void ewXilinx4EX::FamilyDecompose(blif_model* model) {
+  edif_normalise_latches(model, 0, 0, 0, 0);
+  ConvertPass(model->network->GetNetwork());
+}
+void ewXilinxSpartan::FamilyDecompose(blif_model* model) {
+  edif_normalise_latches(model, 0, 0, 0, library.pad_style != PAD_STYLE_NONE);
+  model->network->ExpandClockEnables(1);
+  ConvertPass(model->network->GetNetwork());
+}
+void ewXilinx5k::FamilyDecompose(blif_model* model) {
+  edif_normalise_latches(model, 0, 0, 0, 0);
+  ConvertPass(model->network->GetNetwork());
+}
+void ewXilinx6k::FamilyDecompose(blif_model* model) {
+  model->network->ExpandClockEnables(0);
+  edif_normalise_latches(model, 0, 0, 0, 0);
+}
+void ewXilinx7k::FamilyDecompose(blif_model* model) {
+  model->network->ExpandClockEnables(0);
+  model->network->TieLatchInitsLow(0);
+  model->network->ConvertInitLatches();
+}
+
+void ewXilinx::ConvertPass(network_record* network) {
+  constant_one_ = nullptr;
+  for (latch_record* latch : list_to_vector<latch_record*>(network->latches)) {
+    if (latch->kind == LATCH_ACTIVE_HIGH || latch->kind == LATCH_ACTIVE_LOW) {
+      ConvertLatch(network, latch);
+    } else if (latch->kind == LATCH_RISING_EDGE && !latch->clock_enable) {
+      ConstantClockEnable(network, latch);
+    }
+  }
+  constant_one_ = nullptr;
+}
+
+void ewXilinx::ConstantClockEnable(network_record* network, latch_record* latch) {
+  if (latch->clock_enable) return;
+  if (!constant_one_)
+    constant_one_ = network_add_unnamed_output(network, edif_get_constant_node(network, nullptr, 1, false));
+  latch_set_clkena(latch, constant_one_);
+  // The mark keeps the sweep from dropping the constant enable again.
+  latch->clatch = 1;
+}
+
+void ewXilinx::ConvertLatch(network_record*, latch_record*) {}
+void ewXilinx4ke::ConvertLatch(network_record* network, latch_record* latch) {
+  if (latch->kind == LATCH_ACTIVE_LOW) ConstantClockEnable(network, latch);
+}
+void ewXilinx4EX::ConvertLatch(network_record* network, latch_record* latch) { ConstantClockEnable(network, latch); }
+void ewXilinxSpartan::ConvertLatch(network_record* network, latch_record* latch) {
+  if (latch->kind == LATCH_ACTIVE_LOW) ConstantClockEnable(network, latch);
+}
+void ewXilinx5k::ConvertLatch(network_record* network, latch_record* latch) { ConstantClockEnable(network, latch); }
+
+void ewXilinx::ReportUnsupportedFlipFlop(network_record*, latch_record* latch) {
+  if (latch->initial_value == LATCH_INIT_ASYNC_BOTH) ReportMissingCell(latch, nullptr);
+}
+void ewXilinx::ReportUnsupportedLatch(network_record*, latch_record*) {}
+void ewXilinx6k::ReportUnsupportedLatch(network_record*, latch_record* latch) {
+  if (latch->initial_value == LATCH_INIT_ASYNC_CLEAR) ReportMissingCell(latch, nullptr);
+}
+
+void ewXilinx::DecomposeFaninXilinx(network_record* network) {
+  network_tech_decomp_keep_xor_xnor(network, library.and_fanin, library.or_fanin);
+}
+void ewXilinx6k::DecomposeFaninXilinx(network_record* network) {
+  network_tech_decomp_keep_xor_xnor_mux(network, library.and_fanin, library.or_fanin);
+}
+void ewXilinx::LatchToGates(network_record* network) { Edif_Latch_To_Gates(network); }
 
 void ewXilinx4EX::SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) {
   select_unless_one_sided(latch, selection);
@@ -633,6 +826,26 @@ void ewMotorola::BuildLatchFromGates(latch_gate_nodes& n) {
 
 void ewQuicklogic::SelectLibrary() { UseLibrary(lib_Quicklogic); }
 
+void ewQuicklogic::AssignClockBuffers() {
+  if (hash_table_count(clock_buffers) < clock_buffer_limit) CollectClockNets(0);
+}
+
+namespace {
+
+// Fanout buffering leaves the chosen nets and what they feed alone.
+void mark_chosen_clock_nets(ewBaseVendor* vendor) {
+  blif_model* top = vendor->top_model();
+  if (!top || !vendor->clock_buffers) return;
+  hash_generator* gen = hash_loop_start(vendor->clock_buffers);
+  node_record* net = nullptr;
+  while (hash_loop_next(gen, &net)) edif_mark_clock_nets(vendor->network_pack, top, net);
+}
+
+}  // namespace
+
+void ewQuicklogic::EndClockBuffers() { mark_chosen_clock_nets(this); }
+void ewACTEL::EndClockBuffers() { mark_chosen_clock_nets(this); }
+
 bool ewQuicklogic::SkipsClockBuffer(int32_t latch_kind) {
   return latch_kind == LATCH_ACTIVE_HIGH || latch_kind == LATCH_ACTIVE_LOW;
 }
@@ -703,6 +916,12 @@ void ewAMDMach::DecomposeFanin(network_record* network) {
 }
 
 void ewLucent::PrepareNetwork(blif_model*) {}
+
+void ewLucent::AddGlobalNets() {
+  node_record* net = global_net_of(this, "gsr", "gsr");
+  if (!net) net = gsr_attribute_net(this);
+  if (network_record* network = top_network()) edif_detach_gsr(network, network_pack, net, 2);
+}
 void ewLucent::AddDummyTristates(blif_model* model) { dummy_tbufs_with_pads(this, model, 1); }
 
 void ewMotorola::PrepareNetwork(blif_model* model) { logic_of(model)->FoldLatchInits(0); }

@@ -120,6 +120,13 @@ class ewBaseVendor {
   // Frees the net-name, net property, I/O-buffer, clock-buffer, pair and
   // bus-port tables at the end of the run.
   void FreeTables();
+  // Candidates for global clock buffers (mode 1: latch controls, mode 0:
+  // asynchronous inits of codes 4 and up) join the clock-buffer table with
+  // their use counts through the hierarchy; nets already there count
+  // 2147483647. Then the lowest counts leave until the limit holds.
+  void CollectClockNets(int32_t mode);
+  // The top model of the pack, nil when none.
+  blif_model* top_model() const;
 
   // ---- State of the run ----
   std::string design_name;
@@ -183,6 +190,7 @@ class ewACTEL : public ewBaseVendor {
   void SelectLibrary() override;
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
+  void EndClockBuffers() override;
   const char* FamilyName() override { return "ACT2"; }
   void WritePinLocation(const char* pin) override;
   char* UniqueCellName(blif_instance* instance) override;
@@ -246,6 +254,9 @@ class ewAltera : public ewBaseVendor {
 class ewXilinx : public ewBaseVendor {
  public:
   void SelectLibrary() override;
+  void AddGlobalNets() override;
+  void PrepareNetwork(blif_model* model) override;
+  void DecomposeFanin(network_record* network) override;
   std::string LibraryName() override;
   bool TristateOwnOutputCell() override { return true; }
   void WriteDesignProperties() override;
@@ -269,6 +280,15 @@ class ewXilinx : public ewBaseVendor {
   // The level latches the family has no cell for, built from gates with
   // note 704 for each.
   void Edif_Latch_To_Gates(network_record* network);
+
+ protected:
+  // Level latches go to operation 46; rising-edge flip-flops without a
+  // clock enable get a constant-1 one.
+  void ConvertPass(network_record* network);
+  // A latch without a clock enable gets a constant-1 one and the mark of
+  // explicit controls (one shared constant output per pass).
+  void ConstantClockEnable(network_record* network, latch_record* latch);
+  node_record* constant_one_ = nullptr;
 };
 class ewXilinx34S12 : public ewXilinx {
  public:
@@ -278,6 +298,8 @@ class ewXilinx3k : public ewXilinx34S12 {
  public:
   const char* FamilyName() override { return "3k"; }
   void CheckLatch(network_record* network, latch_record* latch) override;
+  node_record* GsrNetName(int32_t*) override { return nullptr; }
+  void FamilyDecompose(blif_model* model) override;
 };
 class ewXilinx4k : public ewXilinx34S12 {
  public:
@@ -287,29 +309,41 @@ class ewXilinx4ke : public ewXilinx34S12 {
  public:
   const char* FamilyName() override { return "4ke"; }
   void CheckLatch(network_record* network, latch_record* latch) override;
+  void ConvertLatch(network_record* network, latch_record* latch) override;
 };
 class ewXilinx4EX : public ewXilinx34S12 {
  public:
   const char* FamilyName() override { return "4kex"; }
   void SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
   latch_lut_patterns LatchLutPatterns(const latch_record* latch) override;
+  void FamilyDecompose(blif_model* model) override;
+  void ConvertLatch(network_record* network, latch_record* latch) override;
 };
 class ewXilinxSpartan : public ewXilinx34S12 {
  public:
   const char* FamilyName() override { return "Spartan"; }
   void CheckLatch(network_record* network, latch_record* latch) override;
+  void FamilyDecompose(blif_model* model) override;
+  void ConvertLatch(network_record* network, latch_record* latch) override;
 };
 class ewXilinxSpartan2 : public ewXilinx34S12 {
  public:
   void SelectLibrary() override;
   const char* FamilyName() override { return "Spartan2"; }
   const char* StartupCellName() override { return "startup_spartan2"; }
+  void PreMap(network_record* network) override;
+  void FamilyDecompose(blif_model*) override {}
+  void ReportUnsupportedFlipFlop(network_record*, latch_record*) override {}
 };
 class ewXilinxVirtex : public ewXilinx {
  public:
   void SelectLibrary() override;
   const char* FamilyName() override { return "Virtex"; }
   const char* StartupCellName() override { return "startup_virtex"; }
+  void PreMap(network_record* network) override;
+  void FamilyDecompose(blif_model*) override {}
+  void ReportUnsupportedFlipFlop(network_record*, latch_record*) override {}
+  void LatchToGates(network_record*) override {}
 };
 class ewXilinxVirtex2 : public ewXilinxVirtex {};
 class ewXilinx5k : public ewXilinx {
@@ -318,17 +352,29 @@ class ewXilinx5k : public ewXilinx {
   const char* FamilyName() override { return "5k"; }
   void SelectAsyncLatch(latch_record* latch, std::vector<latch_record*>& selection) override;
   latch_lut_patterns LatchLutPatterns(const latch_record* latch) override;
+  node_record* GsrNetName(int32_t* detach_mode) override;
+  void FamilyDecompose(blif_model* model) override;
+  void ConvertLatch(network_record* network, latch_record* latch) override;
 };
 class ewXilinx6k : public ewXilinx {
  public:
   void SelectLibrary() override;
   const char* FamilyName() override { return "6k"; }
+  node_record* GsrNetName(int32_t*) override { return nullptr; }
+  void FamilyDecompose(blif_model* model) override;
+  void ReportUnsupportedLatch(network_record* network, latch_record* latch) override;
+  void DecomposeFaninXilinx(network_record* network) override;
+  void LatchToGates(network_record*) override {}
 };
 class ewXilinx7k : public ewXilinx {
  public:
   void SelectLibrary() override;
   // The family code 70 serves the 9500 series.
   const char* FamilyName() override { return "9k"; }
+  node_record* GsrNetName(int32_t*) override { return nullptr; }
+  void FamilyDecompose(blif_model* model) override;
+  void ReportUnsupportedFlipFlop(network_record*, latch_record*) override {}
+  void LatchToGates(network_record*) override {}
 };
 
 // ---- Vantis ----
@@ -354,6 +400,7 @@ class ewLucent : public ewBaseVendor {
   void WritePinLocation(const char* pin) override { WriteLocProperty("LOC", pin); }
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
+  void AddGlobalNets() override;
   bool TristateOwnOutputCell() override { return true; }
   void WriteGeneratorFiles() override;
   virtual const char* ScubaOptions() { return "-Synth -W -Bb -Scubash -Bus_Exp 3 -Arch Orca2A"; }  // 42
@@ -383,6 +430,8 @@ class ewQuicklogic : public ewBaseVendor {
   void PrepareNetwork(blif_model* model) override;
   void AddDummyTristates(blif_model* model) override;
   bool SkipsClockBuffer(int32_t latch_kind) override;
+  void AssignClockBuffers() override;
+  void EndClockBuffers() override;
   bool CountsTwoLuts(network_record* network, node_record* node) override;
   bool CountsXorFanout() override { return true; }
   void WriteDevice(const char* device) override { WriteLocProperty("device_type", device); }

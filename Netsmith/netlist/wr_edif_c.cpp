@@ -617,7 +617,13 @@ std::string upper(const char* text) {
 void edif_write_library_cell(ewWriter* writer, const char* name, node_record* r) {
   ewBaseVendor* vendor = writer->vendor;
   std::FILE* f = out(vendor);
-  latch_record* latch = r->type == NODE_PRIMARY_INPUT && r->network ? latch_with_output(r->network, r) : nullptr;
+  // Tristate drivers of one output share it: the latch bound to this cell.
+  latch_record* latch = nullptr;
+  if (r->type == NODE_PRIMARY_INPUT && r->network)
+    each_latch(r->network, [&](latch_record* l) {
+      if (latch || l->output != r) return;
+      if (latch_register(l) && std::strcmp(latch_register(l)->name, name) == 0) latch = l;
+    });
   const LibraryRegister* row = latch ? latch_register(latch) : nullptr;
   const LibraryCell* cell = node_cell(r);
   if (!row && !cell) return;

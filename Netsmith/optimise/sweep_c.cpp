@@ -20,6 +20,7 @@
 #include "network/Net_seq_c.h"
 #include "network/Node_func_c.h"
 #include "network/fan_c.h"
+#include "netlist/Ph_network.h"
 #include "network/nodemisc_c.h"
 #include "optimise/Cube_set_c.h"
 
@@ -520,9 +521,21 @@ class merge_pass {
 
   // Same controls, kind and set/reset signals; the clock enable is compared
   // by the caller.
+  // The INIT property's value ("" for none): the start value that the
+  // global set/reset gives a register.
+  static std::string init_property(const latch_record* latch) {
+    auto* list = static_cast<dyn_array*>(latch->attributes);
+    for (int i = 0; list && i < array_count(list); ++i) {
+      auto* attribute = array_get<blif_attribute*>(list, i);
+      if (attribute->name && std::strcmp(attribute->name, "INIT") == 0) return attribute->value ? attribute->value : "";
+    }
+    return "";
+  }
+
   static bool same_controls(const latch_record* a, const latch_record* b) {
     return a->kind == b->kind && signal_of(a->control) == signal_of(b->control) &&
-           signal_of(a->init) == signal_of(b->init) && signal_of(a->init2) == signal_of(b->init2);
+           signal_of(a->init) == signal_of(b->init) && signal_of(a->init2) == signal_of(b->init2) &&
+           init_property(a) == init_property(b);
   }
 
   void find_equals_of(latch_record* latch) {

@@ -192,8 +192,8 @@ TEST(EdifForgehost, EndToEndThroughTheStandIn) {
 namespace {
 
 // The built host with its real Netsmith: the dialog stores the chosen row,
-// and a generation writes the VHDL and runs a synthesis (which reaches the
-// EDIF writer and stops at the Xilinx preparation, not built yet).
+// and a generation writes the VHDL, synthesises it to EDIF for the default
+// Xilinx 4k device and renames the netlist after the design.
 TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
   forgekit::TScratch dir;
   std::filesystem::copy_file(forgekit::DataPath("fpga_demo.json"), dir / "fpga_demo.json");
@@ -209,12 +209,20 @@ TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
   hostkit::TRun generate = hostkit::Run({FORGEHOST_EXE, "fpga_demo.json", "--generate", "FpgaForge", "--temp",
                                          dir / "tmp", "--transcript", "t.txt", "--check-refs"},
                                         dir.str());
-  // The Xilinx network preparation is not built, so the generation reports
-  // no success after the VHDL is written.
-  EXPECT_EQ(generate.Exit, 1) << generate.Err;
+  EXPECT_EQ(generate.Exit, 0) << generate.Err;
   EXPECT_TRUE(std::filesystem::exists(dir / "out/fpga_demo.VHD"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/fpga_demo.EDN")) << "the composed name's file is renamed";
+  EXPECT_TRUE(std::filesystem::exists(dir / "tmp/Netsmith.log"));
   std::string t = ReadFile(dir / "t.txt");
-  EXPECT_NE(t.find("STATUS\t0\tWriting Netlist to fpga_demo.EDN...\n"), std::string::npos) << t;
+  for (const char* line : {"STATUS\t0\tWriting Netlist to fpga_demo.EDN...\n", "REPORT\t2\tout/fpga_demo.EDN\n",
+                           "EDITOR\tout/top.EDN\tEDIF\n", "REPORT\t3\tout/top.EDN\n"})
+    EXPECT_NE(t.find(line), std::string::npos) << line << t;
+  // The netlist's form: the whole reader check waits for the inout pin of
+  // the IOBUF box, whose two halves the netlist puts on two nets.
+  std::string text = ReadFile(dir / "out/top.EDN");
+  EXPECT_EQ(text.rfind("(EDIF top\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find(" (design top (cellRef top (libraryRef Xilinx))))\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("(instance U4 (viewref view_1 (cellRef IOBUF))"), std::string::npos) << text;
 }
 
 }  // namespace

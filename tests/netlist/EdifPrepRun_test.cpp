@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include "ReaderKit.h"
 #include "frame/DynArray.h"
 #include "frame/ErrorMsg_c.h"
+#include "frame/syOptions.h"
 #include "frame/LIST.h"
 #include "frame/MessageSink.h"
 #include "frame/ST.h"
@@ -75,6 +77,17 @@ const Backend kBackends[] = {
     {"Atmel", 0, 38, true, "atmel", nullptr},
     {"Philips", 0, 39, false, "philips", nullptr},
     {"AtmelPLD", 0, 40, true, "atmelpld", nullptr},
+    {"Xilinx3k", 30, 33, false, "xilinx", "3k"},
+    {"Xilinx4k", 40, 33, false, "xilinx", "4k"},
+    {"Xilinx4ke", 41, 33, false, "xilinx", "4ke"},
+    {"Xilinx4EX", 42, 33, false, "xilinx", "4kex"},
+    {"Xilinx5k", 50, 33, false, "xilinx", "5k"},
+    {"Xilinx6k", 60, 33, false, "xilinx", "6k"},
+    {"Xilinx7k", 70, 33, false, "xilinx", "7k"},
+    {"XilinxSpartan", 80, 33, false, "xilinx", "spartan"},
+    {"XilinxSpartan2", 81, 33, false, "xilinx", "spartan2"},
+    {"XilinxVirtex", 90, 33, false, "xilinx", "virtex"},
+    {"XilinxVirtex2", 91, 33, false, "xilinx", "virtex2"},
 };
 
 std::string data_dir() { return std::string(TEST_DIR) + "/../data/bench/blif-comb/"; }
@@ -91,10 +104,12 @@ std::vector<std::string> files_in(const std::string& dir) {
 struct FirstMessage : TMessageSink {
   TMessageSink* previous = message_sink;
   std::string first;
+  std::string all;
   FirstMessage() { message_sink = this; }
   ~FirstMessage() override { message_sink = previous; }
   void AddLine(const char* text) override {
     if (first.empty() && text && *text) first = text;
+    if (text) all += text;
   }
 };
 
@@ -132,12 +147,15 @@ struct Outcome {
   std::string unbound;
   std::string blif;     // the prepared top with the source's port names
   std::vector<std::string> tables;
+  std::string messages;  // every message line of the run
 };
 
 // Runs the preparation in memory. The naming pass renames ports the EDIF
 // style does not allow; they take their source names back for the
 // comparison.
-Outcome prepare(const Backend& b, Ph_network_t* design, int pad_flag, DesignAttribute* attributes = nullptr) {
+// With a log file, the run's log (notes included) goes there.
+Outcome prepare(const Backend& b, Ph_network_t* design, int pad_flag, DesignAttribute* attributes = nullptr,
+                int32_t clock_limit = 0, std::FILE* log = nullptr) {
   std::unique_ptr<ewBaseVendor> vendor(CreateVendor(b.family, b.vendor));
   EXPECT_NE(vendor, nullptr);
   network_record* top = design->top->GetNetwork();
@@ -149,15 +167,26 @@ Outcome prepare(const Backend& b, Ph_network_t* design, int pad_flag, DesignAttr
   Outcome outcome;
   FirstMessage message;
   msg_run_start();
+  if (log) {
+    SynthOptions options{};
+    options.message_width = 100000;
+    options.log_file = log;
+    msg_setup(options);
+  }
+  struct LogOff {
+    ~LogOff() { msg_set_log(nullptr); }
+  } log_off;
   {
     prepared::RunScope scope(vendor.get());
     try {
-      edif_prepare_run(vendor.get(), design, EDIF_GOAL_NONE, 0, "", pad_flag, attributes, nullptr);
+      edif_prepare_run(vendor.get(), design, EDIF_GOAL_NONE, clock_limit, "", pad_flag, attributes, nullptr);
     } catch (const ELongJmpException&) {
       outcome.ended = true;
       outcome.message = message.first;
+      outcome.messages = message.all;
       return outcome;
     }
+    outcome.messages = message.all;
     outcome.unbound = unbound(vendor.get(), top);
     outcome.tables = prepared::tables(vendor.get());
     EXPECT_EQ(kit::check_invariants(top), "");
@@ -223,7 +252,10 @@ TEST(EdifPrepRun, RegisterFixturesKeepTheirFunctionOrMeetMessage480) {
           continue;
         }
         ++prepared_runs;
-        EXPECT_EQ(o.unbound, "");
+        // With pads, level latches of Xilinx 3k, Spartan and 4ke (active
+        // low) take the pad signal: their data's driver has no cell.
+        bool pad_latches = pads && (b.family == 30 || b.family == 80 || b.family == 41);
+        if (!pad_latches) EXPECT_EQ(o.unbound, "");
         seq::Netlist source = seq::read_blif(text), result = seq::read_blif(o.blif);
         seq::set_async_level(source, b.low);
         seq::set_async_level(result, b.low);
@@ -532,3 +564,105 @@ TEST(EdifPrepRun, EveryStepBeforeTheNamesKeepsTheFunction) {
 }
 
 }  // namespace
+
+// ---- The Xilinx families ----
+
+namespace {
+
+const Backend& backend(uint8_t vendor, int16_t family) {
+  for (const Backend& b : kBackends)
+    if (b.vendor == vendor && b.family == family) return b;
+  throw std::runtime_error("no back-end");
+}
+
+// "<latch> <cell>" of every register cell of the prepared top.
+std::string register_cells(const Outcome& o) {
+  std::string cells;
+  for (const std::string& line : o.tables)
+    if (line.rfind("cell ", 0) == 0) {
+      std::string cell = line.substr(5, line.find(' ', 5) - 5);
+      if (cell.rfind("FD", 0) == 0 || cell.rfind("LD", 0) == 0 || cell == "RAM16X1" || cell.rfind("ILD", 0) == 0)
+        cells += cell + " ";
+    }
+  return cells;
+}
+
+std::string note_704(const char* description, const char* family) {
+  return std::string("# 704: NOTE: A ") + description +
+         " is being implemented using gates because no such primitive exists in the " + family +
+         " library, Xilinx discourages the use of latches built using gates.";
+}
+
+}  // namespace
+
+// Each family's latch preparation for one register: the register cell it
+// binds to, the note of a latch built from gates, or message 480; the
+// function is kept in every written case.
+TEST(EdifPrepRun, XilinxFamiliesPrepareEachRegisterAsTheirTableSays) {
+  const char* const latch_reset = ".model t\n.inputs c a b i\n.outputs q\n.names a b d\n10 1\n01 1\n"
+                                  ".latch d q ah c 4 i\n.end\n";
+  const char* const low_latch = ".model t\n.inputs c a b\n.outputs q\n.names a b d\n10 1\n01 1\n"
+                                ".latch d q al c 2\n.end\n";
+  const char* const flip_flop = ".model t\n.inputs c d\n.outputs q\n.latch d q re c 2\n.end\n";
+  const char* const preset_clear = ".model t\n.inputs c d p r\n.outputs q\n.latch d q re c 6 p r\n.end\n";
+  const char* const enabled_latch = ".model t\n.inputs c d e\n.outputs q\n.latch d q ah c 2 e\n.end\n";
+  struct Row {
+    int16_t family;
+    const char* text;
+    const char* cells;  // register cells, nil: message 480
+    const char* note;   // the description in note 704, nil: none
+  };
+  const Row rows[] = {
+      {30, latch_reset, "", "latch with reset"},   {40, latch_reset, "", "latch with reset"},
+      {41, latch_reset, "", "latch with reset"},   {42, latch_reset, "LDCE ", nullptr},
+      {50, latch_reset, "LDCE ", nullptr},         {60, latch_reset, nullptr, nullptr},
+      {70, latch_reset, "FDCP ", nullptr},         {80, latch_reset, "", "latch with reset"},
+      {81, latch_reset, "", "latch with reset"},   {90, latch_reset, "LDC ", nullptr},
+      {91, latch_reset, "LDC ", nullptr},
+      {30, low_latch, nullptr, "latch"},           {41, low_latch, nullptr, nullptr},
+      {42, low_latch, "LDCE_1 ", nullptr},         {50, low_latch, "LDCE_1 ", nullptr},
+      // Selected for gates, the note is written before the build finds no
+      // patterns for an active-low latch, which then keeps its cell.
+      {80, low_latch, "LDCE_1 ", "latch"},         {90, low_latch, "LD_1 ", nullptr},
+      {30, flip_flop, "FDCE ", nullptr},           {40, flip_flop, "FDCE ", nullptr},
+      {60, flip_flop, "FDC ", nullptr},            {70, flip_flop, "FDCP ", nullptr},
+      {81, flip_flop, "FD ", nullptr},             {90, flip_flop, "FD ", nullptr},
+      {30, preset_clear, nullptr, nullptr},        {42, preset_clear, nullptr, nullptr},
+      {50, preset_clear, nullptr, nullptr},        {60, preset_clear, nullptr, nullptr},
+      {80, preset_clear, nullptr, nullptr},        {70, preset_clear, "FDCP ", nullptr},
+      {81, preset_clear, "FDCP ", nullptr},        {90, preset_clear, "FDCP ", nullptr},
+      {40, enabled_latch, "RAM16X1 ", nullptr},    {41, enabled_latch, "RAM16X1 ", nullptr},
+      {42, enabled_latch, "LDCE ", nullptr},       {90, enabled_latch, "LDE ", nullptr},
+  };
+  const char* const families[] = {"3k", "4k", "4ke", "4kex", "5k", "6k", "9k", "Spartan", "Spartan2", "Virtex", "Virtex"};
+  auto family_name = [&](int16_t code) {
+    const int16_t codes[] = {30, 40, 41, 42, 50, 60, 70, 80, 81, 90, 91};
+    for (int i = 0; i < 11; ++i)
+      if (codes[i] == code) return families[i];
+    return "?";
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.family) + "\n" + row.text);
+    rk::Read r = rk::read_text(row.text, rk::Mode::Flat, "in.blif", true);
+    ASSERT_EQ(r.status, 1) << r.errors;
+    std::FILE* log = std::tmpfile();
+    Outcome o = prepare(backend(33, row.family), r.design, 0, nullptr, 0, log);
+    std::string notes;
+    std::rewind(log);
+    for (int c; (c = std::fgetc(log)) != EOF;) notes += char(c);
+    std::fclose(log);
+    if (row.note)
+      EXPECT_NE(notes.find(note_704(row.note, family_name(row.family))), std::string::npos) << notes;
+    else
+      EXPECT_EQ(notes.find("# 704"), std::string::npos) << notes;
+    if (!row.cells) {
+      EXPECT_TRUE(o.ended && is_missing_register(o.message)) << o.message;
+      EXPECT_NE(o.message.find(std::string("The Xilinx ") + family_name(row.family) + " library"), std::string::npos)
+          << o.message;
+      continue;
+    }
+    ASSERT_FALSE(o.ended) << o.message;
+    EXPECT_EQ(register_cells(o), row.cells);
+    EXPECT_EQ(seq::compare(seq::read_blif(row.text), seq::read_blif(o.blif)), "");
+  }
+}

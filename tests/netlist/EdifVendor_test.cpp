@@ -582,11 +582,14 @@ TEST_F(EdifVendor, BaseDecompositionKeepsTheFunctionWithinTheLimits) {
   network_free(before);
 }
 
-TEST_F(EdifVendor, PreparationOperationsAreNotBuiltAndSayIt) {
-  Vendor v(CreateVendor(40, 33));
+// A back-end that brings no network preparation of its own is an internal
+// error, not a silent pass.
+TEST_F(EdifVendor, ABackEndWithoutItsOwnPreparationIsAnInternalError) {
+  struct Bare : ewBaseVendor {
+    void SelectLibrary() override {}
+  } bare;
   kit::SinkCapture sink;
-  EXPECT_THROW(v->PrepareNetwork(nullptr), ELongJmpException);
-  EXPECT_THROW(dynamic_cast<ewXilinx&>(*v).PreMap(nullptr), ELongJmpException);
+  EXPECT_THROW(bare.PrepareNetwork(nullptr), ELongJmpException);
 }
 
 }  // namespace

@@ -546,7 +546,9 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
       if (p->direction == 8) {
         out.inputs.push_back(s);
         wire(s, net);
-      } else if (p->direction == 6) {
+      } else if (p->direction == 6 || p->direction == 10) {
+        // A bidirectional pad is its port's output; the check's inout
+        // resolution makes the logic inside read the pin.
         wire(net, s);
         out.outputs.push_back({name, s});
       } else {
