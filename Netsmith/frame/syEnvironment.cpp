@@ -35,6 +35,21 @@ TEnvironment* new_environment() {
   return new (block) TEnvironment();
 }
 
+void free_operator_models(TEnvironment* env) {
+  hash_table* table = env ? env->string_table : nullptr;
+  if (!table) return;
+  hash_generator* gen = hash_gen_start(table);
+  char* key = nullptr;
+  void* value = nullptr;
+  while (hash_gen_next(gen, &key, &value)) {
+    if (std::strncmp(key, "_ROM_", 5) == 0) vfile_free(static_cast<virtual_file_type*>(value));
+    mem_release(key);
+  }
+  hash_gen_free(gen);
+  hash_table_free(table);
+  env->string_table = nullptr;
+}
+
 void free_environment(TEnvironment* env) {
   if (!env) return;
   SynthOptions& o = env->options;
@@ -46,19 +61,8 @@ void free_environment(TEnvironment* env) {
   vfile_free(env->opt_text);
   vfile_free(env->opt_result);
   hash_table_free(env->pointer_table);
-  // The model table owns its names and the ROM models' texts; a run that
-  // ends before the optimiser frees them leaves them here.
-  if (hash_table* table = env->string_table) {
-    hash_generator* gen = hash_gen_start(table);
-    char* key = nullptr;
-    void* value = nullptr;
-    while (hash_gen_next(gen, &key, &value)) {
-      if (std::strncmp(key, "_ROM_", 5) == 0) vfile_free(static_cast<virtual_file_type*>(value));
-      mem_release(key);
-    }
-    hash_gen_free(gen);
-    hash_table_free(table);
-  }
+  // A run that ends before the optimiser leaves its operator models here.
+  free_operator_models(env);
   if (env->argv_owned) free_arg_vector(env->argc, env->argv);
   mem_release(env);
 }

@@ -155,6 +155,9 @@ extern TEnvironment* run_environment;
 // A fresh zero-filled environment (freed with free_environment).
 TEnvironment* new_environment();
 void free_environment(TEnvironment* env);
+// Frees the operator model names of the run (the table owns the ROM
+// models' texts) and clears the table.
+void free_operator_models(TEnvironment* env);
 
 // Fills the environment from the argument vector: defaults, options,
 // argument files, vendor defaults, the library directory. Ends the run

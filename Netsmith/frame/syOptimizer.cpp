@@ -283,21 +283,7 @@ void print_padded(std::string text, std::size_t width) {
   msg_print(text.c_str());
 }
 
-void free_string_table() {
-  hash_table* table = env().string_table;
-  if (!table) return;
-  hash_generator* gen = hash_gen_start(table);
-  char* key = nullptr;
-  void* value = nullptr;
-  while (hash_gen_next(gen, &key, &value)) {
-    // The table owns the ROM texts (the model writer appends copies).
-    if (is_rom_name(key)) vfile_free(static_cast<virtual_file_type*>(value));
-    mem_release(key);
-  }
-  hash_gen_free(gen);
-  hash_table_free(table);
-  env().string_table = nullptr;
-}
+void free_string_table() { free_operator_models(&env()); }
 
 }  // namespace
 

@@ -47,22 +47,6 @@ void dump_models(const elab_model* list) {
   }
 }
 
-// The run's operator model names (and ROM texts) that the optimiser would
-// write and free.
-void free_model_names() {
-  hash_table* table = run_environment ? run_environment->string_table : nullptr;
-  if (!table) return;
-  hash_generator* gen = hash_gen_start(table);
-  char* key = nullptr;
-  void* value = nullptr;
-  while (hash_gen_next(gen, &key, &value)) {
-    if (std::strncmp(key, "_ROM_", 5) == 0) vfile_free(static_cast<virtual_file_type*>(value));
-    mem_release(key);
-  }
-  hash_gen_free(gen);
-  hash_table_free(table);
-  run_environment->string_table = nullptr;
-}
 
 // In place of the optimiser: what it would receive.
 void dump_elaboration() {
@@ -72,7 +56,8 @@ void dump_elaboration() {
   for (const DesignAttribute* a = run_environment->design_attributes; a; a = a->next)
     g_dump += std::string("attribute ") + (a->name ? a->name : "-") + " " + std::to_string(a->kind) + " " +
               a->value + "\n";
-  free_model_names();
+  // The optimiser this run stands in for would free them.
+  free_operator_models(run_environment);
 }
 
 void no_mapping() {}
