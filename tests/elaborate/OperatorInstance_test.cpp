@@ -19,19 +19,12 @@
 #include "network/Network_util_c.h"
 #include "network_kit.h"
 #include "seq_kit.h"
+#include "ghdl_kit.h"
 #include "tool_run.h"
 
 namespace {
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char name[] = "/tmp/opinstXXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
-};
+using ghdlkit::Scratch;
 
 // The package: the procedures' declarations with their macro names, and
 // functions over 4-bit operands that call them.

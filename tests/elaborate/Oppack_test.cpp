@@ -16,6 +16,7 @@
 
 #include "FrontTestSupport.h"
 #include "blif_logic_sim.h"
+#include "ghdl_kit.h"
 #include "tool_run.h"
 #include "elaborate/Oppack_c.h"
 #include "frame/MemManage.h"
@@ -390,15 +391,7 @@ TEST(OperatorPackages, MacroNamesAndPortNamesAreTheStoredOnes) {
 
 namespace {
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char name[] = "/tmp/oppackrunXXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Scratch() { fs::remove_all(path); }
-  std::string operator/(const std::string& leaf) const { return path + "/" + leaf; }
-};
+using ghdlkit::Scratch;
 
 // The six comparisons of two 4-bit vectors go through the stored package's
 // comparator macros, the sum, difference and product of array_arith through
