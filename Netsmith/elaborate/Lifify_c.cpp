@@ -1,6 +1,7 @@
 #include "elaborate/Lifify_c.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -99,11 +100,23 @@ struct operator_map {
   }
 };
 
-// The elements an instance reads: operands A and B and the control.
+// The elements an instance reads: operands A and B and the control (a
+// counter's control is its registers' description, read by the next one).
 template <typename Visit>
 void for_each_operand(const syntax_node* op, Visit visit) {
-  for (const syntax_node* list : {op->w1081.w5, op->w1081.w6, op->w1081.w9})
+  const syntax_node* control = op->w1081.w9 && op->w1081.w9->kind != NK_INFERRED_REGISTER ? op->w1081.w9 : nullptr;
+  for (const syntax_node* list : std::initializer_list<const syntax_node*>{op->w1081.w5, op->w1081.w6, control})
     for (const syntax_node* e = list; e; e = e->next) visit(e);
+}
+
+// The clock, set/reset, direction, enable and load of a counter's control.
+template <typename Visit>
+void for_each_counter_control(const syntax_node* op, Visit visit) {
+  const syntax_node* d = op->w1081.w9;
+  if (!d || d->kind != NK_INFERRED_REGISTER) return;
+  const inferred_register_words& r = d->inferred_register;
+  for (const syntax_node* e : {r.control, r.init_condition, r.init_condition2, r.enable, r.load})
+    if (e) visit(e);
 }
 
 void put(virtual_file_type* file, const std::string& text) { vfile_append(file, text.c_str(), 1); }
@@ -179,6 +192,7 @@ struct needed_marks {
     for_each_operand(op, [&](const syntax_node* e) {
       if (statements.insert(e).second && e->assign.value) pending.push_back(e->assign.value);
     });
+    for_each_counter_control(op, [&](const syntax_node* e) { pending.push_back(e); });
   }
 
   void walk(const syntax_node* value) {
@@ -230,10 +244,12 @@ void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_no
       if (const version_record* v = version_of(n)) {
         if (v->statement && visited.insert(v->statement).second) {
           if (v->statement->assign.value) pending.push_back(v->statement->assign.value);
-          if (const syntax_node* op = operators.instance_of(v->statement))
+          if (const syntax_node* op = operators.instance_of(v->statement)) {
             for_each_operand(op, [&](const syntax_node* o) {
               if (o->assign.value) pending.push_back(o->assign.value);
             });
+            for_each_counter_control(op, [&](const syntax_node* e) { pending.push_back(e); });
+          }
         }
         return;
       }
@@ -379,6 +395,7 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
   for (syntax_node* s = statements; s; s = s->next) {
     if (s->kind == NK_1081) {
       for_each_operand(s, [&](const syntax_node* e) { add_inputs(e->assign.value); });
+      for_each_counter_control(s, add_inputs);
       continue;
     }
     if (!is_statement(s)) continue;

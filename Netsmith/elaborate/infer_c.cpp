@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "elaborate/Lifify_c.h"
+#include "elaborate/Macro_sets_c.h"
+#include "elaborate/regs_c.h"
 #include "elaborate/rshare_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/ErrorMsg_c.h"
@@ -141,6 +146,14 @@ std::string parameter_suffix(const char* parameters) {
   return out;
 }
 
+int32_t op_significant_width(const syntax_node* list) {
+  std::vector<syntax_node*> l;
+  for (const syntax_node* e = list; e; e = e->next) l.push_back(const_cast<syntax_node*>(e));
+  return significant_width(l);
+}
+
+int32_t op_element_bit(const syntax_node* element) { return element_bit(element); }
+
 bool op_is(const syntax_node* op, const char* code) {
   const char* name = op->w1081.w10 ? op->w1081.w10 : "";
   return std::strncmp(name, code, 5) == 0;
@@ -270,8 +283,8 @@ std::string build_subckt(syntax_node* op, int32_t n, const syntax_node* process,
   }
   const char* params = !sized.empty() ? sized.c_str() : op->w1081.w11 ? op->w1081.w11 : "";
   bool generic = prefer_generic(op);
-  // With a module style the vendor's macro set would come here; it answers
-  // "not handled", so the generic instance follows.
+  if (style == 3 && g_options.module_style != 0 && !generic && write_vendor_macro(op, instance, file, g_options.module_style))
+    return "";
   if (op->w1081.w9 && !op_is(op, "_ADS_") && !op_is(op, "_MUX_")) msg_internal_error("in write subckt ", op);
   std::string line;
   if (style == 1 || style == 2) {
@@ -366,9 +379,21 @@ std::string write_result_ports(const syntax_node* list, const char* instance, co
 }
 
 void write_result_buffers(virtual_file_type* file, const syntax_node* list, const char* instance, const char* port,
-                          bool inverted) {
+                          bool inverted, const syntax_node* carry, const char* carry_port, const char* select) {
   for (const syntax_node* e = list; e; e = e->next) {
     if (op_used(e) == OP_UNUSED) continue;
+    if (e == carry && carry_port) {
+      std::string from = std::string(instance) + "_" + carry_port;
+      if (select) {
+        put(file, ".names " + from + " " + select + " " + op_element_net(e));
+        put(file, "00 1");
+        put(file, "11 1");
+      } else {
+        put(file, ".names " + from + " " + op_element_net(e));
+        put(file, "1 1");
+      }
+      continue;
+    }
     put(file, ".names " + std::string(instance) + "_" + port + "<" + std::to_string(element_bit(e)) + "> " +
                   op_element_net(e));
     put(file, inverted ? "0 1" : "1 1");
@@ -380,4 +405,347 @@ std::string infer_constant_net(virtual_file_type* file, bool one) {
   put(file, ".names " + net);
   if (one) put(file, "1");
   return net;
+}
+
+// ---- Counters and accumulators ----------------------------------------------------
+
+namespace {
+
+const version_record* version_of(const syntax_node* n) {
+  return n && n->kind == NK_STATE ? static_cast<const version_record*>(n->name.version.pointer) : nullptr;
+}
+
+using read_counts = std::unordered_map<const version_record*, int32_t>;
+
+void count_reads(const syntax_node* expression, read_counts& reads) {
+  std::vector<const syntax_node*> work{expression};
+  while (!work.empty()) {
+    const syntax_node* n = work.back();
+    work.pop_back();
+    if (!n) continue;
+    if (n->bits) work.push_back(n->bits);
+    if (n->kind == NK_STATE) {
+      if (const version_record* v = version_of(n)) ++reads[v];
+      continue;
+    }
+    const node_layout* layout = node_layout_of(n->kind);
+    for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
+      if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<const syntax_node*>(n->raw[w]));
+  }
+}
+
+// The statements an output of the process needs: what the written text
+// will hold.
+std::unordered_set<const syntax_node*> live_statements(const syntax_node* statements) {
+  std::unordered_map<const syntax_node*, const syntax_node*> owner;  // result element -> operator
+  std::unordered_set<const syntax_node*> live;
+  std::vector<const syntax_node*> work;
+  auto reads_of = [&](const syntax_node* s) {
+    if (s->kind == NK_1081) {
+      for (const syntax_node* list : {s->w1081.w5, s->w1081.w6, s->w1081.w7})
+        for (const syntax_node* e = list; e; e = e->next) work.push_back(e->assign.value);
+      if (const syntax_node* c = s->w1081.w9) work.push_back(c->kind == TK_ASSIGN ? c->assign.value : c);
+      return;
+    }
+    work.push_back(s->assign.value);
+    if (s->kind == NK_REGISTER_STATEMENT) work.push_back(s->assign.extra);
+  };
+  for (const syntax_node* s = statements; s; s = s->next) {
+    if (s->kind == NK_1081)
+      for (const syntax_node* e = s->w1081.w8; e; e = e->next) owner[e] = s;
+    if (s->kind != TK_ASSIGN && s->kind != NK_REGISTER_STATEMENT) continue;
+    const syntax_node* t = s->assign.target;
+    const version_record* v = version_of(t);
+    if (t && t->name.symbol && t->name.symbol->kind == SK_SIGNAL && v && v->reaches_end && live.insert(s).second)
+      reads_of(s);
+  }
+  while (!work.empty()) {
+    const syntax_node* n = work.back();
+    work.pop_back();
+    if (!n) continue;
+    if (n->bits) work.push_back(n->bits);
+    if (n->kind == NK_STATE) {
+      const version_record* v = version_of(n);
+      const syntax_node* s = v ? v->statement : nullptr;
+      if (!s || !live.insert(s).second) continue;
+      auto o = owner.find(s);
+      if (o == owner.end())
+        reads_of(s);
+      else if (live.insert(o->second).second)
+        reads_of(o->second);
+      continue;
+    }
+    const node_layout* layout = node_layout_of(n->kind);
+    for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
+      if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<const syntax_node*>(n->raw[w]));
+  }
+  return live;
+}
+
+// How often each version is read by the statements an output needs.
+read_counts count_all_reads(const syntax_node* statements) {
+  std::unordered_set<const syntax_node*> live = live_statements(statements);
+  read_counts reads;
+  for (const syntax_node* s = statements; s; s = s->next) {
+    if (!live.count(s)) continue;
+    if (s->kind == NK_1081) {
+      for (const syntax_node* list : {s->w1081.w5, s->w1081.w6, s->w1081.w7})
+        for (const syntax_node* e = list; e; e = e->next) count_reads(e->assign.value, reads);
+      if (const syntax_node* c = s->w1081.w9) count_reads(c->kind == TK_ASSIGN ? c->assign.value : c, reads);
+    } else if (s->kind == TK_ASSIGN || s->kind == NK_REGISTER_STATEMENT) {
+      count_reads(s->assign.value, reads);
+      if (s->kind == NK_REGISTER_STATEMENT) count_reads(s->assign.extra, reads);
+    }
+  }
+  return reads;
+}
+
+// A value followed through plain copies (at most ten steps): the last name
+// reached and the versions passed on the way.
+struct copy_chain {
+  const syntax_node* end = nullptr;
+  std::vector<const version_record*> passed;
+};
+
+copy_chain follow_copies(const syntax_node* value) {
+  copy_chain chain;
+  chain.end = value;
+  for (int step = 0; step < 10; ++step) {
+    const version_record* v = version_of(chain.end);
+    const syntax_node* s = v ? v->statement : nullptr;
+    if (!s || s->kind != TK_ASSIGN || !s->assign.value || s->assign.value->kind != NK_STATE) break;
+    chain.passed.push_back(v);
+    chain.end = s->assign.value;
+  }
+  return chain;
+}
+
+bool read_once(const read_counts& reads, const std::vector<const version_record*>& versions) {
+  for (const version_record* v : versions) {
+    auto r = reads.find(v);
+    if (r == reads.end() || r->second != 1) return false;
+  }
+  return true;
+}
+
+bool is_constant_bit(const syntax_node* v, int32_t value) {
+  return v && v->kind == NK_CONSTANT && !v->bits && v->constant.special == 0 && v->constant.value == value;
+}
+
+// First element the constant 1, every other the constant 0.
+bool is_constant_one(const syntax_node* list) {
+  int32_t i = 0;
+  for (const syntax_node* e = list; e; e = e->next, ++i)
+    if (!is_constant_bit(e->assign.value, i == 0 ? 1 : 0)) return false;
+  return i > 0;
+}
+
+std::string text_of(const syntax_node* e) {
+  if (!e) return "";
+  char* t = expr_text(e);
+  std::string text = t ? t : "";
+  mem_release(t);
+  return text;
+}
+
+// One register of a counter: its statement and how its D reaches the
+// operator's result (directly, or through a selection whose other side loads).
+struct counted_register {
+  syntax_node* statement;
+  syntax_node* selection = nullptr;  // the merge assignment that selects the load
+  const syntax_node* load_value = nullptr;
+  const syntax_node* load_condition = nullptr;
+  const syntax_node* count_value = nullptr;
+};
+
+const inferred_register_words* register_words(const syntax_node* s) {
+  return s && s->kind == NK_REGISTER_STATEMENT && s->assign.extra && s->assign.extra->kind == NK_INFERRED_REGISTER
+             ? &s->assign.extra->inferred_register
+             : nullptr;
+}
+
+bool style_allows(const std::vector<counted_register>& regs) {
+  std::size_t n = regs.size();
+  int32_t style = register_words(regs[0].statement)->async_style;
+  bool enables = false;
+  for (const counted_register& r : regs) {
+    const inferred_register_words* w = register_words(r.statement);
+    if (w->async_style != style) return false;
+    enables = enables || w->enable;
+  }
+  switch (g_options.module_style) {
+    case 779:
+      return (n == 1 || n == 2 || n == 4 || n == 8 || n == 16) &&
+             (style == ASYNC_CLEAR || (style == ASYNC_SYNC_PRESET && n < 16));
+    case 780: case 784: return n <= 24 && style == ASYNC_CLEAR;
+    case 783: return n <= 32 && style == ASYNC_CLEAR;
+    case 781: return !enables && n % 4 == 0 && style != ASYNC_BOTH;
+    case 767: return n >= 2;
+    default: return true;
+  }
+}
+
+// The registers whose outputs the operand reads, one per element, each a
+// rising-edge flip-flop whose D is this operator's result at the same
+// position (directly or beside a load), all clocked and enabled alike; no
+// value on the way is read elsewhere. Empty when the operand is not that.
+std::vector<counted_register> register_operand(syntax_node* statements, const syntax_node* operand,
+                                               const syntax_node* op, const read_counts& reads) {
+  std::map<std::pair<const vhdl_symbol*, int32_t>, syntax_node*> by_bit;
+  for (syntax_node* s = statements; s; s = s->next)
+    if (register_words(s) && s->assign.target)
+      by_bit[{s->assign.target->name.symbol, s->assign.target->name.low_bit}] = s;
+  std::vector<const syntax_node*> results;
+  for (const syntax_node* e = op->w1081.w8; e; e = e->next) results.push_back(e);
+  std::vector<counted_register> regs;
+  std::vector<const version_record*> on_the_way;
+  for (const syntax_node* e = operand; e; e = e->next) {
+    copy_chain in = follow_copies(e->assign.value);
+    if (!in.end || in.end->kind != NK_STATE) return {};
+    on_the_way.insert(on_the_way.end(), in.passed.begin(), in.passed.end());
+    syntax_node* reg = nullptr;
+    if (const version_record* v = version_of(in.end)) {
+      if (v->statement && v->statement->kind == NK_REGISTER_STATEMENT) reg = v->statement;
+    } else {
+      auto found = by_bit.find({in.end->name.symbol, in.end->name.low_bit});
+      if (found != by_bit.end()) reg = found->second;
+    }
+    const inferred_register_words* w = register_words(reg);
+    if (!w || w->register_kind != REG_RISING || w->async_style == ASYNC_BOTH) return {};
+    for (const counted_register& r : regs)
+      if (r.statement == reg) return {};
+    regs.push_back({reg});
+  }
+  if (regs.empty() || regs.size() > results.size()) return {};
+  // Each register's D is the result at its position, read by nothing else.
+  for (std::size_t k = 0; k < regs.size(); ++k) {
+    counted_register& r = regs[k];
+    auto reaches_result = [&](const syntax_node* value, std::vector<const version_record*>& passed) {
+      copy_chain c = follow_copies(value);
+      const version_record* v = version_of(c.end);
+      if (!v || v->statement != results[k]) return false;
+      passed.insert(passed.end(), c.passed.begin(), c.passed.end());
+      passed.push_back(v);
+      return true;
+    };
+    std::vector<const version_record*> passed;
+    if (!reaches_result(r.statement->assign.value, passed)) {
+      copy_chain d = follow_copies(r.statement->assign.value);
+      const version_record* v = version_of(d.end);
+      selection sel{};
+      if (!v || !v->statement || !match_selection(v->statement, &sel)) return {};
+      passed = d.passed;
+      passed.push_back(v);
+      r.selection = v->statement;
+      if (reaches_result(sel.value_a, passed)) {
+        r.count_value = sel.value_a, r.load_value = sel.value_b, r.load_condition = sel.condition_b;
+      } else if (reaches_result(sel.value_b, passed)) {
+        r.count_value = sel.value_b, r.load_value = sel.value_a, r.load_condition = sel.condition_a;
+      } else {
+        return {};
+      }
+    }
+    on_the_way.insert(on_the_way.end(), passed.begin(), passed.end());
+  }
+  // The result bits above the registers are read by nothing.
+  for (std::size_t k = regs.size(); k < results.size(); ++k) {
+    auto r = reads.find(version_of(results[k]->assign.target));
+    if (r != reads.end() && r->second > 0) return {};
+  }
+  if (!read_once(reads, on_the_way)) return {};
+  // One counter: one clock, enable, initial condition and load condition.
+  const inferred_register_words* first = register_words(regs[0].statement);
+  for (const counted_register& r : regs) {
+    const inferred_register_words* w = register_words(r.statement);
+    if (text_of(w->control) != text_of(first->control) || text_of(w->enable) != text_of(first->enable) ||
+        text_of(w->init_condition) != text_of(first->init_condition) ||
+        (r.selection == nullptr) != (regs[0].selection == nullptr) ||
+        text_of(r.load_condition) != text_of(regs[0].load_condition))
+      return {};
+  }
+  if (!style_allows(regs)) return {};
+  return regs;
+}
+
+// A name whose definition is a Constant reads as that Constant.
+syntax_node* load_value_copy(const syntax_node* value) {
+  copy_chain c = follow_copies(value);
+  const version_record* v = version_of(c.end);
+  if (v && v->statement && v->statement->kind == TK_ASSIGN && is_constant_element(v->statement))
+    return node_dup(v->statement->assign.value);
+  return node_dup(value);
+}
+
+void make_counter(syntax_node* op, std::vector<counted_register>& regs, bool exchange, const char* word) {
+  char letter = 'U';
+  std::string values;
+  for (std::size_t k = regs.size(); k-- > 0;) {
+    switch (register_words(regs[k].statement)->async_style) {
+      case ASYNC_SYNC_CLEAR: values += '0', letter = 'S'; break;
+      case ASYNC_SYNC_PRESET: values += '1', letter = 'S'; break;
+      case ASYNC_CLEAR: values += '0', letter = 'A'; break;
+      case ASYNC_PRESET: values += '1', letter = 'A'; break;
+      default: letter = 'U'; break;
+    }
+  }
+  if (exchange) std::swap(op->w1081.w5, op->w1081.w6);
+  std::string name = std::string("_") + word + "_" + letter + "_" + values;
+  mem_release(op->w1081.w10);
+  op->w1081.w10 = save_string(name.c_str());
+  syntax_node* element = op->w1081.w5;
+  syntax_node* load = nullptr;
+  for (std::size_t k = 0; k < regs.size(); ++k, element = element ? element->next : nullptr) {
+    if (!element) msg_internal_error("infer sync 3", op);
+    counted_register& r = regs[k];
+    if (r.statement->kind != NK_REGISTER_STATEMENT) msg_internal_error("infer sync LV_macrocell", op);
+    if (!register_words(r.statement)) msg_internal_error("infer sync LV_macrocell 2", op);
+    if (!r.selection) continue;
+    node_dispose(element->assign.value);
+    element->assign.value = load_value_copy(r.load_value);
+    if (!load) load = node_dup(r.load_condition);
+    syntax_node* count = node_dup(r.count_value);
+    node_dispose(r.selection->assign.value);
+    r.selection->assign.value = count;
+    r.selection->assign.w9.high = 0;
+  }
+  syntax_node* description = node_dup(regs[0].statement->assign.extra);
+  description->inferred_register.load = load;
+  description->inferred_register.attributes = regs[0].statement->assign.target->name.symbol->attributes;
+  op->w1081.w9 = description;
+  for (counted_register& r : regs) {
+    node_dispose(r.statement->assign.extra);
+    r.statement->assign.extra = nullptr;
+    r.statement->kind = TK_ASSIGN;
+  }
+}
+
+}  // namespace
+
+void infer_counters(syntax_node* statements) {
+  switch (g_options.module_style) {
+    case 767: case 777: case 778: case 779: case 780: case 781: case 783: case 784: break;
+    default: return;
+  }
+  bool accumulators = g_options.module_style == 767 || g_options.module_style == 778;
+  for (syntax_node* op = statements; op; op = op->next) {
+    if (op->kind != NK_1081 || op->w1081.w9) continue;
+    const char* name = op->w1081.w10 ? op->w1081.w10 : "";
+    bool add = std::strncmp(name, "_ADD_U", 6) == 0, sub = std::strncmp(name, "_SUB_U", 6) == 0;
+    if (!add && !sub) continue;
+    read_counts reads = count_all_reads(statements);
+    std::vector<counted_register> regs;
+    if (add && is_constant_one(op->w1081.w5) && !(regs = register_operand(statements, op->w1081.w6, op, reads)).empty()) {
+      make_counter(op, regs, true, "INC");
+    } else if (add && is_constant_one(op->w1081.w6) &&
+               !(regs = register_operand(statements, op->w1081.w5, op, reads)).empty()) {
+      make_counter(op, regs, false, "INC");
+    } else if (sub && is_constant_one(op->w1081.w6) &&
+               !(regs = register_operand(statements, op->w1081.w5, op, reads)).empty()) {
+      make_counter(op, regs, false, "DEC");
+    } else if (accumulators && !(regs = register_operand(statements, op->w1081.w5, op, reads)).empty()) {
+      make_counter(op, regs, false, add ? "ACA" : "ACS");
+    } else if (accumulators && add && !(regs = register_operand(statements, op->w1081.w6, op, reads)).empty()) {
+      make_counter(op, regs, true, "ACA");
+    }
+  }
 }

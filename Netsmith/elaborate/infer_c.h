@@ -48,8 +48,19 @@ std::string op_element_net(const syntax_node* element);
 std::string op_parameter_text(const syntax_node* typed_values);
 // Each pair of the parameter text as "_" and its value, quotes removed.
 std::string parameter_suffix(const char* parameters);
+// The index below a run of used constant '0' bits at the top, else the
+// index of the last used element; -1 when none is used.
+int32_t op_significant_width(const syntax_node* list);
+// The bit index of an element's formal copy.
+int32_t op_element_bit(const syntax_node* element);
 // The five-character code of the operator's name is one of the given.
 bool op_is(const syntax_node* op, const char* code);
+
+// Under a module style with counters: additions and subtractions of the
+// constant one to registers of the process that hold the result become up
+// and down counters ("_INC_A_0000": word, initial-value kind, values), with
+// the registers' description as control; for LogiBlox also accumulators.
+void infer_counters(syntax_node* statements);
 
 // Cuts the operator to its significant width; the plain assignments of cut
 // result bits are returned (the caller puts them before the operator).
@@ -69,7 +80,11 @@ std::string write_operand_ports(const syntax_node* list, const char* instance, c
 std::string write_port(const char* port, const char* net);
 std::string write_result_ports(const syntax_node* list, const char* instance, const char* port, bool vector_port,
                                const syntax_node* carry, const char* carry_port);
+// Buffers from the instance's result ports I_P<bit> to the result nets;
+// the carry element (with its port) from I_C, compared with the add/sub
+// select when one is given.
 void write_result_buffers(virtual_file_type* file, const syntax_node* list, const char* instance, const char* port,
-                          bool inverted);
+                          bool inverted, const syntax_node* carry = nullptr, const char* carry_port = nullptr,
+                          const char* select = nullptr);
 // A new constant net ".names ?T%d" (followed by "1" for the constant 1).
 std::string infer_constant_net(virtual_file_type* file, bool one);

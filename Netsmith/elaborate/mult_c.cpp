@@ -9,6 +9,7 @@
 #include "elaborate/Clean_c.h"
 #include "elaborate/Eval_c.h"
 #include "elaborate/Lifify_c.h"
+#include "elaborate/infer_c.h"
 #include "elaborate/leave_c.h"
 #include "elaborate/prem_c.h"
 #include "elaborate/regs_c.h"
@@ -323,6 +324,7 @@ virtual_file_type* process_to_blif(syntax_node* statements, const syntax_node* p
     }
     statements = resolve_assignments(statements);
     statements = clean_statements(statements);
+    infer_counters(statements);
     text = lifify(statements, process, sensitivity, combinational, structure);
   } catch (...) {
     // The statements are the node store's now: what a report left behind

@@ -301,9 +301,86 @@ bool merge_add_sub(syntax_node*& statements, syntax_node* o, syntax_node* p) {
   return true;
 }
 
-bool merge_counters(const char*, syntax_node*&, syntax_node*) {
-  // Up and down counters come from counter inference, which makes none
-  // yet: there is nothing to join.
+namespace {
+
+const version_record* version_of_name(const syntax_node* n) {
+  return n && n->kind == NK_STATE ? static_cast<const version_record*>(n->name.version.pointer) : nullptr;
+}
+
+// The assignment of the signal bit whose version leaves the process.
+const syntax_node* final_assignment_of(const syntax_node* statements, const syntax_node* name) {
+  for (const syntax_node* s = statements; s; s = s->next) {
+    const syntax_node* t = s->kind == TK_ASSIGN ? s->assign.target : nullptr;
+    const version_record* v = version_of_name(t);
+    if (v && v->reaches_end && t->name.symbol == name->name.symbol && t->name.low_bit == name->name.low_bit) return s;
+  }
+  return nullptr;
+}
+
+// The value reaches the result element in at most ten steps, each from a
+// name to the value of its defining (or, without version, final) assignment.
+bool reaches(const syntax_node* statements, const syntax_node* value, const syntax_node* element) {
+  for (int step = 0; step <= 10 && value && value->kind == NK_STATE; ++step) {
+    const version_record* v = version_of_name(value);
+    const syntax_node* s = v ? v->statement : final_assignment_of(statements, value);
+    if (s == element) return true;
+    if (!s || s->kind != TK_ASSIGN) return false;
+    value = s->assign.value;
+  }
+  return false;
+}
+
+bool list_reaches(const syntax_node* statements, const syntax_node* operand, const syntax_node* results) {
+  if (!operand) return false;
+  for (; operand && results; operand = operand->next, results = results->next)
+    if (!reaches(statements, operand->assign.value, results)) return false;
+  return !operand;
+}
+
+bool is_one(const syntax_node* list) {
+  int32_t i = 0;
+  for (const syntax_node* e = list; e; e = e->next, ++i) {
+    const syntax_node* v = e->assign.value;
+    if (!v || v->kind != NK_CONSTANT || v->bits || v->constant.special != 0 || v->constant.value != (i == 0 ? 1 : 0))
+      return false;
+  }
+  return i > 0;
+}
+
+}  // namespace
+
+bool merge_counters(const char* partner, syntax_node*& statements, syntax_node* o) {
+  syntax_node* description = o->w1081.w9;
+  if (!description || description->kind != NK_INFERRED_REGISTER || !description->inferred_register.load) return false;
+  int32_t outputs = 0;
+  for (const syntax_node* e = o->w1081.w8; e; e = e->next) outputs += used(e) != 0;
+  if (g_style == 779 && outputs > 8) return false;
+  for (syntax_node* r = statements; r; r = r->next) {
+    if (r == o || !code_is(r, partner) || r->w1081.w9) continue;
+    // The counter loads R's result, which R computes from the counter's
+    // outputs and the constant one: the load is a count the other way.
+    bool loads_r = true;
+    const syntax_node* e = r->w1081.w8;
+    for (const syntax_node* a = o->w1081.w5; a && loads_r; a = a->next, e = e ? e->next : nullptr)
+      loads_r = e && used(e) && reaches(statements, a->assign.value, e);
+    if (!loads_r) continue;
+    bool steps = (list_reaches(statements, r->w1081.w5, o->w1081.w8) && is_one(r->w1081.w6)) ||
+                 (list_reaches(statements, r->w1081.w6, o->w1081.w8) && is_one(r->w1081.w5));
+    if (!steps) continue;
+    for (syntax_node* x = r->w1081.w8; x; x = x->next) x->assign.w9.low = 0;
+    for (syntax_node* x = o->w1081.w5; x; x = x->next) x->assign.w9.low = 0;
+    for (syntax_node* x = o->w1081.w6; x; x = x->next) x->assign.w9.low = 0;
+    inferred_register_words& d = description->inferred_register;
+    syntax_node* load = d.load;
+    d.load = nullptr;
+    if (std::strncmp(partner, "_SUB_", 5) == 0) {
+      syntax_node* negated = node_new_at(NK_NOT, load);
+      negated->unary.operand = load;
+      load = negated;
+    }
+    d.init_condition2 = load;
+    return true;
+  }
   return false;
 }
 
