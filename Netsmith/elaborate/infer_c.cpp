@@ -667,6 +667,9 @@ std::vector<counted_register> register_operand(syntax_node* statements, const sy
   return regs;
 }
 
+// The ORCA counters and the accumulators have no load data port.
+bool loads(const std::vector<counted_register>& regs) { return !regs.empty() && regs[0].selection; }
+
 // A name whose definition is a Constant reads as that Constant.
 syntax_node* load_value_copy(const syntax_node* value) {
   copy_chain c = follow_copies(value);
@@ -734,18 +737,26 @@ void infer_counters(syntax_node* statements) {
     if (!add && !sub) continue;
     read_counts reads = count_all_reads(statements);
     std::vector<counted_register> regs;
-    if (add && is_constant_one(op->w1081.w5) && !(regs = register_operand(statements, op->w1081.w6, op, reads)).empty()) {
+    auto counter = [&](const syntax_node* operand) {
+      regs = register_operand(statements, operand, op, reads);
+      if (g_options.module_style == 781 && loads(regs)) regs.clear();
+      return !regs.empty();
+    };
+    auto accumulator = [&](const syntax_node* operand) {
+      if (!accumulators) return false;
+      regs = register_operand(statements, operand, op, reads);
+      if (loads(regs)) regs.clear();
+      return !regs.empty();
+    };
+    if (add && is_constant_one(op->w1081.w5) && counter(op->w1081.w6))
       make_counter(op, regs, true, "INC");
-    } else if (add && is_constant_one(op->w1081.w6) &&
-               !(regs = register_operand(statements, op->w1081.w5, op, reads)).empty()) {
+    else if (add && is_constant_one(op->w1081.w6) && counter(op->w1081.w5))
       make_counter(op, regs, false, "INC");
-    } else if (sub && is_constant_one(op->w1081.w6) &&
-               !(regs = register_operand(statements, op->w1081.w5, op, reads)).empty()) {
+    else if (sub && is_constant_one(op->w1081.w6) && counter(op->w1081.w5))
       make_counter(op, regs, false, "DEC");
-    } else if (accumulators && !(regs = register_operand(statements, op->w1081.w5, op, reads)).empty()) {
+    else if (accumulator(op->w1081.w5))
       make_counter(op, regs, false, add ? "ACA" : "ACS");
-    } else if (accumulators && add && !(regs = register_operand(statements, op->w1081.w6, op, reads)).empty()) {
+    else if (add && accumulator(op->w1081.w6))
       make_counter(op, regs, true, "ACA");
-    }
   }
 }
