@@ -566,8 +566,10 @@ void edif_instances(ewBaseVendor* vendor, blif_model* m) {
       if (instance->removed || !instance->parent_name || std::strcmp(instance->parent_name, m->name) != 0) continue;
       edif_newline(f);
       edif_open(f);
+      // A parameterised macro's instance names its own cell (NameMacroCells).
+      const char* own = instance->form == BLIF_FORM_PMACRO && instance->model_name ? instance->model_name : cell;
       text_printf_wrapped(f, "instance %s (viewref view_1 (cellRef %s))", instance->instance_name,
-                          cell_identifier(cell).c_str());
+                          cell_identifier(own).c_str());
       write_hdl_source(f, instance->source_file, instance->source_line);
       edif_write_properties(vendor, instance->attributes);
       edif_close(f);

@@ -11,6 +11,7 @@
 #include "frame/ST.h"
 #include "frame/VirtualFile.h"
 #include "frame/syEnvironment.h"
+#include "macro_cut.h"
 #include "mini_standard.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -224,6 +225,70 @@ TEST_F(InstanceLines, ConstantNetsAndBuffers) {
   for (std::string l; vfile_get_line(file_, l) == 0;) text += l + "\n";
   EXPECT_EQ(text,
             ".names ?T0\n.names ?T1\n1\n.names p/op_1/DataA<0>0.1 I_A<0>\n1 1\n.names p/op_1/DataA<1>0.1 I_A<1>\n1 1\n");
+}
+
+// An add/sub operator through each set's adder: the buffers between the
+// macro's ports and the operator's nets, by truth table with the macro cut
+// out (the select inverted onto the carry in and B where the set has no
+// add/sub port, the carry out compared with the select).
+TEST_F(InstanceLines, AddSubBuffersAroundEachSetsAdder) {
+  struct Case {
+    int32_t style;
+    bool lpm_names;
+    const char *a, *b, *sum, *carry, *cin, *select;  // ports; select "" where B goes through XORs
+  } cases[] = {
+      {780, false, "DataA", "DataB", "Sum", "Cout", "Cin", ""},
+      {784, false, "DataA", "DataB", "Sum", "Cout", "Cin", ""},
+      {779, false, "A", "B", "Z", "CO", "CI", ""},
+      {783, false, "DataA", "DataB", "Sum", "Cout", "", "AddSub"},
+      {777, true, "DataA", "DataB", "Result", "Cout", "", "Add_Sub"},
+      {767, false, "A", "B", "SUM", "C_OUT", "", "ADD_SUB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    infer_setup(c.style, 0, 0, 0, 0, c.lpm_names);
+    syntax_node* n = op("_ADS_U", "xxx", "xxx", "1111", ";WIDTH=2");
+    n->w1081.w9 = elements("add_sub", "x");
+    std::string control = op_element_net(n->w1081.w9);
+    std::vector<std::string> a, b, r;
+    for (const syntax_node* e = n->w1081.w5; e; e = e->next) a.push_back(op_element_net(e));
+    for (const syntax_node* e = n->w1081.w6; e; e = e->next) b.push_back(op_element_net(e));
+    for (const syntax_node* e = n->w1081.w8; e; e = e->next) r.push_back(op_element_net(e));
+    EXPECT_EQ(write(n, 1), "");
+    std::string text, instance;
+    for (std::string l; vfile_get_line(file_, l) == 0;) {
+      text += l + "\n";
+      if (l.rfind(".pmacro ", 0) == 0 || l.rfind(".macro ", 0) == 0) instance = l;
+    }
+    vfile_free(file_);
+    file_ = vfile_create();
+    ASSERT_NE(instance, "") << text;
+    macrocut::Cut cut = macrocut::cut(text, instance);
+    blifsim::Logic logic(cut.blif);
+    ASSERT_EQ(logic.error, "") << cut.blif;
+    const auto& reads = cut.instance.reads;
+    const auto& drives = cut.instance.drives;
+    ASSERT_EQ(int(cut.inputs.size()), 11) << cut.blif;  // a, b, select and the four macro outputs
+    for (int v = 0; v < (1 << 11); ++v) {
+      std::map<std::string, int> in;
+      for (std::size_t k = 0; k < cut.inputs.size(); ++k) in[cut.inputs[k]] = (v >> k) & 1;
+      std::map<std::string, int> out = logic.run(in);
+      auto value = [&](const std::string& net) { return out.count(net) ? out[net] : in.at(net); };
+      int s = in.at(control);
+      for (int k = 0; k < 3; ++k) {
+        std::string bit = "<" + std::to_string(k) + ">";
+        ASSERT_EQ(value(reads.at(c.a + bit)), in.at(a[std::size_t(k)]));
+        int expected_b = in.at(b[std::size_t(k)]) ^ (*c.select ? 0 : !s);
+        ASSERT_EQ(value(reads.at(c.b + bit)), expected_b) << c.b << bit;
+        ASSERT_EQ(out.at(r[std::size_t(k)]), in.at(drives.at(c.sum + bit)));
+      }
+      int carry = in.at(drives.at(c.carry));
+      ASSERT_EQ(out.at(r[3]), *c.select ? carry : int(carry == s)) << "carry";
+      if (*c.cin) ASSERT_EQ(value(reads.at(c.cin)), !s);
+      if (*c.select) ASSERT_EQ(value(reads.at(c.select)), s);
+    }
+  }
+  infer_setup(0, 0, 0, 0, 0, 0);
 }
 
 }  // namespace

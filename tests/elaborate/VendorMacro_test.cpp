@@ -1,10 +1,13 @@
 // Operators under a module style through whole runs (elabdump): counters
 // folded from registers, and the vendors' macro instances with their
-// ".attrib" lines and port lists; the buffers around a macro are checked
-// by truth tables with the macro cut out, and the EDIF writer's output of
-// such designs is read back by the test reader.
+// ".attrib" lines and port lists (golden lines per set, code and width);
+// the nets a counter's control ports read are checked by truth table with
+// the macro cut out, and the EDIF writer's netlists of such designs are
+// read back by the test reader.
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,18 +17,12 @@
 #include "blif_logic_sim.h"
 #include "edif_reader.h"
 #include "ghdl_kit.h"
+#include "macro_cut.h"
 #include "tool_run.h"
 
 namespace {
 
 using ghdlkit::Scratch;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 struct Dump {
   toolrun::ToolRun run;
@@ -46,6 +43,12 @@ struct Dump {
     for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
     return n;
   }
+  // The first ".pmacro", ".macro" or operator ".subckt" line.
+  std::string instance() const {
+    for (const std::string& l : lines)
+      if (l.rfind(".pmacro ", 0) == 0 || l.rfind(".macro ", 0) == 0 || l.rfind(".subckt _", 0) == 0) return l;
+    return "";
+  }
   std::string text() const {
     std::string t;
     for (const std::string& l : lines) t += l + "\n";
@@ -59,57 +62,430 @@ Dump elaborate(const std::string& vhdl, std::vector<std::string> options) {
   options.push_back(dir / "top.vhd");
   Dump d;
   d.run = toolrun::run_tool(ELABDUMP_EXE, options, dir.path);
-  d.lines = lines_of(d.run.out);
+  std::istringstream in(d.run.out);
+  for (std::string line; std::getline(in, line);) d.lines.push_back(line);
   return d;
 }
 
-const char* kHead = "library vennick;\nuse vennick.array_arith.all;\n";
+// Operator procedures with macro names (their bodies stay empty: the
+// macro is the meaning) and functions over them.
+const char* kPackage = R"(package macs is
+  attribute macro : string;
+  procedure add_p(DataA, DataB : in bit_vector; Sum : out bit_vector);
+  attribute macro of add_p : procedure is "_ADD_U";
+  procedure sub_p(DataA, DataB : in bit_vector; Sum : out bit_vector);
+  attribute macro of sub_p : procedure is "_SUB_U";
+  function plus(a, b : bit_vector) return bit_vector;
+  function minus(a, b : bit_vector) return bit_vector;
+end macs;
+package body macs is
+  procedure add_p(DataA, DataB : in bit_vector; Sum : out bit_vector) is
+  begin
+  end add_p;
+  procedure sub_p(DataA, DataB : in bit_vector; Sum : out bit_vector) is
+  begin
+  end sub_p;
+  function plus(a, b : bit_vector) return bit_vector is
+    variable s : bit_vector(a'length - 1 downto 0);
+  begin
+    add_p(a, b, s);
+    return s;
+  end plus;
+  function minus(a, b : bit_vector) return bit_vector is
+    variable s : bit_vector(a'length - 1 downto 0);
+  begin
+    sub_p(a, b, s);
+    return s;
+  end minus;
+end macs;
+use work.macs.all;
+)";
 
-// A clocked process: q <= <expression of q and the inputs>, n bits.
-std::string clocked(int n, const std::string& inputs, const std::string& body) {
+// A design with a register q of n bits, the inputs given and one process.
+std::string registered(int n, const std::string& inputs, const std::string& process) {
   std::string v = "bit_vector(" + std::to_string(n - 1) + " downto 0)";
-  return std::string(kHead) + "entity top is\n  port (clk : in bit;" + inputs + " q : buffer " + v +
-         ");\nend top;\narchitecture rtl of top is\nbegin\n  process begin\n    wait until clk'event and clk = '1';\n" +
-         body + "  end process;\nend rtl;\n";
+  std::string one(std::size_t(n - 1), '0');
+  return std::string(kPackage) + "entity top is\n  port (clk : in bit;" + inputs + " q : buffer " + v +
+         ");\nend top;\narchitecture rtl of top is\n  constant one : " + v + " := \"" + one +
+         "1\";\nbegin\n" + process + "end rtl;\n";
 }
 
-std::string counter(int n) { return clocked(n, "", "    q <= q + 1;\n"); }
-
-// A combinational process over a and b of n bits; the result y of m bits.
-std::string combinational(int n, int m, const std::string& body, const std::string& more = "") {
+// The counter shapes (test VHDL has no if statements: loops left by exit).
+std::string counter_design(const std::string& kind, int n) {
   std::string v = "bit_vector(" + std::to_string(n - 1) + " downto 0)";
-  std::string r = m == 0 ? std::string("boolean") : "bit_vector(" + std::to_string(m - 1) + " downto 0)";
-  return std::string(kHead) + "entity top is\n  port (a, b : in " + v + ";" + more + " y : out " + r +
-         ");\nend top;\narchitecture rtl of top is\nbegin\n  process (a, b" + (more.empty() ? "" : ", s") +
-         ") begin\n" + body + "  end process;\nend rtl;\n";
+  const std::string clocked = "    wait until clk'event and clk = '1';\n";
+  if (kind == "up")
+    return registered(n, "", "  process begin\n" + clocked + "    q <= plus(q, one);\n  end process;\n");
+  if (kind == "down")
+    return registered(n, "", "  process begin\n" + clocked + "    q <= minus(q, one);\n  end process;\n");
+  if (kind == "reset")
+    return registered(n, " rst : in bit;",
+                      "  process (clk, rst)\n    variable n : " + v + ";\n  begin\n    n := plus(q, one);\n"
+                      "    for i in 0 to 0 loop\n      q <= \"" + std::string(std::size_t(n), '0') + "\";\n      exit when rst = '1';\n"
+                      "      q <= q;\n      exit when not (clk'event and clk = '1');\n      q <= n;\n"
+                      "    end loop;\n  end process;\n");
+  if (kind == "load")
+    return registered(n, " ld : in bit; d : in " + v + ";",
+                      "  process\n    variable n : " + v + ";\n  begin\n" + clocked +
+                          "    n := plus(q, one);\n    for i in 0 to 0 loop\n      q <= d;\n"
+                          "      exit when ld = '1';\n      q <= n;\n    end loop;\n  end process;\n");
+  if (kind == "updown")
+    return registered(n, " dn : in bit;",
+                      "  process\n    variable u, w : " + v + ";\n  begin\n" + clocked +
+                          "    u := plus(q, one);\n    w := minus(q, one);\n    for i in 0 to 0 loop\n"
+                          "      q <= w;\n      exit when dn = '1';\n      q <= u;\n    end loop;\n  end process;\n");
+  if (kind == "enable")
+    return registered(n, " en : in bit;",
+                      "  process\n    variable u : " + v + ";\n  begin\n" + clocked +
+                          "    u := plus(q, one);\n    for i in 0 to 0 loop\n      exit when en = '0';\n"
+                          "      q <= u;\n    end loop;\n  end process;\n");
+  if (kind == "accumulate")
+    return registered(n, " b : in " + v + ";", "  process begin\n" + clocked + "    q <= plus(q, b);\n  end process;\n");
+  return "";
 }
 
-std::string zero_extended_add(int n) {
-  return combinational(n, n + 1, "    y <= ('0' & a) + ('0' & b);\n");
+const char* kArith = "library vennick;\nuse vennick.array_arith.all;\n";
+
+// y <= a <op> b over n-bit inputs; the result type given.
+std::string combinational(int n, const std::string& expression, const std::string& result) {
+  std::string v = "bit_vector(" + std::to_string(n - 1) + " downto 0)";
+  return std::string(kArith) + "entity top is\n  port (a, b : in " + v + "; y : out " + result +
+         ");\nend top;\narchitecture rtl of top is\nbegin\n  process (a, b) begin\n    y <= " + expression +
+         ";\n  end process;\nend rtl;\n";
+}
+
+std::string bits(int n) { return "bit_vector(" + std::to_string(n - 1) + " downto 0)"; }
+
+std::string operator_design(const std::string& code, int n) {
+  if (code == "add") return combinational(n, "a + b", bits(n + 1));
+  if (code == "sub") return combinational(n, "a - b", bits(n + 1));
+  if (code == "mul") return combinational(n, "a * b", bits(2 * n));
+  if (code == "lss") return combinational(n, "a < b", "boolean");
+  if (code == "eql") return combinational(n, "a = b", "boolean");
+  return "";
 }
 
 TEST(VendorMacros, ACounterRegisterFoldsIntoAnLpmCounter) {
-  Dump d = elaborate(counter(4), {"-f", "altera", "-m"});
+  Dump d = elaborate(counter_design("up", 4), {"-f", "altera", "-m"});
   ASSERT_EQ(d.run.exit_code, 0) << d.text();
-  EXPECT_TRUE(d.has(".attrib LPM_TYPE 1 LPM_COUNTER")) << d.text();
-  EXPECT_TRUE(d.has(".attrib LPM_REPRESENTATION 1 UNSIGNED")) << d.text();
-  EXPECT_TRUE(d.has(".attrib LPM_WIDTH 2 4")) << d.text();
   std::string line = d.starting(".pmacro LPM_COUNTER ");
   ASSERT_NE(line, "") << d.text();
-  EXPECT_NE(line.find(" Clk_En=-"), std::string::npos) << line;
-  EXPECT_NE(line.find(" Cnt_En=-"), std::string::npos) << line;
-  EXPECT_NE(line.find(" Clock=-"), std::string::npos) << line;
-  EXPECT_EQ(line.substr(line.size() - 5), " Eq=+") << line;
-  for (int k = 0; k < 4; ++k) EXPECT_NE(line.find(" Q<" + std::to_string(k) + ">=+"), std::string::npos) << line;
+  for (const char* attribute :
+       {".attrib LPM_TYPE 1 LPM_COUNTER", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTH 2 4"})
+    EXPECT_TRUE(d.has(attribute)) << attribute << "\n" << d.text();
+  std::regex form(
+      R"(\.pmacro LPM_COUNTER \S+ Clock=-\S+ Clk_En=- Cnt_En=- UpDown=- Aset=- Aclr=- Aload=- Sset=- Sclr=- Sload=- )"
+      R"(TestEnab=- TestIn=- TestOut=\+( Q<\d>=\+\S+){4} Eq=\+)");
+  EXPECT_TRUE(std::regex_match(line, form)) << line;
+  // The registers went into the counter; its outputs drive q.
   EXPECT_EQ(d.count(".latch"), 0) << d.text();
   EXPECT_EQ(d.count(".subckt _"), 0) << d.text();
+  macrocut::Instance counter = macrocut::parse_instance(line);
+  for (int k = 0; k < 4; ++k) {
+    std::string q = counter.drives.at("Q<" + std::to_string(k) + ">");
+    EXPECT_TRUE(d.has(".names " + q + " q<" + std::to_string(k) + ">")) << q << "\n" << d.text();
+  }
 
-  // Without a module style the register stays beside an adder.
-  Dump plain = elaborate(counter(4), {"-f", "altera"});
+  // Without a module style the registers stay beside an adder.
+  Dump plain = elaborate(counter_design("up", 4), {"-f", "altera"});
   ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
-  EXPECT_NE(plain.starting(".subckt _ADD_"), "") << plain.text();
   EXPECT_EQ(plain.count(".latch"), 4) << plain.text();
   EXPECT_EQ(plain.count(".pmacro"), 0) << plain.text();
+  EXPECT_EQ(plain.count(".attrib LPM"), 0) << plain.text();
+}
+
+// The widths each set covers; the others fall back to the generic model.
+TEST(VendorMacros, AddersWithinAndBeyondTheSetsWidths) {
+  struct Case {
+    std::vector<std::string> options;
+    int width;
+    std::string instance;  // beginning of the instance line
+  } cases[] = {
+      {{"-f", "lattice", "-m"}, 4, ".macro ADDH4 "},   {{"-f", "lattice", "-m"}, 5, ".subckt _ADD_U_4 "},
+      {{"-f", "lattice", "-m"}, 2, ".macro ADDH2 "},   {{"-f", "lattice", "-m"}, 8, ".macro ADDH8A "},
+      {{"-f", "lattice", "-m"}, 7, ".subckt _ADD_U_6 "}, {{"-f", "lattice"}, 4, ".subckt _ADD_U_3 "},
+      {{"-f", "actel", "-m", "-p", "act1"}, 40, ".subckt _ADD_U_39 "},
+      {{"-f", "actel", "-m", "-p", "act1"}, 32, ".pmacro LPM_ADD_SUB "},
+      {{"-f", "actel", "-m", "-p", "act1"}, 33, ".subckt _ADD_U_32 "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> options = c.options;
+    Dump d = elaborate(operator_design("add", c.width), options);
+    ASSERT_EQ(d.run.exit_code, 0) << c.width << d.text();
+    EXPECT_EQ(d.instance().rfind(c.instance, 0), 0u) << c.options[1] << " " << c.width << "\n" << d.instance();
+  }
+}
+
+// Golden lines per set, operator and width: the ".attrib" lines in order
+// before the instance and the instance line's macro and port names.
+TEST(VendorMacros, GoldenLinesPerSetAndOperator) {
+  struct Case {
+    const char* vendor;
+    const char* code;
+    int width;
+    std::vector<std::string> attributes;  // in order, just before the instance
+    std::string instance;                 // macro and ports with the nets blanked
+  } cases[] = {
+      {"altera", "add", 4, {".attrib LPM_TYPE 1 LPM_ADD_SUB", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTH 2 4"},
+       ".pmacro LPM_ADD_SUB DataA<0..3> DataB<0..3> Cin= Result<0..3> Cout Overflow="},
+      {"altera", "sub", 8,
+       {".attrib LPM_TYPE 1 LPM_ADD_SUB", ".attrib LPM_DIRECTION 1 SUB", ".attrib LPM_REPRESENTATION 1 UNSIGNED",
+        ".attrib LPM_WIDTH 2 8"},
+       ".pmacro LPM_ADD_SUB DataA<0..7> DataB<0..7> Cin= Result<0..7> Cout Overflow="},
+      {"altera", "mul", 4,
+       {".attrib LPM_TYPE 1 LPM_MULT", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTHS 2 8",
+        ".attrib LPM_WIDTHA 2 4", ".attrib LPM_WIDTHB 2 4", ".attrib LPM_WIDTHP 2 8"},
+       ".pmacro LPM_MULT DataA<0..3> DataB<0..3> Sum= Result<0..7>"},
+      {"altera", "lss", 8,
+       {".attrib LPM_TYPE 1 LPM_COMPARE", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTH 2 8"},
+       ".pmacro LPM_COMPARE DataA<0..7> DataB<0..7> ALB AEB= AGB= ANEB= AGEB= ALEB="},
+      {"atmel", "add", 4,
+       {".attrib LPM_TYPE 1 LPM_ADD_SUB", ".attrib LPM_DIRECTION 1 ADD", ".attrib LPM_REPRESENTATION 1 UNSIGNED",
+        ".attrib LPM_WIDTH 2 4"},
+       ".pmacro LPM_ADD DataA<0..3> DataB<0..3> Result<0..3> Cout"},
+      {"atmel", "sub", 4,
+       {".attrib LPM_TYPE 1 LPM_ADD_SUB", ".attrib LPM_DIRECTION 1 SUB", ".attrib LPM_REPRESENTATION 1 UNSIGNED",
+        ".attrib LPM_WIDTH 2 4"},
+       ".pmacro LPM_SUB DataA<0..3> DataB<0..3> Result<0..3> Cout"},
+      {"xilinx", "add", 8,
+       {".attrib DEF 1 LogiBlox", ".attrib MODTYPE 1 ADD_SUB", ".attrib BUS_WIDTH 2 8", ".attrib OPTYPE 1 ADD",
+        ".attrib REGISTERED 1 NONE", ".attrib STYLE 1 MAX_SPEED"},
+       ".pmacro ADD_SUB A<0..7> B<0..7> ADD_SUB= C_IN= SUM<0..7> C_OUT OVFL="},
+      {"xilinx", "sub", 4,
+       {".attrib DEF 1 LogiBlox", ".attrib MODTYPE 1 ADD_SUB", ".attrib BUS_WIDTH 2 4", ".attrib OPTYPE 1 SUB",
+        ".attrib REGISTERED 1 NONE", ".attrib STYLE 1 MAX_SPEED"},
+       ".pmacro ADD_SUB A<0..3> B<0..3> ADD_SUB= C_IN= SUM<0..3> C_OUT OVFL="},
+      {"xilinx", "lss", 4,
+       {".attrib DEF 1 LogiBlox", ".attrib MODTYPE 1 COMPARE", ".attrib BUS_WIDTH 2 4", ".attrib ENCODING 1 UNSIGNED",
+        ".attrib STYLE 1 MAX_SPEED"},
+       ".pmacro COMPARE A<0..3> B<0..3> A_EQ_B= A_NE_B= A_LT_B A_GT_B= A_LE_B= A_GE_B="},
+      {"xilinx", "mul", 4, {}, ".subckt _MUL_U_3"},
+      {"actel", "add", 8, {".attrib LPMTYPE 1 LPM_ADD_SUB", ".attrib LPM_HINT 1 FADD", ".attrib WIDTH 2 8"},
+       ".pmacro LPM_ADD_SUB DataA<0..7> DataB<0..7> Sum<0..7> Cout"},
+      {"actel", "sub", 4, {".attrib LPMTYPE 1 LPM_ADD_SUB", ".attrib LPM_HINT 1 FSUB", ".attrib WIDTH 2 4"},
+       ".pmacro LPM_ADD_SUB DataA<0..3> DataB<0..3> Sum<0..3> Cout"},
+      {"actel", "mul", 4, {}, ".subckt _MUL_U_3"},
+      {"actel", "lss", 4, {}, ".subckt _LSS_U_3"},
+      {"lattice", "sub", 4, {}, ".macro SUBH4 A<0..3> B<0..3> Z<0..3> BO"},
+      {"lattice", "mul", 4, {}, ".macro MULT44 A<0..3> B<0..3> Z<0..7>"},
+      {"lattice", "mul", 8, {}, ".subckt _MUL_U_7"},
+      {"lattice", "lss", 4, {}, ".macro MAG4 A<0..3> B<0..3> LTI EQI GTI GT= EQ= LT"},
+      {"lattice", "lss", 8, {}, ".macro MAG8 A<0..7> B<0..7> LTI EQI GTI GT= EQ= LT"},
+      {"lattice", "eql", 8, {}, ".macro CMP8 A<0..7> B<0..7> LTI EQI GTI GT= EQ LT="},
+      {"lattice", "lss", 5, {}, ".subckt _LSS_U_4"},
+      {"lucent", "add", 4,
+       {".attrib LPM_TYPE 1 SCUBA_ADD", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTH 2 4"},
+       ".pmacro SCUBA_ADD a<0..3> b<0..3> Sum<0..3> co"},
+      {"lucent", "sub", 4,
+       {".attrib LPM_TYPE 1 SCUBA_SUB", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTH 2 4"},
+       ".pmacro SCUBA_SUB a<0..3> b<0..3> diff<0..3> co"},
+      {"lucent", "mul", 4,
+       {".attrib LPM_TYPE 1 SCUBA_MULT", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTHA 2 4",
+        ".attrib LPM_WIDTHB 2 4", ".attrib LPM_WIDTHP 2 8"},
+       ".pmacro SCUBA_MULT a<0..3> b<0..3> Product<0..7>"},
+      {"lucent", "lss", 4,
+       {".attrib LPM_TYPE 1 SCUBA_COMPARE", ".attrib LPM_REPRESENTATION 1 UNSIGNED", ".attrib LPM_WIDTH 2 4"},
+       ".pmacro SCUBA_COMPARE a<0..3> b<0..3> altb"},
+  };
+  // "Port<0>=-net Port<1>=-net ..." as "Port<0..1>"; an empty net as "Port=".
+  auto shape = [](const std::string& line) {
+    std::istringstream in(line);
+    std::string keyword, macro, name, out;
+    in >> keyword >> macro >> name;
+    if (keyword == ".subckt") return keyword + " " + macro;
+    out = keyword + " " + macro;
+    std::string run_port;
+    int first = -1, last = -1;
+    auto flush = [&] {
+      if (!run_port.empty())
+        out += " " + run_port + "<" + std::to_string(first) + ".." + std::to_string(last) + ">";
+      run_port.clear();
+    };
+    for (std::string w; in >> w;) {
+      std::size_t eq = w.find('=');
+      std::string port = w.substr(0, eq);
+      bool empty = eq + 2 >= w.size();
+      std::size_t lt = port.find('<');
+      if (lt != std::string::npos) {
+        std::string base = port.substr(0, lt);
+        int k = std::stoi(port.substr(lt + 1));
+        if (base == run_port && k == last + 1) {
+          last = k;
+          continue;
+        }
+        flush();
+        run_port = base, first = last = k;
+        continue;
+      }
+      flush();
+      out += " " + port + (empty ? "=" : "");
+    }
+    flush();
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vendor) + " " + c.code + " " + std::to_string(c.width));
+    Dump d = elaborate(operator_design(c.code, c.width), {"-f", c.vendor, "-m"});
+    ASSERT_EQ(d.run.exit_code, 0) << d.text();
+    std::string instance = d.instance();
+    EXPECT_EQ(shape(instance), c.instance) << instance;
+    std::vector<std::string> before;
+    for (std::size_t i = 0; i < d.lines.size() && d.lines[i] != instance; ++i)
+      if (d.lines[i].rfind(".attrib ", 0) == 0)
+        before.push_back(d.lines[i]);
+      else if (d.lines[i].rfind(".loc ", 0) != 0)
+        before.clear();
+    EXPECT_EQ(before, c.attributes) << d.text();
+  }
+}
+
+// A counter's control ports read the design's nets: by truth table of the
+// logic around the macro.
+struct ControlCase {
+  const char* vendor;
+  const char* kind;
+  std::string head;                                  // macro name
+  std::map<std::string, std::string> ports;          // port -> "in" (the input), "!in", "0", "1" or "-" (none)
+  std::vector<std::string> attributes;               // lines that must be there
+};
+
+TEST(VendorMacros, CounterControlsPerSet) {
+  const ControlCase cases[] = {
+      {"altera", "load", ".pmacro LPM_COUNTER", {{"Sload", "ld"}, {"Data<2>", "d<2>"}, {"Clock", "clk"}}, {}},
+      {"altera", "enable", ".pmacro LPM_COUNTER", {{"Clk_En", "en"}, {"Sload", "-"}}, {}},
+      {"altera", "updown", ".pmacro LPM_COUNTER", {{"UpDown", "!dn"}, {"Sload", "-"}}, {}},
+      {"altera", "reset", ".pmacro LPM_COUNTER", {{"Aset", "rst"}}, {".attrib LPM_AVALUE 3 0000"}},
+      {"altera", "down", ".pmacro LPM_COUNTER", {{"UpDown", "-"}}, {}},
+      {"xilinx", "load", ".pmacro COUNTER", {{"LOAD", "ld"}, {"D_IN<1>", "d<1>"}, {"CLOCK", "clk"}},
+       {".attrib OPTYPE 1 UP", ".attrib MODTYPE 1 COUNTER"}},
+      {"xilinx", "updown", ".pmacro COUNTER", {{"UP_DN", "!dn"}, {"LOAD", "-"}}, {".attrib OPTYPE 1 UP_DOWN"}},
+      {"xilinx", "down", ".pmacro COUNTER", {{"UP_DN", "-"}}, {".attrib OPTYPE 1 DOWN"}},
+      {"xilinx", "reset", ".pmacro COUNTER", {{"ASYNC_CTRL", "rst"}, {"SYNC_CTRL", "-"}},
+       {".attrib ASYNC_VAL 3 0000"}},
+      {"xilinx", "enable", ".pmacro COUNTER", {{"CLK_EN", "en"}}, {}},
+      {"xilinx", "accumulate", ".pmacro ACCUM", {{"B<3>", "b<3>"}, {"CLOCK", "clk"}},
+       {".attrib MODTYPE 1 ACCUM", ".attrib OPTYPE 1 ADD", ".attrib REGISTERED 1 Q"}},
+      {"lattice", "reset", ".macro CBU24", {{"CD", "rst"}, {"CLK", "clk"}, {"D<0>", "0"}}, {}},
+      {"actel", "reset", ".pmacro LPM_COUNTER", {{"Aclr", "rst"}, {"Enable", "1"}, {"UpDown", "1"}},
+       {".attrib DIRECTION 1 UP", ".attrib LPMTYPE 1 LPM_COUNTER", ".attrib WIDTH 2 4"}},
+      {"lucent", "up", ".macro CU4P3DX", {{"CK", "clk"}, {"SP", "1"}, {"CON", "1"}}, {}},
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(std::string(c.vendor) + " " + c.kind);
+    Dump d = elaborate(counter_design(c.kind, 4), {"-f", c.vendor, "-m"});
+    ASSERT_EQ(d.run.exit_code, 0) << d.text();
+    std::string line = d.instance();
+    ASSERT_EQ(line.rfind(c.head + " ", 0), 0u) << d.text();
+    EXPECT_EQ(d.count(".latch"), 0) << d.text();
+    for (const std::string& a : c.attributes) EXPECT_TRUE(d.has(a)) << a << "\n" << d.text();
+    macrocut::Cut cut = macrocut::cut(d.text(), line);
+    blifsim::Logic logic(cut.blif);
+    ASSERT_EQ(logic.error, "") << cut.blif;
+    ASSERT_LE(cut.inputs.size(), 16u) << cut.blif;
+    for (const auto& [port, expected] : c.ports) {
+      SCOPED_TRACE(port);
+      auto read = cut.instance.reads.find(port);
+      if (expected == "-") {
+        EXPECT_TRUE(read == cut.instance.reads.end()) << line;
+        continue;
+      }
+      ASSERT_TRUE(read != cut.instance.reads.end()) << line;
+      for (int v = 0; v < (1 << cut.inputs.size()); ++v) {
+        std::map<std::string, int> in;
+        for (std::size_t k = 0; k < cut.inputs.size(); ++k) in[cut.inputs[k]] = (v >> k) & 1;
+        std::map<std::string, int> out = logic.run(in);
+        int got = out.count(read->second) ? out[read->second] : in.at(read->second);
+        int want = expected == "0" ? 0 : expected == "1" ? 1 : expected[0] == '!' ? !in.at(expected.substr(1)) : in.at(expected);
+        ASSERT_EQ(got, want) << cut.blif;
+      }
+    }
+  }
+}
+
+// Where a set cannot take the counter, the registers stay.
+TEST(VendorMacros, RegistersStayWhereTheSetHasNoCounter) {
+  struct Case {
+    const char* vendor;
+    const char* kind;
+    int width;
+  } cases[] = {
+      {"lattice", "up", 4},     // no asynchronous clear
+      {"actel", "up", 4},       // the same
+      {"lattice", "reset", 3},  // 1, 2, 4, 8 or 16 registers
+      {"lucent", "up", 3},      // multiples of 4
+      {"lucent", "enable", 4},  // no enable
+      {"lucent", "load", 4},    // no load port
+      {"atmel", "up", 4},       // no counters
+      {"altera", "accumulate", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vendor) + " " + c.kind);
+    Dump d = elaborate(counter_design(c.kind, c.width), {"-f", c.vendor, "-m"});
+    ASSERT_EQ(d.run.exit_code, 0) << d.text();
+    EXPECT_EQ(d.count(".latch"), c.width) << d.text();
+  }
+}
+
+// The EDIF writer takes every block; the test reader accepts the netlist.
+TEST(VendorMacros, EdifNetlistsOfMacroDesignsReadBack) {
+  struct Case {
+    const char* vendor;
+    std::string vhdl;
+    std::string cell;  // a cell the netlist defines
+  } cases[] = {
+      {"altera", counter_design("load", 4), "LPM_COUNTER"},
+      {"altera", operator_design("mul", 4), "LPM_MULT"},
+      {"xilinx", counter_design("updown", 4), "COUNTER"},
+      {"xilinx", counter_design("accumulate", 4), "ACCUM"},
+      {"xilinx", operator_design("lss", 4), "COMPARE"},
+      {"lattice", counter_design("reset", 4), "CBU24"},
+      {"lattice", operator_design("add", 4), "ADDH4"},
+      {"actel", counter_design("reset", 4), "LPM_COUNTER"},
+      {"actel", operator_design("sub", 8), "LPM_ADD_SUB"},
+      {"lucent", counter_design("up", 8), "CU4P3DX"},
+      {"lucent", operator_design("eql", 4), "SCUBA_COMPARE"},
+      {"atmel", operator_design("add", 4), "LPM_ADD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vendor) + " " + c.cell);
+    Scratch dir;
+    std::ofstream(dir / "top.vhd") << c.vhdl;
+    toolrun::ToolRun run =
+        toolrun::run_tool(NETSMITH_EXE, {"-f", c.vendor, "-m", "-o", dir / "top.edf", dir / "top.vhd"}, dir.path);
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    std::string text = toolrun::slurp(dir / "top.edf");
+    try {
+      edif::Allowed allowed;
+      allowed.constant_nets = {"vcc", "gnd"};  // the library's tie nets
+      edif::Netlist n = edif::read(text, allowed);
+      bool found = false;
+      for (const edif::Cell& cell : n.cells) found = found || cell.name.rfind(c.cell, 0) == 0;
+      EXPECT_TRUE(found) << text;
+    } catch (const edif::Error& e) {
+      ADD_FAILURE() << e.reason << "\n" << text;
+    }
+  }
+}
+
+// Instance names come from labels; the generator commands name cells only
+// by their macro and port names, words of [A-Za-z0-9_].
+TEST(VendorMacros, GeneratorCommandsCarryNoInstanceNames) {
+  Scratch dir;
+  std::string vhdl = operator_design("mul", 4);
+  std::size_t at = vhdl.find("  process (a, b)");
+  vhdl.insert(at + 2, "odd_label_x : ");
+  std::ofstream(dir / "top.vhd") << vhdl;
+  toolrun::ToolRun run =
+      toolrun::run_tool(NETSMITH_EXE, {"-f", "lucent", "-m", "-o", dir / "top.edf", dir / "top.vhd"}, dir.path);
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::string batch = toolrun::slurp(dir / "vennick_scuba.bat");
+  ASSERT_NE(batch.find("scuba"), std::string::npos) << batch;
+  EXPECT_EQ(batch.find("odd_label_x"), std::string::npos) << batch;
+  std::regex name(R"(-n (\S+))");
+  int commands = 0;
+  for (std::sregex_iterator i(batch.begin(), batch.end(), name), end; i != end; ++i, ++commands)
+    EXPECT_TRUE(std::regex_match((*i)[1].str(), std::regex("[A-Za-z0-9_]+"))) << (*i)[1];
+  EXPECT_EQ(commands, 1) << batch;
 }
 
 }  // namespace
