@@ -58,6 +58,18 @@ struct writer {
     line("0 1");
     return net;
   }
+  // Operand buffers; with xored, B goes through XORs with the negated
+  // control, whose net (I_<cin>, also the carry in) is returned.
+  std::string adder_operands(const char* a_port, const char* b_port, bool xored, const char* cin) const {
+    write_operand_buffers(file, a(), I(), a_port);
+    if (!xored) {
+      write_operand_buffers(file, b(), I(), b_port);
+      return {};
+    }
+    std::string net = negated_control(cin);
+    write_operand_xors(file, b(), net.c_str(), I(), b_port);
+    return net;
+  }
   void operands(const char* a_port, const char* b_port) const {
     write_operand_buffers(file, a(), I(), a_port);
     write_operand_buffers(file, b(), I(), b_port);
@@ -154,14 +166,7 @@ bool actel_add(const writer& w) {
   if (w.width() > 32) return false;
   bool ads = w.is("_ADS_"), sub = w.is("_SUB_");
   bool xored = ads && w.style != 783;
-  write_operand_buffers(w.file, w.a(), w.I(), "DataA");
-  std::string cin;
-  if (xored) {
-    cin = w.negated_control("Cin");
-    write_operand_xors(w.file, w.b(), cin.c_str(), w.I(), "DataB");
-  } else {
-    write_operand_buffers(w.file, w.b(), w.I(), "DataB");
-  }
+  std::string cin = w.adder_operands("DataA", "DataB", xored, "Cin");
   w.attrib("LPMTYPE", 1, "LPM_ADD_SUB");
   w.attrib("LPM_HINT", 1, ads && w.style == 783 ? "FADDSUB" : sub ? "FSUB" : "FADD");
   w.attrib("WIDTH", 2, std::to_string(w.width()));
@@ -509,14 +514,7 @@ bool lattice_adder(const writer& w) {
   bool sub = w.is("_SUB_"), ads = w.is("_ADS_");
   std::string name = (sub ? "SUBH" : ads ? "ADDF" : "ADDH") + suffix;
   const char* carry = sub ? "BO" : "CO";
-  write_operand_buffers(w.file, w.a(), w.I(), "A");
-  std::string ci;
-  if (ads) {
-    ci = w.negated_control("CI");
-    write_operand_xors(w.file, w.b(), ci.c_str(), w.I(), "B");
-  } else {
-    write_operand_buffers(w.file, w.b(), w.I(), "B");
-  }
+  std::string ci = w.adder_operands("A", "B", ads, "CI");
   w.line(".macro " + name + " " + w.instance + w.operand_ports("A", "B") +
          (ads ? write_port("CI", ci.c_str()) : std::string()) + w.sum_ports("Z", carry));
   std::string control = ads ? w.control_net() : std::string();

@@ -417,7 +417,9 @@ const version_record* version_of(const syntax_node* n) {
 
 using read_counts = std::unordered_map<const version_record*, int32_t>;
 
-void count_reads(const syntax_node* expression, read_counts& reads) {
+// Visits every name node of the expression.
+template <typename Visit>
+void for_each_name(const syntax_node* expression, Visit visit) {
   std::vector<const syntax_node*> work{expression};
   while (!work.empty()) {
     const syntax_node* n = work.back();
@@ -425,12 +427,25 @@ void count_reads(const syntax_node* expression, read_counts& reads) {
     if (!n) continue;
     if (n->bits) work.push_back(n->bits);
     if (n->kind == NK_STATE) {
-      if (const version_record* v = version_of(n)) ++reads[v];
+      visit(n);
       continue;
     }
     const node_layout* layout = node_layout_of(n->kind);
     for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
       if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<const syntax_node*>(n->raw[w]));
+  }
+}
+
+// Visits the expressions a statement or operator reads.
+template <typename Visit>
+void for_each_read(const syntax_node* s, Visit visit) {
+  if (s->kind == NK_1081) {
+    for (const syntax_node* list : {s->w1081.w5, s->w1081.w6, s->w1081.w7})
+      for (const syntax_node* e = list; e; e = e->next) visit(e->assign.value);
+    if (const syntax_node* c = s->w1081.w9) visit(c->kind == TK_ASSIGN ? c->assign.value : c);
+  } else if (s->kind == TK_ASSIGN || s->kind == NK_REGISTER_STATEMENT) {
+    visit(s->assign.value);
+    if (s->kind == NK_REGISTER_STATEMENT) visit(s->assign.extra);
   }
 }
 
@@ -439,17 +454,7 @@ void count_reads(const syntax_node* expression, read_counts& reads) {
 std::unordered_set<const syntax_node*> live_statements(const syntax_node* statements) {
   std::unordered_map<const syntax_node*, const syntax_node*> owner;  // result element -> operator
   std::unordered_set<const syntax_node*> live;
-  std::vector<const syntax_node*> work;
-  auto reads_of = [&](const syntax_node* s) {
-    if (s->kind == NK_1081) {
-      for (const syntax_node* list : {s->w1081.w5, s->w1081.w6, s->w1081.w7})
-        for (const syntax_node* e = list; e; e = e->next) work.push_back(e->assign.value);
-      if (const syntax_node* c = s->w1081.w9) work.push_back(c->kind == TK_ASSIGN ? c->assign.value : c);
-      return;
-    }
-    work.push_back(s->assign.value);
-    if (s->kind == NK_REGISTER_STATEMENT) work.push_back(s->assign.extra);
-  };
+  std::vector<const syntax_node*> pending;
   for (const syntax_node* s = statements; s; s = s->next) {
     if (s->kind == NK_1081)
       for (const syntax_node* e = s->w1081.w8; e; e = e->next) owner[e] = s;
@@ -457,27 +462,23 @@ std::unordered_set<const syntax_node*> live_statements(const syntax_node* statem
     const syntax_node* t = s->assign.target;
     const version_record* v = version_of(t);
     if (t && t->name.symbol && t->name.symbol->kind == SK_SIGNAL && v && v->reaches_end && live.insert(s).second)
-      reads_of(s);
+      pending.push_back(s);
   }
-  while (!work.empty()) {
-    const syntax_node* n = work.back();
-    work.pop_back();
-    if (!n) continue;
-    if (n->bits) work.push_back(n->bits);
-    if (n->kind == NK_STATE) {
-      const version_record* v = version_of(n);
-      const syntax_node* s = v ? v->statement : nullptr;
-      if (!s || !live.insert(s).second) continue;
-      auto o = owner.find(s);
-      if (o == owner.end())
-        reads_of(s);
-      else if (live.insert(o->second).second)
-        reads_of(o->second);
-      continue;
-    }
-    const node_layout* layout = node_layout_of(n->kind);
-    for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
-      if (layout->words[w] == word_role::child && n->raw[w]) work.push_back(reinterpret_cast<const syntax_node*>(n->raw[w]));
+  while (!pending.empty()) {
+    const syntax_node* s = pending.back();
+    pending.pop_back();
+    for_each_read(s, [&](const syntax_node* expression) {
+      for_each_name(expression, [&](const syntax_node* name) {
+        const version_record* v = version_of(name);
+        const syntax_node* d = v ? v->statement : nullptr;
+        if (!d || !live.insert(d).second) return;
+        auto o = owner.find(d);
+        if (o == owner.end())
+          pending.push_back(d);
+        else if (live.insert(o->second).second)
+          pending.push_back(o->second);
+      });
+    });
   }
   return live;
 }
@@ -486,17 +487,13 @@ std::unordered_set<const syntax_node*> live_statements(const syntax_node* statem
 read_counts count_all_reads(const syntax_node* statements) {
   std::unordered_set<const syntax_node*> live = live_statements(statements);
   read_counts reads;
-  for (const syntax_node* s = statements; s; s = s->next) {
-    if (!live.count(s)) continue;
-    if (s->kind == NK_1081) {
-      for (const syntax_node* list : {s->w1081.w5, s->w1081.w6, s->w1081.w7})
-        for (const syntax_node* e = list; e; e = e->next) count_reads(e->assign.value, reads);
-      if (const syntax_node* c = s->w1081.w9) count_reads(c->kind == TK_ASSIGN ? c->assign.value : c, reads);
-    } else if (s->kind == TK_ASSIGN || s->kind == NK_REGISTER_STATEMENT) {
-      count_reads(s->assign.value, reads);
-      if (s->kind == NK_REGISTER_STATEMENT) count_reads(s->assign.extra, reads);
-    }
-  }
+  for (const syntax_node* s = statements; s; s = s->next)
+    if (live.count(s))
+      for_each_read(s, [&](const syntax_node* expression) {
+        for_each_name(expression, [&](const syntax_node* name) {
+          if (const version_record* v = version_of(name)) ++reads[v];
+        });
+      });
   return reads;
 }
 
@@ -564,21 +561,33 @@ const inferred_register_words* register_words(const syntax_node* s) {
              : nullptr;
 }
 
+// 'S' synchronous, 'A' asynchronous initial value, 'U' none.
+char initial_kind(int32_t async_style) {
+  switch (async_style) {
+    case ASYNC_SYNC_CLEAR: case ASYNC_SYNC_PRESET: return 'S';
+    case ASYNC_CLEAR: case ASYNC_PRESET: return 'A';
+    default: return 'U';
+  }
+}
+
 bool style_allows(const std::vector<counted_register>& regs) {
   std::size_t n = regs.size();
   int32_t style = register_words(regs[0].statement)->async_style;
-  bool enables = false;
+  bool one_style = true, enables = false;
   for (const counted_register& r : regs) {
     const inferred_register_words* w = register_words(r.statement);
-    if (w->async_style != style) return false;
+    // One counter has one kind of initial value, its bits may differ.
+    if (initial_kind(w->async_style) != initial_kind(style)) return false;
+    one_style = one_style && w->async_style == style;
     enables = enables || w->enable;
   }
+  if (!one_style && (g_options.module_style == 779 || g_options.module_style == 781)) return false;
   switch (g_options.module_style) {
     case 779:
       return (n == 1 || n == 2 || n == 4 || n == 8 || n == 16) &&
              (style == ASYNC_CLEAR || (style == ASYNC_SYNC_PRESET && n < 16));
-    case 780: case 784: return n <= 24 && style == ASYNC_CLEAR;
-    case 783: return n <= 32 && style == ASYNC_CLEAR;
+    case 780: case 784: return n <= 24 && one_style && style == ASYNC_CLEAR;
+    case 783: return n <= 32 && one_style && style == ASYNC_CLEAR;
     case 781: return !enables && n % 4 == 0 && style != ASYNC_BOTH;
     case 767: return n >= 2;
     default: return true;
@@ -670,6 +679,15 @@ std::vector<counted_register> register_operand(syntax_node* statements, const sy
 // The ORCA counters and the accumulators have no load data port.
 bool loads(const std::vector<counted_register>& regs) { return !regs.empty() && regs[0].selection; }
 
+// The registers the operand reads when their D values are this operator's
+// result itself: an accumulator.
+std::vector<counted_register> accumulator_feedback(syntax_node* statements, const syntax_node* operand,
+                                                   const syntax_node* op, const read_counts& reads) {
+  std::vector<counted_register> regs = register_operand(statements, operand, op, reads);
+  if (loads(regs)) regs.clear();
+  return regs;
+}
+
 // A name whose definition is a Constant reads as that Constant.
 syntax_node* load_value_copy(const syntax_node* value) {
   copy_chain c = follow_copies(value);
@@ -683,13 +701,9 @@ void make_counter(syntax_node* op, std::vector<counted_register>& regs, bool exc
   char letter = 'U';
   std::string values;
   for (std::size_t k = regs.size(); k-- > 0;) {
-    switch (register_words(regs[k].statement)->async_style) {
-      case ASYNC_SYNC_CLEAR: values += '0', letter = 'S'; break;
-      case ASYNC_SYNC_PRESET: values += '1', letter = 'S'; break;
-      case ASYNC_CLEAR: values += '0', letter = 'A'; break;
-      case ASYNC_PRESET: values += '1', letter = 'A'; break;
-      default: letter = 'U'; break;
-    }
+    int32_t style = register_words(regs[k].statement)->async_style;
+    letter = initial_kind(style);
+    if (letter != 'U') values += style == ASYNC_SYNC_PRESET || style == ASYNC_PRESET ? '1' : '0';
   }
   if (exchange) std::swap(op->w1081.w5, op->w1081.w6);
   std::string name = std::string("_") + word + "_" + letter + "_" + values;
@@ -743,10 +757,7 @@ void infer_counters(syntax_node* statements) {
       return !regs.empty();
     };
     auto accumulator = [&](const syntax_node* operand) {
-      if (!accumulators) return false;
-      regs = register_operand(statements, operand, op, reads);
-      if (loads(regs)) regs.clear();
-      return !regs.empty();
+      return accumulators && !(regs = accumulator_feedback(statements, operand, op, reads)).empty();
     };
     if (add && is_constant_one(op->w1081.w5) && counter(op->w1081.w6))
       make_counter(op, regs, true, "INC");

@@ -1,6 +1,7 @@
 // Operator instances at unit level: trimming to the significant width
 // (a table of operand shapes against the widths, carries and cut bits the
 // rules give) and the instance lines of the three styles.
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -286,6 +287,58 @@ TEST_F(InstanceLines, AddSubBuffersAroundEachSetsAdder) {
       ASSERT_EQ(out.at(r[3]), *c.select ? carry : int(carry == s)) << "carry";
       if (*c.cin) ASSERT_EQ(value(reads.at(c.cin)), !s);
       if (*c.select) ASSERT_EQ(value(reads.at(c.select)), s);
+    }
+  }
+  infer_setup(0, 0, 0, 0, 0, 0);
+}
+
+// A wide selection as LPM_MUX: one instance within the set's limit (2^5
+// data bits for actel98, 2^8 for LPM), else groups of the limit joined by
+// a second level on the remaining select bits.
+TEST_F(InstanceLines, WideSelectionsSplitAtTheSetsLimit) {
+  struct Case {
+    int32_t style;
+    int data, select;
+    int instances;
+    std::vector<std::string> lines;  // that must be written
+  } cases[] = {
+      {777, 8, 3, 1, {".attrib LPM_TYPE 1 LPM_MUX", ".attrib LPM_WIDTH 2 1", ".attrib LPM_SIZE 2 8", ".attrib LPM_WIDTHS 2 3"}},
+      {783, 32, 5, 1, {".attrib LPM_SIZE 2 32", ".attrib LPM_WIDTHS 2 5"}},
+      {783, 64, 6, 3, {".attrib LPM_SIZE 2 32", ".attrib LPM_WIDTHS 2 5", ".attrib LPM_SIZE 2 2", ".attrib LPM_WIDTHS 2 1"}},
+      {767, 16, 4, 1, {".attrib MODTYPE 1 MUX", ".attrib OPTYPE 1 TYPE_1", ".attrib BUS_WIDTH 2 16"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    infer_setup(c.style, 0, 0, 0, 0, c.style == 777);
+    syntax_node* n = op("_MUW_U", std::string(std::size_t(c.data), 'x'), std::string(std::size_t(c.select), 'x'), "1");
+    std::vector<std::string> data, select;
+    for (const syntax_node* e = n->w1081.w5; e; e = e->next) data.push_back(op_element_net(e));
+    for (const syntax_node* e = n->w1081.w6; e; e = e->next) select.push_back(op_element_net(e));
+    std::string result = op_element_net(n->w1081.w8);
+    EXPECT_EQ(write(n, 1), "");
+    std::vector<std::string> lines, instances;
+    for (std::string l; vfile_get_line(file_, l) == 0;) {
+      lines.push_back(l);
+      if (l.rfind(".pmacro ", 0) == 0) instances.push_back(l);
+    }
+    vfile_free(file_);
+    file_ = vfile_create();
+    ASSERT_EQ(int(instances.size()), c.instances);
+    for (const std::string& l : c.lines) EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l;
+    const char* d = c.style == 767 ? "M" : "Data";
+    const char* sel = c.style == 767 ? "S" : "Sel";
+    const char* out = c.style == 767 ? "O" : c.style == 777 ? "Result0" : "Result";
+    // Every data bit enters once at its place; the last level drives the result.
+    std::string all;
+    for (const std::string& i : instances) all += i + " ";
+    int per = c.instances == 1 ? c.data : 32;
+    for (int k = 0; k < c.data; ++k)
+      EXPECT_NE(all.find(std::string(" ") + d + "<" + std::to_string(k % per) + ">=-" + data[std::size_t(k)] + " "),
+                std::string::npos) << k;
+    EXPECT_NE(instances.back().find(std::string(" ") + out + "=+" + result), std::string::npos) << instances.back();
+    if (c.instances > 1) {
+      EXPECT_NE(instances.back().find(std::string(" ") + sel + "<0>=-" + select[5]), std::string::npos);
+      EXPECT_NE(instances[0].find(std::string(" ") + out + "=+pP3/1__mux__0"), std::string::npos);
     }
   }
   infer_setup(0, 0, 0, 0, 0, 0);

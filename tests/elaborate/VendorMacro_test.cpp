@@ -118,12 +118,15 @@ std::string counter_design(const std::string& kind, int n) {
     return registered(n, "", "  process begin\n" + clocked + "    q <= plus(q, one);\n  end process;\n");
   if (kind == "down")
     return registered(n, "", "  process begin\n" + clocked + "    q <= minus(q, one);\n  end process;\n");
-  if (kind == "reset")
+  if (kind == "reset" || kind == "preset") {
+    std::string value;
+    for (int k = 0; k < n; ++k) value += kind == "reset" || k % 2 == 0 ? '0' : '1';
     return registered(n, " rst : in bit;",
                       "  process (clk, rst)\n    variable n : " + v + ";\n  begin\n    n := plus(q, one);\n"
-                      "    for i in 0 to 0 loop\n      q <= \"" + std::string(std::size_t(n), '0') + "\";\n      exit when rst = '1';\n"
+                      "    for i in 0 to 0 loop\n      q <= \"" + value + "\";\n      exit when rst = '1';\n"
                       "      q <= q;\n      exit when not (clk'event and clk = '1');\n      q <= n;\n"
                       "    end loop;\n  end process;\n");
+  }
   if (kind == "load")
     return registered(n, " ld : in bit; d : in " + v + ";",
                       "  process\n    variable n : " + v + ";\n  begin\n" + clocked +
@@ -356,6 +359,9 @@ TEST(VendorMacros, CounterControlsPerSet) {
       {"altera", "updown", ".pmacro LPM_COUNTER", {{"UpDown", "!dn"}, {"Sload", "-"}}, {}},
       {"altera", "reset", ".pmacro LPM_COUNTER", {{"Aset", "rst"}}, {".attrib LPM_AVALUE 3 0000"}},
       {"altera", "down", ".pmacro LPM_COUNTER", {{"UpDown", "-"}}, {}},
+      // Clear and preset bits under one condition: one asynchronous value.
+      {"altera", "preset", ".pmacro LPM_COUNTER", {{"Aset", "rst"}}, {".attrib LPM_AVALUE 3 0101"}},
+      {"xilinx", "preset", ".pmacro COUNTER", {{"ASYNC_CTRL", "rst"}}, {".attrib ASYNC_VAL 3 0101"}},
       {"xilinx", "load", ".pmacro COUNTER", {{"LOAD", "ld"}, {"D_IN<1>", "d<1>"}, {"CLOCK", "clk"}},
        {".attrib OPTYPE 1 UP", ".attrib MODTYPE 1 COUNTER"}},
       {"xilinx", "updown", ".pmacro COUNTER", {{"UP_DN", "!dn"}, {"LOAD", "-"}}, {".attrib OPTYPE 1 UP_DOWN"}},
@@ -412,6 +418,8 @@ TEST(VendorMacros, RegistersStayWhereTheSetHasNoCounter) {
       {"lattice", "up", 4},     // no asynchronous clear
       {"actel", "up", 4},       // the same
       {"lattice", "reset", 3},  // 1, 2, 4, 8 or 16 registers
+      {"lattice", "preset", 4}, // one asynchronous style
+      {"actel", "preset", 4},
       {"lucent", "up", 3},      // multiples of 4
       {"lucent", "enable", 4},  // no enable
       {"lucent", "load", 4},    // no load port
