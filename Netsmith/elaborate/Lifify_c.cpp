@@ -101,7 +101,7 @@ struct operator_map {
 };
 
 // The elements an instance reads: operands A and B and the control (a
-// counter's control is its registers' description, read by the next one).
+// counter's control is its registers' description, walked below).
 template <typename Visit>
 void for_each_operand(const syntax_node* op, Visit visit) {
   const syntax_node* control = op->w1081.w9 && op->w1081.w9->kind != NK_INFERRED_REGISTER ? op->w1081.w9 : nullptr;

@@ -29,7 +29,9 @@ const char* const* infer_reserved_macro_names();
 //   w6   operand B: bit elements
 //   w7   third list: further inputs (a ROM's table operand); never written
 //   w8   result: bit elements, the output formals' bits in formal order
-//   w9   control: one bit element (the "Sel" of _MUX_, "add_sub" of _ADS_)
+//   w9   control: one bit element (the "Sel" of _MUX_, "add_sub" of _ADS_),
+//        or a counter's register description (an inferred register: clock,
+//        set/reset, up/down in the place of the second clear, enable, load)
 //   w10  operator name ("_ADD_U"), w11 parameter text (";WIDTH=7;...")
 //   w12  low half: instantiation style (1 ".subckt", 2 ".macro", 3 model)
 // A bit element is an assignment node (267) chained by next: its target is
