@@ -285,8 +285,12 @@ TEST_F(InstanceLines, AddSubBuffersAroundEachSetsAdder) {
       }
       int carry = in.at(drives.at(c.carry));
       ASSERT_EQ(out.at(r[3]), *c.select ? carry : int(carry == s)) << "carry";
-      if (*c.cin) ASSERT_EQ(value(reads.at(c.cin)), !s);
-      if (*c.select) ASSERT_EQ(value(reads.at(c.select)), s);
+      if (*c.cin) {
+        ASSERT_EQ(value(reads.at(c.cin)), !s);
+      }
+      if (*c.select) {
+        ASSERT_EQ(value(reads.at(c.select)), s);
+      }
     }
   }
   infer_setup(0, 0, 0, 0, 0, 0);
