@@ -545,15 +545,15 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
       if (base.size() > 4 && lower(base.substr(base.size() - 4)) == "_pad") base.resize(base.size() - 4);
       auto found = port_names.find(base);
       std::string name = found != port_names.end() ? found->second : base;
-      int net = pin(in, p->pin);
       int s = out.signal(name);
       if (p->direction == 8) {
+        // An input that nothing reads keeps its pad, the pin on no net.
         out.inputs.push_back(s);
-        wire(s, net);
+        if (int net = optional_pin(in, p->pin); net >= 0) wire(s, net);
       } else if (p->direction == 6 || p->direction == 10) {
         // A bidirectional pad is its port's output; the check's inout
         // resolution makes the logic inside read the pin.
-        wire(net, s);
+        wire(pin(in, p->pin), s);
         out.outputs.push_back({name, s});
       } else {
         throw Error{"no rebuild for the bidirectional pad " + in.name};
