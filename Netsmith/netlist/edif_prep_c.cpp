@@ -513,9 +513,9 @@ node_record* inout_port_input(network_record* network, node_record* node) {
 }
 
 // A black box's inout pin F is one pin: its output half (F) drives the net
-// of the pin, so an input half ("*F") fed from that same net would put the
-// pin on a second net. Such an input half is dropped; its formal stays, so
-// the cell still declares F as INOUT.
+// of the inout port x, so an input half ("*F") fed from "*x" would put the
+// pin on a second net with pad cells. Such an input half is dropped; its
+// formal stays, so the cell still declares F as INOUT.
 void join_box_inout_pins(const char* model_name, blif_model* model, hash_table* models) {
   network_record* network = model->network->GetNetwork();
   for (blif_model* box : blif_models_in(models)) {
@@ -533,8 +533,7 @@ void join_box_inout_pins(const char* model_name, blif_model* model, hash_table* 
           if (std::strcmp(array_get<char*>(instance->formals, j), formal + 1) == 0)
             out = array_get<node_record*>(instance->actuals, j);
         if (!out || out->type != NODE_PRIMARY_INPUT || pin_instance(model, out) != instance) continue;
-        node_record* source = in->fanin[0];
-        if (source != out && source != inout_port_input(network, out)) continue;
+        if (in->fanin[0] != inout_port_input(network, out)) continue;
         hash_table_delete(model->node_table, &in);
         array_store<node_record*>(instance->actuals, i, nullptr);
         network_delete_node(network, in);
