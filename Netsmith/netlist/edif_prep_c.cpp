@@ -500,6 +500,50 @@ int32_t edif_count_tristate_drivers(network_record* network, const node_record* 
   return count;
 }
 
+namespace {
+
+// The PI "*x" of the output port the node drives, nil when it drives none.
+node_record* inout_port_input(network_record* network, node_record* node) {
+  for (node_record* port : fanout_nodes(node)) {
+    if (!network_is_true_po(network, port) || !port->name) continue;
+    node_record* input = network_node_by_name(network, ("*" + std::string(port->name)).c_str());
+    if (input && input->type == NODE_PRIMARY_INPUT) return input;
+  }
+  return nullptr;
+}
+
+// A black box's inout pin F is one pin: its output half (F) drives the net
+// of the inout port x, so an input half ("*F") fed from "*x" would put the
+// pin on a second net with pad cells. Such an input half is dropped; its
+// formal stays, so the cell still declares F as INOUT.
+void join_box_inout_pins(const char* model_name, blif_model* model, hash_table* models) {
+  network_record* network = model->network->GetNetwork();
+  for (blif_model* box : blif_models_in(models)) {
+    if (box->network) continue;
+    for (blif_instance* instance : list_to_vector<blif_instance*>(box->instances)) {
+      if (instance->removed || !instance->actuals || !instance->parent_name ||
+          std::strcmp(instance->parent_name, model_name) != 0)
+        continue;
+      for (int32_t i = 0; i < array_count(instance->actuals); ++i) {
+        const char* formal = array_get<char*>(instance->formals, i);
+        auto* in = array_get<node_record*>(instance->actuals, i);
+        if (formal[0] != '*' || !in || in->type != NODE_PRIMARY_OUTPUT || pin_instance(model, in) != instance) continue;
+        node_record* out = nullptr;
+        for (int32_t j = 0; j < array_count(instance->actuals) && !out; ++j)
+          if (std::strcmp(array_get<char*>(instance->formals, j), formal + 1) == 0)
+            out = array_get<node_record*>(instance->actuals, j);
+        if (!out || out->type != NODE_PRIMARY_INPUT || pin_instance(model, out) != instance) continue;
+        if (in->fanin[0] != inout_port_input(network, out)) continue;
+        hash_table_delete(model->node_table, &in);
+        array_store<node_record*>(instance->actuals, i, nullptr);
+        network_delete_node(network, in);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void edif_add_instance_pins(const char* model_name, blif_model* model, hash_table* models) {
   if (!model->network) return;
   network_record* network = model->network->GetNetwork();
@@ -521,6 +565,15 @@ void edif_add_instance_pins(const char* model_name, blif_model* model, hash_tabl
         add_shared(shared[p], instance);
       }
     }
+  // The reader names an output port driven straight by an instance's output
+  // after that pin; the netlist names the port, and "*x" finds its "x".
+  for (node_record* output : nodes_of_list(network->outputs)) {
+    node_record* driver = output->fanin_count > 0 ? output->fanin[0] : nullptr;
+    if (!(output->flags & NODE_INPUT_PORT) || !driver || !pin_instance(model, driver)) continue;
+    network_exchange_names(network, driver, output);
+    output->flags &= ~NODE_INPUT_PORT;
+  }
+  join_box_inout_pins(model_name, model, models);
 }
 
 void edif_save_alien_port_names(blif_model* model) {

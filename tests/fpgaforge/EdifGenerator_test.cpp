@@ -7,6 +7,8 @@
 #include "Edif_FPGA_Settings.h"
 #include "ForgeTestKit.h"
 #include "Win32.h"
+#include "edif_reader.h"
+#include "library_tables.h"
 
 namespace {
 
@@ -191,6 +193,16 @@ TEST(EdifForgehost, EndToEndThroughTheStandIn) {
 
 namespace {
 
+// The Xilinx library's tristate cells, from the repository's tables.
+edif::Allowed XilinxAllowed() {
+  edif::Allowed allowed;
+  std::optional<libtab::Tables> tables = libtab::read(TECH_LIBRARY_TABLES);
+  if (const libtab::Library* xilinx = tables ? tables->find("Xilinx") : nullptr)
+    for (const libtab::Register& r : xilinx->registers)
+      if (r.kind == 7 || r.kind == 8) allowed.tristate_cells.insert(edif::lower(r.name));
+  return allowed;
+}
+
 // The built host with its real Netsmith: the dialog stores the chosen row,
 // and a generation writes the VHDL, synthesises it to EDIF for the default
 // Xilinx 4k device and renames the netlist after the design.
@@ -217,12 +229,31 @@ TEST(EdifForgehost, ConfigureAndGenerateWithTheRealLibrary) {
   for (const char* line : {"STATUS\t0\tWriting Netlist to fpga_demo.EDN...\n", "REPORT\t2\tout/fpga_demo.EDN\n",
                            "EDITOR\tout/top.EDN\tEDIF\n", "REPORT\t3\tout/top.EDN\n"})
     EXPECT_NE(t.find(line), std::string::npos) << line << t;
-  // The netlist's form: the whole reader check waits for the inout pin of
-  // the IOBUF box, whose two halves the netlist puts on two nets.
-  std::string text = ReadFile(dir / "out/top.EDN");
-  EXPECT_EQ(text.rfind("(EDIF top\r\n", 0), 0u) << text;
-  EXPECT_NE(text.find(" (design top (cellRef top (libraryRef Xilinx))))\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("(instance U4 (viewref view_1 (cellRef IOBUF))"), std::string::npos) << text;
+  EXPECT_EQ(t.find("[Warning]"), std::string::npos) << t;
+  EXPECT_EQ(t.find("[Error]"), std::string::npos) << t;
+  // The renamed netlist passes the EDIF reader's checks; the IOBUF's inout
+  // pin is one connection, on the net of the port's bidirectional pad.
+  std::string text = forgekit::CrlfToLf(ReadFile(dir / "out/top.EDN"));
+  try {
+    edif::Netlist n = edif::read(text, XilinxAllowed());
+    EXPECT_EQ(n.design, "top");
+    EXPECT_EQ(n.library, "Xilinx");
+    const edif::Cell& top = *n.cell(n.design_cell);
+    std::vector<std::string> nets;
+    for (const edif::Net& net : top.nets)
+      for (const edif::PortRef& r : net.refs)
+        if (r.instance == "U4" && r.pin == "IO") nets.push_back(net.name);
+    ASSERT_EQ(nets.size(), 1u) << text;
+    for (const edif::Net& net : top.nets)
+      if (net.name == nets[0])
+        EXPECT_TRUE(std::any_of(net.refs.begin(), net.refs.end(), [](const edif::PortRef& r) {
+          return r.instance == "IO_pad" && r.pin == "IOPAD";
+        })) << text;
+    for (const edif::Instance& in : top.instances)
+      if (in.name == "IO_pad") EXPECT_EQ(in.cell, "IOPAD");
+  } catch (const edif::Error& e) {
+    ADD_FAILURE() << "reader: " << e.reason << "\n" << text;
+  }
 }
 
 }  // namespace

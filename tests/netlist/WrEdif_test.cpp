@@ -656,12 +656,7 @@ TEST(WrEdif, RegisterFixturesRoundTripThroughTheSequentialKit) {
           continue;
         }
         compared.insert(t.library);
-        std::string fixture = std::filesystem::path(path).stem();
         std::string family = t.words.size() > 3 ? t.words[3] : "";
-        // Virtex with pad cells writes the input c, which nothing reads
-        // (q5 is constant), as an IPAD whose pin is on no net; the test
-        // reader refuses such a pin (an open question of the writer).
-        if (t.virtex && pads && fixture == "one_signal") continue;
         Written p = write_prepared(path, words);
         ASSERT_EQ(p.run.exit_code, 0) << joined(words) << path << ": " << p.run.err;
         // The proof against the prepared network meets registers by source

@@ -270,7 +270,7 @@ inline const Port* port_of(const Cell& cell, const std::string& name) {
 }
 
 // Pin references resolved, no instance pin on two nets, and every net
-// given one driver.
+// given one driver; inout pins may stand in for it or share the net.
 inline void check_connections(const Netlist& n, const Cell& cell, const std::set<std::string>& tristate_cells,
                               const std::set<std::string>& constant_nets) {
   std::map<std::string, const Instance*> instances;
@@ -282,6 +282,7 @@ inline void check_connections(const Netlist& n, const Cell& cell, const std::set
         throw Error{"pin " + r.pin + " of " + r.instance + " is on two nets"};
   for (const Net& net : cell.nets) {
     int drivers = constant_nets.count(lower(net.name)) ? 1 : 0;
+    int bidirectional = 0;  // inout pins: they may drive the net or only read it
     bool tristate = false;
     for (const PortRef& r : net.refs) {
       std::string direction;
@@ -298,9 +299,12 @@ inline void check_connections(const Netlist& n, const Cell& cell, const std::set
         direction = p->direction;
         if (tristate_cells.count(lower(target->name))) tristate = true;
       }
-      if (direction == "OUTPUT" || direction == "INOUT") ++drivers;
+      if (direction == "OUTPUT") ++drivers;
+      if (direction == "INOUT") ++bidirectional;
     }
-    if (!tristate && drivers != 1) throw Error{"net " + net.name + " has " + std::to_string(drivers) + " drivers"};
+    if (tristate) continue;
+    if (drivers > 1 || (drivers == 0 && bidirectional == 0))
+      throw Error{"net " + net.name + " has " + std::to_string(drivers) + " drivers"};
   }
 }
 
@@ -541,15 +545,15 @@ inline seq::Netlist rebuild(const Netlist& n, const Meanings& m,
       if (base.size() > 4 && lower(base.substr(base.size() - 4)) == "_pad") base.resize(base.size() - 4);
       auto found = port_names.find(base);
       std::string name = found != port_names.end() ? found->second : base;
-      int net = pin(in, p->pin);
       int s = out.signal(name);
       if (p->direction == 8) {
+        // An input that nothing reads keeps its pad, the pin on no net.
         out.inputs.push_back(s);
-        wire(s, net);
+        if (int net = optional_pin(in, p->pin); net >= 0) wire(s, net);
       } else if (p->direction == 6 || p->direction == 10) {
         // A bidirectional pad is its port's output; the check's inout
         // resolution makes the logic inside read the pin.
-        wire(net, s);
+        wire(pin(in, p->pin), s);
         out.outputs.push_back({name, s});
       } else {
         throw Error{"no rebuild for the bidirectional pad " + in.name};
