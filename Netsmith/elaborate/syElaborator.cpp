@@ -308,6 +308,16 @@ std::optional<std::string> string_value(const syntax_node* value) {
   std::string text;
   for (const syntax_node* a = value->unary.operand; a; a = a->next) {
     if (a->kind != TK_ARROW || a->op.left) return std::nullopt;
+    // A character literal is its own text: evaluated, '0' and '1' could be
+    // taken for the bit literals of the same spelling.
+    const syntax_node* e = a->op.right;
+    if (e && e->kind == NK_STATE && e->name.symbol && e->name.symbol->kind == SK_ENUM_LITERAL) {
+      std::string written = plain_symbol_name(e->name.symbol->name);
+      if (written.size() == 3 && written.front() == '\'' && written.back() == '\'') {
+        text += written[1];
+        continue;
+      }
+    }
     NodeGuard c(main_eval(a->op.right, 0));
     if (!c.node || c.node->kind != NK_CONSTANT) return std::nullopt;
     int32_t ch = c.node->constant.value & 0xff;

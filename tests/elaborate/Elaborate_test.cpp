@@ -355,11 +355,13 @@ TEST(DesignAttributes, AttribLinesOfTheEntityAndItsPorts) {
       "  attribute note : string; attribute weight : integer; attribute fast : boolean;\n"
       "  subtype nibble is bit_vector(3 downto 0);\n"
       "  attribute code : nibble; attribute pinnum : string;\n"
+      "  attribute part : string; attribute part of top : entity is \"xcs05xl\";\n"
       "  attribute note of top : entity is \"hello\";\n"
       "  attribute weight of z : signal is 12;\n"
       "  attribute fast of z : signal is true;\n"
       "  attribute code of c : signal is \"0110\";\n"
       "  attribute pinnum of c : signal is \"4\";\n"
+      "  attribute loc : string; attribute loc of z : signal is \"P10\";\n"
       "end;\narchitecture a of top is begin end;\n");
   ASSERT_EQ(e.run.exit_code, 0) << e.run.err;
   std::vector<Model> models = models_of(e.run.out);
@@ -370,6 +372,9 @@ TEST(DesignAttributes, AttribLinesOfTheEntityAndItsPorts) {
   EXPECT_EQ(header.find("pinnum"), std::string::npos) << header;
   EXPECT_NE(header.find(".attrib weight 2 12\n"), std::string::npos) << header;
   EXPECT_NE(header.find(".attrib fast 4 true\n"), std::string::npos) << header;
+  // The digits of a string are characters, not bits.
+  EXPECT_NE(header.find(".attrib part 1 xcs05xl\n"), std::string::npos) << header;
+  EXPECT_NE(header.find(".attrib loc 1 P10\n"), std::string::npos) << header;
   EXPECT_EQ(models[0].body.find(".attrib"), std::string::npos);
 }
 
