@@ -175,6 +175,62 @@ TEST_F(Selections, IfElseOfOneWideTargetBecomesAMultiplexerCall) {
   node_release(out);
 }
 
+// The operator instances under the statements (inlined calls sit in
+// labelled statement lists).
+void instances(syntax_node* l, std::vector<const syntax_node*>& out) {
+  for (; l; l = l->next) {
+    if (l->kind == NK_1081) out.push_back(l);
+    if (l->kind == SK_LABEL) instances(l->label.statement, out);
+  }
+}
+
+int length(const syntax_node* l) {
+  int n = 0;
+  for (; l; l = l->next) ++n;
+  return n;
+}
+
+TEST_F(Selections, TheCallsElaborateIntoMultiplexerInstances) {
+  struct Case {
+    const char* what;
+    std::function<syntax_node*()> make;
+    std::string code;
+    int count, a, b, control, results;  // instances; lengths of A, B, control, results
+  } cases[] = {
+      {"mux", [&] { return if_node(name("s"), assign("y", name("a")), assign("y", name("b"))); }, "_MUX_U", 1, 4,
+       4, 1, 4},
+      {"muw per bit",
+       [&] {
+         return case_node(list({when(constant(0, 2), assign("y", name("a"))),
+                                when(constant(1, 2), assign("y", name("b"))),
+                                when(constant(2, 2), assign("y", constant(5, 4))),
+                                when(constant(3, 2), assign("y", name("a")))}));
+       },
+       "_MUW_U", 4, 4, 2, 0, 1},
+  };
+  for (Case& c : cases) {
+    syntax_node* statements = recognise_selections(c.make(), nullptr);
+    syntax_node* out = nullptr;
+    try {
+      out = main_eval(statements, 0);
+    } catch (const ELongJmpException&) {
+      ADD_FAILURE() << c.what << ": " << sink_.text;
+    }
+    std::vector<const syntax_node*> found;
+    instances(out, found);
+    EXPECT_EQ(int(found.size()), c.count) << c.what;
+    for (const syntax_node* n : found) {
+      EXPECT_EQ(std::string(n->w1081.w10), c.code) << c.what;
+      EXPECT_EQ(length(n->w1081.w5), c.a) << c.what;
+      EXPECT_EQ(length(n->w1081.w6), c.b) << c.what;
+      EXPECT_EQ(length(n->w1081.w9), c.control) << c.what;
+      EXPECT_EQ(length(n->w1081.w8), c.results) << c.what;
+    }
+    node_release(out);
+    node_release(statements);
+  }
+}
+
 // The ROM model's function (its text read as a network) at every address.
 std::vector<uint32_t> rom_words(const std::string& model, int address_bits, int data_bits) {
   network_record* net = kit::read_blif(model);
