@@ -38,6 +38,8 @@ class Selections : public oppackfix::Packages {
     signals_["y3"] = signal("y3", types_[3], 3);
     signals_["y2"] = signal("y2", types_[2], 2);
     signals_["s"] = signal("s", s.bit_type, 1);
+    wide_ = make_constrained_array(16, KW_DOWNTO, 0, nullptr, s.bit_vector_type, s.bit_type, nullptr);
+    signals_["c17"] = signal("c17", wide_, 17);
     set_mux_inference(1);
   }
   void TearDown() override {
@@ -72,9 +74,9 @@ class Selections : public oppackfix::Packages {
     n->when.statements = statements;
     return n;
   }
-  syntax_node* case_node(syntax_node* alternatives) {
+  syntax_node* case_node(syntax_node* alternatives, const char* selector = "c") {
     syntax_node* n = node_create(NK_CASE, "t.vhd", 1);
-    n->case_statement.w5 = name("c");
+    n->case_statement.w5 = name(selector);
     n->case_statement.w6 = alternatives;
     return n;
   }
@@ -121,6 +123,7 @@ class Selections : public oppackfix::Packages {
     return out;
   }
   vhdl_symbol* types_[5] = {};
+  vhdl_symbol* wide_ = nullptr;
   std::map<std::string, vhdl_symbol*> signals_;
 };
 
@@ -307,6 +310,12 @@ TEST_F(Selections, CaseStatementsThatStay) {
        [&] {
          return case_node(list({when(list({constant(0, 2), constant(1, 2)}), assign("y", constant(1, 4))),
                                 when(range(constant(2, 2), constant(3, 2)), assign("z", constant(2, 4)))}));
+       }},
+      {"a selector of 17 bits",
+       [&] {
+         return case_node(list({when(range(typed_constant(0, wide_, nullptr), typed_constant(131071, wide_, nullptr)),
+                                     assign("y", constant(1, 4)))}),
+                          "c17");
        }},
       {"an alternative of two statements",
        [&] {
