@@ -94,6 +94,12 @@ bool same_expression(const syntax_node* a, const syntax_node* b) {
   return a == b;
 }
 
+bool complementary(const syntax_node* a, const syntax_node* b) {
+  if (!a || !b) return false;
+  return (a->kind == NK_NOT && same_expression(a->unary.operand, b)) ||
+         (b->kind == NK_NOT && same_expression(b->unary.operand, a));
+}
+
 bool same_control(const syntax_node* o, const syntax_node* p) {
   return same_expression(o->w1081.w9, p->w1081.w9);
 }
@@ -261,6 +267,13 @@ bool merge_selected_results(syntax_node*& statements, syntax_node* o, syntax_nod
     if (cx && cy) merges.push_back({s, y, cx, cy});
   }
   if (merges.size() != n) return false;
+  // One selection for every bit: the same two conditions, one the other's
+  // complement, so that the add/sub gives one of the two results.
+  for (const found& f : merges)
+    if (!same_expression(*f.x_condition, *merges[0].x_condition) ||
+        !same_expression(*f.y_condition, *merges[0].y_condition))
+      return false;
+  if (!complementary(*merges[0].x_condition, *merges[0].y_condition)) return false;
   // The results must not be read anywhere else after o.
   for (std::size_t k = 0; k < n; ++k)
     for (const syntax_node* s = o->next; s; s = s->next) {

@@ -328,21 +328,45 @@ TEST_F(Rshare, AMultiplexerOfSumAndDifferenceBecomesOneAddSub) {
   }
 }
 
-TEST_F(Rshare, AnAddSubIsNotFormedWhenAResultIsReadElsewhere) {
-  syntax_node* o = op("_ADD_", a_, b_, 1, 1, 1);
-  syntax_node* p = op("_SUB_", a_, b_, 1, 1, 1);
-  vhdl_symbol* sum = results_[0];
-  vhdl_symbol* difference = results_[1];
-  vhdl_symbol* y = object("y");
-  vhdl_symbol* z = object("z");
-  syntax_node* not_c = node_create(NK_NOT, "t.vhd", 2);
-  not_c->unary.operand = build_name(c_);
-  syntax_node* m = merge(y, 0, bit(sum, 0), build_name(c_), bit(difference, 0), not_c);
-  syntax_node* reader = build_assignment(bit(z, 0), bit(difference, 0));
-  syntax_node* statements = list({o, p, m, reader});
-  resource_share(statements);
-  EXPECT_EQ(codes(statements), (std::vector<std::string>{"_ADD_", "_SUB_"}));
-  node_release(statements);
+TEST_F(Rshare, SelectionsThatDoNotBecomeAnAddSub) {
+  auto inverse = [](syntax_node* x) {
+    syntax_node* n = node_create(NK_NOT, "t.vhd", 2);
+    n->unary.operand = x;
+    return n;
+  };
+  vhdl_symbol* d = object("d");
+  struct Case {
+    const char* what;
+    bool reader;                 // another statement reads the difference
+    int sum_condition[2];        // per bit: 0 c, 1 NOT c, 2 d, 3 NOT d
+    int difference_condition[2];
+  } cases[] = {
+      {"a result read elsewhere", true, {0, 0}, {1, 1}},
+      {"conditions that are not complements", false, {0, 0}, {0, 0}},
+      {"bits selected by different conditions", false, {0, 2}, {1, 3}},
+      // The control must be a net: 1 adds, so NOT c would need a net of its own.
+      {"the addition selected by a complement", false, {1, 1}, {0, 0}},
+  };
+  auto condition = [&](int k) {
+    syntax_node* n = build_name(k < 2 ? c_ : d);
+    return k % 2 ? inverse(n) : n;
+  };
+  for (const Case& c : cases) {
+    syntax_node* o = op("_ADD_", a_, b_, 1, 3, 2);
+    syntax_node* p = op("_SUB_", a_, b_, 1, 3, 2);
+    vhdl_symbol* sum = results_[results_.size() - 2];
+    vhdl_symbol* difference = results_.back();
+    vhdl_symbol* y = object("y");
+    std::vector<syntax_node*> nodes = {o, p};
+    for (int k = 0; k < 2; ++k)
+      nodes.push_back(merge(y, k, bit(sum, k), condition(c.sum_condition[k]), bit(difference, k),
+                            condition(c.difference_condition[k])));
+    if (c.reader) nodes.push_back(build_assignment(bit(object("z"), 0), bit(difference, 0)));
+    syntax_node* statements = list(nodes);
+    resource_share(statements);
+    EXPECT_EQ(codes(statements), (std::vector<std::string>{"_ADD_", "_SUB_"})) << c.what;
+    node_release(statements);
+  }
 }
 
 TEST_F(Rshare, TheTestSwitchLeavesEveryOperatorAlone) {
