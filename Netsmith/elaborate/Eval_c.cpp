@@ -1331,8 +1331,9 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   meta_scope pass(mode == 3);
   syntax_node* work = node_dup(tree);
   // Calls go first; outside a process's statements a call with static
-  // actuals gives its value. Operators on vectors then become calls of
-  // the stored packages, inlined before the statement pass sees them.
+  // actuals gives its value. Selections and operators on vectors then
+  // become calls of the stored packages, inlined before the statement pass
+  // sees them.
   work = inline_expand(work, mode != 3);
   bool selection_calls = false, package_calls = false;
   work = lower_selections(work, &selection_calls);
