@@ -341,9 +341,13 @@ syntax_node* constant_table_gate(uint32_t table, int32_t index_bits, const synta
 
 namespace {
 
-// The index's bits when it is a name of an integer range 0 to 2^bits - 1.
+// Whether the index is a signal or variable of an integer range 0 to
+// 2^bits - 1 (loop and generate parameters and generics become constants
+// later).
 bool binary_index(const syntax_node* index, int32_t bits) {
   if (!index || index->kind != NK_STATE || index->bits || index->name.high_bit >= 0) return false;
+  const vhdl_symbol* s = index->name.symbol;
+  if (!s || (s->kind != SK_SIGNAL && s->kind != SK_VARIABLE)) return false;
   const vhdl_symbol* t = type_symbol(index);
   if (!t || t->scalar.type_class != TC_INTEGER || width_type(const_cast<vhdl_symbol*>(t)) != bits) return false;
   int32_t lo = std::min(t->scalar.left, t->scalar.right), hi = std::max(t->scalar.left, t->scalar.right);

@@ -17,7 +17,8 @@ syntax_node* recognise_table(syntax_node* case_statement);
 // when a call was made.
 syntax_node* recognise_selections(syntax_node* statements, bool* calls);
 // The selections of the tree, then every constant table of 4 (2) bits
-// indexed by a signal of an integer range 0 to 3 (0 to 1) becomes its gate.
+// indexed by a signal or variable of an integer range 0 to 3 (0 to 1)
+// becomes its gate.
 syntax_node* lower_selections(syntax_node* tree, bool* calls);
 // The run-wide number of the last ROM table (0 before the first).
 int32_t rom_table_count();

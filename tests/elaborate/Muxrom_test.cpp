@@ -400,8 +400,9 @@ TEST_F(Selections, ConstantTablesIndexedByBitsAreGates) {
   EXPECT_EQ(msg_report_count(), 0) << sink_.text;
 }
 
-// Whole runs: each constant table indexed by a signal against GHDL on every
-// index value, tables of both directions.
+// Whole runs: each constant table indexed by a signal (or a variable, or a
+// loop parameter) against GHDL on every index value, tables of both
+// directions.
 TEST(ConstantTableRuns, TablesIndexedBySignalsAgreeWithGhdl) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
@@ -409,7 +410,8 @@ TEST(ConstantTableRuns, TablesIndexedBySignalsAgreeWithGhdl) {
   const std::vector<std::string> two = {"00", "01", "10", "11"};
   std::string d = "entity tabs is\n  port (i : in integer range 0 to 3; k : in integer range 0 to 1;\n"
                   "        y : out bit_vector(" + std::to_string(2 * four.size() - 1) + " downto 0);\n"
-                  "        z : out bit_vector(" + std::to_string(two.size() - 1) + " downto 0));\nend tabs;\n"
+                  "        z : out bit_vector(" + std::to_string(two.size() - 1) + " downto 0);\n"
+                  "        x : out bit; q : out bit_vector(3 downto 0));\nend tabs;\n"
                   "architecture rtl of tabs is\n";
   for (std::size_t t = 0; t < four.size(); ++t) {
     d += "  constant d" + std::to_string(t) + " : bit_vector(3 downto 0) := \"" + four[t] + "\";\n";
@@ -424,17 +426,23 @@ TEST(ConstantTableRuns, TablesIndexedBySignalsAgreeWithGhdl) {
   }
   for (std::size_t t = 0; t < two.size(); ++t)
     d += "  z(" + std::to_string(t) + ") <= u" + std::to_string(t) + "(k);\n";
+  // A variable as the index, and a loop parameter (a constant index once
+  // the loop is unrolled).
+  d += "  process (i)\n    variable v : integer range 0 to 3;\n  begin\n    v := i;\n    x <= d1(v);\n"
+       "    for n in 0 to 3 loop\n      q(n) <= d2(n);\n    end loop;\n  end process;\n";
   d += "end rtl;\n";
   std::string bench =
       "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n"
       "  signal i : integer range 0 to 3;\n  signal k : integer range 0 to 1;\n"
       "  signal y : bit_vector(" + std::to_string(2 * four.size() - 1) + " downto 0);\n"
       "  signal z : bit_vector(" + std::to_string(two.size() - 1) + " downto 0);\n"
-      "begin\n  dut : entity work.tabs port map (i, k, y, z);\n"
+      "  signal x : bit;\n  signal q : bit_vector(3 downto 0);\n"
+      "begin\n  dut : entity work.tabs port map (i, k, y, z, x, q);\n"
       "  process\n    variable l : line;\n  begin\n    for v in 0 to 7 loop\n"
       "      i <= v mod 4;\n      k <= v / 4;\n      wait for 1 ns;\n"
       "      for b in y'low to y'high loop write(l, y(b)); end loop;\n"
       "      for b in z'low to z'high loop write(l, z(b)); end loop;\n"
+      "      write(l, x);\n      for b in q'low to q'high loop write(l, q(b)); end loop;\n"
       "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
   ghdlkit::Scratch dir;
   ghdlkit::Synthesis s = ghdlkit::synthesise(dir, d);
@@ -451,6 +459,8 @@ TEST(ConstantTableRuns, TablesIndexedBySignalsAgreeWithGhdl) {
     std::string got;
     for (std::size_t b = 0; b < 2 * four.size(); ++b) got += out.count("y_" + std::to_string(b)) ? char('0' + out["y_" + std::to_string(b)]) : '?';
     for (std::size_t b = 0; b < two.size(); ++b) got += out.count("z_" + std::to_string(b)) ? char('0' + out["z_" + std::to_string(b)]) : '?';
+    got += out.count("x") ? char('0' + out["x"]) : '?';
+    for (int b = 0; b < 4; ++b) got += out.count("q_" + std::to_string(b)) ? char('0' + out["q_" + std::to_string(b)]) : '?';
     EXPECT_EQ(got, trace[std::size_t(v)]) << "i=" << i << " k=" << k << "\n" << s.blif;
   }
 }
