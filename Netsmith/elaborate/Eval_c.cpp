@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elaborate/Inline_c.h"
+#include "elaborate/Muxrom_c.h"
 #include "elaborate/Oppack_c.h"
 #include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
@@ -1330,12 +1331,14 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   meta_scope pass(mode == 3);
   syntax_node* work = node_dup(tree);
   // Calls go first; outside a process's statements a call with static
-  // actuals gives its value. Operators on vectors then become calls of
-  // the stored packages, inlined before the statement pass sees them.
+  // actuals gives its value. Selections and operators on vectors then
+  // become calls of the stored packages, inlined before the statement pass
+  // sees them.
   work = inline_expand(work, mode != 3);
-  bool package_calls = false;
+  bool selection_calls = false, package_calls = false;
+  work = lower_selections(work, &selection_calls);
   work = lower_vector_operators(work, &package_calls);
-  if (package_calls) work = inline_expand(work, mode != 3);
+  if (package_calls || selection_calls) work = inline_expand(work, mode != 3);
   work = meta(work);
   work = eval(work);
   if (mode != 0 && mode != EVAL_IN_PLACE && meta_pending_exit()) {

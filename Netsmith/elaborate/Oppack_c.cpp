@@ -173,7 +173,7 @@ package body unsigned is
   end rom_p;
 
   function mux (size : integer; DataA, DataB : bit_vector; Sel : bit) return bit_vector is
-    variable r : bit_vector(size downto 0);
+    variable r : bit_vector(DataA'length - 1 downto 0);
   begin
     mux_p(DataA, DataB, Sel, r);
     return r;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vhdl/Build_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -93,6 +94,12 @@ bool same_expression(const syntax_node* a, const syntax_node* b) {
   return a == b;
 }
 
+bool complementary(const syntax_node* a, const syntax_node* b) {
+  if (!a || !b) return false;
+  return (a->kind == NK_NOT && same_expression(a->unary.operand, b)) ||
+         (b->kind == NK_NOT && same_expression(b->unary.operand, a));
+}
+
 bool same_control(const syntax_node* o, const syntax_node* p) {
   return same_expression(o->w1081.w9, p->w1081.w9);
 }
@@ -176,6 +183,48 @@ syntax_node** condition_beside(syntax_node* t, const syntax_node* name) {
   return nullptr;
 }
 
+// The control of an add/sub instance is a bit element naming the net
+// that selects: the condition itself when it is a name, else nil.
+syntax_node* control_element(syntax_node*& condition) {
+  if (!condition || condition->kind != NK_STATE || condition->bits) return nullptr;
+  syntax_node* value = condition;
+  condition = nullptr;
+  syntax_node* e = build_assignment(node_dup_one(value), value);
+  e->assign.w9.low = 1;
+  return e;
+}
+
+// Whether every reader of the bit name after `from` is m, or a plain bit
+// copy into a variable that m reads and nothing else does.
+bool feeds_only(const syntax_node* from, const syntax_node* name, const syntax_node* m, int depth = 0) {
+  for (const syntax_node* s = from; s; s = s->next) {
+    if (s == m || !reads(s, name)) continue;
+    const syntax_node* t = s->kind == TK_ASSIGN ? s->assign.target : nullptr;
+    if (depth < 8 && t && single_bit(t) && single_bit(s->assign.value) && same_name(s->assign.value, name) &&
+        t->name.symbol && t->name.symbol->kind != SK_SIGNAL && reads(m, t) && feeds_only(s->next, t, m, depth + 1))
+      continue;
+    return false;
+  }
+  return true;
+}
+
+// The "_MUX_" that selects between o's and p's results bit by bit (A from
+// o, B from p), all of whose other results are read by it alone.
+syntax_node* selecting_mux(syntax_node* statements, syntax_node* o, syntax_node* p) {
+  for (syntax_node* m = statements; m; m = m->next) {
+    if (!code_is(m, "_MUX_") || !m->w1081.w9 || m->w1081.w9->next) continue;
+    const syntax_node *a = m->w1081.w5, *b = m->w1081.w6, *x = o->w1081.w8, *y = p->w1081.w8;
+    for (; a && b && x && y; a = a->next, b = b->next, x = x->next, y = y->next)
+      if (!same_value(a->assign.value, x->assign.target) || !same_value(b->assign.value, y->assign.target)) break;
+    if (a || b) continue;
+    bool alone = true;
+    for (const syntax_node* r : {o->w1081.w8, p->w1081.w8})
+      for (const syntax_node* e = r; e && alone; e = e->next) alone = feeds_only(statements, e->assign.target, m);
+    if (alone) return m;
+  }
+  return nullptr;
+}
+
 syntax_node* remove_from(syntax_node*& statements, syntax_node* p) {
   for (syntax_node** link = &statements; *link; link = &(*link)->next)
     if (*link == p) {
@@ -184,6 +233,69 @@ syntax_node* remove_from(syntax_node*& statements, syntax_node* p) {
       return p;
     }
   return nullptr;
+}
+
+// Merge assignments OR(AND(c1, x), AND(c2, y)) of p's and o's results:
+// o becomes the add/sub instance, selected by the addition's condition.
+bool merge_selected_results(syntax_node*& statements, syntax_node* o, syntax_node* p) {
+  std::vector<syntax_node*> o_outputs, p_outputs;
+  for (syntax_node* e = o->w1081.w8; e; e = e->next)
+    if (used(e)) o_outputs.push_back(e);
+  for (syntax_node* e = p->w1081.w8; e; e = e->next)
+    if (used(e)) p_outputs.push_back(e);
+  std::size_t n = o_outputs.size();
+  if (n == 0 || p_outputs.size() != n) return false;
+  struct found {
+    syntax_node* assignment;
+    const syntax_node* y;
+    syntax_node** x_condition;  // selects p's result
+    syntax_node** y_condition;  // selects o's result
+  };
+  std::vector<found> merges;
+  for (syntax_node* s = o->next; s && merges.size() < n; s = s->next) {
+    if (s->kind != TK_ASSIGN || !s->assign.w9.high || !s->assign.value || s->assign.value->kind != NK_OR) continue;
+    std::size_t k = merges.size();
+    const syntax_node* x = p_outputs[k]->assign.target;
+    const syntax_node* y = o_outputs[k]->assign.target;
+    syntax_node* l = s->assign.value->op.left;
+    syntax_node* r = s->assign.value->op.right;
+    syntax_node **cx = condition_beside(l, x), **cy = condition_beside(r, y);
+    if (!cx || !cy) {
+      cx = condition_beside(r, x);
+      cy = condition_beside(l, y);
+    }
+    if (cx && cy) merges.push_back({s, y, cx, cy});
+  }
+  if (merges.size() != n) return false;
+  // One selection for every bit: the same two conditions, one the other's
+  // complement, so that the add/sub gives one of the two results.
+  for (const found& f : merges)
+    if (!same_expression(*f.x_condition, *merges[0].x_condition) ||
+        !same_expression(*f.y_condition, *merges[0].y_condition))
+      return false;
+  if (!complementary(*merges[0].x_condition, *merges[0].y_condition)) return false;
+  // The results must not be read anywhere else after o.
+  for (std::size_t k = 0; k < n; ++k)
+    for (const syntax_node* s = o->next; s; s = s->next) {
+      bool merge = false;
+      for (const found& f : merges) merge = merge || f.assignment == s;
+      if (merge || s == p) continue;
+      if (reads(s, p_outputs[k]->assign.target) || reads(s, o_outputs[k]->assign.target)) return false;
+    }
+  // The addition's condition selects: the control is 1 for addition.
+  syntax_node** add_condition = code_is(p, "_ADD_") ? merges[0].x_condition : merges[0].y_condition;
+  syntax_node* control = control_element(*add_condition);
+  if (!control) return false;
+  node_release(o->w1081.w9);
+  o->w1081.w9 = control;
+  set_code(o, "_ADS_");
+  for (found& f : merges) {
+    syntax_node* y = node_dup_one(f.y);  // o's result
+    node_release(f.assignment->assign.value);
+    f.assignment->assign.value = y;
+  }
+  if (remove_from(statements, p)) node_dispose(p);
+  return true;
 }
 
 }  // namespace
@@ -249,54 +361,28 @@ void rshare_same_function(syntax_node* o) {
 }
 
 bool merge_add_sub(syntax_node*& statements, syntax_node* o, syntax_node* p) {
-  std::vector<syntax_node*> o_outputs, p_outputs;
-  for (syntax_node* e = o->w1081.w8; e; e = e->next)
-    if (used(e)) o_outputs.push_back(e);
-  for (syntax_node* e = p->w1081.w8; e; e = e->next)
-    if (used(e)) p_outputs.push_back(e);
-  std::size_t n = o_outputs.size();
-  if (n == 0 || p_outputs.size() != n) return false;
-  struct found {
-    syntax_node* assignment;
-    const syntax_node* y;
-    syntax_node** x_condition;  // selects p's result
-    syntax_node** y_condition;  // selects o's result
-  };
-  std::vector<found> merges;
-  for (syntax_node* s = o->next; s && merges.size() < n; s = s->next) {
-    if (s->kind != TK_ASSIGN || !s->assign.w9.high || !s->assign.value || s->assign.value->kind != NK_OR) continue;
-    std::size_t k = merges.size();
-    const syntax_node* x = p_outputs[k]->assign.target;
-    const syntax_node* y = o_outputs[k]->assign.target;
-    syntax_node* l = s->assign.value->op.left;
-    syntax_node* r = s->assign.value->op.right;
-    syntax_node **cx = condition_beside(l, x), **cy = condition_beside(r, y);
-    if (!cx || !cy) {
-      cx = condition_beside(r, x);
-      cy = condition_beside(l, y);
-    }
-    if (cx && cy) merges.push_back({s, y, cx, cy});
+  if (merge_selected_results(statements, o, p)) return true;
+  // A selection written as a multiplexer of the two results: the adder
+  // takes the multiplexer's select and feeds its results.
+  syntax_node* m = selecting_mux(statements, o, p);
+  if (!m) return false;
+  syntax_node* control = m->w1081.w9;
+  m->w1081.w9 = nullptr;
+  if (code_is(o, "_SUB_")) {
+    syntax_node* n = node_new_at(NK_NOT, control);
+    n->unary.operand = control->assign.value;
+    control->assign.value = n;
   }
-  if (merges.size() != n) return false;
-  // The results must not be read anywhere else after o.
-  for (std::size_t k = 0; k < n; ++k)
-    for (const syntax_node* s = o->next; s; s = s->next) {
-      bool merge = false;
-      for (const found& f : merges) merge = merge || f.assignment == s;
-      if (merge || s == p) continue;
-      if (reads(s, p_outputs[k]->assign.target) || reads(s, o_outputs[k]->assign.target)) return false;
-    }
-  // The addition's condition selects: the control is 1 for addition.
-  syntax_node** add_condition = code_is(p, "_ADD_") ? merges[0].x_condition : merges[0].y_condition;
   node_release(o->w1081.w9);
-  o->w1081.w9 = *add_condition;
-  *add_condition = nullptr;
+  o->w1081.w9 = control;
   set_code(o, "_ADS_");
-  for (found& f : merges) {
-    syntax_node* y = node_dup_one(f.y);  // o's result
-    node_release(f.assignment->assign.value);
-    f.assignment->assign.value = y;
-  }
+  for (syntax_node* e = m->w1081.w5; e; e = e->next) e->assign.w9.low = 0;
+  for (syntax_node* e = m->w1081.w6; e; e = e->next) e->assign.w9.low = 0;
+  for (syntax_node** link = &statements; *link; link = &(*link)->next)
+    if (*link == m) {
+      share_operator(o, link, false);
+      break;
+    }
   if (remove_from(statements, p)) node_dispose(p);
   return true;
 }

@@ -253,9 +253,11 @@ TEST_F(Rshare, ASelectionBetweenSumAndDifferenceBecomesOneAddSub) {
     syntax_node* statements = list(nodes);
     resource_share(statements);
     EXPECT_EQ(codes(statements), std::vector<std::string>{"_ADS_"});
+    // The control is a bit element naming the selecting net.
     ASSERT_NE(o->w1081.w9, nullptr);
-    EXPECT_EQ(o->w1081.w9->kind, NK_STATE);
-    EXPECT_EQ(o->w1081.w9->name.symbol, s) << "control 1 adds";
+    ASSERT_EQ(o->w1081.w9->kind, TK_ASSIGN);
+    EXPECT_EQ(o->w1081.w9->assign.target->name.symbol, s) << "control 1 adds";
+    EXPECT_EQ(o->w1081.w9->assign.value->name.symbol, s);
     int k = 0;
     for (const syntax_node* m = o->next; m; m = m->next, ++k) {
       ASSERT_EQ(m->kind, TK_ASSIGN);
@@ -268,21 +270,103 @@ TEST_F(Rshare, ASelectionBetweenSumAndDifferenceBecomesOneAddSub) {
   }
 }
 
-TEST_F(Rshare, AnAddSubIsNotFormedWhenAResultIsReadElsewhere) {
-  syntax_node* o = op("_ADD_", a_, b_, 1, 1, 1);
-  syntax_node* p = op("_SUB_", a_, b_, 1, 1, 1);
-  vhdl_symbol* sum = results_[0];
-  vhdl_symbol* difference = results_[1];
-  vhdl_symbol* y = object("y");
-  vhdl_symbol* z = object("z");
-  syntax_node* not_c = node_create(NK_NOT, "t.vhd", 2);
-  not_c->unary.operand = build_name(c_);
-  syntax_node* m = merge(y, 0, bit(sum, 0), build_name(c_), bit(difference, 0), not_c);
-  syntax_node* reader = build_assignment(bit(z, 0), bit(difference, 0));
-  syntax_node* statements = list({o, p, m, reader});
-  resource_share(statements);
-  EXPECT_EQ(codes(statements), (std::vector<std::string>{"_ADD_", "_SUB_"}));
-  node_release(statements);
+// A multiplexer choosing between o's results (A) and p's (B) by s.
+TEST_F(Rshare, AMultiplexerOfSumAndDifferenceBecomesOneAddSub) {
+  struct Case {
+    const char* what;
+    bool add_first;
+    bool crossed;         // the multiplexer's A reads p's results
+    bool read_elsewhere;  // another statement reads p's result bit 0
+    bool joined;
+  } cases[] = {
+      {"sum on A", true, false, false, true},
+      {"difference on A", false, false, false, true},
+      {"A reads the later operator", true, true, false, false},
+      {"a result read elsewhere", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    vhdl_symbol* s = object("sel");
+    syntax_node* o = op(c.add_first ? "_ADD_" : "_SUB_", a_, b_, 2, 7, 3);
+    syntax_node* p = op(c.add_first ? "_SUB_" : "_ADD_", a_, b_, 2, 7, 3);
+    vhdl_symbol* ro = results_[results_.size() - 2];
+    vhdl_symbol* rp = results_.back();
+    syntax_node* m = op("_MUX_", c.crossed ? rp : ro, c.crossed ? ro : rp, 3, 7, 3);
+    vhdl_symbol* rm = results_.back();
+    m->w1081.w9 = build_assignment(bit(object("msel"), 0), bit(s, 0));
+    std::vector<syntax_node*> nodes = {o, p, m};
+    if (c.read_elsewhere) nodes.push_back(build_assignment(bit(object("z"), 0), bit(rp, 0)));
+    syntax_node* statements = list(nodes);
+    resource_share(statements);
+    if (!c.joined) {
+      EXPECT_EQ(codes(statements).size(), 3u) << c.what;
+      node_release(statements);
+      results_.clear();
+      continue;
+    }
+    EXPECT_EQ(codes(statements), std::vector<std::string>{"_ADS_"}) << c.what;
+    // Control 1 adds: the select itself when A is the sum, else its complement.
+    const syntax_node* control = o->w1081.w9;
+    ASSERT_NE(control, nullptr) << c.what;
+    const syntax_node* v = control->assign.value;
+    if (!c.add_first) {
+      ASSERT_EQ(v->kind, NK_NOT) << c.what;
+      v = v->unary.operand;
+    }
+    EXPECT_EQ(v->kind, NK_STATE) << c.what;
+    EXPECT_EQ(v->name.symbol, s) << c.what;
+    // The multiplexer's results now read the add/sub's, bit by bit.
+    int k = 0;
+    for (const syntax_node* st = o->next; st; st = st->next, ++k) {
+      ASSERT_EQ(st->kind, TK_ASSIGN) << c.what;
+      EXPECT_EQ(st->assign.target->name.symbol, rm) << c.what;
+      EXPECT_EQ(st->assign.value->name.symbol, ro) << c.what;
+      EXPECT_EQ(st->assign.value->name.low_bit, k) << c.what;
+    }
+    EXPECT_EQ(k, 3) << c.what;
+    node_release(statements);
+    results_.clear();
+  }
+}
+
+TEST_F(Rshare, SelectionsThatDoNotBecomeAnAddSub) {
+  auto inverse = [](syntax_node* x) {
+    syntax_node* n = node_create(NK_NOT, "t.vhd", 2);
+    n->unary.operand = x;
+    return n;
+  };
+  vhdl_symbol* d = object("d");
+  struct Case {
+    const char* what;
+    bool reader;                 // another statement reads the difference
+    int sum_condition[2];        // per bit: 0 c, 1 NOT c, 2 d, 3 NOT d
+    int difference_condition[2];
+  } cases[] = {
+      {"a result read elsewhere", true, {0, 0}, {1, 1}},
+      {"conditions that are not complements", false, {0, 0}, {0, 0}},
+      {"bits selected by different conditions", false, {0, 2}, {1, 3}},
+      // The control must be a net: 1 adds, so NOT c would need a net of its own.
+      {"the addition selected by a complement", false, {1, 1}, {0, 0}},
+  };
+  auto condition = [&](int k) {
+    syntax_node* n = build_name(k < 2 ? c_ : d);
+    return k % 2 ? inverse(n) : n;
+  };
+  for (const Case& c : cases) {
+    syntax_node* o = op("_ADD_", a_, b_, 1, 3, 2);
+    syntax_node* p = op("_SUB_", a_, b_, 1, 3, 2);
+    vhdl_symbol* sum = results_[results_.size() - 2];
+    vhdl_symbol* difference = results_.back();
+    vhdl_symbol* y = object("y");
+    std::vector<syntax_node*> nodes = {o, p};
+    for (int k = 0; k < 2; ++k)
+      nodes.push_back(merge(y, k, bit(sum, k), condition(c.sum_condition[k]), bit(difference, k),
+                            condition(c.difference_condition[k])));
+    if (c.reader) nodes.push_back(build_assignment(bit(object("z"), 0), bit(difference, 0)));
+    syntax_node* statements = list(nodes);
+    resource_share(statements);
+    EXPECT_EQ(codes(statements), (std::vector<std::string>{"_ADD_", "_SUB_"})) << c.what;
+    node_release(statements);
+  }
 }
 
 TEST_F(Rshare, TheTestSwitchLeavesEveryOperatorAlone) {

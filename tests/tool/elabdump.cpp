@@ -1,4 +1,4 @@
-// elabdump [OPTION]... FILE...
+// elabdump [--no-share] [--operator-models] [OPTION]... FILE...
 //
 // Runs netsmith with the options and files given, the optimisation and
 // mapping phases left out, and prints what the elaboration handed on: for
@@ -8,7 +8,9 @@
 // "attribute <name or -> <kind> <value>". The run's own texts go to the
 // standard error. Without VENNICK_LIB the library folder of the build is
 // used. Exit 0 when the run ended without a report, else 1 (and
-// nothing on the standard output).
+// nothing on the standard output). --no-share leaves every operator of a
+// process unshared; --operator-models appends the gate-level models of the
+// run's operator instances, so the output is one whole BLIF design.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,8 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "elaborate/Alu_ops_c.h"
+#include "elaborate/rshare_c.h"
 #include "elaborate/syElaborator.h"
 #include "frame/MemManage.h"
 #include "frame/Netsmith.h"
@@ -30,6 +34,7 @@
 namespace {
 
 std::string g_dump;
+bool g_operator_models;
 
 void write_stderr(const char* text) { std::fputs(text, stderr); }
 
@@ -56,6 +61,12 @@ void dump_elaboration() {
   for (const DesignAttribute* a = run_environment->design_attributes; a; a = a->next)
     g_dump += std::string("attribute ") + (a->name ? a->name : "-") + " " + std::to_string(a->kind) + " " +
               a->value + "\n";
+  if (g_operator_models) {
+    virtual_file_type* models = vfile_create();
+    write_alu_models(run_environment->string_table, models, 0, 0);
+    dump_text(models);
+    vfile_free(models);
+  }
   // The optimiser this run stands in for would free them.
   free_operator_models(run_environment);
 }
@@ -67,10 +78,15 @@ void no_mapping() {}
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  while (!args.empty() && (args[0] == "--no-share" || args[0] == "--operator-models")) {
+    if (args[0] == "--no-share") rshare_set_enabled(false);
+    else g_operator_models = true;
+    args.erase(args.begin());
+  }
   std::string bad;
   auto line = join_command_line(args, bad);
-  if (argc < 2 || !line) {
-    std::fputs("usage: elabdump [OPTION]... FILE...\n", stderr);
+  if (args.empty() || !line) {
+    std::fputs("usage: elabdump [--no-share] [--operator-models] [OPTION]... FILE...\n", stderr);
     return 1;
   }
   setenv("VENNICK_LIB", LIBRARY_FOLDER, 0);
