@@ -399,8 +399,9 @@ void put_renamed(virtual_file_type* from, virtual_file_type* to, const std::set<
 // value, the input vectors where that value decides the output, i.e. its
 // logic with every don't care 1 XOR the same with every don't care 0.
 // Where both choices agree the output keeps its value. Outputs whose logic
-// passes through a register, an operator instance or a signal the process
-// does not list as an input get none. True when the part was written.
+// passes through a register, an operator instance (or its operands) or a
+// signal the process does not list as an input get none. True when the part
+// was written.
 bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::vector<signal_entry>& inputs,
                           const operator_map& operators, syntax_node* statements) {
   if (g_lif.dont_cares.empty()) return false;
@@ -411,7 +412,8 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
     for (const signal_entry& o : outputs) also_output = also_output || (o.object == i.object && o.bit == i.bit);
     if (!also_output || is_inout(i.object)) listed.insert((is_inout(i.object) ? "*" : "") + net_of(i.object, i.bit));
   }
-  std::set<const syntax_node*> written;
+  std::set<const syntax_node*> top_level, written;
+  for (const syntax_node* st = statements; st; st = st->next) top_level.insert(st);
   std::vector<const signal_entry*> chosen;
   std::set<std::string> read;
   for (const signal_entry& o : outputs) {
@@ -422,7 +424,7 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
     while (ok && !pending.empty()) {
       const syntax_node* st = pending.back();
       pending.pop_back();
-      if (st->kind != TK_ASSIGN || operators.instance_of(st)) {
+      if (st->kind != TK_ASSIGN || operators.instance_of(st) || !top_level.count(st)) {
         ok = false;
         break;
       }
