@@ -516,7 +516,8 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
     const syntax_node* t = s->assign.target;
     // A tristate target's versions are named with this process's number, so
     // two processes driving one signal never share a version net.
-    if (is_tristate_register(s) && t->name.symbol && t->name.symbol->object.storage == 0) {
+    if (is_tristate_register(s) && t->name.symbol &&
+        (t->name.symbol->object.storage == 0 || t->name.symbol->object.storage == STORAGE_OFFSET_VERSION)) {
       t->name.symbol->object.storage = STORAGE_OFFSET_VERSION;
       t->name.symbol->object.version_offset = int16_t(g_lif.process_counter & 0x7fff);
     }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +123,81 @@ TEST(Tristate, HighImpedanceUnlessEnabledAgreesWithGhdl) {
   for (const TristateCase& c : kTristates) {
     std::string vhdl = design(port_list(c.ports), c.body);
     EXPECT_EQ(compare_with_ghdl(ghdl, vhdl, c.ports), "") << c.what << "\n" << vhdl;
+  }
+}
+
+// Seeded random bus designs: one to three processes drive y, each 'Z'
+// unless its enable holds (or driven unless it holds), nested enables, data
+// with repeated operands, constants, double negations and the enable's own
+// inputs; a variable vector mixes 'Z' with constants and data.
+struct BusGenerator {
+  std::mt19937 random;
+  explicit BusGenerator(unsigned seed) : random(seed) {}
+  int pick(int n) { return int(random() % unsigned(n)); }
+
+  std::string input() {
+    static const char* names[] = {"a", "b", "c", "d", "e1", "e2"};
+    return names[pick(6)];
+  }
+  std::string data(int depth) {
+    int k = pick(depth > 0 ? 9 : 4);
+    if (k < 3) return input();
+    if (k == 3) return pick(2) ? "'1'" : "'0'";
+    std::string x = data(depth - 1);
+    switch (k) {
+      case 4: return "not (" + x + ")";
+      case 5: return "not (not (" + x + "))";
+      case 6: return "(" + x + " and " + x + ")";
+      case 7: return "(" + x + " or " + data(depth - 1) + ")";
+      default: return "(" + x + " xor " + data(depth - 1) + ")";
+    }
+  }
+  // Never static: distinct inputs only.
+  std::string enable() {
+    std::string x = input(), y = input();
+    while (y == x) y = input();
+    switch (pick(4)) {
+      case 0: return x + " = '1'";
+      case 1: return x + " = '0'";
+      case 2: return "(" + x + " and " + y + ") = '1'";
+      default: return "(" + x + " or not " + y + ") = '0'";
+    }
+  }
+  std::string driver(int index) {
+    std::string label = "p" + std::to_string(index);
+    std::string body = "  " + label + " : process (a, b, c, d, e1, e2) begin\n";
+    bool z_first = pick(3) != 0;
+    std::string first = z_first ? "'Z'" : data(2), second = z_first ? data(2) : "'Z'";
+    body += "    y <= " + first + ";\n    for i in 0 to 0 loop\n      exit when " + enable() + ";\n";
+    if (pick(3) == 0)
+      body += "      for j in 0 to 0 loop\n        exit when " + enable() + ";\n        y <= " + second +
+              ";\n      end loop;\n";
+    else
+      body += "      y <= " + second + ";\n";
+    return body + "    end loop;\n  end process;\n";
+  }
+  std::string vector_process() {
+    static const char* starts[] = {"\"ZZ\"", "\"Z0\"", "\"1Z\""};
+    return "  pv : process (a, b, c, d, e1, e2)\n    variable v : std_logic_vector(1 downto 0);\n  begin\n"
+           "    v := " + std::string(starts[pick(3)]) + ";\n    for i in 0 to 0 loop\n      exit when " + enable() +
+           ";\n      v := " + data(1) + " & " + data(1) + ";\n    end loop;\n    w <= v;\n  end process;\n";
+  }
+  std::string body() {
+    std::string text;
+    int drivers = 1 + pick(3);
+    for (int k = 0; k < drivers; ++k) text += driver(k);
+    return text + vector_process();
+  }
+};
+
+TEST(Tristate, RandomBusesAgreeWithGhdl) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  const std::vector<Port> ports{in("a"), in("b"), in("c"), in("d"), in("e1"), in("e2"), out("y"), out("w", 2)};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    BusGenerator g(seed);
+    std::string vhdl = design(port_list(ports), g.body());
+    ASSERT_EQ(compare_with_ghdl(ghdl, vhdl, ports), "") << "seed " << seed << "\n" << vhdl;
   }
 }
 
