@@ -355,6 +355,124 @@ TEST(DontCare, TheProcessTextCarriesTheDontCareSetOfEachOutput) {
   }
 }
 
+// Seeded random don't-care designs as expression trees over a, b, c: the
+// VHDL text and the value with every don't care 0 or 1. Don't-care
+// literals stand under AND and OR only, or as a whole value: the evaluator
+// takes a don't care under XOR as 0 and its complement as a don't care
+// again (both valid choices that a single 0 or 1 for all of them does not
+// describe).
+struct DontCareGenerator {
+  struct Node {
+    char op;  // 'i' input, 'c' constant, 'd' don't care, '!', '&', '|', '^'
+    int value = 0, left = -1, right = -1;
+  };
+  std::mt19937 random;
+  std::vector<Node> nodes;
+  explicit DontCareGenerator(unsigned seed) : random(seed) {}
+  int pick(int n) { return int(random() % unsigned(n)); }
+
+  int add(Node n) {
+    nodes.push_back(n);
+    return int(nodes.size()) - 1;
+  }
+  int tree(int depth, bool dont_care_leaf) {
+    int k = pick(depth > 0 ? 10 : 6);
+    if (k < 3) return add({'i', pick(3)});
+    if (k == 3) return add({'c', pick(2)});
+    if (k < 6) return dont_care_leaf ? add({'d', pick(2)}) : add({'i', pick(3)});
+    if (k == 6) return add({'!', 0, tree(depth - 1, false)});
+    static const char ops[] = {'&', '|', '^'};
+    char op = ops[k - 7];
+    bool below = dont_care_leaf && op != '^';
+    int l = tree(depth - 1, below), r = tree(depth - 1, below);
+    return add({op, 0, l, r});
+  }
+  std::string text(int n) const {
+    const Node& x = nodes[std::size_t(n)];
+    switch (x.op) {
+      case 'i': return std::string(1, "abc"[x.value]);
+      case 'c': return x.value ? "'1'" : "'0'";
+      case 'd': return x.value ? "'X'" : "'-'";
+      case '!': return "not (" + text(x.left) + ")";
+      default: {
+        const char* word = x.op == '&' ? " and " : x.op == '|' ? " or " : " xor ";
+        return "(" + text(x.left) + word + text(x.right) + ")";
+      }
+    }
+  }
+  int eval(int n, const int in[3], int dc) const {
+    const Node& x = nodes[std::size_t(n)];
+    switch (x.op) {
+      case 'i': return in[x.value];
+      case 'c': return x.value;
+      case 'd': return dc;
+      case '!': return 1 - eval(x.left, in, dc);
+      case '&': return eval(x.left, in, dc) & eval(x.right, in, dc);
+      case '|': return eval(x.left, in, dc) | eval(x.right, in, dc);
+      default: return eval(x.left, in, dc) ^ eval(x.right, in, dc);
+    }
+  }
+};
+
+TEST(DontCare, RandomDontCareSetsMatchTheirExpressions) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    DontCareGenerator g(seed);
+    // y: one value, or a choice by an input between two; z beside it.
+    int first = g.tree(3, true), second = g.tree(3, true), third = g.tree(2, true);
+    int select = g.pick(4) - 1;  // -1: no choice
+    std::string body = "  process (a, b, c) begin\n    y <= " + g.text(first) + ";\n";
+    if (select >= 0)
+      body += std::string("    for i in 0 to 0 loop\n      exit when ") + "abc"[select] + " = '1';\n      y <= " +
+              g.text(second) + ";\n    end loop;\n";
+    body += "    z <= " + g.text(third) + ";\n  end process;\n";
+    std::string vhdl = design("a, b, c : in std_logic; y, z : out std_logic", body);
+    auto y = [&](const int in[3], int dc) {
+      return select >= 0 && !in[select] ? g.eval(second, in, dc) : g.eval(first, in, dc);
+    };
+    auto z = [&](const int in[3], int dc) { return g.eval(third, in, dc); };
+    std::string text = model_body(vhdl);
+    Parts parts = split_block(text);
+    std::string at = "seed " + std::to_string(seed) + "\n" + vhdl + text;
+    if (parts.care.empty()) {
+      // No don't care left after evaluation: the body is the care logic.
+      parts.care = text.substr(text.find(".model"));
+    }
+    blifsim::Logic care(parts.care);
+    ASSERT_EQ(care.error, "") << at;
+    blifsim::Logic dont_care(parts.dont_care.empty() ? ".end\n" : parts.dont_care);
+    for (int v = 0; v < 8; ++v) {
+      int in[3] = {v & 1, (v >> 1) & 1, (v >> 2) & 1};
+      std::map<std::string, int> values{{"a", in[0]}, {"b", in[1]}, {"c", in[2]}};
+      std::map<std::string, int> got = care.run(values), got_dc = dont_care.run(values);
+      for (const auto& [name, f] : {std::make_pair(std::string("y"), std::function<int(const int*, int)>(y)),
+                                    std::make_pair(std::string("z"), std::function<int(const int*, int)>(z))}) {
+        int f0 = f(in, 0), f1 = f(in, 1);
+        EXPECT_EQ(got[name], f0) << name << ", vector " << v << ", " << at;
+        EXPECT_EQ(got_dc.count(name) ? got_dc[name] : 0, f0 ^ f1) << name << ", vector " << v << ", " << at;
+      }
+    }
+    if (ghdl.empty()) continue;
+    // The whole run keeps every value GHDL shows as 0 or 1.
+    Scratch dir;
+    Synthesis s = synthesise(dir, vhdl);
+    ASSERT_EQ(s.run.exit_code, 0) << at << s.run.out;
+    std::vector<Port> ports{in("a"), in("b"), in("c"), out("y"), out("z")};
+    std::string failure;
+    std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 3, true), failure, "93");
+    ASSERT_EQ(failure, "") << at;
+    ASSERT_EQ(trace.size(), 8u) << at;
+    blifsim::Logic logic(s.blif);
+    ASSERT_EQ(logic.error, "") << at << s.blif;
+    for (uint32_t v = 0; v < 8; ++v) {
+      std::string got = simulate(logic, ports, v);
+      for (std::size_t k = 0; k < got.size() && k < trace[v].size(); ++k)
+        if (trace[v][k] == '0' || trace[v][k] == '1')
+          EXPECT_EQ(got[k], trace[v][k]) << "vector " << v << ", output " << k << ", " << at << s.blif;
+    }
+  }
+}
+
 TEST(DontCare, ProcessesWithoutDontCaresAreNotWrapped) {
   std::string body = model_body(design("a, b : in std_logic; y : out std_logic", "  y <= a and b;\n"));
   EXPECT_EQ(body.find(".optimize"), std::string::npos) << body;
