@@ -202,8 +202,9 @@ const char* object_name(const vhdl_symbol* s) {
 
 // Set while an assignment's value is walked: there a literal whose code is
 // no plain bit (std_logic's 'Z', '-', 'X') reads as that code, so a
-// tristate or a don't care reaches the process text; elsewhere (ranges,
-// indexes, comparisons) literals keep their positions.
+// tristate or a don't care reaches the process text. Outside assignment
+// values (ranges, exit conditions, declarations) literals keep their
+// positions, which the static evaluation of ranges needs.
 bool g_value_codes = false;
 
 struct value_codes {
