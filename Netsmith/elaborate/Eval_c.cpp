@@ -1025,7 +1025,9 @@ struct evaluator {
       if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return false;
       const syntax_node* v = e->op.right;
       bool name_bit = v->kind == NK_STATE && !v->bits && v->name.low_bit >= 0 && v->name.low_bit == v->name.high_bit;
-      if (!name_bit && literal_bit(v) < 0) return false;
+      // A literal read as its code: 'Z', or a don't care such as '-'.
+      bool coded = !v->bits && !v->next && (v->kind == NK_TRISTATE || is_metalogic_constant(v));
+      if (!name_bit && !coded && literal_bit(v) < 0) return false;
     }
     return true;
   }

@@ -80,6 +80,7 @@ struct lif_state {
   int32_t buffer_counter = 0;
   int32_t build_counter = 0;  // numbers the operator instances over the run
   bool dont_care = false;
+  std::vector<syntax_node*> dont_cares;  // the don't-care constants, written as 0
 };
 lif_state g_lif;
 
@@ -260,7 +261,12 @@ void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_no
   }
 }
 
-// Don't-care values are written as 0: a valid choice for every one of them.
+bool is_dont_care(const syntax_node* n) {
+  return n->kind == NK_CONSTANT && (n->constant.special == 2100 || n->constant.special == 2101);
+}
+
+// The care logic takes every don't-care value as 0 (a valid choice); the
+// constants are kept for the don't-care part.
 void clear_dont_cares(syntax_node* value) {
   std::vector<syntax_node*> work{value};
   while (!work.empty()) {
@@ -268,9 +274,10 @@ void clear_dont_cares(syntax_node* value) {
     work.pop_back();
     if (!n) continue;
     if (n->bits) work.push_back(n->bits);
-    if (n->kind == NK_CONSTANT && (n->constant.special == 2100 || n->constant.special == 2101)) {
+    if (is_dont_care(n)) {
       n->constant.special = 0;
       n->constant.value = 0;
+      g_lif.dont_cares.push_back(n);
       continue;
     }
     const node_layout* layout = node_layout_of(n->kind);
@@ -376,12 +383,134 @@ void lif_write_attributes(const attr_cell* attributes, virtual_file_type* file) 
       put(file, elab_attrib_line(c));
 }
 
+namespace {
+
+// A copy of logic lines with every net but the given inputs renamed by the
+// suffix (continued lines joined first).
+void put_renamed(virtual_file_type* from, virtual_file_type* to, const std::set<std::string>& inputs,
+                 const std::string& suffix) {
+  std::string line;
+  for (std::string part; vfile_get_line(from, part) == 0;) {
+    bool continued = !part.empty() && part.back() == '\\';
+    line += continued ? part.substr(0, part.size() - 1) + " " : part;
+    if (continued) continue;
+    if (line.compare(0, 7, ".names ") == 0) {
+      std::string renamed = ".names";
+      std::size_t at = 7;
+      while (at < line.size()) {
+        std::size_t end = line.find_first_of(" \t", at);
+        if (end == std::string::npos) end = line.size();
+        std::string net = line.substr(at, end - at);
+        if (!net.empty()) renamed += " " + (inputs.count(net) ? net : net + suffix);
+        at = end + 1;
+      }
+      line = renamed;
+    }
+    put(to, line);
+    line.clear();
+  }
+}
+
+// The don't-care part: for each output whose logic reads a don't-care
+// value, the input vectors where that value decides the output, i.e. its
+// logic with every don't care 1 XOR the same with every don't care 0.
+// Where both choices agree the output keeps its value. Outputs whose logic
+// passes through a register, an operator instance (or its operands) or a
+// signal the process does not list as an input get none. True when the part
+// was written.
+bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::vector<signal_entry>& inputs,
+                          const operator_map& operators, syntax_node* statements) {
+  if (g_lif.dont_cares.empty()) return false;
+  std::set<const syntax_node*> dont_cares(g_lif.dont_cares.begin(), g_lif.dont_cares.end());
+  std::set<std::string> listed;
+  for (const signal_entry& i : inputs) {
+    bool also_output = false;
+    for (const signal_entry& o : outputs) also_output = also_output || (o.object == i.object && o.bit == i.bit);
+    if (!also_output || is_inout(i.object)) listed.insert((is_inout(i.object) ? "*" : "") + net_of(i.object, i.bit));
+  }
+  std::set<const syntax_node*> top_level, written;
+  for (const syntax_node* st = statements; st; st = st->next) top_level.insert(st);
+  std::vector<const signal_entry*> chosen;
+  std::set<std::string> read;
+  for (const signal_entry& o : outputs) {
+    std::set<const syntax_node*> cone{o.version->statement};
+    std::vector<const syntax_node*> pending{o.version->statement};
+    std::set<std::string> nets;
+    bool ok = true, reads_dont_care = false;
+    while (ok && !pending.empty()) {
+      const syntax_node* st = pending.back();
+      pending.pop_back();
+      if (st->kind != TK_ASSIGN || operators.instance_of(st) || !top_level.count(st)) {
+        ok = false;
+        break;
+      }
+      walk_value(st->assign.value, "pre_lif_process_dc on ?", [&](const syntax_node* n) {
+        if (dont_cares.count(n)) reads_dont_care = true;
+        if (n->kind != NK_STATE) return;
+        if (const version_record* v = version_of(n)) {
+          if (v->statement && cone.insert(v->statement).second) pending.push_back(v->statement);
+          return;
+        }
+        const vhdl_symbol* s = n->name.symbol;
+        std::string net = s ? (is_inout(s) ? "*" : "") + net_of(s, n->name.low_bit) : "";
+        if (!listed.count(net)) ok = false;
+        nets.insert(net);
+      });
+    }
+    if (!ok || !reads_dont_care) continue;
+    chosen.push_back(&o);
+    written.insert(cone.begin(), cone.end());
+    read.insert(nets.begin(), nets.end());
+  }
+  if (chosen.empty()) return false;
+  put(g_lif.text, ".exdc");
+  for (const std::string& net : read) put(g_lif.text, ".inputs " + net);
+  for (const signal_entry* o : chosen) put(g_lif.text, ".outputs " + net_of(o->object, o->bit));
+  virtual_file_type* text = g_lif.text;
+  for (int value : {0, 1}) {
+    for (syntax_node* n : g_lif.dont_cares) n->constant.value = value;
+    virtual_file_type* copy = vfile_create();
+    g_lif.text = copy;
+    try {
+      for (syntax_node* st = statements; st; st = st->next) {
+        if (!written.count(st)) continue;
+        syntax_node* t = st->assign.target;
+        lif_process(t->name.symbol, t->name.low_bit, static_cast<version_record*>(t->name.version.pointer));
+      }
+    } catch (...) {
+      g_lif.text = text;
+      vfile_free(copy);
+      throw;
+    }
+    g_lif.text = text;
+    put_renamed(copy, text, listed, "%dc" + std::to_string(value));
+    vfile_free(copy);
+  }
+  for (syntax_node* n : g_lif.dont_cares) n->constant.value = 0;
+  for (const signal_entry* o : chosen) {
+    std::string net = net_of(o->object, o->bit);
+    put(text, ".names " + net + "%dc0 " + net + "%dc1 " + net);
+    put(text, "01 1");
+    put(text, "10 1");
+  }
+  return true;
+}
+
+bool is_tristate_register(const syntax_node* s) {
+  if (s->kind != NK_REGISTER_STATEMENT || !s->assign.extra) return false;
+  int32_t k = s->assign.extra->inferred_register.register_kind;
+  return k == REG_TRISTATE_HIGH || k == REG_TRISTATE_LOW;
+}
+
+}  // namespace
+
 virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, const syntax_node* sensitivity,
                           bool combinational, char** structure) {
   *structure = nullptr;
   ++g_lif.process_counter;
   g_lif.expression_counter = 0;
   g_lif.dont_care = false;
+  g_lif.dont_cares.clear();
   g_lif.process = process;
   std::vector<signal_entry> inputs, outputs;
   const TEnvironment* env = run_environment;
@@ -402,6 +531,13 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
     if (s->kind == NK_REGISTER_STATEMENT && env)
       regs_invert_async_polarity(s, env->reset_polarity != 0, env->preset_polarity != 0);
     const syntax_node* t = s->assign.target;
+    // A tristate target's versions are named with this process's number, so
+    // two processes driving one signal never share a version net.
+    if (is_tristate_register(s) && t->name.symbol &&
+        (t->name.symbol->object.storage == 0 || t->name.symbol->object.storage == STORAGE_OFFSET_VERSION)) {
+      t->name.symbol->object.storage = STORAGE_OFFSET_VERSION;
+      t->name.symbol->object.version_offset = int16_t(g_lif.process_counter & 0x7fff);
+    }
     auto* v = static_cast<version_record*>(t->name.version.pointer);
     if (t->name.symbol && t->name.symbol->kind == SK_SIGNAL && v && v->reaches_end)
       add_unique(outputs, t->name.symbol, t->name.low_bit, v);
@@ -414,6 +550,7 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
   virtual_file_type* text = vfile_create();
   g_lif.text = text;
   model_table models;
+  bool wrap = false;
   try {
     for (const signal_entry& i : inputs) {
       bool also_output = false;
@@ -474,7 +611,10 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
       current_output current(g_lif.text);
       lif_register_lines(s, out.c_str(), lif_register_output(s, g_lif.process_counter).c_str());
     }
-    for (const signal_entry& o : outputs) elab_enter_driver(net_of(o.object, o.bit), o.object, o.bit, process);
+    wrap = g_lif.dont_care && write_dont_care_part(outputs, inputs, operators, statements);
+    g_lif.dont_cares.clear();
+    for (const signal_entry& o : outputs)
+      elab_enter_driver(net_of(o.object, o.bit), o.object, o.bit, process, is_tristate_register(o.version->statement));
     for (const signal_entry& i : inputs)
       elab_enter_load((is_inout(i.object) ? "*" : "") + net_of(i.object, i.bit), i.object, i.bit);
     msg_stop_on_errors();
@@ -486,5 +626,5 @@ virtual_file_type* lifify(syntax_node* statements, const syntax_node* process, c
     throw;
   }
   g_lif.text = nullptr;
-  return optimise_process(text, process, structure);
+  return optimise_process(text, process, structure, wrap);
 }

@@ -200,6 +200,32 @@ const char* object_name(const vhdl_symbol* s) {
   return s->name;
 }
 
+// Set while an assignment's value is walked: there a literal whose code is
+// no plain bit (std_logic's 'Z', '-', 'X') reads as that code, so a
+// tristate or a don't care reaches the process text. Outside assignment
+// values (ranges, exit conditions, declarations) literals keep their
+// positions, which the static evaluation of ranges needs.
+bool g_value_codes = false;
+
+struct value_codes {
+  bool saved = g_value_codes;
+  value_codes() { g_value_codes = true; }
+  ~value_codes() { g_value_codes = saved; }
+  value_codes(const value_codes&) = delete;
+  value_codes& operator=(const value_codes&) = delete;
+};
+
+syntax_node* literal_value(const vhdl_symbol* literal, const syntax_node* at) {
+  syntax_node* position = literal_position(literal, at);
+  vhdl_symbol* type = literal->object.type;
+  if (!g_value_codes || !type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type))
+    return position;
+  syntax_node* code = width_get_enum_enc(type, node_dup(position));
+  bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
+  node_dispose(special ? position : code);
+  return special ? code : position;
+}
+
 // The value that stands for a name, or nil when the name stays.
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
@@ -212,7 +238,7 @@ syntax_node* value_of(const syntax_node* n) {
         return node_dup(s->object.init);
       msg_error_ss(0, 430, object_word(s), object_name(s), n);
       return nullptr;
-    case SK_ENUM_LITERAL: return literal_position(s, n);
+    case SK_ENUM_LITERAL: return literal_value(s, n);
     case SK_PHYSICAL_UNIT:
       if (s->object.init) return node_dup(s->object.init);
       return typed_constant(1, s->object.type, n);
@@ -494,7 +520,10 @@ void widen_numeric_value(syntax_node* n, const vhdl_symbol* object) {
 }
 
 syntax_node* meta_assignment(syntax_node* n) {
-  meta_expression(n->assign.value);
+  {
+    value_codes codes;
+    meta_expression(n->assign.value);
+  }
   meta_target(n->assign.target);
   vhdl_symbol* object = target_object(n->assign.target);
   if (!object) return n;

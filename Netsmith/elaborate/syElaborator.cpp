@@ -1692,6 +1692,7 @@ void write_process_text(syntax_node* statements, const syntax_node* position, co
   char* structure = nullptr;
   if (virtual_file_type* logic = process_to_blif(statements, position, sensitivity, combinational, &structure)) {
     for (std::string l; vfile_get_line(logic, l) == 0;) line(body, l);
+    if (vfile_has_dc(logic)) vfile_set_has_dc(body, 1);  // its ".optimize" blocks
     vfile_free(logic);
   }
   if (structure) {
@@ -1827,8 +1828,9 @@ void pad_to_column(const std::string& printed, std::size_t column) {
 
 std::string elab_attrib_line(const attr_cell* cell) { return attrib_line(cell); }
 
-void elab_enter_driver(const std::string& net, vhdl_symbol* object, int32_t bit, const source_position* at) {
-  enter_driver(net, object, bit, at);
+void elab_enter_driver(const std::string& net, vhdl_symbol* object, int32_t bit, const source_position* at,
+                       bool tristate) {
+  enter_driver(net, object, bit, at, tristate ? 1 : 0);
 }
 
 void elab_enter_load(const std::string& net, vhdl_symbol* object, int32_t bit) { enter_load(net, object, bit); }

@@ -93,5 +93,7 @@ bool elab_boolean_attribute_set(const vhdl_symbol* object, const char* name);
 std::string elab_attrib_line(const attr_cell* cell);
 // A net the current model's logic drives (a second driver is error 400)
 // or reads.
-void elab_enter_driver(const std::string& net, vhdl_symbol* object, int32_t bit, const source_position* at);
+// tristate: a tristate driver, which may share the net with other such.
+void elab_enter_driver(const std::string& net, vhdl_symbol* object, int32_t bit, const source_position* at,
+                       bool tristate = false);
 void elab_enter_load(const std::string& net, vhdl_symbol* object, int32_t bit);

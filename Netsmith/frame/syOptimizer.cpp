@@ -508,10 +508,11 @@ void simplify_local_text(virtual_file_type* local, virtual_file_type* out, const
   for (std::string line; vfile_get_line(body.object, line) == 0;) vfile_append(out, line.c_str(), 1);
 }
 
-virtual_file_type* optimise_process(virtual_file_type* text, const source_position* position, char** structure) {
+virtual_file_type* optimise_process(virtual_file_type* text, const source_position* position, char** structure,
+                                    bool wrap) {
   vfile_free(env().opt_result);
   env().opt_result = text;
-  *structure = optimise_process_text(position, false);
+  *structure = optimise_process_text(position, wrap);
   virtual_file_type* result = env().opt_result;
   env().opt_result = nullptr;
   return result;

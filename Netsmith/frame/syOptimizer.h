@@ -134,8 +134,11 @@ char* optimise_process_text(const source_position* position, bool wrap);
 void simplify_local_text(virtual_file_type* local, virtual_file_type* out, const source_position* position);
 // A process text (taken) made the run's optimisation result and reduced by
 // optimise_process_text; the optimised text (the caller's) and in
-// *structure the inferred-structure text.
-virtual_file_type* optimise_process(virtual_file_type* text, const source_position* position, char** structure);
+// *structure the inferred-structure text. With wrap (a text with a
+// don't-care part) the text stays whole between ".optimize" lines, to be
+// reduced with its don't cares by the model's optimisation.
+virtual_file_type* optimise_process(virtual_file_type* text, const source_position* position, char** structure,
+                                    bool wrap = false);
 // Operator models (text taken) mapped to LUTs / simplified; with header.
 virtual_file_type* alu_lut_map(virtual_file_type* text);
 virtual_file_type* alu_rom_map(virtual_file_type* text);

@@ -76,12 +76,16 @@ inline std::string simulate(blifsim::Logic& logic, const std::vector<Port>& port
 }
 
 // A test bench that drives every vector and prints the outputs in the same
-// order, one line per vector.
-inline std::string bench(const std::string& entity, const std::vector<Port>& ports, int inputs) {
+// order, one line per vector. With image, std_logic outputs print as their
+// character ('Z', 'X', '-' and the rest) rather than as bits.
+inline std::string bench(const std::string& entity, const std::vector<Port>& ports, int inputs, bool image = false) {
   std::ostringstream b;
   bool logic = !ports.empty() && ports[0].logic;
   if (logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
   b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
+  if (image)
+    b << "  type images is array (std_ulogic) of character;\n"
+      << "  constant image : images := ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');\n";
   for (const Port& p : ports) b << "  signal " << p.name << " : " << p.type() << ";\n";
   b << "begin\n  dut : entity work." << entity << " port map (";
   for (std::size_t k = 0; k < ports.size(); ++k) b << (k ? ", " : "") << ports[k].name;
@@ -101,7 +105,8 @@ inline std::string bench(const std::string& entity, const std::vector<Port>& por
       for (int k = 0; k < p.bits(); ++k)
       {
         std::string bit = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
-        b << "      write(l, " << (p.logic ? "to_bit(" + bit + ")" : bit) << ");\n";
+        std::string shown = !p.logic ? bit : image ? "image(" + bit + ")" : "to_bit(" + bit + ")";
+        b << "      write(l, " << shown << ");\n";
       }
   b << "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
   return b.str();
