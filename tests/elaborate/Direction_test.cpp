@@ -25,18 +25,19 @@ struct Case {
   const char* body;
   bool logic = false;        // std_logic instead of bit
   const char* package = "";  // a package "p" used by the design
+  const char* reference = nullptr;  // the body GHDL runs, where it cannot run the design's
 };
 
-std::string design_text(const Case& c, const std::vector<Port>& ports) {
+std::string design_text(const Case& c, const std::vector<Port>& ports, const char* body) {
   std::ostringstream d;
-  std::string context = c.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\n" : "";
+  std::string context = c.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n" : "";
   if (*c.package) d << context << c.package << "\n";
   d << context << (*c.package ? "use work.p.all;\n" : "") << "entity top is\n  port (";
   for (std::size_t k = 0; k < ports.size(); ++k)
     d << (k ? ";\n        " : "") << ports[k].name << " : " << (ports[k].output ? "out " : "in ") << ports[k].type();
   d << ");\nend top;\n\n";
   if (*c.package) d << context << "use work.p.all;\n";
-  d << "architecture a of top is\n" << c.declarations << "begin\n" << c.body << "end a;\n";
+  d << "architecture a of top is\n" << c.declarations << "begin\n" << body << "end a;\n";
   return d.str();
 }
 
@@ -46,7 +47,7 @@ void agree_with_ghdl(const Case& c) {
   std::vector<Port> ports = c.ports;
   for (Port& p : ports) p.logic = c.logic;
   ghdlkit::Scratch dir;
-  std::string design = design_text(c, ports);
+  std::string design = design_text(c, ports, c.body);
   ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
   ASSERT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
   blifsim::Logic logic(s.blif);
@@ -55,7 +56,8 @@ void agree_with_ghdl(const Case& c) {
   for (const Port& p : ports) inputs += p.output ? 0 : p.bits();
   std::string failure;
   std::vector<std::string> trace =
-      ghdlkit::ghdl_trace(dir, ghdl, design, ghdlkit::bench("top", ports, inputs), failure, "93");
+      ghdlkit::ghdl_trace(dir, ghdl, c.reference ? design_text(c, ports, c.reference) : design,
+                          ghdlkit::bench("top", ports, inputs), failure, "93");
   ASSERT_EQ(failure, "") << design;
   ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << design;
   for (uint32_t v = 0; v < trace.size(); ++v)
@@ -132,6 +134,107 @@ TEST(Directions, AssignmentsCopyByPosition) {
        "  z <= swap(x);\n  w <= pass(xa) and up(x);\n", false, kFunctions},
       {"std_logic vectors", {kX, kA, out("y", 4, true), out("z", 6, false)}, "",
        "  y <= x;\n  z <= xa(1 to 3) & x(3 downto 1);\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
+const char* const kSplitters =
+    "package p is\n"
+    "  type pair is record\n"
+    "    hi : bit;\n"
+    "    lo : bit_vector(1 downto 0);\n"
+    "  end record;\n"
+    "  subtype three is bit_vector(2 downto 0);\n"
+    "  function pack(v : three) return pair;\n"
+    "  function flip(v : bit_vector) return bit_vector;\n"
+    "  procedure halves(v : in bit_vector; variable a, b : out bit);\n"
+    "  function filled(v : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function pack(v : three) return pair is\n"
+    "    variable r : pair;\n"
+    "  begin\n"
+    "    r.hi := v(2);\n"
+    "    r.lo := v(1 downto 0);\n"
+    "    return r;\n"
+    "  end;\n"
+    "  function flip(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(v'length - 1 downto 0) := v;\n"
+    "  begin\n"
+    "    return not r;\n"
+    "  end;\n"
+    "  procedure halves(v : in bit_vector; variable a, b : out bit) is\n"
+    "  begin\n"
+    "    (a, b) := v;\n"  // the target split inside an inlined body
+    "  end;\n"
+    "  function filled(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(v'length - 1 downto 0) := (others => '1');\n"
+    "  begin\n"
+    "    r(0) := v(v'left);\n"
+    "    return r;\n"
+    "  end;\n"
+    "end;\n";
+
+// Aggregates as targets take the value's elements left to right; aggregates
+// with others fill the elements no choice names.
+TEST(Directions, AggregateTargetsAndOthers) {
+  const Case cases[] = {
+      {"variables from a slice", {kX, out("y", 2, false)}, "",
+       "  process (x)\n    variable p, q : bit;\n  begin\n    (p, q) := x(2 downto 1);\n    y <= p & q;\n"
+       "  end process;\n"},
+      {"signals in a process from an ascending slice", {kX, kA, out("p", 0, false), out("q", 0, false)}, "",
+       "  process (xa)\n  begin\n    (p, q) <= xa(1 to 2);\n  end process;\n"},
+      {"a concurrent target of indexed names", {kX, out("y", 2, true), out("z", 3, false)}, "",
+       "  (y(1), y(0)) <= x(3 downto 2);\n  (z(0), z(2), z(1)) <= x(2 downto 0) xor \"110\";\n"},
+      {"named choices name the value's indexes", {kX, out("y", 4, false)}, "  signal e, f, g, h : bit;\n",
+       "  (3 => e, 0 => f, 1 => g, 2 => h) <= x;\n  y <= e & f & g & h;\n", false, "",
+       // GHDL takes no named target: the aggregate has the value's range.
+       "  (e, h, g, f) <= x;\n  y <= e & f & g & h;\n"},
+      {"a value computed by a function", {kX, kA, out("y", 4, false)}, "",
+       "  process (x, xa)\n    variable a, b, c, d : bit;\n  begin\n"
+       "    (a, b, c, d) := flip(xa);\n    y <= a & b & (c and x(0)) & d;\n  end process;\n",
+       false, kSplitters},
+      {"record elements", {kX, out("y", 3, false), out("z", 3, true)}, "",
+       "  process (x)\n    variable h : bit;\n    variable l : bit_vector(1 downto 0);\n  begin\n"
+       "    (h, l) := pack(x(3 downto 1));\n    y <= l & h;\n    (lo => l, hi => h) := pack(x(2 downto 0));\n"
+       "    z <= h & l;\n  end process;\n",
+       false, kSplitters},
+      {"inside a procedure", {kX, kA, out("y", 4, false)}, "",
+       "  process (x, xa)\n    variable a, b, c, d : bit;\n  begin\n"
+       "    halves(x(1 downto 0), a, b);\n    halves(xa(2 to 3), c, d);\n    y <= a & b & c & d;\n  end process;\n",
+       false, kSplitters},
+      {"others in a process, a constant and a function", {kX, kA, out("y", 4, false), out("z", 4, true),
+       out("w", 3, false)},
+       "  constant k : bit_vector(0 to 3) := (1 => '0', others => '1');\n",
+       "  process (x)\n    variable v : bit_vector(3 downto 0) := (others => '0');\n  begin\n"
+       "    v := (others => '1');\n    v(1) := x(0);\n    y <= v and k;\n  end process;\n"
+       "  z <= (1 => x(2), others => xa(0));\n  w <= filled(xa(0 to 2));\n",
+       false, kSplitters},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
+// Calls over the numeric arrays: the formal's range comes from a signal, a
+// conversion or a slice, in either direction, and the body's arrays are
+// sized by the parameters.
+TEST(Directions, NumericCallsOverConversions) {
+  const Case cases[] = {
+      {"resize of a signal, a conversion and a slice",
+       {kX, kA, out("y", 6, false), out("z", 3, true), out("w", 5, false)}, "  signal u : unsigned(3 downto 0);\n",
+       "  u <= unsigned(x);\n  y <= std_logic_vector(resize(u, 6));\n"
+       "  z <= std_logic_vector(resize(unsigned(xa), 3));\n"
+       "  w <= std_logic_vector(resize(unsigned(xa(1 to 3)), 5) xor resize(u(2 downto 1), 5));\n",
+       true},
+      {"to_unsigned beside signals", {kX, out("y", 4, false), out("z", 5, true)}, "",
+       "  y <= std_logic_vector(to_unsigned(9, 4) xor unsigned(x));\n"
+       "  z <= std_logic_vector(resize(unsigned(x(3 downto 1)), 5) or to_unsigned(3, 5));\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
