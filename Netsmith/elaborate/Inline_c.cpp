@@ -729,6 +729,7 @@ class expander {
           for (int w = 1; w < NODE_KIND_WORDS; ++w)
             if (layout->words[w] == word_role::child)
               for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) walk(*a, true);
+        if (n->index.right || (n->index.left && n->index.left->kind == NK_RANGE)) concrete_type(n->index.result_type, n);
         wrap(slot);
         return;
       case NK_SELECTED_NAME:
@@ -786,6 +787,34 @@ class expander {
     if (is_unary_operator_kind(n->kind) || n->kind == NK_COMBINATIONAL) fit(n->unary.w7.symbol, n->unary.operand);
     else if (is_logical_kind(n->kind) || is_shift_kind(n->kind)) fit(n->op.resolved, n->op.left);
     else if (n->kind == NK_CONVERSION) converted_type(n);
+    else if (n->kind == TK_AMPERSAND) concatenated_type(n);
+  }
+
+  static bool open_array(const vhdl_symbol* t) {
+    if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t)) return false;
+    const vhdl_symbol* index = t->array.index;
+    return is_uncons(t) || (index && index->scalar.range_expr);
+  }
+
+  // A concatenation of an open array type (a formal's, or one whose range
+  // reads the parameters) takes the range of its concrete operands.
+  void concatenated_type(syntax_node* n) {
+    if (st().busy.empty() || !open_array(n->op.resolved)) return;
+    vhdl_symbol* left = n->op.left ? type_symbol(n->op.left) : nullptr;
+    vhdl_symbol* right = n->op.right ? type_symbol(n->op.right) : nullptr;
+    if (open_array(left) || open_array(right) || !left || !right) return;
+    scope_push_table(temporaries());
+    type_list* joined = nullptr;
+    try {
+      joined = concat_type(left, right, n);
+    } catch (...) {
+      scope_pop();
+      throw;
+    }
+    scope_pop();
+    if (joined && joined->symbol && !open_array(joined->symbol) && type_is_array(joined->symbol))
+      n->op.resolved = joined->symbol;
+    type_list_free(joined);
   }
 
   // A conversion to an unconstrained array type runs over its operand's

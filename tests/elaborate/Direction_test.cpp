@@ -220,6 +220,51 @@ TEST(Directions, AggregateTargetsAndOthers) {
   }
 }
 
+const char* const kBodies =
+    "package p is\n"
+    "  function twice(v : bit_vector) return bit_vector;\n"
+    "  function low(v : bit_vector; n : natural) return bit_vector;\n"
+    "  function mix(v : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function twice(v : bit_vector) return bit_vector is\n"
+    "  begin\n"
+    "    return v & v;\n"
+    "  end;\n"
+    "  function low(v : bit_vector; n : natural) return bit_vector is\n"
+    "    variable t : bit_vector(v'length - 1 downto 0) := v;\n"
+    "  begin\n"
+    "    return t(n - 1 downto 0);\n"
+    "  end;\n"
+    "  function mix(v : bit_vector) return bit_vector is\n"
+    "    variable t : bit_vector(v'length - 1 downto 0) := v;\n"
+    "    variable r : bit_vector(v'length + 1 downto 0);\n"
+    "  begin\n"
+    "    r := t(v'length - 2 downto 0) & \"10\" & t(v'length - 1);\n"
+    "    return r;\n"
+    "  end;\n"
+    "end;\n";
+
+// Concatenations and slices inside a body take the ranges of the call:
+// the formals' from the actuals, the locals' from the parameters.
+TEST(Directions, BodiesTakeTheRangesOfTheCall) {
+  const Case cases[] = {
+      {"concatenations and slices of formals", {kX, {"xa", 3, true, false}, out("y", 6, false), out("z", 2, true),
+       out("w", 6, false)}, "", "  y <= twice(xa);\n  z <= low(x, 2);\n  w <= mix(x);\n", false, kBodies},
+      {"nested calls", {kX, {"xa", 3, true, false}, out("y", 6, true), out("z", 6, false), out("w", 3, false)}, "",
+       "  y <= twice(low(x, 3));\n  z <= mix(twice(xa(1 to 2)));\n  w <= low(mix(low(x, 1)), 3);\n", false,
+       kBodies},
+      {"in a process, read twice", {kX, out("y", 4, false), out("z", 6, true)}, "",
+       "  process (x)\n    variable v : bit_vector(0 to 3);\n  begin\n    v := low(twice(x), 4);\n"
+       "    y <= v;\n    z <= twice(v(1 to 2)) & low(v, 2);\n  end process;\n",
+       false, kBodies},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
 // Calls over the numeric arrays: the formal's range comes from a signal, a
 // conversion or a slice, in either direction, and the body's arrays are
 // sized by the parameters.
