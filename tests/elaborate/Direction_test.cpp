@@ -3,7 +3,9 @@
 // ranges of its two sides. Each design's BLIF is simulated by the test-side
 // evaluator on every input vector and compared with GHDL's simulation of
 // the same VHDL.
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -261,6 +263,110 @@ TEST(Directions, BodiesTakeTheRangesOfTheCall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
+// A random array expression over the two inputs: slices in their own
+// direction, concatenations, bit aggregates with constants and repeated
+// elements, and nested calls of the package's functions.
+struct Expression {
+  std::string text;
+  int length;
+};
+
+Expression random_expression(std::mt19937& rng, const std::vector<Port>& inputs, int depth) {
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const Port& p = inputs[std::size_t(pick(int(inputs.size())))];
+  int choice = depth > 0 ? pick(7) : pick(3);
+  if (choice == 0) return {p.name, p.width};
+  if (choice == 1) {
+    int lo = pick(p.width), hi = lo + pick(p.width - lo);
+    std::string range = p.ascending ? std::to_string(lo) + " to " + std::to_string(hi)
+                                    : std::to_string(hi) + " downto " + std::to_string(lo);
+    return {p.name + "(" + range + ")", hi - lo + 1};
+  }
+  if (choice == 2) {
+    int n = 2 + pick(3);
+    std::string text = "bit_vector'(";
+    for (int k = 0; k < n; ++k) {
+      int what = pick(4);
+      const Port& q = inputs[std::size_t(pick(int(inputs.size())))];
+      text += k ? ", " : "";
+      text += what == 0 ? "'0'" : what == 1 ? "'1'" : q.name + "(" + std::to_string(pick(q.width)) + ")";
+    }
+    return {text + ")", n};
+  }
+  Expression a = random_expression(rng, inputs, depth - 1);
+  if (choice == 3) {
+    Expression b = random_expression(rng, inputs, depth - 1);
+    return {"(" + a.text + " & " + b.text + ")", a.length + b.length};
+  }
+  if (choice == 4 && a.length <= 4) return {"twice(" + a.text + ")", 2 * a.length};
+  if (choice == 5) return {"flip(" + a.text + ")", a.length};
+  if (choice == 6 && a.length >= 2) {
+    int n = 1 + pick(a.length);
+    return {"low(" + a.text + ", " + std::to_string(n) + ")", n};
+  }
+  return a;
+}
+
+const char* const kRandomFunctions =
+    "package p is\n"
+    "  function twice(v : bit_vector) return bit_vector;\n"
+    "  function flip(v : bit_vector) return bit_vector;\n"
+    "  function low(v : bit_vector; n : natural) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function twice(v : bit_vector) return bit_vector is\n"
+    "  begin\n"
+    "    return v & v;\n"
+    "  end;\n"
+    "  function flip(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(1 to v'length) := v;\n"
+    "  begin\n"
+    "    return not r;\n"
+    "  end;\n"
+    "  function low(v : bit_vector; n : natural) return bit_vector is\n"
+    "    variable t : bit_vector(v'length - 1 downto 0) := v;\n"
+    "  begin\n"
+    "    return t(n - 1 downto 0);\n"
+    "  end;\n"
+    "end;\n";
+
+// Aggregate targets of random shapes: variables and signals, positional,
+// in both directions, with values from nested calls.
+TEST(Directions, RandomAggregateTargets) {
+  std::mt19937 rng(5417);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  for (int round = 0; round < 40; ++round) {
+    // (A one-element port is named as a bit in the netlist.)
+    std::vector<Port> ports{{"x", 2 + pick(3), pick(2) == 0, false}, {"xa", 2 + pick(3), pick(2) == 0, false}};
+    std::vector<Port> inputs = ports;
+    Expression e{"", 0};
+    // A one-element positional aggregate is a parenthesised name.
+    for (int tries = 0; tries < 50 && (e.length < 2 || e.length > 6); ++tries) e = random_expression(rng, inputs, 2);
+    ASSERT_GE(e.length, 2);
+    int n = e.length;
+    ports.push_back(out("y", n, pick(2) == 0));
+    ports.push_back(out("z", n, pick(2) == 0));
+    // z takes the value through a target of its own bits in a random order.
+    std::vector<int> order(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k) order[std::size_t(k)] = k;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::string variables, target, join, bits;
+    for (int k = 0; k < n; ++k) {
+      variables += (k ? ", v" : "v") + std::to_string(k);
+      target += (k ? ", v" : "v") + std::to_string(k);
+      join += (k ? " & v" : "v") + std::to_string(k);
+      bits += (k ? ", z(" : "z(") + std::to_string(order[std::size_t(k)]) + ")";
+    }
+    std::string body = "  process (x, xa)\n    variable " + variables + " : bit;\n  begin\n    (" + target +
+                       ") := " + e.text + ";\n    y <= " + join + ";\n  end process;\n";
+    body += "  (" + bits + ") <= " + e.text + ";\n";
+    std::string what = "round " + std::to_string(round) + ": " + e.text;
+    Case c{what.c_str(), ports, "", body.c_str(), false, kRandomFunctions};
+    SCOPED_TRACE(what);
     agree_with_ghdl(c);
   }
 }
