@@ -67,6 +67,14 @@ void agree_with_ghdl(const Case& c) {
         << c.what << ", vector " << v << "\n" << design << "\n" << s.blif;
 }
 
+template <std::size_t N>
+void agree_with_ghdl(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
 const Port kX{"x", 4, false, false};   // 3 downto 0
 const Port kA{"xa", 4, true, false};   // 0 to 3
 Port out(const char* name, int width, bool ascending) { return {name, width, ascending, true}; }
@@ -137,10 +145,7 @@ TEST(Directions, AssignmentsCopyByPosition) {
       {"std_logic vectors", {kX, kA, out("y", 4, true), out("z", 6, false)}, "",
        "  y <= x;\n  z <= xa(1 to 3) & x(3 downto 1);\n", true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    agree_with_ghdl(c);
-  }
+  agree_with_ghdl(cases);
 }
 
 const char* const kSplitters =
@@ -216,10 +221,7 @@ TEST(Directions, AggregateTargetsAndOthers) {
        "  z <= (1 => x(2), others => xa(0));\n  w <= filled(xa(0 to 2));\n",
        false, kSplitters},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    agree_with_ghdl(c);
-  }
+  agree_with_ghdl(cases);
 }
 
 const char* const kBodies =
@@ -227,6 +229,7 @@ const char* const kBodies =
     "  function twice(v : bit_vector) return bit_vector;\n"
     "  function low(v : bit_vector; n : natural) return bit_vector;\n"
     "  function mix(v : bit_vector) return bit_vector;\n"
+    "  function flip(v : bit_vector) return bit_vector;\n"
     "end;\n"
     "package body p is\n"
     "  function twice(v : bit_vector) return bit_vector is\n"
@@ -245,6 +248,11 @@ const char* const kBodies =
     "    r := t(v'length - 2 downto 0) & \"10\" & t(v'length - 1);\n"
     "    return r;\n"
     "  end;\n"
+    "  function flip(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(1 to v'length) := v;\n"
+    "  begin\n"
+    "    return not r;\n"
+    "  end;\n"
     "end;\n";
 
 // Concatenations and slices inside a body take the ranges of the call:
@@ -261,10 +269,7 @@ TEST(Directions, BodiesTakeTheRangesOfTheCall) {
        "    y <= v;\n    z <= twice(v(1 to 2)) & low(v, 2);\n  end process;\n",
        false, kBodies},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    agree_with_ghdl(c);
-  }
+  agree_with_ghdl(cases);
 }
 
 // A random array expression over the two inputs: slices in their own
@@ -311,29 +316,6 @@ Expression random_expression(std::mt19937& rng, const std::vector<Port>& inputs,
   return a;
 }
 
-const char* const kRandomFunctions =
-    "package p is\n"
-    "  function twice(v : bit_vector) return bit_vector;\n"
-    "  function flip(v : bit_vector) return bit_vector;\n"
-    "  function low(v : bit_vector; n : natural) return bit_vector;\n"
-    "end;\n"
-    "package body p is\n"
-    "  function twice(v : bit_vector) return bit_vector is\n"
-    "  begin\n"
-    "    return v & v;\n"
-    "  end;\n"
-    "  function flip(v : bit_vector) return bit_vector is\n"
-    "    variable r : bit_vector(1 to v'length) := v;\n"
-    "  begin\n"
-    "    return not r;\n"
-    "  end;\n"
-    "  function low(v : bit_vector; n : natural) return bit_vector is\n"
-    "    variable t : bit_vector(v'length - 1 downto 0) := v;\n"
-    "  begin\n"
-    "    return t(n - 1 downto 0);\n"
-    "  end;\n"
-    "end;\n";
-
 // Aggregate targets of random shapes: variables and signals, positional,
 // in both directions, with values from nested calls.
 TEST(Directions, RandomAggregateTargets) {
@@ -365,7 +347,7 @@ TEST(Directions, RandomAggregateTargets) {
                        ") := " + e.text + ";\n    y <= " + join + ";\n  end process;\n";
     body += "  (" + bits + ") <= " + e.text + ";\n";
     std::string what = "round " + std::to_string(round) + ": " + e.text;
-    Case c{what.c_str(), ports, "", body.c_str(), false, kRandomFunctions};
+    Case c{what.c_str(), ports, "", body.c_str(), false, kBodies};
     SCOPED_TRACE(what);
     agree_with_ghdl(c);
   }
@@ -387,10 +369,7 @@ TEST(Directions, NumericCallsOverConversions) {
        "  z <= std_logic_vector(resize(unsigned(x(3 downto 1)), 5) or to_unsigned(3, 5));\n",
        true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    agree_with_ghdl(c);
-  }
+  agree_with_ghdl(cases);
 }
 
 }  // namespace
