@@ -429,8 +429,8 @@ class expander {
     vhdl_symbol* t = type_symbol(n->assign.target);
     if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE)) return nullptr;
     if (constrained(t) || !type_is_array(t)) return constrained(t);
-    int32_t count = 0, left = 0, right = 0;
-    if (!aggregate_bounds(n->assign.target, t, &count, &left, &right)) return nullptr;
+    int32_t left = 0, right = 0;
+    if (!aggregate_bounds(n->assign.target, t, &left, &right)) return nullptr;
     return fitted_array(t, left, type_direction(type_index(t)), right, n);
   }
 
@@ -448,8 +448,7 @@ class expander {
   // The index range an aggregate of an unconstrained array type has: from
   // its index type's left bound over its elements, or its choices' lowest
   // to highest in the direction of its index type.
-  static bool aggregate_bounds(const syntax_node* aggregate, vhdl_symbol* type, int32_t* count, int32_t* left,
-                               int32_t* right) {
+  static bool aggregate_bounds(const syntax_node* aggregate, vhdl_symbol* type, int32_t* left, int32_t* right) {
     vhdl_symbol* index = type_index(type);
     if (!index) return false;
     bool up = type_direction(index) != KW_DOWNTO;
@@ -469,7 +468,6 @@ class expander {
       high = low + elements - 1;
     }
     if (low < INT32_MIN || high > INT32_MAX) return false;
-    *count = int32_t(high - low + 1);
     *left = int32_t(up ? low : high);
     *right = int32_t(up ? high : low);
     return true;
@@ -481,16 +479,15 @@ class expander {
                           std::vector<std::pair<syntax_node*, syntax_node*>>& parts) {
     vhdl_symbol* own = type_symbol(aggregate);
     if (!own || (own->kind != SK_TYPE && own->kind != SK_SUBTYPE) || !type_is_array(own)) own = type;
-    int32_t count = 0, aggregate_left = 0, aggregate_right = 0;
+    int32_t aggregate_left = 0, aggregate_right = 0;
     if (is_uncons(own)) {
-      if (!aggregate_bounds(aggregate, own, &count, &aggregate_left, &aggregate_right))
+      if (!aggregate_bounds(aggregate, own, &aggregate_left, &aggregate_right))
         msg_internal_error("Inline_c: aggregate target of unknown range", aggregate);
     } else {
       aggregate_left = type_left(type_index(own));
       aggregate_right = type_right(type_index(own));
     }
-    int64_t aggregate_step = aggregate_left <= aggregate_right ? 1 : -1;
-    if (type_direction(type_index(own)) == KW_DOWNTO) aggregate_step = -1;
+    int64_t aggregate_step = type_direction(type_index(own)) == KW_DOWNTO ? -1 : 1;
     vhdl_symbol* index = type_index(type);
     int64_t left = type_left(index);
     int64_t step = type_direction(index) == KW_DOWNTO ? -1 : 1;
@@ -662,8 +659,10 @@ class expander {
       }
       if (const node_layout* layout = node_layout_of(n->kind))
         for (int w = 0; w < NODE_KIND_WORDS; ++w)
-          if (layout->words[w] == word_role::child)
-            with_parameter_values(*reinterpret_cast<syntax_node**>(&n->raw[w]));
+          if (layout->words[w] == word_role::child) {
+            syntax_node** child = reinterpret_cast<syntax_node**>(&n->raw[w]);
+            with_parameter_values(*child);
+          }
     }
   }
 
