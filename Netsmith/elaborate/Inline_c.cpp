@@ -129,6 +129,22 @@ void size_object(vhdl_symbol* object, vhdl_symbol* type) {
   object->object.high_bit = object->object.low_bit + width_type(type) - 1;
 }
 
+// A constrained array over the type's base and element, in the temporaries.
+vhdl_symbol* fitted_array(vhdl_symbol* type, int32_t left, int32_t direction, int32_t right,
+                          const source_position* at) {
+  scope_push_table(temporaries());
+  vhdl_symbol* result = nullptr;
+  try {
+    result = make_constrained_array(left, direction, right, at, type_base(type) ? type_base(type) : type,
+                                    type_element(type), nullptr);
+  } catch (...) {
+    scope_pop();
+    throw;
+  }
+  scope_pop();
+  return result;
+}
+
 bool g_inline_busy() { return g_inline && !g_inline->busy.empty(); }
 
 // Array values are read with the left element highest; an object of an
@@ -179,7 +195,7 @@ vhdl_symbol* ascending_target(const syntax_node* t) {
 
 // The index range of an aggregate of scalars of a constrained array
 // whose choices are all constants, constant ranges or others; false for
-// any other aggregate and for one that reads no signals.
+// any other aggregate and for a static one without others.
 bool concatenable(const syntax_node* n, int32_t* left = nullptr, int32_t* right = nullptr) {
   if (n->kind != NK_AGGREGATE || !n->unary.operand) return false;
   vhdl_symbol* type = type_symbol(n);
@@ -189,6 +205,7 @@ bool concatenable(const syntax_node* n, int32_t* left = nullptr, int32_t* right 
   vhdl_symbol* index = type_index(type);
   if (!element || !type_is_scalar(element) || !index) return false;
   bool named = n->unary.operand->kind == TK_ARROW && n->unary.operand->op.left;
+  bool others = false;
   for (const syntax_node* a = n->unary.operand; a; a = a->next) {
     bool chosen = a->kind == TK_ARROW && a->op.left;
     if (chosen != named) return false;
@@ -196,18 +213,22 @@ bool concatenable(const syntax_node* n, int32_t* left = nullptr, int32_t* right 
       bool constant_range = c->kind == NK_RANGE && c->range.left && c->range.right &&
                             is_simple_constant(c->range.left) && is_simple_constant(c->range.right);
       if (!is_simple_constant(c) && c->kind != NK_OTHERS && !constant_range) return false;
+      others = others || c->kind == NK_OTHERS;
     }
   }
   if (!named && !n->unary.operand->next) return false;
   if (left) *left = type_left(index);
   if (right) *right = type_right(index);
-  return !is_static_expr_quiet(n);
+  // The evaluator folds static aggregates itself, except where others
+  // stands for elements it cannot count.
+  return others || !is_static_expr_quiet(n);
 }
 
 bool needs_walk(const syntax_node* n) {
   if (concatenable(n)) return true;
   if (n->kind == NK_FCALL || n->kind == NK_UNDEFINED || n->kind == NK_ALIAS || ascending_value(n)) return true;
-  if (n->kind == TK_ASSIGN || n->kind == NK_REGISTER_STATEMENT) return ascending_target(n->assign.target);
+  if (n->kind == TK_ASSIGN || n->kind == NK_REGISTER_STATEMENT || n->kind == NK_RETURN)
+    return ascending_target(n->assign.target) || (n->assign.target && n->assign.target->kind == NK_AGGREGATE);
   return n->kind == NK_DECLARATION && n->declaration.symbol && is_object_kind(n->declaration.symbol->kind) &&
          ascending_type(n->declaration.symbol->object.type);
 }
@@ -335,6 +356,7 @@ class expander {
     // the body.
     bool result = n->kind == NK_RETURN;
     if (result) n->kind = TK_ASSIGN;
+    if (n->assign.target && n->assign.target->kind == NK_AGGREGATE) split_target(n);
     walk(n->assign.value, true);
     bool outer = in_target_;
     in_target_ = true;
@@ -348,6 +370,175 @@ class expander {
       if (type && (type->kind == SK_TYPE || type->kind == SK_SUBTYPE) && !is_uncons(type)) size_object(object, type);
     }
     store(n->assign.value, n->assign.target);
+  }
+
+  // (a, b) := v: v goes to a temporary, then each element of the target
+  // takes its element of the temporary (record elements by name, array
+  // elements by position from the left), in assignments after this one.
+  void split_target(syntax_node* n) {
+    syntax_node* aggregate = n->assign.target;
+    vhdl_symbol* type = target_type(n);
+    if (!type) msg_internal_error("Inline_c: aggregate target of unknown type", n);
+    if (type_is_array(type)) {
+      // Assignment goes by position, so the temporary runs length - 1 downto 0.
+      vhdl_symbol* index = type_index(type);
+      int64_t length = int64_t(std::abs(int64_t(type_right(index)) - type_left(index))) + 1;
+      type = fitted_array(type, int32_t(length - 1), KW_DOWNTO, 0, n);
+    }
+    std::vector<std::pair<syntax_node*, syntax_node*>> parts;  // element target, element of the temporary
+    vhdl_symbol* temporary = new_anonymous_constant();
+    temporary->kind = SK_VARIABLE;
+    size_object(temporary, type);
+    try {
+      if (type_is_record(type)) record_parts(aggregate, type, temporary, parts);
+      else array_parts(aggregate, type, temporary, parts);
+    } catch (...) {
+      for (auto& p : parts) node_release(p.first), node_release(p.second);
+      throw;
+    }
+    syntax_node* value = take(n->assign.value);
+    node_release(take(n->assign.target));
+    syntax_node* after = n->next;
+    syntax_node** tail = &n->next;
+    for (auto& p : parts) {
+      syntax_node* a = node_dup_one(n);
+      a->assign.target = p.first;
+      a->assign.value = p.second;
+      *tail = a;
+      tail = &a->next;
+    }
+    *tail = after;
+    n->kind = TK_ASSIGN;  // the temporary is a variable
+    node_release(take(n->assign.extra));
+    n->assign.w8 = {};
+    n->assign.w9 = {};
+    n->assign.target = build_name(temporary);
+    n->assign.value = value;
+    syntax_node** at = insertion_;
+    insert_declaration(temporary, nullptr, n, at);
+    insertion_ = at;
+  }
+
+  // The constrained type of an aggregate target: the value's, the
+  // aggregate's, or the aggregate's type over as many elements as it lists.
+  static vhdl_symbol* target_type(const syntax_node* n) {
+    auto constrained = [](vhdl_symbol* t) {
+      return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && !is_uncons(t) ? t : nullptr;
+    };
+    if (vhdl_symbol* t = constrained(type_symbol(n->assign.value))) return t;
+    vhdl_symbol* t = type_symbol(n->assign.target);
+    if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE)) return nullptr;
+    if (constrained(t) || !type_is_array(t)) return constrained(t);
+    int32_t left = 0, right = 0;
+    if (!aggregate_bounds(n->assign.target, t, &left, &right)) return nullptr;
+    return fitted_array(t, left, type_direction(type_index(t)), right, n);
+  }
+
+  // The choice's value as a number (false for a range, others or a value
+  // not known now).
+  static bool choice_value(const syntax_node* c, int64_t* value) {
+    if (c->kind == NK_OTHERS || c->kind == NK_RANGE) return false;
+    syntax_node* v = main_eval(const_cast<syntax_node*>(c), 0);
+    bool known = is_simple_constant(v);
+    if (known) *value = v->constant.value;
+    node_release(v);
+    return known;
+  }
+
+  // The index range an aggregate of an unconstrained array type has: from
+  // its index type's left bound over its elements, or its choices' lowest
+  // to highest in the direction of its index type.
+  static bool aggregate_bounds(const syntax_node* aggregate, vhdl_symbol* type, int32_t* left, int32_t* right) {
+    vhdl_symbol* index = type_index(type);
+    if (!index) return false;
+    bool up = type_direction(index) != KW_DOWNTO;
+    int64_t low = INT64_MAX, high = INT64_MIN, elements = 0;
+    bool named = false;
+    for (const syntax_node* a = aggregate->unary.operand; a; a = a->next, ++elements)
+      for (const syntax_node* c = a->kind == TK_ARROW ? a->op.left : nullptr; c; c = c->next) {
+        int64_t v = 0;
+        if (!choice_value(c, &v)) return false;
+        named = true;
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+    if (elements == 0) return false;
+    if (!named) {
+      low = up ? type_left(index) : type_left(index) - (elements - 1);
+      high = low + elements - 1;
+    }
+    if (low < INT32_MIN || high > INT32_MAX) return false;
+    *left = int32_t(up ? low : high);
+    *right = int32_t(up ? high : low);
+    return true;
+  }
+
+  // Array elements: the k-th element from the aggregate's left is the
+  // temporary's k-th from its left.
+  static void array_parts(const syntax_node* aggregate, vhdl_symbol* type, vhdl_symbol* temporary,
+                          std::vector<std::pair<syntax_node*, syntax_node*>>& parts) {
+    vhdl_symbol* own = type_symbol(aggregate);
+    if (!own || (own->kind != SK_TYPE && own->kind != SK_SUBTYPE) || !type_is_array(own)) own = type;
+    int32_t aggregate_left = 0, aggregate_right = 0;
+    if (is_uncons(own)) {
+      if (!aggregate_bounds(aggregate, own, &aggregate_left, &aggregate_right))
+        msg_internal_error("Inline_c: aggregate target of unknown range", aggregate);
+    } else {
+      aggregate_left = type_left(type_index(own));
+      aggregate_right = type_right(type_index(own));
+    }
+    int64_t aggregate_step = type_direction(type_index(own)) == KW_DOWNTO ? -1 : 1;
+    vhdl_symbol* index = type_index(type);
+    int64_t left = type_left(index);
+    int64_t step = type_direction(index) == KW_DOWNTO ? -1 : 1;
+    int64_t length = int64_t(std::abs(int64_t(type_right(index)) - left)) + 1;
+    int64_t position = 0;
+    for (const syntax_node* a = aggregate->unary.operand; a; a = a->next, ++position) {
+      bool chosen = a->kind == TK_ARROW && a->op.left;
+      const syntax_node* element = a->kind == TK_ARROW ? a->op.right : a;
+      std::vector<int64_t> at;
+      if (!chosen) at.push_back(position);
+      for (const syntax_node* c = chosen ? a->op.left : nullptr; c; c = c->next) {
+        int64_t v = 0;
+        if (!choice_value(c, &v)) msg_internal_error("Inline_c: aggregate target of unknown range", c);
+        at.push_back((v - aggregate_left) * aggregate_step);
+      }
+      for (int64_t p : at) {
+        if (p < 0 || p >= length) msg_internal_error("Inline_c: aggregate target out of range", element);
+        syntax_node* part = node_new_at(NK_ARRAY_INDEX, element);
+        part->index.prefix = build_name(temporary);
+        part->index.left = typed_constant(int32_t(left + p * step), index, element);
+        part->index.result_type = type_element(type);
+        part->index.direction.low = KW_DOWNTO;
+        parts.emplace_back(node_dup_one(element), part);
+      }
+    }
+  }
+
+  // Record elements: by name, or in their order for positions.
+  static void record_parts(const syntax_node* aggregate, vhdl_symbol* type, vhdl_symbol* temporary,
+                           std::vector<std::pair<syntax_node*, syntax_node*>>& parts) {
+    std::vector<vhdl_symbol*> elements = record_elements_in_order(type);
+    std::size_t position = 0;
+    for (const syntax_node* a = aggregate->unary.operand; a; a = a->next, ++position) {
+      bool chosen = a->kind == TK_ARROW && a->op.left;
+      const syntax_node* value = a->kind == TK_ARROW ? a->op.right : a;
+      std::vector<vhdl_symbol*> named;
+      if (!chosen && position < elements.size()) named.push_back(elements[position]);
+      for (const syntax_node* c = chosen ? a->op.left : nullptr; c; c = c->next) {
+        const char* text = c->kind == NK_STATE && c->name.symbol ? c->name.symbol->name
+                           : c->kind == NK_UNDEFINED ? c->text.text : nullptr;
+        for (vhdl_symbol* e : elements)
+          if (text && e->name && vhdl_name_compare(e->name, text) == 0) named.push_back(e);
+      }
+      if (named.empty()) msg_internal_error("Inline_c: aggregate target element not found", value);
+      for (vhdl_symbol* e : named) {
+        syntax_node* part = node_new_at(NK_SELECTED_NAME, value);
+        part->op.left = build_name(temporary);
+        part->op.right = build_name(e);
+        parts.emplace_back(node_dup_one(value), part);
+      }
+    }
   }
 
   // while c loop: a loop whose first statement is exit when not c.
@@ -434,6 +625,47 @@ class expander {
                             ? node_dup(n->declaration.init->assign.value) : nullptr;
   }
 
+  // A type whose range reads the parameters of the body being inlined
+  // becomes the concrete type of this call.
+  void concrete_type(vhdl_symbol*& type, const source_position* at) {
+    if (st().busy.empty() || !type) return;
+    if (vhdl_symbol* mapped = inline_mapping(type)) {
+      type = mapped;
+    } else if (vhdl_symbol* concrete = concrete_array(type, at)) {
+      st().mapping[type] = concrete;
+      type = concrete;
+    }
+  }
+
+  // Names of constants and constant parameters whose values are literals
+  // read those values: the range of a local array is known before the
+  // statement pass gives the copies their values.
+  static void with_parameter_values(syntax_node*& slot) {
+    for (syntax_node** link = &slot; *link; link = &(*link)->next) {
+      syntax_node* n = *link;
+      const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
+      for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
+        const vhdl_symbol* s = known->name.symbol;
+        bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits;
+        known = constant ? s->object.init : nullptr;
+      }
+      if (known && known != n && is_simple_constant(known)) {
+        syntax_node* value = node_dup_one(known);
+        value->next = n->next;
+        n->next = nullptr;
+        node_release(n);
+        *link = value;
+        continue;
+      }
+      if (const node_layout* layout = node_layout_of(n->kind))
+        for (int w = 0; w < NODE_KIND_WORDS; ++w)
+          if (layout->words[w] == word_role::child) {
+            syntax_node** child = reinterpret_cast<syntax_node**>(&n->raw[w]);
+            with_parameter_values(*child);
+          }
+    }
+  }
+
   vhdl_symbol* concrete_array(vhdl_symbol* type, const source_position* at) {
     if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type)) return nullptr;
     vhdl_symbol* index = type_index(type);
@@ -442,6 +674,7 @@ class expander {
     syntax_node* value = nullptr;
     try {
       expressions(range);
+      with_parameter_values(range);
       value = main_eval(range, 0);
     } catch (...) {
       node_release(range);
@@ -455,17 +688,7 @@ class expander {
     int32_t direction = known ? value->range.direction : 0;
     node_release(value);
     if (!known) return nullptr;
-    scope_push_table(temporaries());
-    vhdl_symbol* result = nullptr;
-    try {
-      result = make_constrained_array(left, direction, right, at, type_base(type) ? type_base(type) : type,
-                                      type_element(type), nullptr);
-    } catch (...) {
-      scope_pop();
-      throw;
-    }
-    scope_pop();
-    return result;
+    return fitted_array(type, left, direction, right, at);
   }
 
   void name(syntax_node* n) {
@@ -505,6 +728,7 @@ class expander {
           for (int w = 1; w < NODE_KIND_WORDS; ++w)
             if (layout->words[w] == word_role::child)
               for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) walk(*a, true);
+        if (n->index.right || (n->index.left && n->index.left->kind == NK_RANGE)) concrete_type(n->index.result_type, n);
         wrap(slot);
         return;
       case NK_SELECTED_NAME:
@@ -525,12 +749,17 @@ class expander {
         if (slot->kind != NK_FCALL) wrap(slot);
         return;
       case NK_AGGREGATE:
+        concrete_type(n->unary.w7.symbol, n);
         if (syntax_node* chain = concatenation_of(n)) {
           chain->next = n->next;
           n->next = nullptr;
           slot = chain;
+          vhdl_symbol* type = type_symbol(n);
           node_release(n);
           expression(slot);
+          // The chain runs left to right; a lone value of an ascending
+          // array is read in index order.
+          if (&slot == bare_ && ascending_type(type)) slot = reversed(slot, type);
           return;
         }
         for (syntax_node** a = &n->unary.operand; *a; a = &(*a)->next) expression(*a);
@@ -552,6 +781,65 @@ class expander {
     for (int w = 0; w < NODE_KIND_WORDS; ++w)
       if (layout->words[w] == word_role::child)
         for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) expression(*a);
+    // An operator whose result type is an unconstrained array (a formal's)
+    // takes the concrete type of its operand.
+    if (is_unary_operator_kind(n->kind) || n->kind == NK_COMBINATIONAL) fit(n->unary.w7.symbol, n->unary.operand);
+    else if (is_logical_kind(n->kind) || is_shift_kind(n->kind)) fit(n->op.resolved, n->op.left);
+    else if (n->kind == NK_CONVERSION) converted_type(n);
+    else if (n->kind == TK_AMPERSAND) concatenated_type(n);
+  }
+
+  static bool open_array(const vhdl_symbol* t) {
+    if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t)) return false;
+    const vhdl_symbol* index = t->array.index;
+    return is_uncons(t) || (index && index->scalar.range_expr);
+  }
+
+  // A concatenation of an open array type (a formal's, or one whose range
+  // reads the parameters) takes the range of its concrete operands.
+  void concatenated_type(syntax_node* n) {
+    if (st().busy.empty() || !open_array(n->op.resolved)) return;
+    vhdl_symbol* left = n->op.left ? type_symbol(n->op.left) : nullptr;
+    vhdl_symbol* right = n->op.right ? type_symbol(n->op.right) : nullptr;
+    if (open_array(left) || open_array(right) || !left || !right) return;
+    scope_push_table(temporaries());
+    type_list* joined = nullptr;
+    try {
+      joined = concat_type(left, right, n);
+    } catch (...) {
+      scope_pop();
+      throw;
+    }
+    scope_pop();
+    if (joined && joined->symbol && !open_array(joined->symbol) && type_is_array(joined->symbol))
+      n->op.resolved = joined->symbol;
+    type_list_free(joined);
+  }
+
+  // A conversion to an unconstrained array type runs over its operand's
+  // index range.
+  static void converted_type(syntax_node* n) {
+    const syntax_node* mark = n->op.left;
+    vhdl_symbol* to = n->op.resolved ? n->op.resolved : mark && mark->kind == SK_TYPE ? mark->type_mark.type : nullptr;
+    if (!to || (to->kind != SK_TYPE && to->kind != SK_SUBTYPE) || !type_is_array(to) || !is_uncons(to)) return;
+    vhdl_symbol* from = n->op.right ? type_symbol(n->op.right) : nullptr;
+    if (!from || (from->kind != SK_TYPE && from->kind != SK_SUBTYPE) || !type_is_array(from) || is_uncons(from))
+      return;
+    vhdl_symbol* index = type_index(from);
+    n->op.resolved = fitted_array(to, type_left(index), type_direction(index), type_right(index), n);
+  }
+
+  static void fit(vhdl_symbol*& type, const syntax_node* operand) {
+    if (vhdl_symbol* mapped = type ? inline_mapping(type) : nullptr) {
+      type = mapped;  // a local array type of this call
+      return;
+    }
+    if (!type || !operand || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) ||
+        !is_uncons(type))
+      return;
+    vhdl_symbol* given = type_symbol(operand);
+    if (given && (given->kind == SK_TYPE || given->kind == SK_SUBTYPE) && type_is_array(given) && !is_uncons(given))
+      type = given;
   }
 
   // An aggregate that concatenable accepts as the concatenation of its
@@ -678,33 +966,35 @@ bool is_name_target(const syntax_node* n) {
                n->kind == NK_SELECTED_NAME);
 }
 
+// An enumeration literal (a name) taken as the literal of the same name
+// among the type's own, when it is one of another type ('1' a character).
+void fit_literal(syntax_node* e, vhdl_symbol* type) {
+  if (!e || e->kind != NK_STATE || !type || !type_is_scalar(type)) return;
+  vhdl_symbol* root = type_root(type);
+  for (const type_list* c = e->name.literals; c; c = c->next)
+    if (c->symbol && c->symbol->kind == SK_ENUM_LITERAL && type_root(c->symbol->object.type) == root) {
+      e->name.symbol = c->symbol;
+      return;
+    }
+  if (!e->name.symbol || e->name.symbol->kind != SK_ENUM_LITERAL) return;
+  if (type_root(e->name.symbol->object.type) == root) return;
+  const vhdl_symbol* owner = root;
+  for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
+    owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
+  for (const type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next)
+    if (c->symbol && c->symbol->name && vhdl_name_compare(c->symbol->name, e->name.symbol->name) == 0) {
+      e->name.symbol = c->symbol;
+      return;
+    }
+}
+
 // The positional literals of an aggregate of the array type name the
 // literals of its element type (a string literal's characters otherwise).
 void fit_literals(syntax_node* aggregate, vhdl_symbol* type) {
   vhdl_symbol* element = type_is_array(type) ? type_element(type) : nullptr;
   if (!element) return;
-  vhdl_symbol* root = type_root(element);
-  for (syntax_node* a = aggregate->unary.operand; a; a = a->next) {
-    syntax_node* e = a->kind == TK_ARROW && !a->op.left ? a->op.right : a;
-    if (!e || e->kind != NK_STATE) continue;
-    bool fitted = false;
-    for (const type_list* c = e->name.literals; c && !fitted; c = c->next)
-      if (c->symbol && c->symbol->kind == SK_ENUM_LITERAL && type_root(c->symbol->object.type) == root) {
-        e->name.symbol = c->symbol;
-        fitted = true;
-      }
-    if (fitted || !e->name.symbol || e->name.symbol->kind != SK_ENUM_LITERAL) continue;
-    if (type_root(e->name.symbol->object.type) == root) continue;
-    // The literal of the same name among the element type's own.
-    const vhdl_symbol* owner = root;
-    for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
-      owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
-    for (const type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next)
-      if (c->symbol && c->symbol->name && vhdl_name_compare(c->symbol->name, e->name.symbol->name) == 0) {
-        e->name.symbol = c->symbol;
-        break;
-      }
-  }
+  for (syntax_node* a = aggregate->unary.operand; a; a = a->next)
+    fit_literal(a->kind == TK_ARROW && !a->op.left ? a->op.right : a, element);
 }
 
 // The value of a static expression as one bit chain: the values of a
@@ -753,17 +1043,7 @@ vhdl_symbol* static_array_subtype(const syntax_node* actual, vhdl_symbol* type) 
   if (elements <= 0) return nullptr;
   vhdl_symbol* index = type_index(type);
   int32_t left = index ? type_left(index) : 0;
-  scope_push_table(temporaries());
-  vhdl_symbol* result = nullptr;
-  try {
-    result = make_constrained_array(left, KW_TO, left + elements - 1, actual,
-                                    type_base(type) ? type_base(type) : type, element, nullptr);
-  } catch (...) {
-    scope_pop();
-    throw;
-  }
-  scope_pop();
-  return result;
+  return fitted_array(type, left, KW_TO, left + elements - 1, actual);
 }
 
 bool all_static(const std::vector<syntax_node*>& actuals) {
@@ -1163,6 +1443,7 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     vhdl_symbol* t = a ? type_symbol(a) : nullptr;
     vhdl_symbol* formal_type = formals[k]->object.type;
     if (a && formal_type && a->kind == NK_AGGREGATE && !t) fit_literals(a, formal_type);
+    if (a && formal_type && (formal_type->kind == SK_TYPE || formal_type->kind == SK_SUBTYPE)) fit_literal(a, formal_type);
     const syntax_node* mark = a && a->kind == NK_QUALIFIED ? a->op.left : nullptr;
     vhdl_symbol* qualified = !mark ? nullptr
                              : mark->kind == SK_TYPE ? mark->type_mark.type
@@ -1198,7 +1479,16 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
       extend->op.resolved = numeric;
       operand = extend;
     }
+    vhdl_symbol* result_type = sub->subprogram.result_type;
     if (to_array) {
+      // A static width gives the array its range (width - 1 downto 0), so
+      // a call that takes the value as an actual knows its length.
+      if (result_type && type_is_array(result_type) && is_uncons(result_type))
+        if (syntax_node* width = is_static_expr_quiet(actuals[1]) ? main_eval(actuals[1], 0) : nullptr) {
+          if (is_simple_constant(width) && width->constant.value > 0)
+            result_type = fitted_array(result_type, width->constant.value - 1, KW_DOWNTO, 0, call);
+          node_release(width);
+        }
       syntax_node* extend = node_new_at(operand_type && width_twos_comp(operand_type) ? NK_SXT : NK_ZXT, call);
       extend->op.left = operand;
       extend->op.right = take(actuals[1]);
@@ -1206,9 +1496,10 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     }
     syntax_node* conversion = node_new_at(NK_CONVERSION, call);
     syntax_node* mark = node_new_at(SK_TYPE, call);
-    mark->type_mark.type = sub->subprogram.result_type;
+    mark->type_mark.type = result_type;
     conversion->op.left = mark;
     conversion->op.right = operand;
+    if (to_array) conversion->op.resolved = result_type;
     release_actuals();
     return conversion;
   }

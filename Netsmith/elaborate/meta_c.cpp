@@ -432,7 +432,7 @@ void meta_target(syntax_node*& target) {
   syntax_node* t = target;
   if (!t) return;
   if (t->kind == NK_SELECTED_NAME) {
-    meta_expression(t->op.left);
+    meta_target(t->op.left);  // the record stays a name, whatever value it holds
     target = record_slice(t);
     return;
   }

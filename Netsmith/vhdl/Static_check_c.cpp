@@ -743,7 +743,7 @@ struct walker {
         return children({{&n->if_statement.w5, false}, {&n->if_statement.w6, false}, {&n->if_statement.w7, false}});
       case SK_LABEL: return children({{&n->label.statement, false}});
       case NK_TYPED_VALUE: return children({{&n->typed_value.value, false}});
-      case NK_AGGREGATE: return children({{&n->unary.operand, false}});
+      case NK_AGGREGATE: return children({{&n->unary.operand, write}});  // a target's elements are written
       case NK_DECLARATION: return enter_declaration(n);
       case NK_ATTRIBUTE:
         evaluate_in_place(&n->attribute.argument);

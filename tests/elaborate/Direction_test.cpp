@@ -3,7 +3,9 @@
 // ranges of its two sides. Each design's BLIF is simulated by the test-side
 // evaluator on every input vector and compared with GHDL's simulation of
 // the same VHDL.
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,18 +27,19 @@ struct Case {
   const char* body;
   bool logic = false;        // std_logic instead of bit
   const char* package = "";  // a package "p" used by the design
+  const char* reference = nullptr;  // the body GHDL runs, where it cannot run the design's
 };
 
-std::string design_text(const Case& c, const std::vector<Port>& ports) {
+std::string design_text(const Case& c, const std::vector<Port>& ports, const char* body) {
   std::ostringstream d;
-  std::string context = c.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\n" : "";
+  std::string context = c.logic ? "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n" : "";
   if (*c.package) d << context << c.package << "\n";
   d << context << (*c.package ? "use work.p.all;\n" : "") << "entity top is\n  port (";
   for (std::size_t k = 0; k < ports.size(); ++k)
     d << (k ? ";\n        " : "") << ports[k].name << " : " << (ports[k].output ? "out " : "in ") << ports[k].type();
   d << ");\nend top;\n\n";
   if (*c.package) d << context << "use work.p.all;\n";
-  d << "architecture a of top is\n" << c.declarations << "begin\n" << c.body << "end a;\n";
+  d << "architecture a of top is\n" << c.declarations << "begin\n" << body << "end a;\n";
   return d.str();
 }
 
@@ -46,7 +49,7 @@ void agree_with_ghdl(const Case& c) {
   std::vector<Port> ports = c.ports;
   for (Port& p : ports) p.logic = c.logic;
   ghdlkit::Scratch dir;
-  std::string design = design_text(c, ports);
+  std::string design = design_text(c, ports, c.body);
   ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
   ASSERT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
   blifsim::Logic logic(s.blif);
@@ -55,12 +58,21 @@ void agree_with_ghdl(const Case& c) {
   for (const Port& p : ports) inputs += p.output ? 0 : p.bits();
   std::string failure;
   std::vector<std::string> trace =
-      ghdlkit::ghdl_trace(dir, ghdl, design, ghdlkit::bench("top", ports, inputs), failure, "93");
+      ghdlkit::ghdl_trace(dir, ghdl, c.reference ? design_text(c, ports, c.reference) : design,
+                          ghdlkit::bench("top", ports, inputs), failure, "93");
   ASSERT_EQ(failure, "") << design;
   ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << design;
   for (uint32_t v = 0; v < trace.size(); ++v)
     ASSERT_EQ(ghdlkit::simulate(logic, ports, v), trace[v])
         << c.what << ", vector " << v << "\n" << design << "\n" << s.blif;
+}
+
+template <std::size_t N>
+void agree_with_ghdl(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
 }
 
 const Port kX{"x", 4, false, false};   // 3 downto 0
@@ -133,10 +145,231 @@ TEST(Directions, AssignmentsCopyByPosition) {
       {"std_logic vectors", {kX, kA, out("y", 4, true), out("z", 6, false)}, "",
        "  y <= x;\n  z <= xa(1 to 3) & x(3 downto 1);\n", true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  agree_with_ghdl(cases);
+}
+
+const char* const kSplitters =
+    "package p is\n"
+    "  type pair is record\n"
+    "    hi : bit;\n"
+    "    lo : bit_vector(1 downto 0);\n"
+    "  end record;\n"
+    "  subtype three is bit_vector(2 downto 0);\n"
+    "  function pack(v : three) return pair;\n"
+    "  function flip(v : bit_vector) return bit_vector;\n"
+    "  procedure halves(v : in bit_vector; variable a, b : out bit);\n"
+    "  function filled(v : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function pack(v : three) return pair is\n"
+    "    variable r : pair;\n"
+    "  begin\n"
+    "    r.hi := v(2);\n"
+    "    r.lo := v(1 downto 0);\n"
+    "    return r;\n"
+    "  end;\n"
+    "  function flip(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(v'length - 1 downto 0) := v;\n"
+    "  begin\n"
+    "    return not r;\n"
+    "  end;\n"
+    "  procedure halves(v : in bit_vector; variable a, b : out bit) is\n"
+    "  begin\n"
+    "    (a, b) := v;\n"  // the target split inside an inlined body
+    "  end;\n"
+    "  function filled(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(v'length - 1 downto 0) := (others => '1');\n"
+    "  begin\n"
+    "    r(0) := v(v'left);\n"
+    "    return r;\n"
+    "  end;\n"
+    "end;\n";
+
+// Aggregates as targets take the value's elements left to right; aggregates
+// with others fill the elements no choice names.
+TEST(Directions, AggregateTargetsAndOthers) {
+  const Case cases[] = {
+      {"variables from a slice", {kX, out("y", 2, false)}, "",
+       "  process (x)\n    variable p, q : bit;\n  begin\n    (p, q) := x(2 downto 1);\n    y <= p & q;\n"
+       "  end process;\n"},
+      {"signals in a process from an ascending slice", {kX, kA, out("p", 0, false), out("q", 0, false)}, "",
+       "  process (xa)\n  begin\n    (p, q) <= xa(1 to 2);\n  end process;\n"},
+      {"a concurrent target of indexed names", {kX, out("y", 2, true), out("z", 3, false)}, "",
+       "  (y(1), y(0)) <= x(3 downto 2);\n  (z(0), z(2), z(1)) <= x(2 downto 0) xor \"110\";\n"},
+      {"named choices name the value's indexes", {kX, out("y", 4, false)}, "  signal e, f, g, h : bit;\n",
+       "  (3 => e, 0 => f, 1 => g, 2 => h) <= x;\n  y <= e & f & g & h;\n", false, "",
+       // GHDL takes no named target: the aggregate has the value's range.
+       "  (e, h, g, f) <= x;\n  y <= e & f & g & h;\n"},
+      {"a value computed by a function", {kX, kA, out("y", 4, false)}, "",
+       "  process (x, xa)\n    variable a, b, c, d : bit;\n  begin\n"
+       "    (a, b, c, d) := flip(xa);\n    y <= a & b & (c and x(0)) & d;\n  end process;\n",
+       false, kSplitters},
+      {"record elements", {kX, out("y", 3, false), out("z", 3, true)}, "",
+       "  process (x)\n    variable h : bit;\n    variable l : bit_vector(1 downto 0);\n  begin\n"
+       "    (h, l) := pack(x(3 downto 1));\n    y <= l & h;\n    (lo => l, hi => h) := pack(x(2 downto 0));\n"
+       "    z <= h & l;\n  end process;\n",
+       false, kSplitters},
+      {"inside a procedure", {kX, kA, out("y", 4, false)}, "",
+       "  process (x, xa)\n    variable a, b, c, d : bit;\n  begin\n"
+       "    halves(x(1 downto 0), a, b);\n    halves(xa(2 to 3), c, d);\n    y <= a & b & c & d;\n  end process;\n",
+       false, kSplitters},
+      {"others in a process, a constant and a function", {kX, kA, out("y", 4, false), out("z", 4, true),
+       out("w", 3, false)},
+       "  constant k : bit_vector(0 to 3) := (1 => '0', others => '1');\n",
+       "  process (x)\n    variable v : bit_vector(3 downto 0) := (others => '0');\n  begin\n"
+       "    v := (others => '1');\n    v(1) := x(0);\n    y <= v and k;\n  end process;\n"
+       "  z <= (1 => x(2), others => xa(0));\n  w <= filled(xa(0 to 2));\n",
+       false, kSplitters},
+  };
+  agree_with_ghdl(cases);
+}
+
+const char* const kBodies =
+    "package p is\n"
+    "  function twice(v : bit_vector) return bit_vector;\n"
+    "  function low(v : bit_vector; n : natural) return bit_vector;\n"
+    "  function mix(v : bit_vector) return bit_vector;\n"
+    "  function flip(v : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function twice(v : bit_vector) return bit_vector is\n"
+    "  begin\n"
+    "    return v & v;\n"
+    "  end;\n"
+    "  function low(v : bit_vector; n : natural) return bit_vector is\n"
+    "    variable t : bit_vector(v'length - 1 downto 0) := v;\n"
+    "  begin\n"
+    "    return t(n - 1 downto 0);\n"
+    "  end;\n"
+    "  function mix(v : bit_vector) return bit_vector is\n"
+    "    variable t : bit_vector(v'length - 1 downto 0) := v;\n"
+    "    variable r : bit_vector(v'length + 1 downto 0);\n"
+    "  begin\n"
+    "    r := t(v'length - 2 downto 0) & \"10\" & t(v'length - 1);\n"
+    "    return r;\n"
+    "  end;\n"
+    "  function flip(v : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(1 to v'length) := v;\n"
+    "  begin\n"
+    "    return not r;\n"
+    "  end;\n"
+    "end;\n";
+
+// Concatenations and slices inside a body take the ranges of the call:
+// the formals' from the actuals, the locals' from the parameters.
+TEST(Directions, BodiesTakeTheRangesOfTheCall) {
+  const Case cases[] = {
+      {"concatenations and slices of formals", {kX, {"xa", 3, true, false}, out("y", 6, false), out("z", 2, true),
+       out("w", 6, false)}, "", "  y <= twice(xa);\n  z <= low(x, 2);\n  w <= mix(x);\n", false, kBodies},
+      {"nested calls", {kX, {"xa", 3, true, false}, out("y", 6, true), out("z", 6, false), out("w", 3, false)}, "",
+       "  y <= twice(low(x, 3));\n  z <= mix(twice(xa(1 to 2)));\n  w <= low(mix(low(x, 1)), 3);\n", false,
+       kBodies},
+      {"in a process, read twice", {kX, out("y", 4, false), out("z", 6, true)}, "",
+       "  process (x)\n    variable v : bit_vector(0 to 3);\n  begin\n    v := low(twice(x), 4);\n"
+       "    y <= v;\n    z <= twice(v(1 to 2)) & low(v, 2);\n  end process;\n",
+       false, kBodies},
+  };
+  agree_with_ghdl(cases);
+}
+
+// A random array expression over the two inputs: slices in their own
+// direction, concatenations, bit aggregates with constants and repeated
+// elements, and nested calls of the package's functions.
+struct Expression {
+  std::string text;
+  int length;
+};
+
+Expression random_expression(std::mt19937& rng, const std::vector<Port>& inputs, int depth) {
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const Port& p = inputs[std::size_t(pick(int(inputs.size())))];
+  int choice = depth > 0 ? pick(7) : pick(3);
+  if (choice == 0) return {p.name, p.width};
+  if (choice == 1) {
+    int lo = pick(p.width), hi = lo + pick(p.width - lo);
+    std::string range = p.ascending ? std::to_string(lo) + " to " + std::to_string(hi)
+                                    : std::to_string(hi) + " downto " + std::to_string(lo);
+    return {p.name + "(" + range + ")", hi - lo + 1};
+  }
+  if (choice == 2) {
+    int n = 2 + pick(3);
+    std::string text = "bit_vector'(";
+    for (int k = 0; k < n; ++k) {
+      int what = pick(4);
+      const Port& q = inputs[std::size_t(pick(int(inputs.size())))];
+      text += k ? ", " : "";
+      text += what == 0 ? "'0'" : what == 1 ? "'1'" : q.name + "(" + std::to_string(pick(q.width)) + ")";
+    }
+    return {text + ")", n};
+  }
+  Expression a = random_expression(rng, inputs, depth - 1);
+  if (choice == 3) {
+    Expression b = random_expression(rng, inputs, depth - 1);
+    return {"(" + a.text + " & " + b.text + ")", a.length + b.length};
+  }
+  if (choice == 4 && a.length <= 4) return {"twice(" + a.text + ")", 2 * a.length};
+  if (choice == 5) return {"flip(" + a.text + ")", a.length};
+  if (choice == 6 && a.length >= 2) {
+    int n = 1 + pick(a.length);
+    return {"low(" + a.text + ", " + std::to_string(n) + ")", n};
+  }
+  return a;
+}
+
+// Aggregate targets of random shapes: variables and signals, positional,
+// in both directions, with values from nested calls.
+TEST(Directions, RandomAggregateTargets) {
+  std::mt19937 rng(5417);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  for (int round = 0; round < 40; ++round) {
+    // (A one-element port is named as a bit in the netlist.)
+    std::vector<Port> ports{{"x", 2 + pick(3), pick(2) == 0, false}, {"xa", 2 + pick(3), pick(2) == 0, false}};
+    std::vector<Port> inputs = ports;
+    Expression e{"", 0};
+    // A one-element positional aggregate is a parenthesised name.
+    for (int tries = 0; tries < 50 && (e.length < 2 || e.length > 6); ++tries) e = random_expression(rng, inputs, 2);
+    ASSERT_GE(e.length, 2);
+    int n = e.length;
+    ports.push_back(out("y", n, pick(2) == 0));
+    ports.push_back(out("z", n, pick(2) == 0));
+    // z takes the value through a target of its own bits in a random order.
+    std::vector<int> order(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k) order[std::size_t(k)] = k;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::string variables, target, join, bits;
+    for (int k = 0; k < n; ++k) {
+      variables += (k ? ", v" : "v") + std::to_string(k);
+      target += (k ? ", v" : "v") + std::to_string(k);
+      join += (k ? " & v" : "v") + std::to_string(k);
+      bits += (k ? ", z(" : "z(") + std::to_string(order[std::size_t(k)]) + ")";
+    }
+    std::string body = "  process (x, xa)\n    variable " + variables + " : bit;\n  begin\n    (" + target +
+                       ") := " + e.text + ";\n    y <= " + join + ";\n  end process;\n";
+    body += "  (" + bits + ") <= " + e.text + ";\n";
+    std::string what = "round " + std::to_string(round) + ": " + e.text;
+    Case c{what.c_str(), ports, "", body.c_str(), false, kBodies};
+    SCOPED_TRACE(what);
     agree_with_ghdl(c);
   }
+}
+
+// Calls over the numeric arrays: the formal's range comes from a signal, a
+// conversion or a slice, in either direction, and the body's arrays are
+// sized by the parameters.
+TEST(Directions, NumericCallsOverConversions) {
+  const Case cases[] = {
+      {"resize of a signal, a conversion and a slice",
+       {kX, kA, out("y", 6, false), out("z", 3, true), out("w", 5, false)}, "  signal u : unsigned(3 downto 0);\n",
+       "  u <= unsigned(x);\n  y <= std_logic_vector(resize(u, 6));\n"
+       "  z <= std_logic_vector(resize(unsigned(xa), 3));\n"
+       "  w <= std_logic_vector(resize(unsigned(xa(1 to 3)), 5) xor resize(u(2 downto 1), 5));\n",
+       true},
+      {"to_unsigned beside signals", {kX, out("y", 4, false), out("z", 5, true)}, "",
+       "  y <= std_logic_vector(to_unsigned(9, 4) xor unsigned(x));\n"
+       "  z <= std_logic_vector(resize(unsigned(x(3 downto 1)), 5) or to_unsigned(3, 5));\n",
+       true},
+  };
+  agree_with_ghdl(cases);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ const char* const kPackage =
     "  function first_one(v : bit_vector) return integer;\n"
     "  function twice(x : integer) return integer;\n"
     "  function zeros(w : integer) return integer;\n"
+    "  function filled(w : integer; b : bit) return integer;\n"
     "end;\n"
     "package body fns is\n"
     "  function width(n : integer) return integer is\n"
@@ -118,6 +119,16 @@ const char* const kPackage =
     "  begin\n"
     "    for i in r'range loop\n"
     "      k := k + 1 - bit'pos(r(i));\n"
+    "    end loop;\n"
+    "    return k;\n"
+    "  end;\n"
+    "  function filled(w : integer; b : bit) return integer is\n"
+    "    variable r : bit_vector(w - 1 downto 0) := (others => b);\n"  // others over a parameter's range
+    "    variable k : integer := 0;\n"
+    "  begin\n"
+    "    r(0) := '0';\n"
+    "    for i in r'range loop\n"
+    "      k := k * 2 + bit'pos(r(i));\n"
     "    end loop;\n"
     "    return k;\n"
     "  end;\n"
@@ -190,7 +201,8 @@ TEST(StaticCalls, ValuesAgreeWithASimulation) {
       "ones(\"0110\") + ones(\"1011\")", "first_one(\"0010\")", "first_one(\"1000\")", "first_one(\"0001\")",
       "first_one(\"0000\")", "first_one(bit_vector'(\"0100\"))", "sum3(2, 9)", "sum3(c => 1, b => 2, a => 3)",
       "width(sum3(1, ones(\"111\")))", "first_one(\"0000001\") + ones(\"1\")", "twice(3)", "twice(0)",
-      "twice(width(2))", "zeros(3)", "zeros(width(100)) + zeros(1)",
+      "twice(width(2))", "zeros(3)", "zeros(width(100)) + zeros(1)", "filled(4, '1')", "filled(1, '1')",
+      "filled(5, '0')", "filled(width(3), '1')",
   });
 }
 
@@ -200,6 +212,10 @@ TEST(StaticCalls, NumericConversionsAgreeWithASimulation) {
   agree_with_simulation("library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;\n", {
       "to_integer(to_unsigned(5, 4))", "to_integer(unsigned'(\"1010\"))", "to_integer(signed'(\"0100\"))",
       "to_integer(to_unsigned(13, 8) + 2)", "to_integer(to_unsigned(200, 8))", "to_integer(unsigned'(\"0001\"))",
+      // A call's value as the actual of another: its length comes with it.
+      "to_integer(resize(to_unsigned(13, 4), 8))", "to_integer(resize(to_unsigned(200, 8), 4))",
+      "to_integer(resize(resize(to_unsigned(9, 4), 8), 5))", "to_integer(resize(to_unsigned(1, 1), 3))",
+      "to_integer(to_unsigned(2, 3) + resize(to_unsigned(1, 1), 3))",
   });
 }
 
