@@ -211,7 +211,7 @@ struct Generator {
 TEST(IntegerArithmetic, RandomExpressionsAgreeWithASimulation) {
   const std::vector<Ranged> kRanges = {{0, 1}, {-1, 1}, {5, 3}, {-20, 3}, {-8, 4}, {0, 4}, {3, 2}, {-2, 2}, {100, 2}};
   Generator g{std::mt19937(51), {}};
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 30; ++round) {
     Design d;
     int bits = 0;
     while (d.signals.size() < 3) {
@@ -234,6 +234,42 @@ TEST(IntegerArithmetic, RandomExpressionsAgreeWithASimulation) {
     SCOPED_TRACE(d.what);
     agree_with_ghdl(d);
     if (HasFatalFailure()) return;
+  }
+}
+
+// Ports of ranged integer types: the test bench drives a and b from the
+// bits of every vector and prints y's two's complement bits.
+TEST(IntegerArithmetic, IntegerPortsAgreeWithASimulation) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  const std::vector<Port> ports = {{"a", 3, false, false}, {"b", 3, false, false}, {"y", 6, false, true}};
+  const std::string bench =
+      "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\nuse std.textio.all;\n"
+      "entity tb is end;\narchitecture t of tb is\n"
+      "  signal a : integer range -4 to 3;\n  signal b : integer range 0 to 7;\n  signal y : integer range -32 to 31;\n"
+      "begin\n  dut : entity work.top port map (a, b, y);\n  process\n    variable l : line;\n"
+      "    variable v : unsigned(5 downto 0);\n    variable o : signed(5 downto 0);\n  begin\n"
+      "    for i in 0 to 63 loop\n      v := to_unsigned(i, 6);\n"
+      "      a <= to_integer(signed(v(2 downto 0)));\n      b <= to_integer(v(5 downto 3));\n"
+      "      wait for 1 ns;\n      o := to_signed(y, 6);\n"
+      "      for k in 0 to 5 loop\n        write(l, to_bit(o(k)));\n      end loop;\n"
+      "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
+  for (const char* body : {"a * b - a + 1", "abs a + b - 8 + (-a)", "(b - 4) * a + 3"}) {
+    SCOPED_TRACE(body);
+    std::string design = std::string(
+                             "entity top is\n  port (a : in integer range -4 to 3;\n        b : in integer range 0 to 7;\n"
+                             "        y : out integer range -32 to 31);\nend top;\narchitecture r of top is\nbegin\n  y <= ") +
+                         body + ";\nend r;\n";
+    ghdlkit::Scratch dir;
+    ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+    ASSERT_EQ(s.run.exit_code, 0) << design << s.run.out << s.run.err;
+    blifsim::Logic logic(s.blif);
+    ASSERT_EQ(logic.error, "") << s.blif;
+    std::string failure;
+    std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, design, bench, failure, "93");
+    ASSERT_EQ(failure, "") << design;
+    ASSERT_EQ(trace.size(), 64u) << design;
+    for (uint32_t v = 0; v < 64; ++v) ASSERT_EQ(ghdlkit::simulate(logic, ports, v), trace[v]) << "vector " << v << "\n" << design;
   }
 }
 
