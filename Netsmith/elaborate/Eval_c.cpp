@@ -944,7 +944,8 @@ bool reads_objects(const syntax_node* value) {
     if (s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_SIGNAL_PARAMETER)) return true;
     slots.clear();
     every_slot(e, slots);
-    for (syntax_node** slot : slots) pending.push_back(*slot);
+    for (syntax_node** slot : slots)
+      if (*slot) pending.push_back(*slot);
   }
   return false;
 }
