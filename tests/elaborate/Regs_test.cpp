@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -1147,6 +1148,12 @@ TEST(RegsWholeRun, ClockedProcessesWriteTheirRegisters) {
        "      s <= s;\n      exit when not (clk'event and clk = '1');\n      s <= d;\n    end loop;\n"
        "  end process;\n  q <= s;\nend;\n",
        "re clk 4 rst"},
+      {"the library's rising edge",
+       "library ieee; use ieee.std_logic_1164.all;\n"
+       "entity top is port (clk, d: in std_logic; q: out std_logic); end;\n"
+       "architecture a of top is begin\n"
+       "  process begin\n    wait until rising_edge(clk);\n    q <= d;\n  end process;\nend;\n",
+       "re clk 2"},
   };
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("regs_run_" + std::to_string(getpid()));
@@ -1172,6 +1179,36 @@ TEST(RegsWholeRun, ClockedProcessesWriteTheirRegisters) {
     std::string rest;
     for (std::size_t i = 3; i < words.size(); ++i) rest += (rest.empty() ? "" : " ") + words[i];
     EXPECT_EQ(rest, c.latch) << c.what << ": " << latches[0];
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The library's edge functions give the registers their direct forms give.
+TEST(RegsWholeRun, TheLibraryEdgeFunctionsAreTheirDirectForms) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"rising_edge(clk)", "clk'event and clk = '1'"},
+      {"falling_edge(clk)", "clk'event and clk = '0'"},
+  };
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("regs_edges_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto netlist = [&](const std::string& condition) {
+    std::ofstream(dir / "top.vhd") << "library ieee; use ieee.std_logic_1164.all;\n"
+                                      "entity top is port (clk, d: in std_logic; q: out std_logic); end;\n"
+                                      "architecture a of top is begin\n"
+                                      "  process begin\n    wait until " << condition
+                                   << ";\n    q <= d;\n  end process;\nend;\n";
+    std::filesystem::remove(dir / "top.blif");
+    toolrun::ToolRun r = toolrun::run_tool(
+        NETSMITH_EXE, {"-f", "testa", "-o", (dir / "top.blif").string(), (dir / "top.vhd").string()}, dir.string());
+    EXPECT_EQ(r.exit_code, 0) << condition << "\n" << r.out << r.err;
+    std::ifstream in(dir / "top.blif");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const auto& [call, direct] : pairs) {
+    std::string a = netlist(call), b = netlist(direct);
+    EXPECT_NE(a.find(".latch "), std::string::npos) << call << "\n" << a;
+    EXPECT_EQ(a, b) << call;
   }
   std::filesystem::remove_all(dir);
 }

@@ -409,12 +409,12 @@ package body std_logic_1164 is
 
   function rising_edge (signal s : std_ulogic) return boolean is
   begin
-    return s'event and x01_map(s) = '1' and x01_map(s'last_value) = '0';
+    return s'event and (s = '1' or s = 'H');
   end rising_edge;
 
   function falling_edge (signal s : std_ulogic) return boolean is
   begin
-    return s'event and x01_map(s) = '0' and x01_map(s'last_value) = '1';
+    return s'event and (s = '0' or s = 'L');
   end falling_edge;
 
   function Is_X (s : std_ulogic) return boolean is
