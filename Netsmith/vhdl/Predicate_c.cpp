@@ -60,6 +60,7 @@ void push_operands(const syntax_node* n, std::vector<const syntax_node*>& out) {
     case NK_WHEN: case NK_CASE: return add(n->when.choices), add(n->when.statements);
     case NK_RANGE: return add(n->range.left), add(n->range.right);
     case NK_WAIT: return add(n->wait.condition);
+    case NK_LEAVE: return add(n->leave.condition);
     case NK_BLOCK: return add(n->block.body);
     case NK_PROCESS: return add(n->process.body);
     case NK_DECLARATION:

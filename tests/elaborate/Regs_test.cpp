@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -1183,32 +1184,65 @@ TEST(RegsWholeRun, ClockedProcessesWriteTheirRegisters) {
   std::filesystem::remove_all(dir);
 }
 
-// The library's edge functions give the registers their direct forms give.
-TEST(RegsWholeRun, TheLibraryEdgeFunctionsAreTheirDirectForms) {
-  const std::pair<const char*, const char*> pairs[] = {
-      {"rising_edge(clk)", "clk'event and clk = '1'"},
-      {"falling_edge(clk)", "clk'event and clk = '0'"},
+// A call in a wait or exit condition (the library's edge functions, a
+// function of the design) gives the netlist its written-out form gives.
+TEST(RegsWholeRun, CallsInConditionsAreTheirWrittenOutForms) {
+  const char* wait_body = "  process begin\n    wait until %s;\n    q <= d;\n  end process;\n";
+  const char* clocked_body =
+      "  process (clk) begin\n    for i in 0 to 0 loop\n      exit when not (%s);\n"
+      "      q <= d;\n    end loop;\n  end process;\n";
+  const char* exit_body =
+      "  process (clk, d, en) begin\n    q <= '0';\n    for i in 0 to 0 loop\n      exit when not (%s);\n"
+      "      q <= d;\n    end loop;\n  end process;\n";
+  struct Pair {
+    const char* body;
+    const char* call;
+    const char* written;
+  } pairs[] = {
+      {wait_body, "rising_edge(clk)", "clk'event and clk = '1'"},
+      {wait_body, "falling_edge(clk)", "clk'event and clk = '0'"},
+      {clocked_body, "rising_edge(clk)", "clk'event and clk = '1'"},
+      {clocked_body, "falling_edge(clk)", "clk'event and clk = '0'"},
+      {exit_body, "on1(en)", "en = '1'"},
+      {exit_body, "on1(en) and not on1(clk)", "en = '1' and clk = '0'"},
   };
   std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("regs_edges_" + std::to_string(getpid()));
+      std::filesystem::temp_directory_path() / ("regs_calls_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  auto netlist = [&](const std::string& condition) {
+  auto netlist = [&](const char* body, const char* condition) {
+    char text[512];
+    std::snprintf(text, sizeof text, body, condition);
     std::ofstream(dir / "top.vhd") << "library ieee; use ieee.std_logic_1164.all;\n"
-                                      "entity top is port (clk, d: in std_logic; q: out std_logic); end;\n"
-                                      "architecture a of top is begin\n"
-                                      "  process begin\n    wait until " << condition
-                                   << ";\n    q <= d;\n  end process;\nend;\n";
+                                      "entity top is port (clk, d, en: in std_logic; q: out std_logic); end;\n"
+                                      "architecture a of top is\n"
+                                      "  function on1(x : std_logic) return boolean is begin return x = '1'; end;\n"
+                                      "begin\n"
+                                   << text << "end;\n";
     std::filesystem::remove(dir / "top.blif");
     toolrun::ToolRun r = toolrun::run_tool(
         NETSMITH_EXE, {"-f", "testa", "-o", (dir / "top.blif").string(), (dir / "top.vhd").string()}, dir.string());
-    EXPECT_EQ(r.exit_code, 0) << condition << "\n" << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << text << "\n" << r.out << r.err;
     std::ifstream in(dir / "top.blif");
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  for (const auto& [call, direct] : pairs) {
-    std::string a = netlist(call), b = netlist(direct);
-    EXPECT_NE(a.find(".latch "), std::string::npos) << call << "\n" << a;
-    EXPECT_EQ(a, b) << call;
+  for (const Pair& p : pairs) {
+    std::string a = netlist(p.body, p.call), b = netlist(p.body, p.written);
+    ASSERT_NE(a.find(".names"), std::string::npos) << p.call << "\n" << a;
+    if (p.body != exit_body) {
+      EXPECT_EQ(a, b) << p.call;
+      continue;
+    }
+    // Combinational: the same output on every input vector.
+    seq::Netlist na = seq::read_blif(a), nb = seq::read_blif(b);
+    seq::Simulator sa(na), sb(nb);
+    for (int v = 0; v < 8; ++v) {
+      std::map<std::string, seq::Value> in{{"clk", v & 1 ? seq::V1 : seq::V0},
+                                           {"d", v & 2 ? seq::V1 : seq::V0},
+                                           {"en", v & 4 ? seq::V1 : seq::V0}};
+      sa.apply(in);
+      sb.apply(in);
+      EXPECT_EQ(seq::value_char(sa.output("q")), seq::value_char(sb.output("q"))) << p.call << " vector " << v;
+    }
   }
   std::filesystem::remove_all(dir);
 }
