@@ -12,8 +12,6 @@
 #include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "frame/syMessagePump.h"
-#include "vhdl/Exprtype_c.h"
-#include "vhdl/Front_state_h.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -513,182 +511,6 @@ void fit(bit_vector& v, std::size_t n, const syntax_node* at) {
   while (v.size() < n) v.push_back(bit_at(0, 0, at));
 }
 
-// ---- Integer arithmetic on bits ----------------------------------------------
-// An integer value that does not fold is the bits of its objects: a name of
-// a ranged integer holds its range's bits, a conversion from an array the
-// array's. Operands are widened to what their ranges need, and a result
-// that can be negative leaves as 32 bits of two's complement.
-
-// The scalar type whose values an element's bits hold, or nil.
-const vhdl_symbol* element_scalar_type(const syntax_node* e) {
-  const vhdl_symbol* t = nullptr;
-  if (e->kind == NK_CONSTANT) t = e->constant.type;
-  else if (e->kind == NK_STATE && e->name.symbol && is_object_kind(e->name.symbol->kind))
-    t = e->name.symbol->object.type;
-  for (int i = 0; i < 64 && t && type_is_array(t); ++i) t = type_element(const_cast<vhdl_symbol*>(t));
-  return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) ? t : nullptr;
-}
-
-// The chain reads as two's complement: its highest element holds a type
-// with negative values, or is a negative constant.
-bool signed_chain(const syntax_node* v) {
-  const syntax_node* last = nullptr;
-  chain_bits(v, nullptr, 0, &last, nullptr);
-  if (!last) return false;
-  if (is_plain_constant(last) && last->constant.value < 0) return true;
-  const vhdl_symbol* t = element_scalar_type(last);
-  return t && width_twos_comp(t);
-}
-
-// Every element is a bit value eval can compute with (no real, no call
-// left unexpanded).
-bool integer_chain(const syntax_node* v) {
-  for (const syntax_node* e = v; e; e = e->bits) {
-    switch (e->kind) {
-      case NK_CONSTANT:
-        if (e->constant.special) return false;
-        break;
-      case NK_STATE:
-        if (!e->name.symbol || !is_object_kind(e->name.symbol->kind)) return false;
-        break;
-      case NK_AND: case NK_OR: case NK_NAND: case NK_NOR: case NK_XOR: case NK_XNOR: case NK_NOT: case NK_ANDR:
-      case NK_ORR:
-        break;
-      default: return false;
-    }
-    const vhdl_symbol* t = element_scalar_type(e);
-    if (t && type_is_floating(t)) return false;
-  }
-  return true;
-}
-
-// An integer operand as single bits: high bits that add nothing dropped
-// (0 bits, or for two's complement copies of the bit below).
-struct integer_operand {
-  bit_vector bits;
-  bool is_signed;
-};
-
-// Two bit trees of the same shape over the same bits (a sign bit and its
-// copies).
-bool same_tree(const syntax_node* a, const syntax_node* b) {
-  std::vector<std::pair<const syntax_node*, const syntax_node*>> pending{{a, b}};
-  while (!pending.empty()) {
-    auto [x, y] = pending.back();
-    pending.pop_back();
-    if (!x || !y) {
-      if (x != y) return false;
-      continue;
-    }
-    if (x->kind != y->kind) return false;
-    switch (x->kind) {
-      case NK_STATE: case NK_CONSTANT:
-        if (!same_bit(x, y)) return false;
-        break;
-      case NK_NOT:
-        pending.push_back({x->unary.operand, y->unary.operand});
-        break;
-      case NK_ANDR: case NK_ORR: {
-        const syntax_node *p = x->unary.operand, *q = y->unary.operand;
-        for (; p && q; p = p->bits, q = q->bits) pending.push_back({p, q});
-        if (p || q) return false;
-        break;
-      }
-      case NK_AND: case NK_OR: case NK_NAND: case NK_NOR: case NK_XOR: case NK_XNOR:
-        pending.push_back({x->op.left, y->op.left});
-        pending.push_back({x->op.right, y->op.right});
-        break;
-      default: return false;
-    }
-  }
-  return true;
-}
-
-// An integer of 32 bits is two's complement whatever its elements.
-integer_operand integer_bits(syntax_node* v, const syntax_node* at) {
-  integer_operand o{{}, signed_chain(v) || chain_bits(v, nullptr, 0, nullptr, nullptr) >= 32};
-  o.bits = blast(v);
-  if (o.bits.empty()) o.bits.push_back(bit_at(0, 0, at));
-  auto redundant = [&o]() {
-    std::size_t n = o.bits.size();
-    if (n < 2) return false;
-    if (!o.is_signed) return is_plain_bit(o.bits[n - 1], 0);
-    return same_tree(o.bits[n - 1], o.bits[n - 2]);
-  };
-  while (redundant()) {
-    node_dispose(o.bits.back());
-    o.bits.pop_back();
-  }
-  return o;
-}
-
-// Widened (or cut) to w bits by the operand's own reading.
-bit_vector widened(integer_operand& o, std::size_t w, const syntax_node* at) {
-  bit_vector v = std::move(o.bits);
-  if (v.empty()) v.push_back(bit_at(0, 0, at));
-  while (v.size() > w) {
-    node_dispose(v.back());
-    v.pop_back();
-  }
-  while (v.size() < w) v.push_back(o.is_signed ? copy_element(v.back()) : bit_at(0, 0, at));
-  return v;
-}
-
-// Bits an operand needs to be read as two's complement.
-std::size_t signed_width(const integer_operand& o) { return o.bits.size() + (o.is_signed ? 0 : 1); }
-
-// a + b + carry over a's length (b as long); consumes everything.
-bit_vector add_bits(bit_vector a, bit_vector b, syntax_node* carry, const syntax_node* at) {
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    syntax_node* half = combine(NK_XOR, copy_element(a[i]), copy_element(b[i]), at);
-    syntax_node* generate = combine(NK_AND, a[i], b[i], at);
-    a[i] = combine(NK_XOR, copy_element(half), copy_element(carry), at);
-    if (i + 1 == a.size()) {
-      node_dispose(half);
-      node_dispose(generate);
-      node_dispose(carry);
-      break;
-    }
-    syntax_node* propagate = combine(NK_AND, half, carry, at);
-    carry = combine(NK_OR, generate, propagate, at);
-  }
-  if (a.empty()) node_dispose(carry);
-  return a;
-}
-
-bit_vector inverted(bit_vector v) {
-  for (syntax_node*& e : v) e = invert_bit(e);
-  return v;
-}
-
-bit_vector subtract_bits(bit_vector a, bit_vector b, const syntax_node* at) {
-  return add_bits(std::move(a), inverted(std::move(b)), bit_at(1, 0, at), at);
-}
-
-// The low a.size() bits of a * b (both as long), by shifted additions.
-bit_vector multiply_bits(bit_vector a, bit_vector b, const syntax_node* at) {
-  std::size_t w = a.size();
-  bit_vector product;
-  fit(product, w, at);
-  for (std::size_t j = 0; j < w; ++j) {
-    if (is_plain_bit(b[j], 0)) continue;
-    bit_vector partial;
-    fit(partial, j, at);
-    for (std::size_t i = 0; i + j < w; ++i) partial.push_back(combine(NK_AND, copy_element(a[i]), copy_element(b[j]), at));
-    product = add_bits(std::move(product), std::move(partial), bit_at(0, 0, at), at);
-  }
-  dispose_all(a);
-  dispose_all(b);
-  return product;
-}
-
-// A result read as two's complement leaves as 32 bits.
-syntax_node* integer_result(bit_vector v, bool is_signed) {
-  if (is_signed)
-    while (v.size() < 32) v.push_back(copy_element(v.back()));
-  return to_chain(v);
-}
-
 }  // namespace
 
 syntax_node* bitblast(syntax_node* value) {
@@ -915,40 +737,11 @@ std::string constant_to_string(const syntax_node* value) {
   return std::string(text.rbegin(), text.rend());
 }
 
-namespace {
-
-// Every slot below a node that holds a node: operands, bit lists, lists.
-void every_slot(syntax_node* n, std::vector<syntax_node**>& out) {
-  if (n->bits) out.push_back(&n->bits);
-  if (n->next) out.push_back(&n->next);
-  if (n->kind == NK_FCALL) {
-    out.push_back(&n->call.arguments);
-    return;
-  }
-  if (n->kind == NK_STATE || n->kind == NK_CONSTANT || n->kind == SK_TYPE) return;
-  const node_layout* layout = node_layout_of(vhdl_kind(n->kind));
-  for (int w = 0; layout && w < NODE_KIND_WORDS; ++w)
-    if (layout->words[w] == word_role::child) out.push_back(reinterpret_cast<syntax_node**>(&n->raw[w]));
-}
-
-}  // namespace
-
-// Also through the bit lists of values evaluated before.
 bool reads_objects(const syntax_node* value) {
-  std::vector<syntax_node*> pending;
-  if (value) pending.push_back(const_cast<syntax_node*>(value));
-  std::vector<syntax_node**> slots;
-  while (!pending.empty()) {
-    syntax_node* e = pending.back();
-    pending.pop_back();
+  return node_any(value, [](const syntax_node* e) {
     const vhdl_symbol* s = e->kind == NK_STATE ? e->name.symbol : nullptr;
-    if (s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_SIGNAL_PARAMETER)) return true;
-    slots.clear();
-    every_slot(e, slots);
-    for (syntax_node** slot : slots)
-      if (*slot) pending.push_back(*slot);
-  }
-  return false;
+    return s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE || s->kind == SK_SIGNAL_PARAMETER);
+  });
 }
 
 // ---- eval ----------------------------------------------------------------------
@@ -987,10 +780,9 @@ bool stays(vhdl_kind k) {
   }
 }
 
-// Arithmetic and comparisons on vectors have become package calls before
-// eval and integers are computed on their bits; anything else that does not
-// fold (names analysis could not resolve, calls not yet expanded) stays for
-// its caller to refuse.
+// Arithmetic and comparisons on signals and variables have become operator
+// instances before eval; anything else that does not fold (names analysis
+// could not resolve, calls not yet expanded) stays for its caller to refuse.
 [[noreturn]] void complex_operation(syntax_node* n, const char* text) { msg_internal_error(text, n); }
 
 struct evaluator {
@@ -1110,13 +902,8 @@ struct evaluator {
     switch (k) {
       case TK_AMPERSAND: return concatenate(n);
       case TK_PLUS: case TK_MINUS:
-        if (!reads_objects(n)) return n;
-        if (!integer_operands(n)) complex_operation(n, "Bad plus or minus in eval");
-        return arithmetic(n);
-      case TK_STAR: case NK_MINUS: case NK_ABS:
-        if (!reads_objects(n)) return n;
-        if (!integer_operands(n)) complex_operation(n, "Complex operation on SIGNAL");
-        return arithmetic(n);
+        if (reads_objects(n)) complex_operation(n, "Bad plus or minus in eval");
+        return n;
       case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT: return assignment(n);
       case TK_LT: case TK_LE: case TK_GT: case TK_GE: return ordering(n);
       case TK_EQ: case TK_NE: return equality(n);
@@ -1314,90 +1101,10 @@ struct evaluator {
     chain_bits(n->op.left, &constants, 0, nullptr, nullptr);
     chain_bits(n->op.right, &right_constant, 0, nullptr, nullptr);
     if (!constants || !right_constant) {
-      if (!reads_objects(n)) return n;
-      if (!integer_operands(n)) complex_operation(n, "Complex operation on SIGNAL");
-      return integer_ordering(n);
+      if (reads_objects(n)) complex_operation(n, "Complex operation on SIGNAL");
+      return n;
     }
     return compare_constants(n, take(n->op.left), take(n->op.right));
-  }
-
-  // Integers of different widths, one read as two's complement, are
-  // compared as long as the longer.
-  static void widen_integers(syntax_node* n) {
-    syntax_node*& l = n->op.left;
-    syntax_node*& r = n->op.right;
-    if (!integer_operands(n) || (!signed_chain(l) && !signed_chain(r))) return;
-    std::size_t w = std::size_t(std::max(element_bits_total(l), element_bits_total(r)));
-    for (syntax_node** side : {&l, &r}) {
-      integer_operand o{{}, signed_chain(*side)};
-      o.bits = blast(take(*side));
-      *side = to_chain(widened(o, w, n));
-    }
-  }
-
-  static bool integer_operands(const syntax_node* n) {
-    if (is_unary_kind(n->kind)) return integer_chain(n->unary.operand);
-    return integer_chain(n->op.left) && integer_chain(n->op.right);
-  }
-
-  // "+", "-", "*" (binary and unary) and "abs" of integers on their bits:
-  // the width holds every result the operands' ranges allow.
-  static syntax_node* arithmetic(syntax_node* n) {
-    vhdl_kind k = n->kind;
-    if (is_unary_kind(k)) {
-      integer_operand x = integer_bits(take(n->unary.operand), n);
-      std::size_t w = std::min<std::size_t>(32, signed_width(x) + 1);
-      bool was_signed = x.is_signed;
-      bit_vector v = widened(x, w, n);
-      syntax_node* r;
-      if (k == NK_MINUS) {
-        bit_vector zero;
-        fit(zero, w, n);
-        r = integer_result(subtract_bits(std::move(zero), std::move(v), n), true);
-      } else if (k == NK_ABS && was_signed) {
-        // Negated when the sign bit is set: each bit xor the sign, plus the sign.
-        syntax_node* sign = v.back();
-        bit_vector magnitude, zero;
-        for (syntax_node* e : v) magnitude.push_back(e == sign ? e : combine(NK_XOR, e, copy_element(sign), n));
-        magnitude.back() = bit_at(0, 0, n);
-        fit(zero, w, n);
-        r = integer_result(add_bits(std::move(magnitude), std::move(zero), sign, n), false);
-      } else {
-        r = integer_result(std::move(v), was_signed);
-      }
-      node_dispose(n);
-      return r;
-    }
-    integer_operand a = integer_bits(take(n->op.left), n);
-    integer_operand b = integer_bits(take(n->op.right), n);
-    bool is_signed = a.is_signed || b.is_signed;
-    std::size_t wa = is_signed ? signed_width(a) : a.bits.size();
-    std::size_t wb = is_signed ? signed_width(b) : b.bits.size();
-    std::size_t w = std::min<std::size_t>(32, k == TK_STAR ? wa + wb : std::max(wa, wb) + 1);
-    bit_vector x = widened(a, w, n), y = widened(b, w, n);
-    bit_vector r = k == TK_PLUS    ? add_bits(std::move(x), std::move(y), bit_at(0, 0, n), n)
-                   : k == TK_MINUS ? subtract_bits(std::move(x), std::move(y), n)
-                                   : multiply_bits(std::move(x), std::move(y), n);
-    node_dispose(n);
-    return integer_result(std::move(r), is_signed || k == TK_MINUS);
-  }
-
-  // An ordering of integers: the sign of their difference, in a width
-  // where neither can overflow.
-  static syntax_node* integer_ordering(syntax_node* n) {
-    vhdl_kind k = n->kind;
-    integer_operand a = integer_bits(take(n->op.left), n);
-    integer_operand b = integer_bits(take(n->op.right), n);
-    std::size_t w = std::max(signed_width(a), signed_width(b)) + 1;
-    bit_vector x = widened(a, w, n), y = widened(b, w, n);
-    // a < b and a >= b read a - b; a > b and a <= b read b - a.
-    bool swapped = k == TK_GT || k == TK_LE;
-    bit_vector d = swapped ? subtract_bits(std::move(y), std::move(x), n) : subtract_bits(std::move(x), std::move(y), n);
-    syntax_node* negative = d.back();
-    d.pop_back();
-    dispose_all(d);
-    node_dispose(n);
-    return k == TK_LT || k == TK_GT ? negative : invert_bit(negative);
   }
 
   // A right operand of constants, at least two, one bit 1 and every other
@@ -1421,7 +1128,6 @@ struct evaluator {
   static syntax_node* equality(syntax_node* n) {
     bool equal = n->kind == TK_EQ;
     empty_operands(n);
-    widen_integers(n);
     syntax_node* right = bitblast(take(n->op.right));
     bool match = n->op.w10.low == MATCH_FLAG || one_hot_pattern(right);
     syntax_node* bitwise = node_new_at(match ? NK_AND : NK_XOR, n);
@@ -1619,190 +1325,6 @@ syntax_node* eval(syntax_node* list) {
   return split_wide_orr(result);
 }
 
-// ---- Products of integers read from signals ------------------------------------
-// eval computes integer arithmetic on bits as trees, and a multiplier's
-// stages would copy each other's trees; a product of values read from
-// signals becomes a call of the stored multiplier instead, whose variables
-// the stages share.
-
-namespace {
-
-struct interval {
-  int64_t low, high;
-};
-
-constexpr interval kFullRange{-2147483648LL, 2147483647LL};
-
-interval clamped(int64_t low, int64_t high) {
-  return {std::clamp(low, kFullRange.low, kFullRange.high), std::clamp(high, kFullRange.low, kFullRange.high)};
-}
-
-interval type_range(const vhdl_symbol* t) {
-  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_integer(t)) return kFullRange;
-  return {type_low(t), type_high(t)};
-}
-
-// Values of a vector read as a number by a conversion: unsigned, or two's
-// complement under a sign extension.
-interval vector_range(const syntax_node* v, bool is_signed) {
-  vhdl_symbol* t = v ? type_symbol(v) : nullptr;
-  int32_t w = t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) ? width_type(t) : 0;
-  if (w <= 0 || w > 31) return kFullRange;
-  return is_signed ? interval{-(int64_t(1) << (w - 1)), (int64_t(1) << (w - 1)) - 1} : interval{0, (int64_t(1) << w) - 1};
-}
-
-// The values an integer expression can take, from its names' ranges.
-interval integer_range(const syntax_node* e, int depth = 0) {
-  if (!e || depth > 64) return kFullRange;
-  switch (e->kind) {
-    case NK_CONSTANT:
-      if (!e->bits && !e->constant.special) return {e->constant.value, e->constant.value};
-      break;
-    case NK_STATE:
-      if (e->name.symbol && is_object_kind(e->name.symbol->kind)) return type_range(e->name.symbol->object.type);
-      break;
-    case NK_CONVERSION: case NK_QUALIFIED: {
-      const syntax_node* x = e->op.right;
-      if (x && x->kind == NK_SXT) return vector_range(x->op.left, true);
-      vhdl_symbol* t = x ? type_symbol(x) : nullptr;
-      if (t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t)) return vector_range(x, false);
-      return integer_range(x, depth + 1);
-    }
-    case TK_PLUS: case TK_MINUS: case TK_STAR: {
-      interval a = integer_range(e->op.left, depth + 1), b = integer_range(e->op.right, depth + 1);
-      if (e->kind == TK_PLUS) return clamped(a.low + b.low, a.high + b.high);
-      if (e->kind == TK_MINUS) return clamped(a.low - b.high, a.high - b.low);
-      int64_t p[] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
-      return clamped(*std::min_element(p, p + 4), *std::max_element(p, p + 4));
-    }
-    case NK_MINUS: {
-      interval a = integer_range(e->unary.operand, depth + 1);
-      return clamped(-a.high, -a.low);
-    }
-    case NK_PLUS: return integer_range(e->unary.operand, depth + 1);
-    case TK_ARROW:  // a parenthesised operand
-      if (!e->op.left) return integer_range(e->op.right, depth + 1);
-      break;
-    case NK_ABS: {
-      interval a = integer_range(e->unary.operand, depth + 1);
-      int64_t m = std::max(-a.low, a.high);
-      return clamped(a.low <= 0 && a.high >= 0 ? 0 : std::min(std::abs(a.low), std::abs(a.high)), m);
-    }
-    default: break;
-  }
-  return type_range(type_symbol(e));
-}
-
-// Bits of two's complement that hold every value of the interval.
-int32_t signed_bits(interval r) {
-  int32_t w = 1;
-  while (w < 32 && (r.low < -(int64_t(1) << (w - 1)) || r.high > (int64_t(1) << (w - 1)) - 1)) ++w;
-  return w;
-}
-
-bool reads_signals(const syntax_node* e) {
-  return node_any(e, [](const syntax_node* n) {
-    const vhdl_symbol* s = n->kind == NK_STATE ? n->name.symbol : nullptr;
-    return s && (s->kind == SK_SIGNAL || s->kind == SK_SIGNAL_PARAMETER);
-  });
-}
-
-bool integer_valued(const syntax_node* e) {
-  vhdl_symbol* t = e ? type_symbol(e) : nullptr;
-  return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_integer(t);
-}
-
-// bit_vector(w - 1 downto 0), among the elaboration's temporaries.
-vhdl_symbol* bit_vector_of(int32_t w, const syntax_node* at) {
-  vhdl_front_state& f = vhdl_state();
-  if (!f.temporaries) f.temporaries = symtab_new_registered();
-  scope_push_table(f.temporaries);
-  vhdl_symbol* t = nullptr;
-  try {
-    t = make_constrained_array(w - 1, KW_DOWNTO, 0, at, f.bit_vector_type, f.bit_type, nullptr);
-  } catch (...) {
-    scope_pop();
-    throw;
-  }
-  scope_pop();
-  return t;
-}
-
-syntax_node* converted(syntax_node* operand, vhdl_symbol* type, const syntax_node* at) {
-  syntax_node* c = node_new_at(NK_CONVERSION, at);
-  c->op.left = node_new_at(SK_TYPE, at);
-  c->op.left->type_mark.type = type;
-  c->op.right = operand;
-  c->op.resolved = type;
-  return c;
-}
-
-syntax_node* extended(vhdl_kind kind, syntax_node* operand, int32_t w, const syntax_node* at) {
-  syntax_node* x = node_new_at(kind, at);
-  x->op.left = operand;
-  x->op.right = int_constant(w, at);
-  return x;
-}
-
-// a * b as the low w bits of the stored multiplier's product of both
-// extended to w bits (the same bits for two's complement), then read as an
-// integer of 32 bits.
-syntax_node* product_call(syntax_node* n) {
-  int32_t w = signed_bits(integer_range(n));
-  scope_table* scope = predefined_package(PKG_UNSIGNED_ARITH_ALU);
-  vhdl_symbol* multiplier = scope ? symtab_lookup(scope, "*", false) : nullptr;
-  if (!multiplier || multiplier->kind != SK_SUBPROGRAM) msg_internal_error("No function defined for operator \"*\"", n);
-  vhdl_symbol* operand_type = bit_vector_of(w, n);
-  syntax_node* call = node_new_at(NK_FCALL, n);
-  call->call.callee = multiplier;
-  call->call.w8.symbol = bit_vector_of(2 * w, n);
-  call->call.w9.value = 1;
-  node_list_appender arguments(call->call.arguments);
-  arguments.add(int_constant(w - 1, n));
-  for (syntax_node** side : {&n->op.left, &n->op.right}) {
-    syntax_node* x = *side;
-    *side = nullptr;
-    vhdl_kind kind = integer_range(x).low < 0 ? NK_SXT : NK_ZXT;
-    arguments.add(converted(extended(kind, x, w, n), operand_type, n));
-  }
-  syntax_node* value = converted(extended(NK_SXT, extended(NK_SXT, call, w, n), 32, n), type_symbol(n), n);
-  value->next = n->next;
-  n->next = nullptr;
-  value->bits = n->bits;
-  n->bits = nullptr;
-  node_dispose(n);
-  return value;
-}
-
-// The multiplier's call does not take another call among its actuals: the
-// outer product is left to eval.
-bool holds_call(const syntax_node* n) {
-  return node_any(n->op.left, [](const syntax_node* e) { return e->kind == NK_FCALL; }) ||
-         node_any(n->op.right, [](const syntax_node* e) { return e->kind == NK_FCALL; });
-}
-
-// A call in an exit's condition has no place for its code: eval
-// multiplies there.
-void product_slots(syntax_node* n, std::vector<syntax_node**>& out) {
-  if (n->kind != NK_LEAVE) return every_slot(n, out);
-  if (n->next) out.push_back(&n->next);
-}
-
-syntax_node* lower_integer_products(syntax_node* tree, bool* calls) {
-  rewrite_bottom_up(
-      tree, product_slots, [](syntax_node**) { return false; },
-      [calls](syntax_node* n) {
-        if (n->kind != TK_STAR || !integer_valued(n) || !integer_valued(n->op.left) || !integer_valued(n->op.right) ||
-            !reads_signals(n) || holds_call(n))
-          return n;
-        *calls = true;
-        return product_call(n);
-      });
-  return tree;
-}
-
-}  // namespace
-
 syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   if (!tree) return nullptr;
   report_literal_limits(tree);
@@ -1815,11 +1337,10 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   // become calls of the stored packages, inlined before the statement pass
   // sees them.
   work = inline_expand(work, mode != 3);
-  bool selection_calls = false, package_calls = false, products = false;
-  work = lower_integer_products(work, &products);
+  bool selection_calls = false, package_calls = false;
   work = lower_selections(work, &selection_calls);
   work = lower_vector_operators(work, &package_calls);
-  if (package_calls || selection_calls || products) work = inline_expand(work, mode != 3);
+  if (package_calls || selection_calls) work = inline_expand(work, mode != 3);
   work = meta(work);
   work = eval(work);
   if (mode != 0 && mode != EVAL_IN_PLACE && meta_pending_exit()) {
