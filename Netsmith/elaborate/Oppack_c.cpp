@@ -333,10 +333,17 @@ const char kUnsignedArithCommon[] = R"vhdl(
 
   function uminus (size : integer; a : bit_vector) return bit_vector is
     variable nought : bit;
-    variable zero : bit_vector(a'length - 1 downto 0);
-    variable s : bit_vector(a'length downto 0) := add_carry(size, not a, zero, not nought);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable r : bit_vector(a'length - 1 downto 0);
+    variable c : bit := (not nought);
+    variable t : bit;
   begin
-    return s(a'length - 1 downto 0);
+    for i in 0 to a'length - 1 loop
+      t := not x(i);
+      r(i) := t xor c;
+      c := t and c;
+    end loop;
+    return r;
   end uminus;
 
   function umul (size : integer; a, b : bit_vector) return bit_vector is
@@ -362,47 +369,54 @@ const char kUnsignedArithCommon[] = R"vhdl(
     return product;
   end umul;
 
-  -- Restoring division from the top bit down: the quotient above the
-  -- remainder. A divisor of zero gives all ones and the dividend.
-  function divide (size : integer; a, b : bit_vector) return bit_vector is
+  -- Restoring division from the top bit down: the quotient where
+  -- quotient is 1, the remainder where it is 0. A divisor of zero gives all
+  -- ones and the dividend.
+  function divide (size : integer; a, b : bit_vector; quotient : bit) return bit_vector is
     variable nought : bit;
     variable x : bit_vector(a'length - 1 downto 0) := a;
     variable y : bit_vector(b'length - 1 downto 0) := b;
     variable d : bit_vector(a'length downto 0);
+    variable nd : bit_vector(a'length downto 0);
     variable partial : bit_vector(a'length downto 0);
     variable trial : bit_vector(a'length + 1 downto 0);
     variable q : bit_vector(a'length - 1 downto 0);
+    variable r : bit_vector(a'length - 1 downto 0);
     variable keep : bit;
   begin
     for i in 0 to a'length loop
       exit when i >= y'length;
       d(i) := y(i);
     end loop;
+    nd := not d;
     for i in a'length - 1 downto 0 loop
       for k in a'length downto 1 loop
         partial(k) := partial(k - 1);
       end loop;
       partial(0) := x(i);
-      trial := add_carry(size, partial, not d, not nought);
+      trial := add_carry(size, partial, nd, not nought);
       keep := not trial(a'length + 1);  -- a borrow keeps the partial remainder
       for k in 0 to a'length loop
         partial(k) := (trial(k) and not keep) or (partial(k) and keep);
       end loop;
       q(i) := not keep;
     end loop;
-    return q & partial(a'length - 1 downto 0);
+    for i in 0 to a'length - 1 loop
+      r(i) := (q(i) and quotient) or (partial(i) and not quotient);
+    end loop;
+    return r;
   end divide;
 
   function udiv (size : integer; a, b : bit_vector) return bit_vector is
-    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
+    variable nought : bit;
   begin
-    return qr(2 * a'length - 1 downto a'length);
+    return divide(size, a, b, not nought);
   end udiv;
 
   function urem (size : integer; a, b : bit_vector) return bit_vector is
-    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
+    variable nought : bit;
   begin
-    return qr(a'length - 1 downto 0);
+    return divide(size, a, b, nought);
   end urem;
 
   function "/" (size : integer; a, b : bit_vector) return bit_vector is
@@ -438,12 +452,13 @@ const char kUnsignedArithLogic[] = R"vhdl(
     return add_carry(size, a, b, nought);
   end "+";
 
-  -- a plus not b plus 1; bit size + 1 is the borrow.
+  -- a plus not b plus 1; the top bit is the borrow.
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, a, not b, (not nought));
+    variable y : bit_vector(b'length - 1 downto 0) := not b;
+    variable s : bit_vector(a'length downto 0) := add_carry(size, a, y, (not nought));
   begin
-    s(size + 1) := not s(size + 1);
+    s(a'length) := not s(a'length);
     return s;
   end "-";
 
@@ -509,27 +524,14 @@ end signed;
 package body signed is
   use std.unsigned.all;
 
-  function sext (size : integer; a : bit_vector) return bit_vector is
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable r : bit_vector(size downto 0);
-  begin
-    for i in 0 to size loop
-      r(i) := x(x'length - 1);
-    end loop;
-    for i in 0 to size loop
-      exit when i >= x'length;
-      r(i) := x(i);
-    end loop;
-    return r;
-  end sext;
-
+  -- The operands come sign-extended to one width (size + 1 bits).
   function MINUS (size : integer; a : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := not sext(size, a);
-    variable r : bit_vector(size downto 0);
+    variable x : bit_vector(a'length - 1 downto 0) := not a;
+    variable r : bit_vector(a'length - 1 downto 0);
     variable c : bit := (not nought);
   begin
-    for i in 0 to size loop
+    for i in 0 to a'length - 1 loop
       r(i) := x(i) xor c;
       c := x(i) and c;
     end loop;
@@ -541,26 +543,26 @@ package body signed is
   -- which the two's complement words already do).
   function sle (size : integer; a, b : bit_vector) return boolean is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
     variable lt, eq, gt : bit;
     variable d : bit;
   begin
     gtr_p(x, y, lt, eq, gt);
-    d := x(size) xor y(size);
-    return ((d and x(size)) or (not d and not gt)) = (not nought);
+    d := x(x'length - 1) xor y(y'length - 1);
+    return ((d and x(x'length - 1)) or (not d and not gt)) = (not nought);
   end sle;
 
   function sge (size : integer; a, b : bit_vector) return boolean is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
     variable lt, eq, gt : bit;
     variable d : bit;
   begin
     lss_p(x, y, lt, eq, gt);
-    d := x(size) xor y(size);
-    return ((d and y(size)) or (not d and not lt)) = (not nought);
+    d := x(x'length - 1) xor y(y'length - 1);
+    return ((d and y(y'length - 1)) or (not d and not lt)) = (not nought);
   end sge;
 
 
@@ -719,83 +721,90 @@ package body signed_arith_alu is
 
 const char kSignedArithCommon[] = R"vhdl(  use std.unsigned_arith.all;
 
-  -- a sign-extended (or cut) to size + 1 bits.
-  function sext (size : integer; a : bit_vector) return bit_vector is
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable r : bit_vector(size downto 0);
-  begin
-    for i in 0 to size loop
-      r(i) := x(x'length - 1);
-    end loop;
-    for i in 0 to size loop
-      exit when i >= x'length;
-      r(i) := x(i);
-    end loop;
-    return r;
-  end sext;
+  -- The operands come sign-extended to one width (size + 1 bits).
 
-  -- a (size + 1 bits) negated where s is 1.
+  -- a negated where s is 1: (a xor s) + s.
   function negate_when (size : integer; a : bit_vector; s : bit) return bit_vector is
-    variable x : bit_vector(size downto 0) := a;
-    variable m : bit_vector(size downto 0) := uminus(size, x);
-    variable r : bit_vector(size downto 0);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable r : bit_vector(a'length - 1 downto 0);
+    variable c : bit := s;
+    variable t : bit;
   begin
-    for i in 0 to size loop
-      r(i) := (m(i) and s) or (x(i) and not s);
+    for i in 0 to a'length - 1 loop
+      t := x(i) xor s;
+      r(i) := t xor c;
+      c := t and c;
     end loop;
     return r;
   end negate_when;
 
   function magnitude (size : integer; a : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable r : bit_vector(a'length - 1 downto 0);
+    variable s : bit := x(a'length - 1);
+    variable c : bit := x(a'length - 1);
+    variable t : bit;
   begin
-    return negate_when(size, x, x(size));
+    for i in 0 to a'length - 1 loop
+      t := x(i) xor s;
+      r(i) := t xor c;
+      c := t and c;
+    end loop;
+    return r;
   end magnitude;
 
   function "*" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable p : bit_vector(2 * size + 1 downto 0) := umul(size, magnitude(size, x), magnitude(size, y));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable p : bit_vector(2 * a'length - 1 downto 0) := umul(size, mx, my);
   begin
-    return negate_when(2 * size + 1, p, x(size) xor y(size));
+    return negate_when(size, p, x(x'length - 1) xor y(y'length - 1));
   end "*";
 
   -- The quotient of the magnitudes, truncated toward zero.
   function "/" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable q : bit_vector(size downto 0) := udiv(size, magnitude(size, x), magnitude(size, y));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable q : bit_vector(a'length - 1 downto 0) := udiv(size, mx, my);
   begin
-    return negate_when(size, q, x(size) xor y(size));
+    return negate_when(size, q, x(x'length - 1) xor y(y'length - 1));
   end "/";
 
   -- The remainder takes the dividend's sign.
   function "rem" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable r : bit_vector(size downto 0) := urem(size, magnitude(size, x), magnitude(size, y));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable r : bit_vector(a'length - 1 downto 0) := urem(size, mx, my);
   begin
-    return negate_when(size, r, x(size));
+    return negate_when(size, r, x(x'length - 1));
   end "rem";
 
   -- The modulus takes the divisor's sign: a nonzero remainder of the other
   -- sign gets the divisor added.
   function "mod" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable r : bit_vector(size downto 0) := urem(size, magnitude(size, x), magnitude(size, y));
-    variable s : bit_vector(size downto 0) := negate_when(size, r, x(size));
-    variable t : bit_vector(size + 1 downto 0) := add_carry(size, s, y, nought);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable r : bit_vector(a'length - 1 downto 0) := urem(size, mx, my);
+    variable s : bit_vector(a'length - 1 downto 0) := negate_when(size, r, x(x'length - 1));
+    variable t : bit_vector(a'length downto 0) := add_carry(size, s, y, nought);
     variable nonzero : bit := nought;
     variable fix : bit;
-    variable m : bit_vector(size downto 0);
+    variable m : bit_vector(a'length - 1 downto 0);
   begin
-    for i in 0 to size loop
+    for i in 0 to a'length - 1 loop
       nonzero := nonzero or s(i);
     end loop;
-    fix := nonzero and (s(size) xor y(size));
-    for i in 0 to size loop
+    fix := nonzero and (s(s'length - 1) xor y(y'length - 1));
+    for i in 0 to a'length - 1 loop
       m(i) := (t(i) and fix) or (s(i) and not fix);
     end loop;
     return m;
@@ -812,21 +821,21 @@ const char kSignedArithLogic[] = R"vhdl(
   -- of the exact sum.
   function "+" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, x, y, nought);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable s : bit_vector(a'length downto 0) := add_carry(size, x, y, nought);
   begin
-    s(size + 1) := s(size + 1) xor x(size) xor y(size);
+    s(a'length) := s(a'length) xor x(x'length - 1) xor y(y'length - 1);
     return s;
   end "+";
 
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := not sext(size, b);
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, x, y, (not nought));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := not b;
+    variable s : bit_vector(a'length downto 0) := add_carry(size, x, y, (not nought));
   begin
-    s(size + 1) := s(size + 1) xor x(size) xor y(size);
+    s(a'length) := s(a'length) xor x(x'length - 1) xor y(y'length - 1);
     return s;
   end "-";
 end signed_arith;
@@ -842,22 +851,17 @@ const char kSignedArithMacros[] = R"vhdl(
     null;
   end sub_p;
 
-  -- The signed adder and subtractor take sign-extended operands.
   function "+" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable s : bit_vector(size + 1 downto 0);
+    variable s : bit_vector(a'length downto 0);
   begin
-    add_p(x, y, s);
+    add_p(a, b, s);
     return s;
   end "+";
 
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable s : bit_vector(size + 1 downto 0);
+    variable s : bit_vector(a'length downto 0);
   begin
-    sub_p(x, y, s);
+    sub_p(a, b, s);
     return s;
   end "-";
 end signed_arith_alu;
@@ -1201,9 +1205,11 @@ bool is_one_hot_type(const syntax_node* x) {
   return t && width_is_one_hot(t);
 }
 
-// The constant 1: one word of value 1, also through a type conversion.
+// The constant 1: one word of value 1, also through a type conversion or
+// an extension.
 bool is_constant_one(const syntax_node* x) {
-  while (x && x->kind == NK_CONVERSION) x = x->op.right;
+  while (x && (x->kind == NK_CONVERSION || x->kind == NK_ZXT || x->kind == NK_SXT))
+    x = x->kind == NK_CONVERSION ? x->op.right : x->op.left;
   if (!x || x->kind != NK_CONSTANT || x->constant.special) return false;
   for (const syntax_node* b = x->bits; b; b = b->bits)
     if (b->kind != NK_CONSTANT || b->constant.value != 0) return false;
@@ -1218,10 +1224,12 @@ bool is_array_operand(const syntax_node* x) {
 }  // namespace
 
 syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syntax_node* right,
-                                       bool right_constant, bool left_constant, const source_position* at) {
+                                       bool right_constant, bool left_constant, const source_position* at,
+                                       int32_t forced) {
   vhdl_kind op = vhdl_kind(node->kind);
   bool signed_operands = is_signed_type(left) || is_signed_type(right);
-  operand_class operands = signed_operands                                 ? OPERANDS_SIGNED
+  operand_class operands = forced >= 0                                      ? operand_class(forced)
+                           : signed_operands                                 ? OPERANDS_SIGNED
                            : is_one_hot_type(left) || is_one_hot_type(right) ? OPERANDS_ONE_HOT
                                                                              : OPERANDS_UNSIGNED;
   operator_choice choice = choose_operator_function(op, operands, left_constant, right_constant,
@@ -1292,8 +1300,49 @@ int64_t small_constant(const syntax_node* x) {
   return x->constant.value;
 }
 
+// Whether the value reads signals or variables (what the statement pass
+// could not fold).
+bool reads_objects(const syntax_node* x) {
+  return node_any(x, [](const syntax_node* n) {
+    const vhdl_symbol* s = n->kind == NK_STATE ? n->name.symbol : nullptr;
+    return s && (s->kind == SK_SIGNAL || s->kind == SK_SIGNAL_PARAMETER || s->kind == SK_VARIABLE);
+  });
+}
+
+bool is_integer_operand(const syntax_node* x) {
+  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_integer(t);
+}
+
+// A bit_vector(width - 1 downto 0) among the temporaries.
+vhdl_symbol* bit_vector_of(int32_t width, const source_position* at) {
+  vhdl_front_state& f = vhdl_state();
+  if (!f.temporaries) f.temporaries = symtab_new_registered();
+  scope_push_table(f.temporaries);
+  vhdl_symbol* t = nullptr;
+  try {
+    t = make_constrained_array(width - 1, KW_DOWNTO, 0, at, f.bit_vector_type, type_element(f.bit_vector_type),
+                               nullptr);
+  } catch (...) {
+    scope_pop();
+    throw;
+  }
+  scope_pop();
+  return t;
+}
+
+// An integer operand as the vector of its bits, extended to the width: by
+// its sign bit when its range holds negative numbers.
+syntax_node* integer_bits(syntax_node* x, int32_t width) {
+  vhdl_symbol* t = type_symbol(x);
+  syntax_node* n = t && width_twos_comp(t) ? build_sign_extension(x, width) : build_zero_extension(x, width);
+  n->op.resolved = bit_vector_of(width, x);
+  return n;
+}
+
 class lowering {
  public:
+  explicit lowering(bool integers) : integers_(integers) {}
   bool calls = false;
 
   // Children first, without recursion: long operand chains cost no
@@ -1327,13 +1376,23 @@ class lowering {
   }
 
  private:
+  bool integers_;
+
   void operator_node(syntax_node*& slot) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
+    if (k == NK_SXT || k == NK_ZXT) {
+      if (n->op.right && !is_static(n->op.right)) msg_internal_error("Can only extend by constant", n);
+      return;
+    }
     bool unary = is_unary(k);
     if (!unary && !is_arithmetic(k) && !is_comparison(k) && !is_shift(k)) return;
     syntax_node* left = unary ? n->unary.operand : n->op.left;
     syntax_node* right = unary ? nullptr : n->op.right;
+    if (integers_) {
+      if (left && is_integer_operand(left) && (unary || is_integer_operand(right))) integer_node(slot);
+      return;
+    }
     if (!left || !is_array_operand(left)) return;
     bool lc = is_static(left), rc = right && is_static(right);
     if (k == TK_POWER) {
@@ -1356,6 +1415,63 @@ class lowering {
     if ((k == TK_PLUS || k == TK_MINUS) && lc && rc && operand_width(n) < 32) return;
     if (unary ? lc : lc && rc) return;
     replace(slot, lc, rc);
+  }
+
+  // Integer arithmetic and comparisons that read signals: the operands
+  // as vectors of one width (one bit more for a natural operand beside a
+  // signed one), the result back as a 32-bit integer.
+  void integer_node(syntax_node*& slot) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    bool unary = is_unary(k);
+    syntax_node* left = unary ? n->unary.operand : n->op.left;
+    syntax_node* right = unary ? nullptr : n->op.right;
+    bool lc = !reads_objects(left), rc = right && !reads_objects(right);
+    if (unary ? lc : lc && rc) return;
+    if (k == TK_POWER) {
+      msg_error(0, 507, n);
+      return;
+    }
+    if (!is_arithmetic(k) && !is_comparison(k) && !unary) return;
+    bool any_signed = is_signed_type(left) || (right && is_signed_type(right));
+    auto bits_of = [any_signed](const syntax_node* x) {
+      return operand_width(x) + (any_signed && !is_signed_type(x) ? 1 : 0);
+    };
+    int32_t width = std::max(bits_of(left), right ? bits_of(right) : 0);
+    // Room for the sign of a sum, a difference, a negation and a quotient.
+    if (k == TK_PLUS || k == TK_MINUS || k == NK_MINUS || k == NK_ABS || (any_signed && k == TK_SLASH)) ++width;
+    if (any_signed && width < 2) width = 2;
+    syntax_node* next = n->next;
+    n->next = nullptr;
+    if (unary) n->unary.operand = integer_bits(left, width);
+    else {
+      n->op.left = integer_bits(left, width);
+      n->op.right = integer_bits(right, width);
+    }
+    vhdl_symbol* result = type_symbol(n);
+    // The call reads the operands as bit vectors of the signedness of the
+    // operation.
+    syntax_node* call = complex_operator_function(n, unary ? n->unary.operand : n->op.left, unary ? nullptr : n->op.right,
+                                                  rc, lc, n, any_signed ? OPERANDS_SIGNED : OPERANDS_UNSIGNED);
+    calls = true;
+    if (is_comparison(k)) {
+      call->next = next;
+      slot = call;
+      return;
+    }
+    call->call.w8.symbol = bit_vector_of(k == TK_STAR ? 2 * width : k == TK_PLUS || k == TK_MINUS ? width + 1 : width, call);
+    syntax_node* value = call;
+    if (k == TK_PLUS || k == TK_MINUS) {
+      // The operands have a bit to spare: the carry above them is not the sign.
+      value = build_zero_extension(call, width);
+      value->op.resolved = bit_vector_of(width, call);
+    }
+    // A difference or a negation of naturals may be negative too.
+    bool negative = k == NK_ABS ? false : any_signed || k == TK_MINUS || k == NK_MINUS;
+    syntax_node* back = negative ? build_sign_extension(value, 32) : build_zero_extension(value, 32);
+    back->op.resolved = result ? result : vhdl_state().integer_type;
+    back->next = next;
+    slot = back;
   }
 
   void replace(syntax_node*& slot, bool lc, bool rc) {
@@ -1396,8 +1512,15 @@ class lowering {
 }  // namespace
 
 syntax_node* lower_vector_operators(syntax_node* tree, bool* calls) {
-  lowering walk;
+  lowering walk(false);
   g_changed = false;
+  if (tree) walk.list(tree);
+  if (calls) *calls = walk.calls;
+  return tree;
+}
+
+syntax_node* lower_integer_operators(syntax_node* tree, bool* calls) {
+  lowering walk(true);
   if (tree) walk.list(tree);
   if (calls) *calls = walk.calls;
   return tree;

@@ -1,0 +1,256 @@
+// The operators that the stored packages write in VHDL, through whole
+// netsmith runs: each design's BLIF is simulated by the test-side evaluator
+// on every input vector and compared with GHDL's simulation of the same
+// VHDL (the library's own vennick.vhd analysed into library vennick).
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blif_logic_sim.h"
+#include "ghdl_kit.h"
+#include "tool_run.h"
+
+namespace {
+
+using ghdlkit::Port;
+
+std::string vennick_source() {
+  return toolrun::slurp(std::string(TEST_DIR) + "/../../data/library/vhdl_lib/vennick.vhd");
+}
+
+Port in(const char* name, int width) { return {name, width, false, false}; }
+Port out(const char* name, int width) { return {name, width, false, true}; }
+
+struct Case {
+  const char* what;
+  std::vector<Port> ports;
+  const char* context;  // before the entity and the architecture
+  const char* declarations;
+  const char* body;
+};
+
+// The numeric packages are library num_bit for netsmith, ieee for GHDL.
+std::string design_text(const Case& c, bool for_ghdl = false) {
+  std::string context = c.context;
+  for (std::size_t at; for_ghdl && (at = context.find("num_bit.numeric_bit")) != std::string::npos;)
+    context.replace(at, 7, "ieee");
+  for (std::size_t at; for_ghdl && (at = context.find("library num_bit;")) != std::string::npos;)
+    context.replace(at, 16, "library ieee;");
+  std::ostringstream d;
+  d << context << "entity top is\n  port (";
+  for (std::size_t k = 0; k < c.ports.size(); ++k)
+    d << (k ? ";\n        " : "") << c.ports[k].name << " : " << (c.ports[k].output ? "out " : "in ")
+      << c.ports[k].type();
+  d << ");\nend top;\n\n" << context << "architecture rtl of top is\n" << c.declarations << "begin\n" << c.body
+    << "end rtl;\n";
+  return d.str();
+}
+
+// GHDL's trace of the design, with vennick analysed first.
+std::vector<std::string> ghdl_lines(const ghdlkit::Scratch& dir, const std::string& ghdl, const Case& c,
+                                    int inputs, std::string& failure) {
+  std::string work = dir / "ghdl";
+  std::filesystem::create_directories(work);
+  std::ofstream(dir / "vennick.vhd") << vennick_source();
+  toolrun::ToolRun r = toolrun::run_tool(
+      ghdl, {"-a", "--std=93", "--work=vennick", "--workdir=" + work, dir / "vennick.vhd"}, work);
+  if (r.exit_code != 0) {
+    failure = "vennick: " + r.out + r.err;
+    return {};
+  }
+  std::ofstream(dir / "sim.vhd") << design_text(c, true);
+  std::ofstream(dir / "tb.vhd") << ghdlkit::bench("top", c.ports, inputs);
+  for (std::vector<std::string> args : {std::vector<std::string>{"-a", dir / "sim.vhd", dir / "tb.vhd"},
+                                        std::vector<std::string>{"-e", "tb"}}) {
+    args.insert(args.begin() + 1, {"--std=93", "--workdir=" + work, "-P" + work});
+    r = toolrun::run_tool(ghdl, args, work);
+    if (r.exit_code != 0) {
+      failure = args[0] + " " + r.out + r.err;
+      return {};
+    }
+  }
+  r = toolrun::run_tool(ghdl, {"-r", "--std=93", "--workdir=" + work, "-P" + work, "tb"}, work);
+  if (r.exit_code != 0) failure = "-r " + r.err;
+  std::vector<std::string> lines;
+  std::istringstream text(r.out);
+  for (std::string l; std::getline(text, l);)
+    if (!l.empty()) lines.push_back(l);
+  return lines;
+}
+
+// The BLIF's outputs for every vector, checked against GHDL's.
+std::vector<std::string> agree_with_ghdl(const Case& c) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  ghdlkit::Scratch dir;
+  std::string design = design_text(c);
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+  EXPECT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
+  if (s.run.exit_code != 0) return {};
+  blifsim::Logic logic(s.blif);
+  EXPECT_EQ(logic.error, "") << c.what << "\n" << s.blif;
+  int inputs = 0;
+  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
+  std::string failure;
+  std::vector<std::string> trace = ghdl_lines(dir, ghdl, c, inputs, failure);
+  EXPECT_EQ(failure, "") << design;
+  EXPECT_EQ(trace.size(), std::size_t(1) << inputs) << design;
+  std::vector<std::string> ours;
+  for (uint32_t v = 0; v < (1u << inputs); ++v) ours.push_back(ghdlkit::simulate(logic, c.ports, v));
+  // Reported by output port, at most a few vectors each.
+  std::map<std::string, int> reported;
+  for (uint32_t v = 0; v < trace.size() && v < ours.size(); ++v) {
+    std::size_t at = 0;
+    for (const Port& p : c.ports) {
+      if (!p.output) continue;
+      std::string mine = ours[v].substr(at, std::size_t(p.bits())), theirs = trace[v].substr(at, std::size_t(p.bits()));
+      at += std::size_t(p.bits());
+      if (mine != theirs && reported[p.name]++ < 3)
+        ADD_FAILURE() << c.what << ": " << p.name << " at vector " << v << " is " << mine << ", GHDL " << theirs;
+    }
+  }
+  if (!reported.empty()) {
+    std::string counts;
+    for (const auto& [port, count] : reported) counts += " " + port + ":" + std::to_string(count);
+    ADD_FAILURE() << "vectors wrong by port:" << counts << "\n" << design << "\n" << s.blif;
+  }
+  return ours;
+}
+
+// The value of the output bits of port number `which` in a trace line
+// (outputs in port order, each from bit 0 up), two's complement when asked.
+int field(const std::string& line, const std::vector<Port>& ports, std::size_t which, bool is_signed) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < ports.size(); ++k) {
+    if (!ports[k].output) continue;
+    if (k == which) {
+      int v = 0;
+      for (int b = 0; b < ports[k].bits(); ++b) v |= (line[at + std::size_t(b)] == '1') << b;
+      if (is_signed && (v >> (ports[k].bits() - 1) & 1)) v -= 1 << ports[k].bits();
+      return v;
+    }
+    at += std::size_t(ports[k].bits());
+  }
+  return 0;
+}
+
+#define NEED_GHDL()                                                                              \
+  if (toolrun::find_program("ghdl").empty()) GTEST_SKIP() << "ghdl is not installed: the oracle is skipped"
+
+// Sum, product, ordering, quotient and modulus of array_arith on 4-bit
+// vectors; the quotient and modulus by zero are the package's: all ones and
+// the dividend.
+TEST(OperatorPackageGhdl, VectorArithmeticOfArrayArithAgreesOnEveryVector) {
+  NEED_GHDL();
+  Case c{"array_arith",
+         {in("a", 4), in("b", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("r", 4), out("d", 5)},
+         "library vennick;\nuse vennick.array_arith.all;\n",
+         "",
+         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; r <= a rem b; d <= a - b;\n"};
+  std::vector<std::string> ours = agree_with_ghdl(c);
+  ASSERT_EQ(ours.size(), 256u);
+  for (int a = 0; a < 16; ++a) {
+    const std::string& line = ours[std::size_t(a)];  // b = 0
+    EXPECT_EQ(field(line, c.ports, 4, false), 15) << a;
+    EXPECT_EQ(field(line, c.ports, 5, false), a) << a;
+    EXPECT_EQ(field(line, c.ports, 6, false), a) << a;
+  }
+}
+
+// A constant operand other than 1 takes the functions written out in VHDL
+// (ripple carry, shift and add, restoring division).
+TEST(OperatorPackageGhdl, ArithmeticByAConstantAgreesOnEveryVector) {
+  NEED_GHDL();
+  Case c{"constant operand",
+         {in("a", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("d", 5)},
+         "library vennick;\nuse vennick.array_arith.all;\n",
+         "",
+         "  s <= a + \"0011\"; p <= a * \"0011\"; q <= a / \"0011\"; m <= a mod \"0011\"; d <= a - \"0011\";\n"};
+  agree_with_ghdl(c);
+}
+
+// Integer division, remainder and modulus with signed operands truncate
+// toward zero (-7/2 = -3, -7/4 = -1), the remainder takes the dividend's
+// sign and the modulus the divisor's; divisors run over 1..8 and -8..-1.
+TEST(OperatorPackageGhdl, SignedIntegerDivisionTruncatesTowardZero) {
+  NEED_GHDL();
+  Case c{"signed integers",
+         {in("a", 4), in("b", 3), out("q1", 5), out("q2", 5), out("r1", 5), out("r2", 5), out("m1", 5),
+          out("m2", 5)},
+         "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+         "  signal x : integer range -8 to 7;\n  signal d : integer range 1 to 8;\n"
+         "  signal n : integer range -8 to -1;\n",
+         "  x <= to_integer(signed(a));\n  d <= to_integer(unsigned(b)) + 1;\n  n <= -d;\n"
+         "  q1 <= bit_vector(to_signed(x / d, 5));\n  q2 <= bit_vector(to_signed(x / n, 5));\n"
+         "  r1 <= bit_vector(to_signed(x rem d, 5));\n  r2 <= bit_vector(to_signed(x rem n, 5));\n"
+         "  m1 <= bit_vector(to_signed(x mod d, 5));\n  m2 <= bit_vector(to_signed(x mod n, 5));\n"};
+  std::vector<std::string> ours = agree_with_ghdl(c);
+  ASSERT_EQ(ours.size(), 128u);
+  auto line = [&](int a, int b) { return ours[std::size_t((a & 15) | (b << 4))]; };
+  EXPECT_EQ(field(line(-7, 1), c.ports, 2, true), -3);  // -7 / 2
+  EXPECT_EQ(field(line(-7, 3), c.ports, 2, true), -1);  // -7 / 4
+  EXPECT_EQ(field(line(-7, 3), c.ports, 3, true), 1);   // -7 / -4
+  EXPECT_EQ(field(line(-7, 1), c.ports, 6, true), 1);   // -7 mod 2
+  EXPECT_EQ(field(line(-7, 3), c.ports, 4, true), -3);  // -7 rem 4
+}
+
+// Sums, differences, products and negations of integers of mixed ranges.
+TEST(OperatorPackageGhdl, IntegerArithmeticOfMixedRangesAgrees) {
+  NEED_GHDL();
+  Case c{"mixed integers",
+         {in("a", 4), in("b", 3), out("s", 6), out("t", 6), out("p", 8), out("u", 6), out("w", 6)},
+         "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+         "  signal x : integer range -8 to 7;\n  signal y : integer range 0 to 7;\n",
+         "  x <= to_integer(signed(a));\n  y <= to_integer(unsigned(b));\n"
+         "  s <= bit_vector(to_signed(x + y, 6));\n  t <= bit_vector(to_signed(y - x, 6));\n"
+         "  p <= bit_vector(to_signed(x * y, 8));\n  u <= bit_vector(to_signed(-y, 6));\n"
+         "  w <= bit_vector(to_signed(abs x, 6));\n"};
+  agree_with_ghdl(c);
+}
+
+}  // namespace
+
+namespace {
+
+// Signed orderings, checked by the test's own arithmetic on every vector:
+// -1 < 0 is true (the sign bits differ).
+TEST(OperatorPackageRuns, SignedIntegerOrderingsAreRightOnEveryVector) {
+  const char* vhdl =
+      "library num_bit;\nuse num_bit.numeric_bit.all;\n"
+      "entity cmp is\n"
+      "  port (a, b : in bit_vector(3 downto 0); lt, le, gt, ge, ult : out boolean);\n"
+      "end cmp;\n"
+      "library num_bit;\nuse num_bit.numeric_bit.all;\n"
+      "architecture rtl of cmp is\n"
+      "  signal x, y : integer range -8 to 7;\n  signal ux : integer range 0 to 15;\n"
+      "begin\n"
+      "  x <= to_integer(signed(a));\n  y <= to_integer(signed(b));\n  ux <= to_integer(unsigned(a));\n"
+      "  lt <= x < y;\n  le <= x <= y;\n  gt <= x > y;\n  ge <= x >= y;\n  ult <= ux < y;\n"
+      "end rtl;\n";
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, vhdl);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  for (int va = 0; va < 16; ++va)
+    for (int vb = 0; vb < 16; ++vb) {
+      int x = va >= 8 ? va - 16 : va, y = vb >= 8 ? vb - 16 : vb;
+      std::map<std::string, int> inputs;
+      for (int k = 0; k < 4; ++k) {
+        inputs["a_" + std::to_string(k)] = (va >> k) & 1;
+        inputs["b_" + std::to_string(k)] = (vb >> k) & 1;
+      }
+      std::map<std::string, int> o = logic.run(inputs);
+      std::map<std::string, int> expected = {
+          {"lt", x < y}, {"le", x <= y}, {"gt", x > y}, {"ge", x >= y}, {"ult", va < y}};
+      for (const auto& [port, value] : expected)
+        ASSERT_EQ(o[port], value) << port << " x=" << x << " y=" << y << "\n" << s.blif;
+    }
+}
+
+}  // namespace
