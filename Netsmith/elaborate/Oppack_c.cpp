@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "elaborate/Eval_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Front_state_h.h"
@@ -1302,7 +1303,7 @@ int64_t small_constant(const syntax_node* x) {
 
 // Whether the value reads signals or variables (what the statement pass
 // could not fold).
-bool reads_objects(const syntax_node* x) {
+bool reads_signals(const syntax_node* x) {
   return node_any(x, [](const syntax_node* n) {
     const vhdl_symbol* s = n->kind == NK_STATE ? n->name.symbol : nullptr;
     return s && (s->kind == SK_SIGNAL || s->kind == SK_SIGNAL_PARAMETER || s->kind == SK_VARIABLE);
@@ -1333,9 +1334,19 @@ vhdl_symbol* bit_vector_of(int32_t width, const source_position* at) {
 
 // An integer operand as the vector of its bits, extended to the width: by
 // its sign bit when its range holds negative numbers.
-syntax_node* integer_bits(syntax_node* x, int32_t width) {
+// The value of a constant operand of one word.
+bool signed_value(const syntax_node* x, int64_t& v) {
+  while (x && x->kind == NK_CONVERSION) x = x->op.right;
+  if (!x || x->kind != NK_CONSTANT || x->constant.special || x->bits) return false;
+  v = x->constant.value;
+  return true;
+}
+
+syntax_node* integer_bits(syntax_node* x, int32_t width, bool signed_operation) {
   vhdl_symbol* t = type_symbol(x);
-  syntax_node* n = t && width_twos_comp(t) ? build_sign_extension(x, width) : build_zero_extension(x, width);
+  int64_t v = 0;
+  bool negative = signed_value(x, v) ? v < 0 : t && width_twos_comp(t);
+  syntax_node* n = signed_operation && negative ? build_sign_extension(x, width) : build_zero_extension(x, width);
   n->op.resolved = bit_vector_of(width, x);
   return n;
 }
@@ -1390,7 +1401,8 @@ class lowering {
     syntax_node* left = unary ? n->unary.operand : n->op.left;
     syntax_node* right = unary ? nullptr : n->op.right;
     if (integers_) {
-      if (left && is_integer_operand(left) && (unary || is_integer_operand(right))) integer_node(slot);
+      auto scalar = [](const syntax_node* x) { return is_integer_operand(x) || is_one_hot_type(x); };
+      if (left && scalar(left) && (unary || scalar(right))) integer_node(slot);
       return;
     }
     if (!left || !is_array_operand(left)) return;
@@ -1419,34 +1431,54 @@ class lowering {
 
   // Integer arithmetic and comparisons that read signals: the operands
   // as vectors of one width (one bit more for a natural operand beside a
-  // signed one), the result back as a 32-bit integer.
+  // signed one), the result back as a 32-bit integer. Codes of one-hot
+  // types compare as they are.
   void integer_node(syntax_node*& slot) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
     bool unary = is_unary(k);
     syntax_node* left = unary ? n->unary.operand : n->op.left;
     syntax_node* right = unary ? nullptr : n->op.right;
-    bool lc = !reads_objects(left), rc = right && !reads_objects(right);
+    bool lc = !reads_signals(left), rc = right && !reads_signals(right);
     if (unary ? lc : lc && rc) return;
     if (k == TK_POWER) {
       msg_error(0, 507, n);
       return;
     }
     if (!is_arithmetic(k) && !is_comparison(k) && !unary) return;
-    bool any_signed = is_signed_type(left) || (right && is_signed_type(right));
-    auto bits_of = [any_signed](const syntax_node* x) {
-      return operand_width(x) + (any_signed && !is_signed_type(x) ? 1 : 0);
+    if (is_one_hot_type(left) || (right && is_one_hot_type(right))) {
+      one_hot_node(slot, lc, rc);
+      return;
+    }
+    // A constant counts by its value: a literal's type is the whole integer.
+    auto is_negative = [](const syntax_node* x) {
+      int64_t v = 0;
+      return signed_value(x, v) ? v < 0 : is_signed_type(x);
+    };
+    bool any_signed = is_negative(left) || (right && is_negative(right));
+    auto bits_of = [&](const syntax_node* x) {
+      int64_t v = 0;
+      if (!signed_value(x, v)) return operand_width(x) + (any_signed && !is_signed_type(x) ? 1 : 0);
+      int32_t bits = 1;
+      while (bits < 32 && (v < 0 ? v < -(int64_t(1) << (bits - 1)) : v >= (int64_t(1) << bits))) ++bits;
+      return bits + (any_signed && v >= 0 ? 1 : 0);
     };
     int32_t width = std::max(bits_of(left), right ? bits_of(right) : 0);
+    if ((k == TK_EQ || k == TK_NE) && (lc || rc || width < 3)) {
+      // Stays a comparison of bits, of operands of one width.
+      n->op.left = integer_bits(left, width, any_signed);
+      n->op.right = integer_bits(right, width, any_signed);
+      return;
+    }
     // Room for the sign of a sum, a difference, a negation and a quotient.
     if (k == TK_PLUS || k == TK_MINUS || k == NK_MINUS || k == NK_ABS || (any_signed && k == TK_SLASH)) ++width;
     if (any_signed && width < 2) width = 2;
     syntax_node* next = n->next;
     n->next = nullptr;
-    if (unary) n->unary.operand = integer_bits(left, width);
+    if (unary) n->unary.operand = integer_bits(left, width, any_signed);
     else {
-      n->op.left = integer_bits(left, width);
-      n->op.right = integer_bits(right, width);
+      n->op.left = integer_bits(left, width, any_signed);
+      n->op.right = integer_bits(right, width, any_signed);
     }
     vhdl_symbol* result = type_symbol(n);
     // The call reads the operands as bit vectors of the signedness of the
@@ -1472,6 +1504,30 @@ class lowering {
     back->op.resolved = result ? result : vhdl_state().integer_type;
     back->next = next;
     slot = back;
+  }
+
+  // One-hot codes: "=" and "/=" with a constant or narrow operand stay
+  // comparisons of bits marked one-hot (a shared 1 bit decides); the others
+  // go to the one-hot package.
+  void one_hot_node(syntax_node*& slot, bool lc, bool rc) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    if (!is_comparison(k)) return;
+    int32_t width = std::max(operand_width(n->op.left), operand_width(n->op.right));
+    if ((k == TK_EQ || k == TK_NE) && (lc || rc || width < 3)) {
+      n->op.w10.low = int16_t(MATCH_FLAG);
+      return;
+    }
+    for (syntax_node** operand : {&n->op.left, &n->op.right}) {
+      *operand = build_zero_extension(*operand, width);
+      (*operand)->op.resolved = bit_vector_of(width, n);
+    }
+    syntax_node* next = n->next;
+    n->next = nullptr;
+    syntax_node* call = complex_operator_function(n, n->op.left, n->op.right, rc, lc, n, OPERANDS_ONE_HOT);
+    call->next = next;
+    slot = call;
+    calls = true;
   }
 
   void replace(syntax_node*& slot, bool lc, bool rc) {

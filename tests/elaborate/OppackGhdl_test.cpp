@@ -254,3 +254,50 @@ TEST(OperatorPackageRuns, SignedIntegerOrderingsAreRightOnEveryVector) {
 }
 
 }  // namespace
+
+namespace {
+
+// One-hot codes of two signals: "=", "/=" and the orderings go to the
+// one-hot package. Literal i is code bit i; every pair of legal codes is
+// checked by literal position (0100 = 0100 is true, 0100 = 0010 false).
+TEST(OperatorPackageRuns, OneHotComparisonsFollowTheLiteralOrder) {
+  const char* vhdl =
+      "library vennick;\nuse vennick.attributes.all;\n"
+      "package p is\n"
+      "  type st is (s0, s1, s2, s3);\n"
+      "  attribute enum_encoding of st : type is \"one hot\";\n"
+      "end p;\n"
+      "use work.p.all;\n"
+      "entity oh is\n"
+      "  port (u, v : in st; e, n, lt, le, gt, ge : out boolean);\n"
+      "end oh;\n"
+      "use work.p.all;\n"
+      "architecture rtl of oh is\n"
+      "begin\n"
+      "  e <= u = v; n <= u /= v; lt <= u < v; le <= u <= v; gt <= u > v; ge <= u >= v;\n"
+      "end rtl;\n";
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, vhdl);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  auto inputs = [](int u_bit, int v_bit) {
+    std::map<std::string, int> in;
+    for (int k = 0; k < 4; ++k) {
+      in["u_" + std::to_string(k)] = k == u_bit;
+      in["v_" + std::to_string(k)] = k == v_bit;
+    }
+    return in;
+  };
+  const int bit_of[4] = {0, 1, 2, 3};
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y) {
+      std::map<std::string, int> o = logic.run(inputs(bit_of[x], bit_of[y]));
+      std::map<std::string, int> expected = {{"e", x == y}, {"n", x != y}, {"lt", x < y},
+                                             {"le", x <= y}, {"gt", x > y},  {"ge", x >= y}};
+      for (const auto& [port, value] : expected)
+        EXPECT_EQ(o[port], value) << port << " s" << x << " s" << y << "\n" << s.blif;
+    }
+}
+
+}  // namespace
