@@ -1297,8 +1297,51 @@ bool is_static(const syntax_node* x) { return x && is_static_expr_quiet(x); }
 // The value of a one-word constant operand, or -1.
 int64_t small_constant(const syntax_node* x) {
   while (x && x->kind == NK_CONVERSION) x = x->op.right;
-  if (!x || x->kind != NK_CONSTANT || x->constant.special || x->bits) return -1;
-  return x->constant.value;
+  if (!x) return -1;
+  if (x->kind == NK_CONSTANT) return x->constant.special || x->bits ? -1 : x->constant.value;
+  if (!is_static_expr_quiet(x)) return -1;
+  // A literal or an aggregate of constants: its value as one word.
+  syntax_node* value = main_eval(const_cast<syntax_node*>(x), 0);
+  int64_t v = value && value->kind == NK_CONSTANT && !value->constant.special && !value->bits && !value->next
+                  ? value->constant.value : -1;
+  node_release(value);
+  return v;
+}
+
+vhdl_symbol* bit_vector_of(int32_t width, const source_position* at);
+
+// k for a value 2^k (k >= 1), else -1.
+int32_t power_of_two(int64_t v) {
+  if (v < 2 || (v & (v - 1)) != 0) return -1;
+  int32_t k = 0;
+  while ((int64_t(1) << k) != v) ++k;
+  return k;
+}
+
+// A node of the kind over the operands, typed.
+syntax_node* typed_node(vhdl_kind kind, syntax_node* left, syntax_node* right, vhdl_symbol* type,
+                        const syntax_node* at) {
+  syntax_node* n = node_new_at(kind, at);
+  n->op.left = left;
+  n->op.right = right;
+  n->op.resolved = type;
+  return n;
+}
+
+syntax_node* extended(vhdl_kind kind, syntax_node* x, int32_t width, vhdl_symbol* type) {
+  return typed_node(kind, x, int_constant(width, x), type, x);
+}
+
+syntax_node* shifted(vhdl_kind kind, syntax_node* x, int32_t count, vhdl_symbol* type) {
+  return typed_node(kind, x, int_constant(count, x), type, x);
+}
+
+// "*" by 2^k shifts left, "/" shifts right, "mod" and "rem" keep the low k
+// bits: on vectors of `width` bits read without sign, the result typed.
+syntax_node* by_power_of_two(vhdl_kind k, syntax_node* x, int32_t count, int32_t width, vhdl_symbol* type) {
+  if (k == TK_STAR) return shifted(NK_SL0, extended(NK_ZXT, x, width, type), count, type);
+  if (k == TK_SLASH) return shifted(NK_SR0, x, count, type);
+  return extended(NK_ZXT, extended(NK_ZXT, x, count, bit_vector_of(count, x)), width, type);
 }
 
 // Whether the value reads signals or variables (what the statement pass
@@ -1419,6 +1462,7 @@ class lowering {
       if (by_constant(slot, rc ? right : left, rc ? left : right)) return;
     }
     if (k == TK_EQ || k == TK_NE) {
+      if (!right || !type_symbol(right)) msg_internal_error("No type in complex equaltiy operator", n);
       int32_t w = std::max(operand_width(left), operand_width(right));
       if (lc || rc || w < 3) return;  // stays a gate-level comparison
       replace(slot, lc, rc);
@@ -1470,6 +1514,13 @@ class lowering {
       n->op.right = integer_bits(right, width, any_signed);
       return;
     }
+    int64_t v = 0;
+    syntax_node* constant = rc ? right : k == TK_STAR && lc ? left : nullptr;
+    int32_t count = constant && signed_value(constant, v) ? power_of_two(v) : -1;
+    if (count > 0 && (k == TK_STAR || k == TK_SLASH || k == NK_MOD || (k == NK_REM && !any_signed))) {
+      power_of_two_node(slot, constant == right ? left : right, count, width, any_signed);
+      return;
+    }
     // Room for the sign of a sum, a difference, a negation and a quotient.
     if (k == TK_PLUS || k == TK_MINUS || k == NK_MINUS || k == NK_ABS || (any_signed && k == TK_SLASH)) ++width;
     if (any_signed && width < 2) width = 2;
@@ -1504,6 +1555,39 @@ class lowering {
     back->op.resolved = result ? result : vhdl_state().integer_type;
     back->next = next;
     slot = back;
+  }
+
+  // By a constant 2^k: "*" shifts left, "/" right (a negative dividend
+  // gets 2^k - 1 added first, so the quotient truncates toward zero),
+  // "mod" keeps the low k bits, as "rem" does for naturals.
+  void power_of_two_node(syntax_node*& slot, syntax_node* x, int32_t count, int32_t width, bool any_signed) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    if (x == n->op.left) n->op.left = nullptr;
+    else n->op.right = nullptr;
+    int32_t wide = k == TK_STAR ? width + count : width;
+    syntax_node* bits = integer_bits(x, wide, any_signed);
+    syntax_node* value;
+    if (any_signed && k == TK_SLASH) {
+      // The bias: the sign bit in each of the low k bits.
+      syntax_node* spread = shifted(KW_SRA, node_dup(bits), width - 1, bit_vector_of(width, n));
+      syntax_node* bias = shifted(NK_SR0, spread, width - count, bit_vector_of(width, n));
+      syntax_node* plus = typed_node(TK_PLUS, bits, bias, bit_vector_of(width, n), n);
+      syntax_node* sum = complex_operator_function(plus, bits, bias, false, false, n, OPERANDS_UNSIGNED);
+      sum->call.w8.symbol = bit_vector_of(width + 1, n);
+      calls = true;
+      value = shifted(KW_SRA, extended(NK_ZXT, sum, width, bit_vector_of(width, n)), count, bit_vector_of(width, n));
+    } else {
+      value = by_power_of_two(k, bits, count, wide, bit_vector_of(wide, n));
+    }
+    bool negative = any_signed && k != NK_MOD;
+    syntax_node* back = negative ? build_sign_extension(value, 32) : build_zero_extension(value, 32);
+    back->op.resolved = type_symbol(n) ? type_symbol(n) : vhdl_state().integer_type;
+    back->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    slot = back;
+    g_changed = true;
   }
 
   // One-hot codes: "=" and "/=" with a constant or narrow operand stay
@@ -1545,6 +1629,19 @@ class lowering {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
     int64_t v = small_constant(constant);
+    if (int32_t count = power_of_two(v); count > 0) {
+      if (other == n->op.left) n->op.left = nullptr;
+      else n->op.right = nullptr;
+      // array_arith's widths: the product twice the left operand's.
+      int32_t width = operand_width(n->op.left ? n->op.left : other) * (k == TK_STAR ? 2 : 1);
+      syntax_node* value = by_power_of_two(k, other, count, width, bit_vector_of(width, n));
+      value->next = n->next;
+      n->next = nullptr;
+      node_dispose(n);
+      slot = value;
+      g_changed = true;
+      return true;
+    }
     if (v != 0 && v != 1) return false;
     if (v == 0 && k != TK_STAR) msg_error(0, 422, n);
     syntax_node* value;

@@ -105,6 +105,10 @@ std::vector<std::string> agree_with_ghdl(const Case& c) {
   // Reported by output port, at most a few vectors each.
   std::map<std::string, int> reported;
   for (uint32_t v = 0; v < trace.size() && v < ours.size(); ++v) {
+    if (trace[v].size() != ours[v].size()) {
+      ADD_FAILURE() << c.what << ": GHDL printed " << trace[v];
+      break;
+    }
     std::size_t at = 0;
     for (const Port& p : c.ports) {
       if (!p.output) continue;
@@ -172,6 +176,35 @@ TEST(OperatorPackageGhdl, ArithmeticByAConstantAgreesOnEveryVector) {
          "",
          "  s <= a + \"0011\"; p <= a * \"0011\"; q <= a / \"0011\"; m <= a mod \"0011\"; d <= a - \"0011\";\n"};
   agree_with_ghdl(c);
+}
+
+// Products, quotients and remainders by powers of two are shifts and
+// slices; a negative dividend is biased so that the quotient truncates.
+TEST(OperatorPackageGhdl, PowersOfTwoAgreeOnEveryVector) {
+  NEED_GHDL();
+  Case vectors{"vectors by powers of two",
+               {in("a", 4), out("p", 8), out("pl", 8), out("q", 4), out("m", 4), out("r", 4), out("big", 4)},
+               "library vennick;\nuse vennick.array_arith.all;\n",
+               "",
+               "  p <= a * \"0100\"; pl <= \"0010\" * a; q <= a / \"0100\"; m <= a mod \"1000\";\n"
+               "  r <= a rem \"0010\"; big <= a / \"1000\";\n"};
+  agree_with_ghdl(vectors);
+  Case integers{"integers by powers of two",
+                {in("a", 4), in("b", 3), out("q2", 5), out("q4", 5), out("q8", 5), out("m4", 5), out("r4", 5),
+                 out("p4", 8), out("l2", 8), out("nq", 5), out("nm", 5), out("nr", 5), out("np", 8)},
+                "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+                "  signal x : integer range -8 to 7;\n  signal y : integer range 0 to 7;\n",
+                "  x <= to_integer(signed(a));\n  y <= to_integer(unsigned(b));\n"
+                "  q2 <= bit_vector(to_signed(x / 2, 5));\n  q4 <= bit_vector(to_signed(x / 4, 5));\n"
+                "  q8 <= bit_vector(to_signed(x / 8, 5));\n  m4 <= bit_vector(to_signed(x mod 4, 5));\n"
+                "  r4 <= bit_vector(to_signed(x rem 4, 5));\n  p4 <= bit_vector(to_signed(x * 4, 8));\n"
+                "  l2 <= bit_vector(to_signed(2 * x, 8));\n  nq <= bit_vector(to_signed(y / 4, 5));\n"
+                "  nm <= bit_vector(to_signed(y mod 2, 5));\n  nr <= bit_vector(to_signed(y rem 4, 5));\n"
+                "  np <= bit_vector(to_signed(y * 8, 8));\n"};
+  std::vector<std::string> ours = agree_with_ghdl(integers);
+  ASSERT_EQ(ours.size(), 128u);
+  EXPECT_EQ(field(ours[std::size_t(-7 & 15)], integers.ports, 3, true), -1);  // -7 / 4
+  EXPECT_EQ(field(ours[std::size_t(-7 & 15)], integers.ports, 2, true), -3);  // -7 / 2
 }
 
 // Integer division, remainder and modulus with signed operands truncate
