@@ -136,28 +136,24 @@ package body unsigned is
   end "<=";
 
   -- Each index bit from the top halves the window: a 1 moves its upper
-  -- half down.
+  -- half down. The data comes a_size bits wide; the chosen element ends in
+  -- the low a_ele + 1 bits, which the caller keeps.
   function array_index (a_index, a_size, a_ele, lo, hi : integer; a : bit_vector; b : bit_vector)
     return bit_vector is
-    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable w : bit_vector(a'length - 1 downto 0) := a;
     variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable w : bit_vector(a_size - 1 downto 0);
-    variable half : integer := a_size;
+    variable half : integer := a'length;
     variable s : bit;
   begin
-    for i in 0 to a_size - 1 loop
-      exit when i >= x'length;
-      w(i) := x(i);
-    end loop;
-    for i in 1 to a_index loop
+    for i in 1 to b'length loop
       half := half / 2;
-      s := y(a_index - i);
-      for k in 0 to a_size - 1 loop
+      s := y(b'length - i);
+      for k in 0 to a'length - 1 loop
         exit when k >= half;
         w(k) := (w(k + half) and s) or (w(k) and not s);
       end loop;
     end loop;
-    return w(a_ele downto 0);
+    return w;
   end array_index;
 
   procedure mux_p (DataA, DataB : in bit_vector; Sel : in bit; Res : out bit_vector) is
@@ -944,24 +940,25 @@ package body one_hot is
   end ">";
 
   -- Steps through the index bits from 0; the slice at the 1 bit is the
-  -- result, the data moving down one slice per step.
+  -- result (in the low a_ele + 1 bits, which the caller keeps), the data
+  -- moving down one slice per step.
   function array_index (a_index, a_ele, wid : integer; a : bit_vector; b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(wid downto 0) := a;
+    variable x : bit_vector(a'length - 1 downto 0) := a;
     variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable r : bit_vector(a_ele downto 0);
+    variable r : bit_vector(a'length - 1 downto 0);
   begin
-    for i in 0 to a_index - 1 loop
+    for i in 0 to b'length - 1 loop
       for k in 0 to a_ele loop
-        exit when k > wid;
+        exit when k >= a'length;
         r(k) := r(k) or (x(k) and y(i));
       end loop;
-      for k in 0 to wid loop
-        exit when k + a_ele + 1 > wid;
+      for k in 0 to a'length - 1 loop
+        exit when k + a_ele + 1 >= a'length;
         x(k) := x(k + a_ele + 1);
       end loop;
-      for k in 0 to wid loop
-        next when k + a_ele + 1 <= wid;
+      for k in 0 to a'length - 1 loop
+        next when k + a_ele + 1 < a'length;
         x(k) := nought;
       end loop;
     end loop;
@@ -1416,6 +1413,8 @@ class lowering {
       }
       stack.back().second = true;
       syntax_node* n = *slot;
+      if ((n->kind == TK_ASSIGN || n->kind == NK_REGISTER_STATEMENT || n->kind == NK_RETURN) && n->assign.target)
+        targets_.push_back(n->assign.target);
       if (n->bits) push_list(&n->bits);
       if (n->kind == NK_FCALL) {
         push_list(&n->call.arguments);
@@ -1432,9 +1431,17 @@ class lowering {
  private:
   bool integers_;
 
+  // Assignment targets: an indexed target stays a name.
+  std::vector<const syntax_node*> targets_;
+
   void operator_node(syntax_node*& slot) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
+    if (integers_ && (k == NK_ARRAY_INDEX || k == NK_1045) && !n->index.right && n->index.left &&
+        reads_signals(n->index.left) && std::find(targets_.begin(), targets_.end(), n) == targets_.end()) {
+      index_node(slot);
+      return;
+    }
     if (k == NK_SXT || k == NK_ZXT) {
       if (n->op.right && !is_static(n->op.right)) msg_internal_error("Can only extend by constant", n);
       return;
@@ -1588,6 +1595,66 @@ class lowering {
     node_dispose(n);
     slot = back;
     g_changed = true;
+  }
+
+  // An element chosen by an index that reads signals: the array's
+  // elements from the lowest index up (indexes below the lowest made room
+  // for), selected by the index's bits.
+  void index_node(syntax_node*& slot) {
+    syntax_node* n = slot;
+    syntax_node* prefix = n->index.prefix;
+    syntax_node* index = n->index.left;
+    vhdl_symbol* type = prefix ? type_symbol(prefix) : nullptr;
+    if (!type || !type_is_array(type)) return;
+    vhdl_symbol* range = type_index(type);
+    vhdl_symbol* element = type_element(type);
+    int32_t ew = element ? width_type(element) : 0;
+    int32_t length = width_type(type);
+    if (!range || ew <= 0 || length <= 0) msg_internal_error("bit siz", n);
+    int32_t lo = std::min(type_left(range), type_right(range)), hi = std::max(type_left(range), type_right(range));
+    bool one_hot = is_one_hot_type(index);
+    if (lo < 0 || (!one_hot && !is_integer_operand(index))) return;
+    // An object holds its lowest index lowest in either direction.
+    syntax_node* data = prefix;
+    int32_t wide = length + (one_hot ? 0 : lo * ew);
+    if (!one_hot && lo > 0) data = shifted(NK_SL0, extended(NK_ZXT, data, wide, bit_vector_of(wide, n)), lo * ew,
+                                           bit_vector_of(wide, n));
+    int32_t index_bits = one_hot ? operand_width(index) : 1;
+    while (!one_hot && index_bits < 31 && (int64_t(1) << index_bits) <= hi) ++index_bits;
+    syntax_node* select = one_hot ? extended(NK_ZXT, index, index_bits, bit_vector_of(index_bits, n))
+                                  : integer_bits(index, index_bits, false);
+    operator_choice choice = choose_operator_function(NK_ARRAY_INDEX, one_hot ? OPERANDS_ONE_HOT : OPERANDS_UNSIGNED,
+                                                      false, false, false, false, false);
+    scope_table* scope = predefined_package(choice.package);
+    vhdl_symbol* function = scope ? symtab_lookup(scope, choice.function, false) : nullptr;
+    if (!function || function->kind != SK_SUBPROGRAM)
+      msg_internal_error("No function defined for operator \"array_index\"", n);
+    std::vector<int32_t> sizes;
+    int32_t room = int32_t(std::min<int64_t>(int64_t(ew) << index_bits, 1 << 30));
+    if (one_hot) {
+      sizes = {index_bits, ew - 1, wide - 1};
+    } else {
+      sizes = {index_bits, room, ew - 1, lo, hi};
+      data = extended(NK_ZXT, data, room, bit_vector_of(room, n));
+    }
+    syntax_node* call = node_new_at(NK_FCALL, n);
+    call->call.callee = function;
+    call->call.w8.symbol = bit_vector_of(one_hot ? wide : room, n);
+    call->call.w9.value = 1;
+    node_list_appender arguments(call->call.arguments);
+    for (int32_t size : sizes) arguments.add(int_constant(size, n));
+    arguments.add(data);
+    arguments.add(select);
+    n->index.prefix = nullptr;
+    n->index.left = nullptr;
+    syntax_node* value = extended(NK_ZXT, call, ew, n->index.result_type ? n->index.result_type : element);
+    value->next = n->next;
+    n->next = nullptr;
+    value->bits = n->bits;
+    n->bits = nullptr;
+    node_dispose(n);
+    slot = value;
+    calls = true;
   }
 
   // One-hot codes: "=" and "/=" with a constant or narrow operand stay

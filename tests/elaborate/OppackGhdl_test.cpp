@@ -207,6 +207,20 @@ TEST(OperatorPackageGhdl, PowersOfTwoAgreeOnEveryVector) {
   EXPECT_EQ(field(ours[std::size_t(-7 & 15)], integers.ports, 2, true), -3);  // -7 / 2
 }
 
+// Elements chosen by an index that reads signals, in arrays of either
+// direction and with a lowest index above 0.
+TEST(OperatorPackageGhdl, IndexingByASignalAgreesOnEveryVector) {
+  NEED_GHDL();
+  Case c{"indexing",
+         {in("a", 4), {"z", 4, true, false}, in("b", 2), out("q", 0), out("qz", 0), out("qo", 0)},
+         "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+         "  signal i : integer range 0 to 3;\n  signal j : integer range 2 to 5;\n"
+         "  signal o : bit_vector(5 downto 2);\n",
+         "  i <= to_integer(unsigned(b));\n  j <= i + 2;\n  o <= a xor z;\n"
+         "  q <= a(i);\n  qz <= z(i);\n  qo <= o(j);\n"};
+  agree_with_ghdl(c);
+}
+
 // Integer division, remainder and modulus with signed operands truncate
 // toward zero (-7/2 = -3, -7/4 = -1), the remainder takes the dividend's
 // sign and the modulus the divisor's; divisors run over 1..8 and -8..-1.
@@ -330,6 +344,47 @@ TEST(OperatorPackageRuns, OneHotComparisonsFollowTheLiteralOrder) {
                                              {"le", x <= y}, {"gt", x > y},  {"ge", x >= y}};
       for (const auto& [port, value] : expected)
         EXPECT_EQ(o[port], value) << port << " s" << x << " s" << y << "\n" << s.blif;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An array indexed by a one-hot type, chosen by a signal of that type: the
+// element of the literal whose bit is set.
+TEST(OperatorPackageRuns, IndexingByAOneHotSignalPicksTheLiteralsElement) {
+  const char* vhdl =
+      "library vennick;\nuse vennick.attributes.all;\n"
+      "package p is\n"
+      "  type st is (s0, s1, s2, s3);\n"
+      "  attribute enum_encoding of st : type is \"one hot\";\n"
+      "  type table is array (st) of bit;\n"
+      "end p;\n"
+      "use work.p.all;\n"
+      "entity ix is\n"
+      "  port (u : in st; a : in bit_vector(3 downto 0); q : out bit);\n"
+      "end ix;\n"
+      "use work.p.all;\n"
+      "architecture rtl of ix is\n"
+      "  signal t : table;\n"
+      "begin\n"
+      "  t <= (a(0), a(1), a(2), a(3));\n"
+      "  q <= t(u);\n"
+      "end rtl;\n";
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, vhdl);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  for (int literal = 0; literal < 4; ++literal)
+    for (int a = 0; a < 16; ++a) {
+      std::map<std::string, int> in;
+      for (int k = 0; k < 4; ++k) {
+        in["u_" + std::to_string(k)] = k == literal;
+        in["a_" + std::to_string(k)] = (a >> k) & 1;
+      }
+      EXPECT_EQ(logic.run(in)["q"], (a >> literal) & 1) << "s" << literal << " a=" << a << "\n" << s.blif;
     }
 }
 
