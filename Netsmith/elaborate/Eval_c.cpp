@@ -1335,7 +1335,7 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   work = inline_expand(work, mode != 3);
   bool package_calls = false;
   work = lower_vector_operators(work, &package_calls);
-  if (package_calls) work = inline_expand(work, mode != 3);
+  if (package_calls) work = inline_predefined(work, false, mode != 3);
   work = meta(work);
   // Integer arithmetic on signals is known only once loops are unrolled.
   bool integer_calls = false;

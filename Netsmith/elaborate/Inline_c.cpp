@@ -1393,10 +1393,11 @@ syntax_node* inline_expand(syntax_node* tree, bool static_evaluation) {
 
 namespace {
 
-// The walk of a tree that has been through the statement pass: only calls
-// change, each inlined with its code through the statement pass too.
+// The walk of a tree that has been expanded once: only calls change
+// (evaluate: each call's code goes through the statement pass too).
 class predefined_walk {
  public:
+  explicit predefined_walk(bool evaluate) : evaluate_(evaluate) {}
   void statements(syntax_node*& head) {
     for (syntax_node** link = &head; *link;) {
       syntax_node** at = link;
@@ -1412,6 +1413,7 @@ class predefined_walk {
   }
 
  private:
+  bool evaluate_;
   syntax_node** insertion_ = nullptr;
 
   void statement(syntax_node**& at) {
@@ -1464,7 +1466,7 @@ class predefined_walk {
       for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
         expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);
       syntax_node** none = nullptr;
-      syntax_node* replacement = inline_call(n, insertion_ ? insertion_ : none, true);
+      syntax_node* replacement = inline_call(n, insertion_ ? insertion_ : none, evaluate_);
       if (replacement != n) {
         replacement->next = n->next;
         n->next = nullptr;
@@ -1484,20 +1486,24 @@ class predefined_walk {
 
 }  // namespace
 
-syntax_node* inline_predefined(syntax_node* tree) {
+syntax_node* inline_predefined(syntax_node* tree, bool evaluate, bool static_evaluation) {
   if (!tree) return tree;
   inline_state& i = st();
   bool saved = i.predefined;
+  bool saved_static = i.static_mode;
   i.predefined = true;
+  i.static_mode = static_evaluation;
   try {
-    predefined_walk walk;
+    predefined_walk walk(evaluate);
     if (is_statement_kind(tree->kind) || is_procedure_call(tree)) walk.statements(tree);
     else walk.expressions(tree);
   } catch (...) {
     i.predefined = saved;
+    i.static_mode = saved_static;
     throw;
   }
   i.predefined = saved;
+  i.static_mode = saved_static;
   if (i.busy.empty()) i.copies.clear();
   return tree;
 }

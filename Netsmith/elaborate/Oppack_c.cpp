@@ -1221,6 +1221,42 @@ bool is_array_operand(const syntax_node* x) {
 
 }  // namespace
 
+namespace {
+
+// An operand of an ascending array type reaches the package function
+// reversed (left element highest) and typed as the descending array of its
+// length, so that the function's copies of it are not reversed again.
+syntax_node* descending(syntax_node* x) {
+  vhdl_symbol* t = type_symbol(x);
+  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !type_is_ascending_array(t))
+    return x;
+  vhdl_symbol* element = type_element(t);
+  vhdl_symbol* index = type_index(t);
+  int32_t length = index ? type_high(index) - type_low(index) + 1 : 0;
+  if (length <= 0) return x;
+  vhdl_front_state& f = vhdl_state();
+  if (!f.temporaries) f.temporaries = symtab_new_registered();
+  scope_push_table(f.temporaries);
+  vhdl_symbol* down = nullptr;
+  try {
+    down = make_constrained_array(length - 1, KW_DOWNTO, 0, x, type_base(t) ? type_base(t) : t, element, nullptr);
+  } catch (...) {
+    scope_pop();
+    throw;
+  }
+  scope_pop();
+  if (x->kind != NK_REVERSE) {  // not yet read in order
+    syntax_node* r = node_new_at(NK_REVERSE, x);
+    r->reverse.width_less_one = std::max(element ? width_type(element) : 1, 1) - 1;
+    r->reverse.operand = x;
+    x = r;
+  }
+  x->reverse.resolved = down;
+  return x;
+}
+
+}  // namespace
+
 syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syntax_node* right,
                                        bool right_constant, bool left_constant, const source_position* at,
                                        int32_t forced) {
@@ -1248,6 +1284,8 @@ syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syn
     sizes = {std::max(wl, wr) - 1};
   }
   vhdl_symbol* result = is_comparison(op) ? vhdl_state().boolean_type : type_symbol(node);
+  left = descending(left);
+  if (right) right = descending(right);
 
   syntax_node* call = node_new_at(NK_FCALL, node);
   call->call.callee = function;

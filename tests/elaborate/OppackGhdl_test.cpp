@@ -166,6 +166,19 @@ TEST(OperatorPackageGhdl, VectorArithmeticOfArrayArithAgreesOnEveryVector) {
   }
 }
 
+// Ascending operands reach the package functions high element first, as
+// descending ones do.
+TEST(OperatorPackageGhdl, AscendingOperandsAgreeOnEveryVector) {
+  NEED_GHDL();
+  Case c{"ascending",
+         {{"a", 4, true, false}, {"b", 4, true, false}, {"s", 5, true, true}, {"p", 8, true, true},
+          {"q", 4, true, true}, {"m", 4, false, true}, {"d", 5, true, true}},
+         "library vennick;\nuse vennick.array_arith.all;\n",
+         "",
+         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; d <= a - b;\n"};
+  agree_with_ghdl(c);
+}
+
 // A constant operand other than 1 takes the functions written out in VHDL
 // (ripple carry, shift and add, restoring division).
 TEST(OperatorPackageGhdl, ArithmeticByAConstantAgreesOnEveryVector) {
