@@ -737,17 +737,9 @@ const char kSignedArithCommon[] = R"vhdl(  use std.unsigned_arith.all;
 
   function magnitude (size : integer; a : bit_vector) return bit_vector is
     variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable r : bit_vector(a'length - 1 downto 0);
     variable s : bit := x(a'length - 1);
-    variable c : bit := x(a'length - 1);
-    variable t : bit;
   begin
-    for i in 0 to a'length - 1 loop
-      t := x(i) xor s;
-      r(i) := t xor c;
-      c := t and c;
-    end loop;
-    return r;
+    return negate_when(size, x, s);
   end magnitude;
 
   function "*" (size : integer; a, b : bit_vector) return bit_vector is

@@ -52,38 +52,6 @@ std::string design_text(const Case& c, bool for_ghdl = false) {
   return d.str();
 }
 
-// GHDL's trace of the design, with vennick analysed first.
-std::vector<std::string> ghdl_lines(const ghdlkit::Scratch& dir, const std::string& ghdl, const Case& c,
-                                    int inputs, std::string& failure) {
-  std::string work = dir / "ghdl";
-  std::filesystem::create_directories(work);
-  std::ofstream(dir / "vennick.vhd") << vennick_source();
-  toolrun::ToolRun r = toolrun::run_tool(
-      ghdl, {"-a", "--std=93", "--work=vennick", "--workdir=" + work, dir / "vennick.vhd"}, work);
-  if (r.exit_code != 0) {
-    failure = "vennick: " + r.out + r.err;
-    return {};
-  }
-  std::ofstream(dir / "sim.vhd") << design_text(c, true);
-  std::ofstream(dir / "tb.vhd") << ghdlkit::bench("top", c.ports, inputs);
-  for (std::vector<std::string> args : {std::vector<std::string>{"-a", dir / "sim.vhd", dir / "tb.vhd"},
-                                        std::vector<std::string>{"-e", "tb"}}) {
-    args.insert(args.begin() + 1, {"--std=93", "--workdir=" + work, "-P" + work});
-    r = toolrun::run_tool(ghdl, args, work);
-    if (r.exit_code != 0) {
-      failure = args[0] + " " + r.out + r.err;
-      return {};
-    }
-  }
-  r = toolrun::run_tool(ghdl, {"-r", "--std=93", "--workdir=" + work, "-P" + work, "tb"}, work);
-  if (r.exit_code != 0) failure = "-r " + r.err;
-  std::vector<std::string> lines;
-  std::istringstream text(r.out);
-  for (std::string l; std::getline(text, l);)
-    if (!l.empty()) lines.push_back(l);
-  return lines;
-}
-
 // The BLIF's outputs for every vector, checked against GHDL's.
 std::vector<std::string> agree_with_ghdl(const Case& c) {
   std::string ghdl = toolrun::find_program("ghdl");
@@ -97,7 +65,9 @@ std::vector<std::string> agree_with_ghdl(const Case& c) {
   int inputs = 0;
   for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
   std::string failure;
-  std::vector<std::string> trace = ghdl_lines(dir, ghdl, c, inputs, failure);
+  std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, design_text(c, true),
+                                                       ghdlkit::bench("top", c.ports, inputs), failure, "93",
+                                                       {{"vennick", vennick_source()}});
   EXPECT_EQ(failure, "") << design;
   EXPECT_EQ(trace.size(), std::size_t(1) << inputs) << design;
   std::vector<std::string> ours;
@@ -317,16 +287,20 @@ TEST(OperatorPackageRuns, SignedIntegerOrderingsAreRightOnEveryVector) {
 
 namespace {
 
+// Literal i of st has code bit i.
+const char kOneHotType[] =
+    "library vennick;\nuse vennick.attributes.all;\n"
+    "package p is\n"
+    "  type st is (s0, s1, s2, s3);\n"
+    "  attribute enum_encoding of st : type is \"one hot\";\n"
+    "  type table is array (st) of bit;\n"
+    "end p;\n";
+
 // One-hot codes of two signals: "=", "/=" and the orderings go to the
 // one-hot package. Literal i is code bit i; every pair of legal codes is
 // checked by literal position (0100 = 0100 is true, 0100 = 0010 false).
 TEST(OperatorPackageRuns, OneHotComparisonsFollowTheLiteralOrder) {
-  const char* vhdl =
-      "library vennick;\nuse vennick.attributes.all;\n"
-      "package p is\n"
-      "  type st is (s0, s1, s2, s3);\n"
-      "  attribute enum_encoding of st : type is \"one hot\";\n"
-      "end p;\n"
+  const std::string vhdl = std::string(kOneHotType) +
       "use work.p.all;\n"
       "entity oh is\n"
       "  port (u, v : in st; e, n, lt, le, gt, ge : out boolean);\n"
@@ -341,18 +315,17 @@ TEST(OperatorPackageRuns, OneHotComparisonsFollowTheLiteralOrder) {
   ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
   blifsim::Logic logic(s.blif);
   ASSERT_EQ(logic.error, "") << s.blif;
-  auto inputs = [](int u_bit, int v_bit) {
+  auto inputs = [](int u_literal, int v_literal) {
     std::map<std::string, int> in;
     for (int k = 0; k < 4; ++k) {
-      in["u_" + std::to_string(k)] = k == u_bit;
-      in["v_" + std::to_string(k)] = k == v_bit;
+      in["u_" + std::to_string(k)] = k == u_literal;
+      in["v_" + std::to_string(k)] = k == v_literal;
     }
     return in;
   };
-  const int bit_of[4] = {0, 1, 2, 3};
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y) {
-      std::map<std::string, int> o = logic.run(inputs(bit_of[x], bit_of[y]));
+      std::map<std::string, int> o = logic.run(inputs(x, y));
       std::map<std::string, int> expected = {{"e", x == y}, {"n", x != y}, {"lt", x < y},
                                              {"le", x <= y}, {"gt", x > y},  {"ge", x >= y}};
       for (const auto& [port, value] : expected)
@@ -367,13 +340,7 @@ namespace {
 // An array indexed by a one-hot type, chosen by a signal of that type: the
 // element of the literal whose bit is set.
 TEST(OperatorPackageRuns, IndexingByAOneHotSignalPicksTheLiteralsElement) {
-  const char* vhdl =
-      "library vennick;\nuse vennick.attributes.all;\n"
-      "package p is\n"
-      "  type st is (s0, s1, s2, s3);\n"
-      "  attribute enum_encoding of st : type is \"one hot\";\n"
-      "  type table is array (st) of bit;\n"
-      "end p;\n"
+  const std::string vhdl = std::string(kOneHotType) +
       "use work.p.all;\n"
       "entity ix is\n"
       "  port (u : in st; a : in bit_vector(3 downto 0); q : out bit);\n"
