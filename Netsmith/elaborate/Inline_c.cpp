@@ -1450,10 +1450,29 @@ class predefined_walk {
       case NK_DECLARATION:
         if (n->declaration.init && n->declaration.init->kind == TK_ASSIGN) expression(n->declaration.init->assign.value);
         break;
+      case NK_FCALL: {
+        syntax_node* replacement = inlined(n);
+        *insertion_ = replacement;  // insertion_ has moved past the call's code
+        break;
+      }
       default: expression(*at); break;
     }
     at = insertion_;
     insertion_ = outer;
+  }
+
+  // The call with its actuals walked, inlined; what stands for it is linked
+  // in its place (the call is freed).
+  syntax_node* inlined(syntax_node* n) {
+    for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
+      expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);
+    syntax_node** none = nullptr;
+    syntax_node* replacement = inline_call(n, insertion_ ? insertion_ : none, evaluate_);
+    if (replacement == n) return n;
+    replacement->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    return replacement;
   }
 
   void expression(syntax_node*& slot) {
@@ -1463,16 +1482,7 @@ class predefined_walk {
     if (is_statement_kind(n->kind) || is_design_kind(n->kind))
       msg_internal_error("inline_predef: Unexpected node\\n", n);
     if (n->kind == NK_FCALL) {
-      for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
-        expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);
-      syntax_node** none = nullptr;
-      syntax_node* replacement = inline_call(n, insertion_ ? insertion_ : none, evaluate_);
-      if (replacement != n) {
-        replacement->next = n->next;
-        n->next = nullptr;
-        node_dispose(n);
-        slot = replacement;
-      }
+      slot = inlined(n);
       return;
     }
     if (n->kind == NK_STATE || n->kind == NK_CONSTANT || n->kind == SK_TYPE) return;
