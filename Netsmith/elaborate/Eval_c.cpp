@@ -1239,7 +1239,12 @@ struct evaluator {
     if (!prefix || element_bits_total(prefix) == 0) msg_error(0, 406, n);
     if (!is_simple_constant(left) || (right && !is_simple_constant(right))) return n;  // a dynamic index
     const syntax_node* record = n->index.index_record;
+    // Without a record the positions count from the prefix's lowest index.
     int64_t low = record ? record->index_record.w5.value : 0;
+    if (!record && prefix->kind == NK_STATE && prefix->name.symbol && is_object_kind(prefix->name.symbol->kind))
+      if (const vhdl_symbol* t = prefix->name.symbol->object.type;
+          t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && t->array.index)
+        low = type_low(t->array.index);
     int64_t width = record && record->index_record.w6.value > 0 ? record->index_record.w6.value : 1;
     bool one_hot = record && record->index_record.w8.value == MATCH_FLAG;
     auto position = [&](const syntax_node* c) {
