@@ -1345,8 +1345,12 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   bool selection_calls = false, package_calls = false;
   work = lower_selections(work, &selection_calls);
   work = lower_vector_operators(work, &package_calls);
-  if (package_calls || selection_calls) work = inline_expand(work, mode != 3);
+  if (package_calls || selection_calls) work = inline_predefined(work, false, mode != 3);
   work = meta(work);
+  // Integer arithmetic on signals is known only once loops are unrolled.
+  bool integer_calls = false;
+  work = lower_integer_operators(work, &integer_calls);
+  if (integer_calls) work = inline_predefined(work);
   work = eval(work);
   if (mode != 0 && mode != EVAL_IN_PLACE && meta_pending_exit()) {
     source_position at = *meta_pending_exit();

@@ -1057,7 +1057,7 @@ syntax_node* predefined_operator(syntax_node* call, vhdl_symbol* sub, syntax_nod
   int16_t code = sub->subprogram.codes.high;
   vhdl_kind kind = vhdl_kind(code);
   bool widening = kind == TK_STAR || kind == TK_PLUS || kind == TK_MINUS;
-  if (!widening && kind != TK_SLASH && kind != KW_MOD && kind != KW_REM)
+  if (!widening && kind != TK_SLASH && kind != NK_MOD && kind != NK_REM)
     msg_internal_error("inline : thought it was a predef ", call);
   syntax_node* left = take(call->call.arguments);
   if (left && left->kind == TK_ARROW) {
@@ -1109,8 +1109,8 @@ std::string attribute_text(const syntax_node* value) {
 // operator macro (a "macro" name beginning "_"), 4 a macro cell; a plain
 // sub-circuit name (2) counts as none.
 int32_t macro_kind(const vhdl_symbol* sub, std::string& name) {
-  if (st().predefined) {
-    name = plain_symbol_name(sub->name);
+  if (const attr_cell* c = st().predefined ? find_attribute(sub->attributes, "macro") : nullptr) {
+    name = attribute_text(c->value);  // the stored packages' macros are operators
     return 3;
   }
   if (const attr_cell* c = find_attribute(sub->attributes, "foreign")) {
@@ -1500,6 +1500,7 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     conversion->op.left = mark;
     conversion->op.right = operand;
     if (to_array) conversion->op.resolved = result_type;
+    if (to_numeric) conversion->op.resolved = numeric;  // the number, not the array
     release_actuals();
     return conversion;
   }
@@ -1681,17 +1682,130 @@ syntax_node* inline_expand(syntax_node* tree, bool static_evaluation) {
   return tree;
 }
 
-syntax_node* inline_predefined(syntax_node* tree) {
+namespace {
+
+// The walk of a tree that has been expanded once: only calls change
+// (evaluate: each call's code goes through the statement pass too).
+class predefined_walk {
+ public:
+  explicit predefined_walk(bool evaluate) : evaluate_(evaluate) {}
+  void statements(syntax_node*& head) {
+    for (syntax_node** link = &head; *link;) {
+      syntax_node** at = link;
+      statement(at);
+      link = &(*at)->next;
+    }
+  }
+  void expressions(syntax_node*& head) {
+    syntax_node** outer = insertion_;
+    insertion_ = nullptr;
+    for (syntax_node** link = &head; *link; link = &(*link)->next) expression(*link);
+    insertion_ = outer;
+  }
+
+ private:
+  bool evaluate_;
+  syntax_node** insertion_ = nullptr;
+
+  void statement(syntax_node**& at) {
+    syntax_node** outer = insertion_;
+    insertion_ = at;
+    syntax_node* n = *at;
+    switch (n->kind) {
+      case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT:
+        expression(n->assign.value);
+        expression(n->assign.target);
+        break;
+      case SK_LABEL: statements(n->label.statement); break;
+      case NK_WHILE_LOOP: case NK_FOR_LOOP: case NK_PLAIN_LOOP:
+        expression(n->loop.range);
+        statements(n->loop.body);
+        break;
+      case NK_IF:
+        expression(n->if_statement.w5);
+        statements(n->if_statement.w6);
+        statements(n->if_statement.w7);
+        break;
+      case NK_CASE:
+        expression(n->case_statement.w5);
+        for (syntax_node* w = n->case_statement.w6; w; w = w->next)
+          if (w->kind == NK_WHEN || w->kind == NK_DC_CASE) statements(w->when.statements);
+        break;
+      case NK_LEAVE: expression(n->leave.condition); break;
+      case NK_WAIT: expression(n->wait.condition); break;
+      case NK_ASSERTION:
+        expression(n->assertion.condition);
+        expression(n->assertion.report);
+        expression(n->assertion.severity);
+        break;
+      case NK_DECLARATION:
+        if (n->declaration.init && n->declaration.init->kind == TK_ASSIGN) expression(n->declaration.init->assign.value);
+        break;
+      case NK_FCALL: {
+        syntax_node* replacement = inlined(n);
+        *insertion_ = replacement;  // insertion_ has moved past the call's code
+        break;
+      }
+      default: expression(*at); break;
+    }
+    at = insertion_;
+    insertion_ = outer;
+  }
+
+  // The call with its actuals walked, inlined; what stands for it is linked
+  // in its place (the call is freed).
+  syntax_node* inlined(syntax_node* n) {
+    for (syntax_node** a = &n->call.arguments; *a; a = &(*a)->next)
+      expression((*a)->kind == TK_ARROW ? (*a)->op.right : *a);
+    syntax_node** none = nullptr;
+    syntax_node* replacement = inline_call(n, insertion_ ? insertion_ : none, evaluate_);
+    if (replacement == n) return n;
+    replacement->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    return replacement;
+  }
+
+  void expression(syntax_node*& slot) {
+    syntax_node* n = slot;
+    if (!n) return;
+    if (n->bits) expression(n->bits);
+    if (is_statement_kind(n->kind) || is_design_kind(n->kind))
+      msg_internal_error("inline_predef: Unexpected node\\n", n);
+    if (n->kind == NK_FCALL) {
+      slot = inlined(n);
+      return;
+    }
+    if (n->kind == NK_STATE || n->kind == NK_CONSTANT || n->kind == SK_TYPE) return;
+    const node_layout* layout = node_layout_of(n->kind);
+    if (!layout) msg_internal_error("inline_predef: Unexpected node\\n", n);
+    for (int w = 0; w < NODE_KIND_WORDS; ++w)
+      if (layout->words[w] == word_role::child)
+        for (syntax_node** a = reinterpret_cast<syntax_node**>(&n->raw[w]); *a; a = &(*a)->next) expression(*a);
+  }
+};
+
+}  // namespace
+
+syntax_node* inline_predefined(syntax_node* tree, bool evaluate, bool static_evaluation) {
+  if (!tree) return tree;
   inline_state& i = st();
   bool saved = i.predefined;
+  bool saved_static = i.static_mode;
   i.predefined = true;
+  i.static_mode = static_evaluation;
   try {
-    tree = inline_expand(tree, i.static_mode);
+    predefined_walk walk(evaluate);
+    if (is_statement_kind(tree->kind) || is_procedure_call(tree)) walk.statements(tree);
+    else walk.expressions(tree);
   } catch (...) {
     i.predefined = saved;
+    i.static_mode = saved_static;
     throw;
   }
   i.predefined = saved;
+  i.static_mode = saved_static;
+  if (i.busy.empty()) i.copies.clear();
   return tree;
 }
 

@@ -14,8 +14,10 @@
 // actuals are static becomes its value; other calls are inlined where the
 // tree is a statement list and stay where it is not.
 syntax_node* inline_expand(syntax_node* tree, bool static_evaluation);
-// Inlines the calls of the tree only, each with the predefined mode on.
-syntax_node* inline_predefined(syntax_node* tree);
+// Inlines the calls of an expanded tree only, each with the predefined mode
+// on (the stored packages' macros are operators); evaluate: each call's code
+// goes through the statement pass (the tree has been through it).
+syntax_node* inline_predefined(syntax_node* tree, bool evaluate = true, bool static_evaluation = false);
 // Inlines one call: the code goes before *insertion (a link of the
 // enclosing statement list, nil for none); returns the node that stands for
 // the call (the call itself when it stays) and moves insertion past the

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "elaborate/Eval_c.h"
 #include "frame/ErrorMsg_c.h"
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Front_state_h.h"
@@ -135,28 +136,24 @@ package body unsigned is
   end "<=";
 
   -- Each index bit from the top halves the window: a 1 moves its upper
-  -- half down.
+  -- half down. The data comes a_size bits wide; the chosen element ends in
+  -- the low a_ele + 1 bits, which the caller keeps.
   function array_index (a_index, a_size, a_ele, lo, hi : integer; a : bit_vector; b : bit_vector)
     return bit_vector is
-    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable w : bit_vector(a'length - 1 downto 0) := a;
     variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable w : bit_vector(a_size - 1 downto 0);
-    variable half : integer := a_size;
+    variable half : integer := a'length;
     variable s : bit;
   begin
-    for i in 0 to a_size - 1 loop
-      exit when i >= x'length;
-      w(i) := x(i);
-    end loop;
-    for i in 1 to a_index loop
+    for i in 1 to b'length loop
       half := half / 2;
-      s := y(a_index - i);
-      for k in 0 to a_size - 1 loop
+      s := y(b'length - i);
+      for k in 0 to a'length - 1 loop
         exit when k >= half;
         w(k) := (w(k + half) and s) or (w(k) and not s);
       end loop;
     end loop;
-    return w(a_ele downto 0);
+    return w;
   end array_index;
 
   procedure mux_p (DataA, DataB : in bit_vector; Sel : in bit; Res : out bit_vector) is
@@ -333,10 +330,17 @@ const char kUnsignedArithCommon[] = R"vhdl(
 
   function uminus (size : integer; a : bit_vector) return bit_vector is
     variable nought : bit;
-    variable zero : bit_vector(a'length - 1 downto 0);
-    variable s : bit_vector(a'length downto 0) := add_carry(size, not a, zero, not nought);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable r : bit_vector(a'length - 1 downto 0);
+    variable c : bit := (not nought);
+    variable t : bit;
   begin
-    return s(a'length - 1 downto 0);
+    for i in 0 to a'length - 1 loop
+      t := not x(i);
+      r(i) := t xor c;
+      c := t and c;
+    end loop;
+    return r;
   end uminus;
 
   function umul (size : integer; a, b : bit_vector) return bit_vector is
@@ -362,47 +366,54 @@ const char kUnsignedArithCommon[] = R"vhdl(
     return product;
   end umul;
 
-  -- Restoring division from the top bit down: the quotient above the
-  -- remainder. A divisor of zero gives all ones and the dividend.
-  function divide (size : integer; a, b : bit_vector) return bit_vector is
+  -- Restoring division from the top bit down: the quotient where
+  -- quotient is 1, the remainder where it is 0. A divisor of zero gives all
+  -- ones and the dividend.
+  function divide (size : integer; a, b : bit_vector; quotient : bit) return bit_vector is
     variable nought : bit;
     variable x : bit_vector(a'length - 1 downto 0) := a;
     variable y : bit_vector(b'length - 1 downto 0) := b;
     variable d : bit_vector(a'length downto 0);
+    variable nd : bit_vector(a'length downto 0);
     variable partial : bit_vector(a'length downto 0);
     variable trial : bit_vector(a'length + 1 downto 0);
     variable q : bit_vector(a'length - 1 downto 0);
+    variable r : bit_vector(a'length - 1 downto 0);
     variable keep : bit;
   begin
     for i in 0 to a'length loop
       exit when i >= y'length;
       d(i) := y(i);
     end loop;
+    nd := not d;
     for i in a'length - 1 downto 0 loop
       for k in a'length downto 1 loop
         partial(k) := partial(k - 1);
       end loop;
       partial(0) := x(i);
-      trial := add_carry(size, partial, not d, not nought);
+      trial := add_carry(size, partial, nd, not nought);
       keep := not trial(a'length + 1);  -- a borrow keeps the partial remainder
       for k in 0 to a'length loop
         partial(k) := (trial(k) and not keep) or (partial(k) and keep);
       end loop;
       q(i) := not keep;
     end loop;
-    return q & partial(a'length - 1 downto 0);
+    for i in 0 to a'length - 1 loop
+      r(i) := (q(i) and quotient) or (partial(i) and not quotient);
+    end loop;
+    return r;
   end divide;
 
   function udiv (size : integer; a, b : bit_vector) return bit_vector is
-    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
+    variable nought : bit;
   begin
-    return qr(2 * a'length - 1 downto a'length);
+    return divide(size, a, b, not nought);
   end udiv;
 
   function urem (size : integer; a, b : bit_vector) return bit_vector is
-    variable qr : bit_vector(2 * a'length - 1 downto 0) := divide(size, a, b);
+    variable nought : bit;
   begin
-    return qr(a'length - 1 downto 0);
+    return divide(size, a, b, nought);
   end urem;
 
   function "/" (size : integer; a, b : bit_vector) return bit_vector is
@@ -438,12 +449,13 @@ const char kUnsignedArithLogic[] = R"vhdl(
     return add_carry(size, a, b, nought);
   end "+";
 
-  -- a plus not b plus 1; bit size + 1 is the borrow.
+  -- a plus not b plus 1; the top bit is the borrow.
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, a, not b, (not nought));
+    variable y : bit_vector(b'length - 1 downto 0) := not b;
+    variable s : bit_vector(a'length downto 0) := add_carry(size, a, y, (not nought));
   begin
-    s(size + 1) := not s(size + 1);
+    s(a'length) := not s(a'length);
     return s;
   end "-";
 
@@ -509,27 +521,14 @@ end signed;
 package body signed is
   use std.unsigned.all;
 
-  function sext (size : integer; a : bit_vector) return bit_vector is
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable r : bit_vector(size downto 0);
-  begin
-    for i in 0 to size loop
-      r(i) := x(x'length - 1);
-    end loop;
-    for i in 0 to size loop
-      exit when i >= x'length;
-      r(i) := x(i);
-    end loop;
-    return r;
-  end sext;
-
+  -- The operands come sign-extended to one width (size + 1 bits).
   function MINUS (size : integer; a : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := not sext(size, a);
-    variable r : bit_vector(size downto 0);
+    variable x : bit_vector(a'length - 1 downto 0) := not a;
+    variable r : bit_vector(a'length - 1 downto 0);
     variable c : bit := (not nought);
   begin
-    for i in 0 to size loop
+    for i in 0 to a'length - 1 loop
       r(i) := x(i) xor c;
       c := x(i) and c;
     end loop;
@@ -541,26 +540,26 @@ package body signed is
   -- which the two's complement words already do).
   function sle (size : integer; a, b : bit_vector) return boolean is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
     variable lt, eq, gt : bit;
     variable d : bit;
   begin
     gtr_p(x, y, lt, eq, gt);
-    d := x(size) xor y(size);
-    return ((d and x(size)) or (not d and not gt)) = (not nought);
+    d := x(x'length - 1) xor y(y'length - 1);
+    return ((d and x(x'length - 1)) or (not d and not gt)) = (not nought);
   end sle;
 
   function sge (size : integer; a, b : bit_vector) return boolean is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
     variable lt, eq, gt : bit;
     variable d : bit;
   begin
     lss_p(x, y, lt, eq, gt);
-    d := x(size) xor y(size);
-    return ((d and y(size)) or (not d and not lt)) = (not nought);
+    d := x(x'length - 1) xor y(y'length - 1);
+    return ((d and y(y'length - 1)) or (not d and not lt)) = (not nought);
   end sge;
 
 
@@ -719,83 +718,82 @@ package body signed_arith_alu is
 
 const char kSignedArithCommon[] = R"vhdl(  use std.unsigned_arith.all;
 
-  -- a sign-extended (or cut) to size + 1 bits.
-  function sext (size : integer; a : bit_vector) return bit_vector is
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable r : bit_vector(size downto 0);
-  begin
-    for i in 0 to size loop
-      r(i) := x(x'length - 1);
-    end loop;
-    for i in 0 to size loop
-      exit when i >= x'length;
-      r(i) := x(i);
-    end loop;
-    return r;
-  end sext;
+  -- The operands come sign-extended to one width (size + 1 bits).
 
-  -- a (size + 1 bits) negated where s is 1.
+  -- a negated where s is 1: (a xor s) + s.
   function negate_when (size : integer; a : bit_vector; s : bit) return bit_vector is
-    variable x : bit_vector(size downto 0) := a;
-    variable m : bit_vector(size downto 0) := uminus(size, x);
-    variable r : bit_vector(size downto 0);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable r : bit_vector(a'length - 1 downto 0);
+    variable c : bit := s;
+    variable t : bit;
   begin
-    for i in 0 to size loop
-      r(i) := (m(i) and s) or (x(i) and not s);
+    for i in 0 to a'length - 1 loop
+      t := x(i) xor s;
+      r(i) := t xor c;
+      c := t and c;
     end loop;
     return r;
   end negate_when;
 
   function magnitude (size : integer; a : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable s : bit := x(a'length - 1);
   begin
-    return negate_when(size, x, x(size));
+    return negate_when(size, x, s);
   end magnitude;
 
   function "*" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable p : bit_vector(2 * size + 1 downto 0) := umul(size, magnitude(size, x), magnitude(size, y));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable p : bit_vector(2 * a'length - 1 downto 0) := umul(size, mx, my);
   begin
-    return negate_when(2 * size + 1, p, x(size) xor y(size));
+    return negate_when(size, p, x(x'length - 1) xor y(y'length - 1));
   end "*";
 
   -- The quotient of the magnitudes, truncated toward zero.
   function "/" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable q : bit_vector(size downto 0) := udiv(size, magnitude(size, x), magnitude(size, y));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable q : bit_vector(a'length - 1 downto 0) := udiv(size, mx, my);
   begin
-    return negate_when(size, q, x(size) xor y(size));
+    return negate_when(size, q, x(x'length - 1) xor y(y'length - 1));
   end "/";
 
   -- The remainder takes the dividend's sign.
   function "rem" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable r : bit_vector(size downto 0) := urem(size, magnitude(size, x), magnitude(size, y));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable r : bit_vector(a'length - 1 downto 0) := urem(size, mx, my);
   begin
-    return negate_when(size, r, x(size));
+    return negate_when(size, r, x(x'length - 1));
   end "rem";
 
   -- The modulus takes the divisor's sign: a nonzero remainder of the other
   -- sign gets the divisor added.
   function "mod" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable r : bit_vector(size downto 0) := urem(size, magnitude(size, x), magnitude(size, y));
-    variable s : bit_vector(size downto 0) := negate_when(size, r, x(size));
-    variable t : bit_vector(size + 1 downto 0) := add_carry(size, s, y, nought);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable mx : bit_vector(a'length - 1 downto 0) := magnitude(size, a);
+    variable my : bit_vector(b'length - 1 downto 0) := magnitude(size, b);
+    variable r : bit_vector(a'length - 1 downto 0) := urem(size, mx, my);
+    variable s : bit_vector(a'length - 1 downto 0) := negate_when(size, r, x(x'length - 1));
+    variable t : bit_vector(a'length downto 0) := add_carry(size, s, y, nought);
     variable nonzero : bit := nought;
     variable fix : bit;
-    variable m : bit_vector(size downto 0);
+    variable m : bit_vector(a'length - 1 downto 0);
   begin
-    for i in 0 to size loop
+    for i in 0 to a'length - 1 loop
       nonzero := nonzero or s(i);
     end loop;
-    fix := nonzero and (s(size) xor y(size));
-    for i in 0 to size loop
+    fix := nonzero and (s(s'length - 1) xor y(y'length - 1));
+    for i in 0 to a'length - 1 loop
       m(i) := (t(i) and fix) or (s(i) and not fix);
     end loop;
     return m;
@@ -812,21 +810,21 @@ const char kSignedArithLogic[] = R"vhdl(
   -- of the exact sum.
   function "+" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, x, y, nought);
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable s : bit_vector(a'length downto 0) := add_carry(size, x, y, nought);
   begin
-    s(size + 1) := s(size + 1) xor x(size) xor y(size);
+    s(a'length) := s(a'length) xor x(x'length - 1) xor y(y'length - 1);
     return s;
   end "+";
 
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := not sext(size, b);
-    variable s : bit_vector(size + 1 downto 0) := add_carry(size, x, y, (not nought));
+    variable x : bit_vector(a'length - 1 downto 0) := a;
+    variable y : bit_vector(b'length - 1 downto 0) := not b;
+    variable s : bit_vector(a'length downto 0) := add_carry(size, x, y, (not nought));
   begin
-    s(size + 1) := s(size + 1) xor x(size) xor y(size);
+    s(a'length) := s(a'length) xor x(x'length - 1) xor y(y'length - 1);
     return s;
   end "-";
 end signed_arith;
@@ -842,22 +840,17 @@ const char kSignedArithMacros[] = R"vhdl(
     null;
   end sub_p;
 
-  -- The signed adder and subtractor take sign-extended operands.
   function "+" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable s : bit_vector(size + 1 downto 0);
+    variable s : bit_vector(a'length downto 0);
   begin
-    add_p(x, y, s);
+    add_p(a, b, s);
     return s;
   end "+";
 
   function "-" (size : integer; a, b : bit_vector) return bit_vector is
-    variable x : bit_vector(size downto 0) := sext(size, a);
-    variable y : bit_vector(size downto 0) := sext(size, b);
-    variable s : bit_vector(size + 1 downto 0);
+    variable s : bit_vector(a'length downto 0);
   begin
-    sub_p(x, y, s);
+    sub_p(a, b, s);
     return s;
   end "-";
 end signed_arith_alu;
@@ -939,24 +932,25 @@ package body one_hot is
   end ">";
 
   -- Steps through the index bits from 0; the slice at the 1 bit is the
-  -- result, the data moving down one slice per step.
+  -- result (in the low a_ele + 1 bits, which the caller keeps), the data
+  -- moving down one slice per step.
   function array_index (a_index, a_ele, wid : integer; a : bit_vector; b : bit_vector) return bit_vector is
     variable nought : bit;
-    variable x : bit_vector(wid downto 0) := a;
+    variable x : bit_vector(a'length - 1 downto 0) := a;
     variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable r : bit_vector(a_ele downto 0);
+    variable r : bit_vector(a'length - 1 downto 0);
   begin
-    for i in 0 to a_index - 1 loop
+    for i in 0 to b'length - 1 loop
       for k in 0 to a_ele loop
-        exit when k > wid;
+        exit when k >= a'length;
         r(k) := r(k) or (x(k) and y(i));
       end loop;
-      for k in 0 to wid loop
-        exit when k + a_ele + 1 > wid;
+      for k in 0 to a'length - 1 loop
+        exit when k + a_ele + 1 >= a'length;
         x(k) := x(k + a_ele + 1);
       end loop;
-      for k in 0 to wid loop
-        next when k + a_ele + 1 <= wid;
+      for k in 0 to a'length - 1 loop
+        next when k + a_ele + 1 < a'length;
         x(k) := nought;
       end loop;
     end loop;
@@ -1201,9 +1195,11 @@ bool is_one_hot_type(const syntax_node* x) {
   return t && width_is_one_hot(t);
 }
 
-// The constant 1: one word of value 1, also through a type conversion.
+// The constant 1: one word of value 1, also through a type conversion or
+// an extension.
 bool is_constant_one(const syntax_node* x) {
-  while (x && x->kind == NK_CONVERSION) x = x->op.right;
+  while (x && (x->kind == NK_CONVERSION || x->kind == NK_ZXT || x->kind == NK_SXT))
+    x = x->kind == NK_CONVERSION ? x->op.right : x->op.left;
   if (!x || x->kind != NK_CONSTANT || x->constant.special) return false;
   for (const syntax_node* b = x->bits; b; b = b->bits)
     if (b->kind != NK_CONSTANT || b->constant.value != 0) return false;
@@ -1217,11 +1213,49 @@ bool is_array_operand(const syntax_node* x) {
 
 }  // namespace
 
+namespace {
+
+// An operand of an ascending array type reaches the package function
+// reversed (left element highest) and typed as the descending array of its
+// length, so that the function's copies of it are not reversed again.
+syntax_node* descending(syntax_node* x) {
+  vhdl_symbol* t = type_symbol(x);
+  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !type_is_ascending_array(t))
+    return x;
+  vhdl_symbol* element = type_element(t);
+  vhdl_symbol* index = type_index(t);
+  int32_t length = index ? type_high(index) - type_low(index) + 1 : 0;
+  if (length <= 0) return x;
+  vhdl_front_state& f = vhdl_state();
+  if (!f.temporaries) f.temporaries = symtab_new_registered();
+  scope_push_table(f.temporaries);
+  vhdl_symbol* down = nullptr;
+  try {
+    down = make_constrained_array(length - 1, KW_DOWNTO, 0, x, type_base(t) ? type_base(t) : t, element, nullptr);
+  } catch (...) {
+    scope_pop();
+    throw;
+  }
+  scope_pop();
+  if (x->kind != NK_REVERSE) {  // not yet read in order
+    syntax_node* r = node_new_at(NK_REVERSE, x);
+    r->reverse.width_less_one = std::max(element ? width_type(element) : 1, 1) - 1;
+    r->reverse.operand = x;
+    x = r;
+  }
+  x->reverse.resolved = down;
+  return x;
+}
+
+}  // namespace
+
 syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syntax_node* right,
-                                       bool right_constant, bool left_constant, const source_position* at) {
+                                       bool right_constant, bool left_constant, const source_position* at,
+                                       int32_t forced) {
   vhdl_kind op = vhdl_kind(node->kind);
   bool signed_operands = is_signed_type(left) || is_signed_type(right);
-  operand_class operands = signed_operands                                 ? OPERANDS_SIGNED
+  operand_class operands = forced >= 0                                      ? operand_class(forced)
+                           : signed_operands                                 ? OPERANDS_SIGNED
                            : is_one_hot_type(left) || is_one_hot_type(right) ? OPERANDS_ONE_HOT
                                                                              : OPERANDS_UNSIGNED;
   operator_choice choice = choose_operator_function(op, operands, left_constant, right_constant,
@@ -1242,6 +1276,8 @@ syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syn
     sizes = {std::max(wl, wr) - 1};
   }
   vhdl_symbol* result = is_comparison(op) ? vhdl_state().boolean_type : type_symbol(node);
+  left = descending(left);
+  if (right) right = descending(right);
 
   syntax_node* call = node_new_at(NK_FCALL, node);
   call->call.callee = function;
@@ -1288,12 +1324,106 @@ bool is_static(const syntax_node* x) { return x && is_static_expr_quiet(x); }
 // The value of a one-word constant operand, or -1.
 int64_t small_constant(const syntax_node* x) {
   while (x && x->kind == NK_CONVERSION) x = x->op.right;
-  if (!x || x->kind != NK_CONSTANT || x->constant.special || x->bits) return -1;
-  return x->constant.value;
+  if (!x) return -1;
+  if (x->kind == NK_CONSTANT) return x->constant.special || x->bits ? -1 : x->constant.value;
+  if (!is_static_expr_quiet(x)) return -1;
+  // A literal or an aggregate of constants: its value as one word.
+  syntax_node* value = main_eval(const_cast<syntax_node*>(x), 0);
+  int64_t v = value && value->kind == NK_CONSTANT && !value->constant.special && !value->bits && !value->next
+                  ? value->constant.value : -1;
+  node_release(value);
+  return v;
+}
+
+vhdl_symbol* bit_vector_of(int32_t width, const source_position* at);
+
+// k for a value 2^k (k >= 1), else -1.
+int32_t power_of_two(int64_t v) {
+  if (v < 2 || (v & (v - 1)) != 0) return -1;
+  int32_t k = 0;
+  while ((int64_t(1) << k) != v) ++k;
+  return k;
+}
+
+// A node of the kind over the operands, typed.
+syntax_node* typed_node(vhdl_kind kind, syntax_node* left, syntax_node* right, vhdl_symbol* type,
+                        const syntax_node* at) {
+  syntax_node* n = node_new_at(kind, at);
+  n->op.left = left;
+  n->op.right = right;
+  n->op.resolved = type;
+  return n;
+}
+
+syntax_node* extended(vhdl_kind kind, syntax_node* x, int32_t width, vhdl_symbol* type) {
+  return typed_node(kind, x, int_constant(width, x), type, x);
+}
+
+syntax_node* shifted(vhdl_kind kind, syntax_node* x, int32_t count, vhdl_symbol* type) {
+  return typed_node(kind, x, int_constant(count, x), type, x);
+}
+
+// "*" by 2^k shifts left, "/" shifts right, "mod" and "rem" keep the low k
+// bits: on vectors of `width` bits read without sign, the result typed.
+syntax_node* by_power_of_two(vhdl_kind k, syntax_node* x, int32_t count, int32_t width, vhdl_symbol* type) {
+  if (k == TK_STAR) return shifted(NK_SL0, extended(NK_ZXT, x, width, type), count, type);
+  if (k == TK_SLASH) return shifted(NK_SR0, x, count, type);
+  return extended(NK_ZXT, extended(NK_ZXT, x, count, bit_vector_of(count, x)), width, type);
+}
+
+// Whether the value reads signals or variables (what the statement pass
+// could not fold).
+bool reads_signals(const syntax_node* x) {
+  return node_any(x, [](const syntax_node* n) {
+    const vhdl_symbol* s = n->kind == NK_STATE ? n->name.symbol : nullptr;
+    return s && (s->kind == SK_SIGNAL || s->kind == SK_SIGNAL_PARAMETER || s->kind == SK_VARIABLE);
+  });
+}
+
+bool is_integer_operand(const syntax_node* x) {
+  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_integer(t);
+}
+
+// A bit_vector(width - 1 downto 0) among the temporaries.
+vhdl_symbol* bit_vector_of(int32_t width, const source_position* at) {
+  vhdl_front_state& f = vhdl_state();
+  if (!f.temporaries) f.temporaries = symtab_new_registered();
+  scope_push_table(f.temporaries);
+  vhdl_symbol* t = nullptr;
+  try {
+    t = make_constrained_array(width - 1, KW_DOWNTO, 0, at, f.bit_vector_type, type_element(f.bit_vector_type),
+                               nullptr);
+  } catch (...) {
+    scope_pop();
+    throw;
+  }
+  scope_pop();
+  return t;
+}
+
+// An integer operand as the vector of its bits, extended to the width: by
+// its sign bit when its range holds negative numbers.
+// The value of a constant operand of one word.
+bool signed_value(const syntax_node* x, int64_t& v) {
+  while (x && x->kind == NK_CONVERSION) x = x->op.right;
+  if (!x || x->kind != NK_CONSTANT || x->constant.special || x->bits) return false;
+  v = x->constant.value;
+  return true;
+}
+
+syntax_node* integer_bits(syntax_node* x, int32_t width, bool signed_operation) {
+  vhdl_symbol* t = type_symbol(x);
+  int64_t v = 0;
+  bool negative = signed_value(x, v) ? v < 0 : t && width_twos_comp(t);
+  syntax_node* n = signed_operation && negative ? build_sign_extension(x, width) : build_zero_extension(x, width);
+  n->op.resolved = bit_vector_of(width, x);
+  return n;
 }
 
 class lowering {
  public:
+  explicit lowering(bool integers) : integers_(integers) {}
   bool calls = false;
 
   // Children first, without recursion: long operand chains cost no
@@ -1313,6 +1443,8 @@ class lowering {
       }
       stack.back().second = true;
       syntax_node* n = *slot;
+      if ((n->kind == TK_ASSIGN || n->kind == NK_REGISTER_STATEMENT || n->kind == NK_RETURN) && n->assign.target)
+        targets_.push_back(n->assign.target);
       if (n->bits) push_list(&n->bits);
       if (n->kind == NK_FCALL) {
         push_list(&n->call.arguments);
@@ -1327,13 +1459,32 @@ class lowering {
   }
 
  private:
+  bool integers_;
+
+  // Assignment targets: an indexed target stays a name.
+  std::vector<const syntax_node*> targets_;
+
   void operator_node(syntax_node*& slot) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
+    if (integers_ && (k == NK_ARRAY_INDEX || k == NK_1045) && !n->index.right && n->index.left &&
+        reads_signals(n->index.left) && std::find(targets_.begin(), targets_.end(), n) == targets_.end()) {
+      index_node(slot);
+      return;
+    }
+    if (k == NK_SXT || k == NK_ZXT) {
+      if (n->op.right && !is_static(n->op.right)) msg_internal_error("Can only extend by constant", n);
+      return;
+    }
     bool unary = is_unary(k);
     if (!unary && !is_arithmetic(k) && !is_comparison(k) && !is_shift(k)) return;
     syntax_node* left = unary ? n->unary.operand : n->op.left;
     syntax_node* right = unary ? nullptr : n->op.right;
+    if (integers_) {
+      auto scalar = [](const syntax_node* x) { return is_integer_operand(x) || is_one_hot_type(x); };
+      if (left && scalar(left) && (unary || scalar(right))) integer_node(slot);
+      return;
+    }
     if (!left || !is_array_operand(left)) return;
     bool lc = is_static(left), rc = right && is_static(right);
     if (k == TK_POWER) {
@@ -1348,6 +1499,7 @@ class lowering {
       if (by_constant(slot, rc ? right : left, rc ? left : right)) return;
     }
     if (k == TK_EQ || k == TK_NE) {
+      if (!right || !type_symbol(right)) msg_internal_error("No type in complex equaltiy operator", n);
       int32_t w = std::max(operand_width(left), operand_width(right));
       if (lc || rc || w < 3) return;  // stays a gate-level comparison
       replace(slot, lc, rc);
@@ -1356,6 +1508,207 @@ class lowering {
     if ((k == TK_PLUS || k == TK_MINUS) && lc && rc && operand_width(n) < 32) return;
     if (unary ? lc : lc && rc) return;
     replace(slot, lc, rc);
+  }
+
+  // Integer arithmetic and comparisons that read signals: the operands
+  // as vectors of one width (one bit more for a natural operand beside a
+  // signed one), the result back as a 32-bit integer. Codes of one-hot
+  // types compare as they are.
+  void integer_node(syntax_node*& slot) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    bool unary = is_unary(k);
+    syntax_node* left = unary ? n->unary.operand : n->op.left;
+    syntax_node* right = unary ? nullptr : n->op.right;
+    bool lc = !reads_signals(left), rc = right && !reads_signals(right);
+    if (unary ? lc : lc && rc) return;
+    if (k == TK_POWER) {
+      msg_error(0, 507, n);
+      return;
+    }
+    if (!is_arithmetic(k) && !is_comparison(k) && !unary) return;
+    if (is_one_hot_type(left) || (right && is_one_hot_type(right))) {
+      one_hot_node(slot, lc, rc);
+      return;
+    }
+    // A constant counts by its value: a literal's type is the whole integer.
+    auto is_negative = [](const syntax_node* x) {
+      int64_t v = 0;
+      return signed_value(x, v) ? v < 0 : is_signed_type(x);
+    };
+    bool any_signed = is_negative(left) || (right && is_negative(right));
+    auto bits_of = [&](const syntax_node* x) {
+      int64_t v = 0;
+      if (!signed_value(x, v)) return operand_width(x) + (any_signed && !is_signed_type(x) ? 1 : 0);
+      int32_t bits = 1;
+      while (bits < 32 && (v < 0 ? v < -(int64_t(1) << (bits - 1)) : v >= (int64_t(1) << bits))) ++bits;
+      return bits + (any_signed && v >= 0 ? 1 : 0);
+    };
+    int32_t width = std::max(bits_of(left), right ? bits_of(right) : 0);
+    if ((k == TK_EQ || k == TK_NE) && (lc || rc || width < 3)) {
+      // Stays a comparison of bits, of operands of one width.
+      n->op.left = integer_bits(left, width, any_signed);
+      n->op.right = integer_bits(right, width, any_signed);
+      return;
+    }
+    int64_t v = 0;
+    syntax_node* constant = rc ? right : k == TK_STAR && lc ? left : nullptr;
+    int32_t count = constant && signed_value(constant, v) ? power_of_two(v) : -1;
+    if (count > 0 && (k == TK_STAR || k == TK_SLASH || k == NK_MOD || (k == NK_REM && !any_signed))) {
+      power_of_two_node(slot, constant == right ? left : right, count, width, any_signed);
+      return;
+    }
+    // Room for the sign of a sum, a difference, a negation and a quotient.
+    if (k == TK_PLUS || k == TK_MINUS || k == NK_MINUS || k == NK_ABS || (any_signed && k == TK_SLASH)) ++width;
+    if (any_signed && width < 2) width = 2;
+    syntax_node* next = n->next;
+    n->next = nullptr;
+    if (unary) n->unary.operand = integer_bits(left, width, any_signed);
+    else {
+      n->op.left = integer_bits(left, width, any_signed);
+      n->op.right = integer_bits(right, width, any_signed);
+    }
+    vhdl_symbol* result = type_symbol(n);
+    // The call reads the operands as bit vectors of the signedness of the
+    // operation.
+    syntax_node* call = complex_operator_function(n, unary ? n->unary.operand : n->op.left, unary ? nullptr : n->op.right,
+                                                  rc, lc, n, any_signed ? OPERANDS_SIGNED : OPERANDS_UNSIGNED);
+    calls = true;
+    if (is_comparison(k)) {
+      call->next = next;
+      slot = call;
+      return;
+    }
+    call->call.w8.symbol = bit_vector_of(k == TK_STAR ? 2 * width : k == TK_PLUS || k == TK_MINUS ? width + 1 : width, call);
+    syntax_node* value = call;
+    if (k == TK_PLUS || k == TK_MINUS) {
+      // The operands have a bit to spare: the carry above them is not the sign.
+      value = build_zero_extension(call, width);
+      value->op.resolved = bit_vector_of(width, call);
+    }
+    // A difference or a negation of naturals may be negative too.
+    bool negative = k == NK_ABS ? false : any_signed || k == TK_MINUS || k == NK_MINUS;
+    syntax_node* back = negative ? build_sign_extension(value, 32) : build_zero_extension(value, 32);
+    back->op.resolved = result ? result : vhdl_state().integer_type;
+    back->next = next;
+    slot = back;
+  }
+
+  // By a constant 2^k: "*" shifts left, "/" right (a negative dividend
+  // gets 2^k - 1 added first, so the quotient truncates toward zero),
+  // "mod" keeps the low k bits, as "rem" does for naturals.
+  void power_of_two_node(syntax_node*& slot, syntax_node* x, int32_t count, int32_t width, bool any_signed) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    if (x == n->op.left) n->op.left = nullptr;
+    else n->op.right = nullptr;
+    int32_t wide = k == TK_STAR ? width + count : width;
+    syntax_node* bits = integer_bits(x, wide, any_signed);
+    syntax_node* value;
+    if (any_signed && k == TK_SLASH) {
+      // The bias: the sign bit in each of the low k bits.
+      syntax_node* spread = shifted(KW_SRA, node_dup(bits), width - 1, bit_vector_of(width, n));
+      syntax_node* bias = shifted(NK_SR0, spread, width - count, bit_vector_of(width, n));
+      syntax_node* plus = typed_node(TK_PLUS, bits, bias, bit_vector_of(width, n), n);
+      syntax_node* sum = complex_operator_function(plus, bits, bias, false, false, n, OPERANDS_UNSIGNED);
+      sum->call.w8.symbol = bit_vector_of(width + 1, n);
+      calls = true;
+      value = shifted(KW_SRA, extended(NK_ZXT, sum, width, bit_vector_of(width, n)), count, bit_vector_of(width, n));
+    } else {
+      value = by_power_of_two(k, bits, count, wide, bit_vector_of(wide, n));
+    }
+    bool negative = any_signed && k != NK_MOD;
+    syntax_node* back = negative ? build_sign_extension(value, 32) : build_zero_extension(value, 32);
+    back->op.resolved = type_symbol(n) ? type_symbol(n) : vhdl_state().integer_type;
+    back->next = n->next;
+    n->next = nullptr;
+    node_dispose(n);
+    slot = back;
+    g_changed = true;
+  }
+
+  // An element chosen by an index that reads signals: the array's
+  // elements from the lowest index up (indexes below the lowest made room
+  // for), selected by the index's bits.
+  void index_node(syntax_node*& slot) {
+    syntax_node* n = slot;
+    syntax_node* prefix = n->index.prefix;
+    syntax_node* index = n->index.left;
+    vhdl_symbol* type = prefix ? type_symbol(prefix) : nullptr;
+    if (!type || !type_is_array(type)) return;
+    vhdl_symbol* range = type_index(type);
+    vhdl_symbol* element = type_element(type);
+    int32_t ew = element ? width_type(element) : 0;
+    int32_t length = width_type(type);
+    if (!range || ew <= 0 || length <= 0) msg_internal_error("bit siz", n);
+    int32_t lo = std::min(type_left(range), type_right(range)), hi = std::max(type_left(range), type_right(range));
+    bool one_hot = is_one_hot_type(index);
+    if (lo < 0 || (!one_hot && !is_integer_operand(index))) return;
+    // An object holds its lowest index lowest in either direction.
+    syntax_node* data = prefix;
+    int32_t wide = length + (one_hot ? 0 : lo * ew);
+    if (!one_hot && lo > 0) data = shifted(NK_SL0, extended(NK_ZXT, data, wide, bit_vector_of(wide, n)), lo * ew,
+                                           bit_vector_of(wide, n));
+    int32_t index_bits = one_hot ? operand_width(index) : 1;
+    while (!one_hot && index_bits < 31 && (int64_t(1) << index_bits) <= hi) ++index_bits;
+    syntax_node* select = one_hot ? extended(NK_ZXT, index, index_bits, bit_vector_of(index_bits, n))
+                                  : integer_bits(index, index_bits, false);
+    operator_choice choice = choose_operator_function(NK_ARRAY_INDEX, one_hot ? OPERANDS_ONE_HOT : OPERANDS_UNSIGNED,
+                                                      false, false, false, false, false);
+    scope_table* scope = predefined_package(choice.package);
+    vhdl_symbol* function = scope ? symtab_lookup(scope, choice.function, false) : nullptr;
+    if (!function || function->kind != SK_SUBPROGRAM)
+      msg_internal_error("No function defined for operator \"array_index\"", n);
+    std::vector<int32_t> sizes;
+    int32_t room = int32_t(std::min<int64_t>(int64_t(ew) << index_bits, 1 << 30));
+    if (one_hot) {
+      sizes = {index_bits, ew - 1, wide - 1};
+    } else {
+      sizes = {index_bits, room, ew - 1, lo, hi};
+      data = extended(NK_ZXT, data, room, bit_vector_of(room, n));
+    }
+    syntax_node* call = node_new_at(NK_FCALL, n);
+    call->call.callee = function;
+    call->call.w8.symbol = bit_vector_of(one_hot ? wide : room, n);
+    call->call.w9.value = 1;
+    node_list_appender arguments(call->call.arguments);
+    for (int32_t size : sizes) arguments.add(int_constant(size, n));
+    arguments.add(data);
+    arguments.add(select);
+    n->index.prefix = nullptr;
+    n->index.left = nullptr;
+    syntax_node* value = extended(NK_ZXT, call, ew, n->index.result_type ? n->index.result_type : element);
+    value->next = n->next;
+    n->next = nullptr;
+    value->bits = n->bits;
+    n->bits = nullptr;
+    node_dispose(n);
+    slot = value;
+    calls = true;
+  }
+
+  // One-hot codes: "=" and "/=" with a constant or narrow operand stay
+  // comparisons of bits marked one-hot (a shared 1 bit decides); the others
+  // go to the one-hot package.
+  void one_hot_node(syntax_node*& slot, bool lc, bool rc) {
+    syntax_node* n = slot;
+    vhdl_kind k = vhdl_kind(n->kind);
+    if (!is_comparison(k)) return;
+    int32_t width = std::max(operand_width(n->op.left), operand_width(n->op.right));
+    if ((k == TK_EQ || k == TK_NE) && (lc || rc || width < 3)) {
+      n->op.w10.low = int16_t(MATCH_FLAG);
+      return;
+    }
+    for (syntax_node** operand : {&n->op.left, &n->op.right}) {
+      *operand = build_zero_extension(*operand, width);
+      (*operand)->op.resolved = bit_vector_of(width, n);
+    }
+    syntax_node* next = n->next;
+    n->next = nullptr;
+    syntax_node* call = complex_operator_function(n, n->op.left, n->op.right, rc, lc, n, OPERANDS_ONE_HOT);
+    call->next = next;
+    slot = call;
+    calls = true;
   }
 
   void replace(syntax_node*& slot, bool lc, bool rc) {
@@ -1373,6 +1726,19 @@ class lowering {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
     int64_t v = small_constant(constant);
+    if (int32_t count = power_of_two(v); count > 0) {
+      if (other == n->op.left) n->op.left = nullptr;
+      else n->op.right = nullptr;
+      // array_arith's widths: the product twice the left operand's.
+      int32_t width = operand_width(n->op.left ? n->op.left : other) * (k == TK_STAR ? 2 : 1);
+      syntax_node* value = by_power_of_two(k, other, count, width, bit_vector_of(width, n));
+      value->next = n->next;
+      n->next = nullptr;
+      node_dispose(n);
+      slot = value;
+      g_changed = true;
+      return true;
+    }
     if (v != 0 && v != 1) return false;
     if (v == 0 && k != TK_STAR) msg_error(0, 422, n);
     syntax_node* value;
@@ -1396,8 +1762,15 @@ class lowering {
 }  // namespace
 
 syntax_node* lower_vector_operators(syntax_node* tree, bool* calls) {
-  lowering walk;
+  lowering walk(false);
   g_changed = false;
+  if (tree) walk.list(tree);
+  if (calls) *calls = walk.calls;
+  return tree;
+}
+
+syntax_node* lower_integer_operators(syntax_node* tree, bool* calls) {
+  lowering walk(true);
   if (tree) walk.list(tree);
   if (calls) *calls = walk.calls;
   return tree;

@@ -56,11 +56,17 @@ operator_choice choose_operator_function(vhdl_kind op, operand_class operands, b
 
 // Rewrites the operator node into a call of its package function (loading
 // the package); returns the call.
+// forced: the operand class to use (-1: from the operands' types).
 syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syntax_node* right,
-                                       bool right_constant, bool left_constant, const source_position* at);
+                                       bool right_constant, bool left_constant, const source_position* at,
+                                       int32_t forced = -1);
 // Walks the tree children first and rewrites the operators on vectors that
 // are left for the operator packages; *calls is set when calls were made.
 syntax_node* lower_vector_operators(syntax_node* tree, bool* calls);
+// The same for integer operators whose operands are not static, after the
+// statement pass: the operands become bit vectors of one width and the
+// value a 32-bit integer again.
+syntax_node* lower_integer_operators(syntax_node* tree, bool* calls);
 // Whether the last lowering rewrote an operator by a constant operand.
 bool lower_vector_operators_changed();
 

@@ -183,6 +183,12 @@ TEST_F(Lowering, OperatorsOnVectorsBecomeCallsOfTheirPackageFunctions) {
       {"a / 1", binary(TK_SLASH, a(), constant(1, 4), 4), "a"},
       {"a * 0", binary(TK_STAR, a(), constant(0, 4), 8), "constant 0"},
       {"a rem 1", binary(NK_REM, a(), constant(1, 4), 4), "constant 0"},
+      {"a * 4 shifts", binary(TK_STAR, a(), constant(4, 4), 8), "kind " + std::to_string(NK_SL0)},
+      {"4 * a shifts", binary(TK_STAR, constant(4, 4), a(), 8), "kind " + std::to_string(NK_SL0)},
+      {"a / 8 shifts", binary(TK_SLASH, a(), constant(8, 4), 4), "kind " + std::to_string(NK_SR0)},
+      {"a mod 2 keeps the low bit", binary(NK_MOD, a(), constant(2, 4), 4), "kind " + std::to_string(NK_ZXT)},
+      {"a rem 4 keeps the low bits", binary(NK_REM, a(), constant(4, 4), 4), "kind " + std::to_string(NK_ZXT)},
+      {"a / 6 is no power of two", binary(TK_SLASH, a(), constant(6, 4), 4), "unsigned_arith./ 3 a ?"},
       {"5 + 3 stays for folding", binary(TK_PLUS, constant(5, 4), constant(3, 4), 5), "kind " + std::to_string(TK_PLUS)},
   };
   for (Case& k : cases) EXPECT_EQ(lowered(k.tree), k.expected) << k.what;
@@ -200,12 +206,20 @@ TEST_F(Lowering, ChildrenGoFirstAndTheWalkSaysWhetherItMadeCalls) {
   EXPECT_FALSE(calls);
 }
 
-TEST_F(Lowering, DivisionByZeroAndPowersOfSignalsEndTheRun) {
+TEST_F(Lowering, DivisionByZeroPowersOfSignalsAndBrokenNodesEndTheRun) {
   for (vhdl_kind k : {TK_SLASH, NK_MOD, NK_REM}) {
     syntax_node* n = binary(k, build_name(a_), constant(0, 4), 4);
     EXPECT_NE(run_end_text([&] { lower_vector_operators(n, nullptr); }).find("Divide by zero."), std::string::npos);
     node_release(n);
   }
+  syntax_node* untyped = binary(TK_EQ, build_name(a_), node_create(NK_AGGREGATE, "t.vhd", 1), 0);
+  EXPECT_NE(run_end_text([&] { lower_vector_operators(untyped, nullptr); }).find("No type in complex equaltiy operator"),
+            std::string::npos);
+  node_release(untyped);
+  syntax_node* extension = binary(NK_SXT, build_name(a_), build_name(b_), 8);
+  EXPECT_NE(run_end_text([&] { lower_vector_operators(extension, nullptr); }).find("Can only extend by constant"),
+            std::string::npos);
+  node_release(extension);
   syntax_node* p = binary(TK_POWER, build_name(a_), build_name(b_), 4);
   EXPECT_NE(run_end_text([&] { lower_vector_operators(p, nullptr); })
                 .find("Constraint: \"**\" is supported only for constant operands."),

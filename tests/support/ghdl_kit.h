@@ -112,23 +112,40 @@ inline std::string bench(const std::string& entity, const std::vector<Port>& por
   return b.str();
 }
 
-// std: the language version GHDL reads ("93", "08").
+// A library the design uses: its name and its source text.
+struct Library {
+  std::string name;
+  std::string source;
+};
+
+// std: the language version GHDL reads ("93", "08"); libraries are analysed
+// first, each into its own name.
 inline std::vector<std::string> ghdl_trace(const Scratch& dir, const std::string& ghdl, const std::string& design,
-                                    const std::string& testbench, std::string& failure, const std::string& std) {
+                                    const std::string& testbench, std::string& failure, const std::string& std,
+                                    const std::vector<Library>& libraries = {}) {
   std::ofstream(dir / "sim.vhd") << design;
   std::ofstream(dir / "tb.vhd") << testbench;
   std::string work = dir / "ghdl";
   std::filesystem::create_directories(work);
+  for (const Library& l : libraries) {
+    std::ofstream(dir / (l.name + ".vhd")) << l.source;
+    toolrun::ToolRun r = toolrun::run_tool(
+        ghdl, {"-a", "--std=" + std, "--work=" + l.name, "--workdir=" + work, dir / (l.name + ".vhd")}, work);
+    if (r.exit_code != 0) {
+      failure = l.name + ": " + r.out + r.err;
+      return {};
+    }
+  }
   for (std::vector<std::string> args : {std::vector<std::string>{"-a", dir / "sim.vhd", dir / "tb.vhd"},
                                         std::vector<std::string>{"-e", "tb"}}) {
-    args.insert(args.begin() + 1, {"--std=" + std, "--workdir=" + work});
+    args.insert(args.begin() + 1, {"--std=" + std, "--workdir=" + work, "-P" + work});
     toolrun::ToolRun r = toolrun::run_tool(ghdl, args, work);
     if (r.exit_code != 0) {
       failure = args[0] + " " + r.out + r.err;
       return {};
     }
   }
-  toolrun::ToolRun r = toolrun::run_tool(ghdl, {"-r", "--std=" + std, "--workdir=" + work, "tb"}, work);
+  toolrun::ToolRun r = toolrun::run_tool(ghdl, {"-r", "--std=" + std, "--workdir=" + work, "-P" + work, "tb"}, work);
   if (r.exit_code != 0) failure = "-r " + r.err;
   std::vector<std::string> lines;
   std::istringstream in(r.out);

@@ -1,0 +1,371 @@
+// The operators that the stored packages write in VHDL, through whole
+// netsmith runs: each design's BLIF is simulated by the test-side evaluator
+// on every input vector and compared with GHDL's simulation of the same
+// VHDL (the library's own vennick.vhd analysed into library vennick).
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blif_logic_sim.h"
+#include "ghdl_kit.h"
+#include "tool_run.h"
+
+namespace {
+
+using ghdlkit::Port;
+
+std::string vennick_source() {
+  return toolrun::slurp(std::string(TEST_DIR) + "/../../data/library/vhdl_lib/vennick.vhd");
+}
+
+Port in(const char* name, int width) { return {name, width, false, false}; }
+Port out(const char* name, int width) { return {name, width, false, true}; }
+
+struct Case {
+  const char* what;
+  std::vector<Port> ports;
+  const char* context;  // before the entity and the architecture
+  const char* declarations;
+  const char* body;
+};
+
+// The numeric packages are library num_bit for netsmith, ieee for GHDL.
+std::string design_text(const Case& c, bool for_ghdl = false) {
+  std::string context = c.context;
+  for (std::size_t at; for_ghdl && (at = context.find("num_bit.numeric_bit")) != std::string::npos;)
+    context.replace(at, 7, "ieee");
+  for (std::size_t at; for_ghdl && (at = context.find("library num_bit;")) != std::string::npos;)
+    context.replace(at, 16, "library ieee;");
+  std::ostringstream d;
+  d << context << "entity top is\n  port (";
+  for (std::size_t k = 0; k < c.ports.size(); ++k)
+    d << (k ? ";\n        " : "") << c.ports[k].name << " : " << (c.ports[k].output ? "out " : "in ")
+      << c.ports[k].type();
+  d << ");\nend top;\n\n" << context << "architecture rtl of top is\n" << c.declarations << "begin\n" << c.body
+    << "end rtl;\n";
+  return d.str();
+}
+
+// The BLIF's outputs for every vector, checked against GHDL's.
+std::vector<std::string> agree_with_ghdl(const Case& c) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  ghdlkit::Scratch dir;
+  std::string design = design_text(c);
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+  EXPECT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
+  if (s.run.exit_code != 0) return {};
+  blifsim::Logic logic(s.blif);
+  EXPECT_EQ(logic.error, "") << c.what << "\n" << s.blif;
+  int inputs = 0;
+  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
+  std::string failure;
+  std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, design_text(c, true),
+                                                       ghdlkit::bench("top", c.ports, inputs), failure, "93",
+                                                       {{"vennick", vennick_source()}});
+  EXPECT_EQ(failure, "") << design;
+  EXPECT_EQ(trace.size(), std::size_t(1) << inputs) << design;
+  std::vector<std::string> ours;
+  for (uint32_t v = 0; v < (1u << inputs); ++v) ours.push_back(ghdlkit::simulate(logic, c.ports, v));
+  // Reported by output port, at most a few vectors each.
+  std::map<std::string, int> reported;
+  for (uint32_t v = 0; v < trace.size() && v < ours.size(); ++v) {
+    if (trace[v].size() != ours[v].size()) {
+      ADD_FAILURE() << c.what << ": GHDL printed " << trace[v];
+      break;
+    }
+    std::size_t at = 0;
+    for (const Port& p : c.ports) {
+      if (!p.output) continue;
+      std::string mine = ours[v].substr(at, std::size_t(p.bits())), theirs = trace[v].substr(at, std::size_t(p.bits()));
+      at += std::size_t(p.bits());
+      if (mine != theirs && reported[p.name]++ < 3)
+        ADD_FAILURE() << c.what << ": " << p.name << " at vector " << v << " is " << mine << ", GHDL " << theirs;
+    }
+  }
+  if (!reported.empty()) {
+    std::string counts;
+    for (const auto& [port, count] : reported) counts += " " + port + ":" + std::to_string(count);
+    ADD_FAILURE() << "vectors wrong by port:" << counts << "\n" << design << "\n" << s.blif;
+  }
+  return ours;
+}
+
+// The value of the output bits of port number `which` in a trace line
+// (outputs in port order, each from bit 0 up), two's complement when asked.
+int field(const std::string& line, const std::vector<Port>& ports, std::size_t which, bool is_signed) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < ports.size(); ++k) {
+    if (!ports[k].output) continue;
+    if (k == which) {
+      int v = 0;
+      for (int b = 0; b < ports[k].bits(); ++b) v |= (line[at + std::size_t(b)] == '1') << b;
+      if (is_signed && (v >> (ports[k].bits() - 1) & 1)) v -= 1 << ports[k].bits();
+      return v;
+    }
+    at += std::size_t(ports[k].bits());
+  }
+  return 0;
+}
+
+#define NEED_GHDL()                                                                              \
+  if (toolrun::find_program("ghdl").empty()) GTEST_SKIP() << "ghdl is not installed: the oracle is skipped"
+
+// Sum, product, ordering, quotient and modulus of array_arith on 4-bit
+// vectors; the quotient and modulus by zero are the package's: all ones and
+// the dividend.
+TEST(OperatorPackageGhdl, VectorArithmeticOfArrayArithAgreesOnEveryVector) {
+  NEED_GHDL();
+  Case c{"array_arith",
+         {in("a", 4), in("b", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("r", 4), out("d", 5)},
+         "library vennick;\nuse vennick.array_arith.all;\n",
+         "",
+         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; r <= a rem b; d <= a - b;\n"};
+  std::vector<std::string> ours = agree_with_ghdl(c);
+  ASSERT_EQ(ours.size(), 256u);
+  for (int a = 0; a < 16; ++a) {
+    const std::string& line = ours[std::size_t(a)];  // b = 0
+    EXPECT_EQ(field(line, c.ports, 4, false), 15) << a;
+    EXPECT_EQ(field(line, c.ports, 5, false), a) << a;
+    EXPECT_EQ(field(line, c.ports, 6, false), a) << a;
+  }
+}
+
+// Ascending operands reach the package functions high element first, as
+// descending ones do.
+TEST(OperatorPackageGhdl, AscendingOperandsAgreeOnEveryVector) {
+  NEED_GHDL();
+  Case c{"ascending",
+         {{"a", 4, true, false}, {"b", 4, true, false}, {"s", 5, true, true}, {"p", 8, true, true},
+          {"q", 4, true, true}, {"m", 4, false, true}, {"d", 5, true, true}},
+         "library vennick;\nuse vennick.array_arith.all;\n",
+         "",
+         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; d <= a - b;\n"};
+  agree_with_ghdl(c);
+}
+
+// A constant operand other than 1 takes the functions written out in VHDL
+// (ripple carry, shift and add, restoring division).
+TEST(OperatorPackageGhdl, ArithmeticByAConstantAgreesOnEveryVector) {
+  NEED_GHDL();
+  Case c{"constant operand",
+         {in("a", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("d", 5)},
+         "library vennick;\nuse vennick.array_arith.all;\n",
+         "",
+         "  s <= a + \"0011\"; p <= a * \"0011\"; q <= a / \"0011\"; m <= a mod \"0011\"; d <= a - \"0011\";\n"};
+  agree_with_ghdl(c);
+}
+
+// Products, quotients and remainders by powers of two are shifts and
+// slices; a negative dividend is biased so that the quotient truncates.
+TEST(OperatorPackageGhdl, PowersOfTwoAgreeOnEveryVector) {
+  NEED_GHDL();
+  Case vectors{"vectors by powers of two",
+               {in("a", 4), out("p", 8), out("pl", 8), out("q", 4), out("m", 4), out("r", 4), out("big", 4)},
+               "library vennick;\nuse vennick.array_arith.all;\n",
+               "",
+               "  p <= a * \"0100\"; pl <= \"0010\" * a; q <= a / \"0100\"; m <= a mod \"1000\";\n"
+               "  r <= a rem \"0010\"; big <= a / \"1000\";\n"};
+  agree_with_ghdl(vectors);
+  Case integers{"integers by powers of two",
+                {in("a", 4), in("b", 3), out("q2", 5), out("q4", 5), out("q8", 5), out("m4", 5), out("r4", 5),
+                 out("p4", 8), out("l2", 8), out("nq", 5), out("nm", 5), out("nr", 5), out("np", 8)},
+                "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+                "  signal x : integer range -8 to 7;\n  signal y : integer range 0 to 7;\n",
+                "  x <= to_integer(signed(a));\n  y <= to_integer(unsigned(b));\n"
+                "  q2 <= bit_vector(to_signed(x / 2, 5));\n  q4 <= bit_vector(to_signed(x / 4, 5));\n"
+                "  q8 <= bit_vector(to_signed(x / 8, 5));\n  m4 <= bit_vector(to_signed(x mod 4, 5));\n"
+                "  r4 <= bit_vector(to_signed(x rem 4, 5));\n  p4 <= bit_vector(to_signed(x * 4, 8));\n"
+                "  l2 <= bit_vector(to_signed(2 * x, 8));\n  nq <= bit_vector(to_signed(y / 4, 5));\n"
+                "  nm <= bit_vector(to_signed(y mod 2, 5));\n  nr <= bit_vector(to_signed(y rem 4, 5));\n"
+                "  np <= bit_vector(to_signed(y * 8, 8));\n"};
+  std::vector<std::string> ours = agree_with_ghdl(integers);
+  ASSERT_EQ(ours.size(), 128u);
+  EXPECT_EQ(field(ours[std::size_t(-7 & 15)], integers.ports, 3, true), -1);  // -7 / 4
+  EXPECT_EQ(field(ours[std::size_t(-7 & 15)], integers.ports, 2, true), -3);  // -7 / 2
+}
+
+// Elements chosen by an index that reads signals, in arrays of either
+// direction and with a lowest index above 0.
+TEST(OperatorPackageGhdl, IndexingByASignalAgreesOnEveryVector) {
+  NEED_GHDL();
+  Case c{"indexing",
+         {in("a", 4), {"z", 4, true, false}, in("b", 2), out("q", 0), out("qz", 0), out("qo", 0)},
+         "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+         "  signal i : integer range 0 to 3;\n  signal j : integer range 2 to 5;\n"
+         "  signal o : bit_vector(5 downto 2);\n",
+         "  i <= to_integer(unsigned(b));\n  j <= i + 2;\n  o <= a xor z;\n"
+         "  q <= a(i);\n  qz <= z(i);\n  qo <= o(j);\n"};
+  agree_with_ghdl(c);
+}
+
+// Integer division, remainder and modulus with signed operands truncate
+// toward zero (-7/2 = -3, -7/4 = -1), the remainder takes the dividend's
+// sign and the modulus the divisor's; divisors run over 1..8 and -8..-1.
+TEST(OperatorPackageGhdl, SignedIntegerDivisionTruncatesTowardZero) {
+  NEED_GHDL();
+  Case c{"signed integers",
+         {in("a", 4), in("b", 3), out("q1", 5), out("q2", 5), out("r1", 5), out("r2", 5), out("m1", 5),
+          out("m2", 5)},
+         "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+         "  signal x : integer range -8 to 7;\n  signal d : integer range 1 to 8;\n"
+         "  signal n : integer range -8 to -1;\n",
+         "  x <= to_integer(signed(a));\n  d <= to_integer(unsigned(b)) + 1;\n  n <= -d;\n"
+         "  q1 <= bit_vector(to_signed(x / d, 5));\n  q2 <= bit_vector(to_signed(x / n, 5));\n"
+         "  r1 <= bit_vector(to_signed(x rem d, 5));\n  r2 <= bit_vector(to_signed(x rem n, 5));\n"
+         "  m1 <= bit_vector(to_signed(x mod d, 5));\n  m2 <= bit_vector(to_signed(x mod n, 5));\n"};
+  std::vector<std::string> ours = agree_with_ghdl(c);
+  ASSERT_EQ(ours.size(), 128u);
+  auto line = [&](int a, int b) { return ours[std::size_t((a & 15) | (b << 4))]; };
+  EXPECT_EQ(field(line(-7, 1), c.ports, 2, true), -3);  // -7 / 2
+  EXPECT_EQ(field(line(-7, 3), c.ports, 2, true), -1);  // -7 / 4
+  EXPECT_EQ(field(line(-7, 3), c.ports, 3, true), 1);   // -7 / -4
+  EXPECT_EQ(field(line(-7, 1), c.ports, 6, true), 1);   // -7 mod 2
+  EXPECT_EQ(field(line(-7, 3), c.ports, 4, true), -3);  // -7 rem 4
+}
+
+// Sums, differences, products and negations of integers of mixed ranges.
+TEST(OperatorPackageGhdl, IntegerArithmeticOfMixedRangesAgrees) {
+  NEED_GHDL();
+  Case c{"mixed integers",
+         {in("a", 4), in("b", 3), out("s", 6), out("t", 6), out("p", 8), out("u", 6), out("w", 6)},
+         "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+         "  signal x : integer range -8 to 7;\n  signal y : integer range 0 to 7;\n",
+         "  x <= to_integer(signed(a));\n  y <= to_integer(unsigned(b));\n"
+         "  s <= bit_vector(to_signed(x + y, 6));\n  t <= bit_vector(to_signed(y - x, 6));\n"
+         "  p <= bit_vector(to_signed(x * y, 8));\n  u <= bit_vector(to_signed(-y, 6));\n"
+         "  w <= bit_vector(to_signed(abs x, 6));\n"};
+  agree_with_ghdl(c);
+}
+
+}  // namespace
+
+namespace {
+
+// Signed orderings, checked by the test's own arithmetic on every vector:
+// -1 < 0 is true (the sign bits differ).
+TEST(OperatorPackageRuns, SignedIntegerOrderingsAreRightOnEveryVector) {
+  const char* vhdl =
+      "library num_bit;\nuse num_bit.numeric_bit.all;\n"
+      "entity cmp is\n"
+      "  port (a, b : in bit_vector(3 downto 0); lt, le, gt, ge, ult : out boolean);\n"
+      "end cmp;\n"
+      "library num_bit;\nuse num_bit.numeric_bit.all;\n"
+      "architecture rtl of cmp is\n"
+      "  signal x, y : integer range -8 to 7;\n  signal ux : integer range 0 to 15;\n"
+      "begin\n"
+      "  x <= to_integer(signed(a));\n  y <= to_integer(signed(b));\n  ux <= to_integer(unsigned(a));\n"
+      "  lt <= x < y;\n  le <= x <= y;\n  gt <= x > y;\n  ge <= x >= y;\n  ult <= ux < y;\n"
+      "end rtl;\n";
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, vhdl);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  for (int va = 0; va < 16; ++va)
+    for (int vb = 0; vb < 16; ++vb) {
+      int x = va >= 8 ? va - 16 : va, y = vb >= 8 ? vb - 16 : vb;
+      std::map<std::string, int> inputs;
+      for (int k = 0; k < 4; ++k) {
+        inputs["a_" + std::to_string(k)] = (va >> k) & 1;
+        inputs["b_" + std::to_string(k)] = (vb >> k) & 1;
+      }
+      std::map<std::string, int> o = logic.run(inputs);
+      std::map<std::string, int> expected = {
+          {"lt", x < y}, {"le", x <= y}, {"gt", x > y}, {"ge", x >= y}, {"ult", va < y}};
+      for (const auto& [port, value] : expected)
+        ASSERT_EQ(o[port], value) << port << " x=" << x << " y=" << y << "\n" << s.blif;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Literal i of st has code bit i.
+const char kOneHotType[] =
+    "library vennick;\nuse vennick.attributes.all;\n"
+    "package p is\n"
+    "  type st is (s0, s1, s2, s3);\n"
+    "  attribute enum_encoding of st : type is \"one hot\";\n"
+    "  type table is array (st) of bit;\n"
+    "end p;\n";
+
+// One-hot codes of two signals: "=", "/=" and the orderings go to the
+// one-hot package. Literal i is code bit i; every pair of legal codes is
+// checked by literal position (0100 = 0100 is true, 0100 = 0010 false).
+TEST(OperatorPackageRuns, OneHotComparisonsFollowTheLiteralOrder) {
+  const std::string vhdl = std::string(kOneHotType) +
+      "use work.p.all;\n"
+      "entity oh is\n"
+      "  port (u, v : in st; e, n, lt, le, gt, ge : out boolean);\n"
+      "end oh;\n"
+      "use work.p.all;\n"
+      "architecture rtl of oh is\n"
+      "begin\n"
+      "  e <= u = v; n <= u /= v; lt <= u < v; le <= u <= v; gt <= u > v; ge <= u >= v;\n"
+      "end rtl;\n";
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, vhdl);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  auto inputs = [](int u_literal, int v_literal) {
+    std::map<std::string, int> in;
+    for (int k = 0; k < 4; ++k) {
+      in["u_" + std::to_string(k)] = k == u_literal;
+      in["v_" + std::to_string(k)] = k == v_literal;
+    }
+    return in;
+  };
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y) {
+      std::map<std::string, int> o = logic.run(inputs(x, y));
+      std::map<std::string, int> expected = {{"e", x == y}, {"n", x != y}, {"lt", x < y},
+                                             {"le", x <= y}, {"gt", x > y},  {"ge", x >= y}};
+      for (const auto& [port, value] : expected)
+        EXPECT_EQ(o[port], value) << port << " s" << x << " s" << y << "\n" << s.blif;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An array indexed by a one-hot type, chosen by a signal of that type: the
+// element of the literal whose bit is set.
+TEST(OperatorPackageRuns, IndexingByAOneHotSignalPicksTheLiteralsElement) {
+  const std::string vhdl = std::string(kOneHotType) +
+      "use work.p.all;\n"
+      "entity ix is\n"
+      "  port (u : in st; a : in bit_vector(3 downto 0); q : out bit);\n"
+      "end ix;\n"
+      "use work.p.all;\n"
+      "architecture rtl of ix is\n"
+      "  signal t : table;\n"
+      "begin\n"
+      "  t <= (a(0), a(1), a(2), a(3));\n"
+      "  q <= t(u);\n"
+      "end rtl;\n";
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, vhdl);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  for (int literal = 0; literal < 4; ++literal)
+    for (int a = 0; a < 16; ++a) {
+      std::map<std::string, int> in;
+      for (int k = 0; k < 4; ++k) {
+        in["u_" + std::to_string(k)] = k == literal;
+        in["a_" + std::to_string(k)] = (a >> k) & 1;
+      }
+      EXPECT_EQ(logic.run(in)["q"], (a >> literal) & 1) << "s" << literal << " a=" << a << "\n" << s.blif;
+    }
+}
+
+}  // namespace
