@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
@@ -1179,19 +1180,53 @@ namespace {
 
 bool is_unary(vhdl_kind k) { return k == NK_MINUS || k == NK_ABS; }
 
+// What one lowering walk has learnt of its operands: an untyped operator
+// takes its left operand's type, so a long operand chain would otherwise be
+// walked down again at every operator. Nodes are forgotten before they are
+// freed.
+struct operand_memo {
+  std::unordered_map<const syntax_node*, vhdl_symbol*> types;
+  std::unordered_map<const syntax_node*, bool> reads;
+  void forget(const syntax_node* x) {
+    types.erase(x);
+    reads.erase(x);
+  }
+};
+operand_memo* g_memo = nullptr;
+
+vhdl_symbol* operand_type(const syntax_node* x) {
+  if (!g_memo) return type_symbol(x);
+  std::vector<const syntax_node*> path;
+  vhdl_symbol* t = nullptr;
+  for (;;) {
+    if (auto hit = g_memo->types.find(x); hit != g_memo->types.end()) {
+      t = hit->second;
+      break;
+    }
+    path.push_back(x);
+    if (!type_is_left_operands(x) || !x->op.left) {
+      t = type_symbol(x);
+      break;
+    }
+    x = x->op.left;
+  }
+  for (const syntax_node* p : path) g_memo->types[p] = t;
+  return t;
+}
+
 int32_t operand_width(const syntax_node* x) {
-  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  vhdl_symbol* t = x ? operand_type(x) : nullptr;
   int32_t w = t ? width_type(t) : 0;
   return w > 0 ? w : 1;
 }
 
 bool is_signed_type(const syntax_node* x) {
-  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  vhdl_symbol* t = x ? operand_type(x) : nullptr;
   return t && width_twos_comp(t);
 }
 
 bool is_one_hot_type(const syntax_node* x) {
-  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  vhdl_symbol* t = x ? operand_type(x) : nullptr;
   return t && width_is_one_hot(t);
 }
 
@@ -1207,7 +1242,7 @@ bool is_constant_one(const syntax_node* x) {
 }
 
 bool is_array_operand(const syntax_node* x) {
-  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  vhdl_symbol* t = x ? operand_type(x) : nullptr;
   return t && type_is_array(t);
 }
 
@@ -1380,8 +1415,18 @@ bool reads_signals(const syntax_node* x) {
   });
 }
 
+// reads_signals, remembered for operands outside lists.
+bool reads(const syntax_node* x) {
+  if (!g_memo || !x || x->next) return reads_signals(x);
+  auto hit = g_memo->reads.find(x);
+  if (hit != g_memo->reads.end()) return hit->second;
+  bool r = reads_signals(x);
+  g_memo->reads[x] = r;
+  return r;
+}
+
 bool is_integer_operand(const syntax_node* x) {
-  vhdl_symbol* t = x ? type_symbol(x) : nullptr;
+  vhdl_symbol* t = x ? operand_type(x) : nullptr;
   return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_integer(t);
 }
 
@@ -1424,11 +1469,21 @@ syntax_node* integer_bits(syntax_node* x, int32_t width, bool signed_operation) 
 class lowering {
  public:
   explicit lowering(bool integers) : integers_(integers) {}
+  lowering(const lowering&) = delete;
+  lowering& operator=(const lowering&) = delete;
+  ~lowering() {
+    for (syntax_node* n : garbage_) node_dispose(n);
+  }
   bool calls = false;
 
   // Children first, without recursion: long operand chains cost no
   // stack. A slot is visited again once what hangs below it is done.
   void list(syntax_node*& head) {
+    struct memo_scope {
+      operand_memo* kept = g_memo;
+      explicit memo_scope(operand_memo* m) { g_memo = m; }
+      ~memo_scope() { g_memo = kept; }
+    } scope(&memo_);
     std::vector<std::pair<syntax_node**, bool>> stack;
     auto push_list = [&stack](syntax_node** l) {
       for (syntax_node** s = l; *s; s = &(*s)->next) stack.push_back({s, false});
@@ -1463,12 +1518,42 @@ class lowering {
 
   // Assignment targets: an indexed target stays a name.
   std::vector<const syntax_node*> targets_;
+  operand_memo memo_;
+  // Nodes replaced during the walk are freed after it, so that no new node
+  // takes the address of one the memo knows.
+  std::vector<syntax_node*> garbage_;
+  // Whether the last integer operator read signals (-1: not looked at).
+  int32_t last_reads_ = -1;
+
+  void discard(syntax_node* n) { garbage_.push_back(n); }
+
+  // A static operand as its value, when that is one word.
+  syntax_node* folded(syntax_node* x) {
+    int64_t v = 0;
+    if (!x || x->next || signed_value(x, v) || !is_static(x)) return x;
+    syntax_node* value = main_eval(x, 0);
+    if (!value || !is_simple_constant(value) || value->next) {
+      node_release(value);
+      return x;
+    }
+    if (!value->constant.type) value->constant.type = type_symbol(x);
+    memo_.reads[value] = false;
+    discard(x);
+    return value;
+  }
+
+  // The package call that replaces the operator node (which it frees).
+  syntax_node* package_call(syntax_node* n, syntax_node* left, syntax_node* right, bool rc, bool lc,
+                            int32_t forced = -1) {
+    memo_.forget(n);
+    return complex_operator_function(n, left, right, rc, lc, n, forced);
+  }
 
   void operator_node(syntax_node*& slot) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
     if (integers_ && (k == NK_ARRAY_INDEX || k == NK_1045) && !n->index.right && n->index.left &&
-        reads_signals(n->index.left) && std::find(targets_.begin(), targets_.end(), n) == targets_.end()) {
+        reads(n->index.left) && std::find(targets_.begin(), targets_.end(), n) == targets_.end()) {
       index_node(slot);
       return;
     }
@@ -1482,7 +1567,12 @@ class lowering {
     syntax_node* right = unary ? nullptr : n->op.right;
     if (integers_) {
       auto scalar = [](const syntax_node* x) { return is_integer_operand(x) || is_one_hot_type(x); };
-      if (left && scalar(left) && (unary || scalar(right))) integer_node(slot);
+      if (left && scalar(left) && (unary || scalar(right))) {
+        last_reads_ = -1;
+        integer_node(slot);
+        // What replaces the operator reads what it read.
+        if (last_reads_ >= 0 && !slot->next) memo_.reads[slot] = last_reads_ != 0;
+      }
       return;
     }
     if (!left || !is_array_operand(left)) return;
@@ -1520,11 +1610,18 @@ class lowering {
     bool unary = is_unary(k);
     syntax_node* left = unary ? n->unary.operand : n->op.left;
     syntax_node* right = unary ? nullptr : n->op.right;
-    bool lc = !reads_signals(left), rc = right && !reads_signals(right);
+    bool lc = !reads(left), rc = right && !reads(right);
+    last_reads_ = !lc || (right && !rc);
     if (unary ? lc : lc && rc) return;
     if (k == TK_POWER) {
       msg_error(0, 507, n);
       return;
+    }
+    // A constant operand counts by its value ("x / (-3)" is no 32-bit
+    // division).
+    if (!unary) {
+      if (lc) left = n->op.left = folded(n->op.left);
+      if (rc) right = n->op.right = folded(n->op.right);
     }
     if (!is_arithmetic(k) && !is_comparison(k) && !unary) return;
     if (is_one_hot_type(left) || (right && is_one_hot_type(right))) {
@@ -1571,8 +1668,8 @@ class lowering {
     vhdl_symbol* result = type_symbol(n);
     // The call reads the operands as bit vectors of the signedness of the
     // operation.
-    syntax_node* call = complex_operator_function(n, unary ? n->unary.operand : n->op.left, unary ? nullptr : n->op.right,
-                                                  rc, lc, n, any_signed ? OPERANDS_SIGNED : OPERANDS_UNSIGNED);
+    syntax_node* call = package_call(n, unary ? n->unary.operand : n->op.left, unary ? nullptr : n->op.right, rc, lc,
+                                     any_signed ? OPERANDS_SIGNED : OPERANDS_UNSIGNED);
     calls = true;
     if (is_comparison(k)) {
       call->next = next;
@@ -1622,7 +1719,7 @@ class lowering {
     back->op.resolved = type_symbol(n) ? type_symbol(n) : vhdl_state().integer_type;
     back->next = n->next;
     n->next = nullptr;
-    node_dispose(n);
+    discard(n);
     slot = back;
     g_changed = true;
   }
@@ -1682,7 +1779,7 @@ class lowering {
     n->next = nullptr;
     value->bits = n->bits;
     n->bits = nullptr;
-    node_dispose(n);
+    discard(n);
     slot = value;
     calls = true;
   }
@@ -1705,7 +1802,7 @@ class lowering {
     }
     syntax_node* next = n->next;
     n->next = nullptr;
-    syntax_node* call = complex_operator_function(n, n->op.left, n->op.right, rc, lc, n, OPERANDS_ONE_HOT);
+    syntax_node* call = package_call(n, n->op.left, n->op.right, rc, lc, OPERANDS_ONE_HOT);
     call->next = next;
     slot = call;
     calls = true;
@@ -1716,7 +1813,7 @@ class lowering {
     bool unary = is_unary(vhdl_kind(n->kind));
     syntax_node* left = unary ? n->unary.operand : n->op.left;
     syntax_node* right = unary ? nullptr : n->op.right;
-    slot = complex_operator_function(n, left, right, rc, lc, n);
+    slot = package_call(n, left, right, rc, lc);
     calls = true;
   }
 
@@ -1734,7 +1831,7 @@ class lowering {
       syntax_node* value = by_power_of_two(k, other, count, width, bit_vector_of(width, n));
       value->next = n->next;
       n->next = nullptr;
-      node_dispose(n);
+      discard(n);
       slot = value;
       g_changed = true;
       return true;
@@ -1752,7 +1849,7 @@ class lowering {
     }
     value->next = n->next;
     n->next = nullptr;
-    node_dispose(n);
+    discard(n);
     slot = value;
     g_changed = true;
     return true;

@@ -132,6 +132,10 @@ vhdl_symbol* concatenation_type(const syntax_node* n) {
 
 }  // namespace
 
+bool type_is_left_operands(const syntax_node* n) {
+  return n && takes_left_operand_type(n->kind) && !n->op.resolved && n->kind != TK_AMPERSAND;
+}
+
 vhdl_symbol* type_symbol(const syntax_node* node) {
   // Walks down operand chains without recursion: a long left-deep
   // expression costs no stack.

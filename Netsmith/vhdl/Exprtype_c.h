@@ -8,6 +8,9 @@
 
 // The static type of an expression node (nil for nil).
 vhdl_symbol* type_symbol(const syntax_node* node);
+// True when type_symbol gives a node its left operand's type (an untyped
+// arithmetic, logical or shift operator).
+bool type_is_left_operands(const syntax_node* node);
 
 // Candidate result types of a call; narrows the call to one subprogram
 // when exactly one fits. The reports of the candidates tried are printed
