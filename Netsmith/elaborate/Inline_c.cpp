@@ -646,7 +646,9 @@ class expander {
       const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
       for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
         const vhdl_symbol* s = known->name.symbol;
-        bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits;
+        // An array's value is no stand-in for the array ('length of it).
+        bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits &&
+                        s->object.type && type_is_scalar(s->object.type);
         known = constant ? s->object.init : nullptr;
       }
       if (known && known != n && is_simple_constant(known)) {

@@ -229,6 +229,69 @@ TEST(OperatorPackageGhdl, SignedIntegerDivisionTruncatesTowardZero) {
   EXPECT_EQ(field(line(-7, 3), c.ports, 4, true), -3);  // -7 rem 4
 }
 
+// Signed integers by constants that are no powers of two, on either side
+// and of either sign: the package bodies read the constant's bits through
+// their parameters' lengths (-5 rem 4 = -1, -8 / 3 = -2, -7 mod 3 = 2).
+TEST(OperatorPackageGhdl, SignedIntegersByConstantsAgreeOnEveryVector) {
+  NEED_GHDL();
+  // Three designs: one with every output takes the two-level optimiser
+  // minutes.
+  Case divisions{"signed integers divided by constants",
+                 {in("a", 4), out("q3", 5), out("qn", 5), out("r3", 5), out("r4", 5), out("rn", 5), out("m3", 5),
+                  out("mn", 5)},
+                 "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+                 "  signal x : integer range -8 to 7;\n",
+                 "  x <= to_integer(signed(a));\n"
+                 "  q3 <= bit_vector(to_signed(x / 3, 5));\n  qn <= bit_vector(to_signed(x / (-3), 5));\n"
+                 "  r3 <= bit_vector(to_signed(x rem 3, 5));\n  r4 <= bit_vector(to_signed(x rem 4, 5));\n"
+                 "  rn <= bit_vector(to_signed(x rem (-3), 5));\n  m3 <= bit_vector(to_signed(x mod 3, 5));\n"
+                 "  mn <= bit_vector(to_signed(x mod (-3), 5));\n"};
+  std::vector<std::string> ours = agree_with_ghdl(divisions);
+  ASSERT_EQ(ours.size(), 16u);
+  EXPECT_EQ(field(ours[std::size_t(-5 & 15)], divisions.ports, 4, true), -1);  // -5 rem 4
+  EXPECT_EQ(field(ours[std::size_t(-8 & 15)], divisions.ports, 1, true), -2);  // -8 / 3
+  EXPECT_EQ(field(ours[std::size_t(-7 & 15)], divisions.ports, 6, true), 2);   // -7 mod 3
+  Case products{"signed integers times constants",
+                {in("a", 4), out("p3", 8), out("pl", 8), out("pn", 8)},
+                "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+                "  signal x : integer range -8 to 7;\n",
+                "  x <= to_integer(signed(a));\n"
+                "  p3 <= bit_vector(to_signed(x * 3, 8));\n  pl <= bit_vector(to_signed(5 * x, 8));\n"
+                "  pn <= bit_vector(to_signed(x * (-3), 8));\n"};
+  agree_with_ghdl(products);
+  Case sums{"signed integers plus constants",
+            {in("a", 4), out("s3", 6), out("d3", 6), out("c3", 6), out("sn", 6)},
+            "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+            "  signal x : integer range -8 to 7;\n",
+            "  x <= to_integer(signed(a));\n"
+            "  s3 <= bit_vector(to_signed(x + 3, 6));\n  d3 <= bit_vector(to_signed(x - 3, 6));\n"
+            "  c3 <= bit_vector(to_signed(3 - x, 6));\n  sn <= bit_vector(to_signed(x + (-5), 6));\n"};
+  agree_with_ghdl(sums);
+}
+
+// A function's local sized by an array parameter's length, called with a
+// static conversion among actuals that read signals: the length is the
+// actual's, not one element's.
+TEST(OperatorPackageGhdl, LengthsOfStaticConversionActualsAgree) {
+  NEED_GHDL();
+  Case c{"length of a static actual",
+         {in("a", 4), out("m1", 4), out("m2", 4), out("m3", 4)},
+         "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+         "  function copied (a, b : bit_vector) return bit_vector is\n"
+         "    variable y : bit_vector(b'length - 1 downto 0) := b;\n"
+         "  begin\n    return y xor a;\n  end copied;\n"
+         "  function blank (a, b : bit_vector) return bit_vector is\n"
+         "    variable y : bit_vector(b'length - 1 downto 0);\n"
+         "  begin\n    return y xor a;\n  end blank;\n"
+         "  function top_bit (a, b : bit_vector) return bit_vector is\n"
+         "    variable y : bit_vector(b'length - 1 downto 0) := b;\n"
+         "  begin\n    return a and (y(y'length - 1) & y(y'length - 1) & y(y'length - 1) & y(0));\n"
+         "  end top_bit;\n",
+         "  m1 <= copied(a, bit_vector(to_unsigned(3, 4)));\n  m2 <= blank(a, bit_vector(to_unsigned(3, 4)));\n"
+         "  m3 <= top_bit(a, bit_vector(to_signed(-6, 4)));\n"};
+  agree_with_ghdl(c);
+}
+
 // Sums, differences, products and negations of integers of mixed ranges.
 TEST(OperatorPackageGhdl, IntegerArithmeticOfMixedRangesAgrees) {
   NEED_GHDL();
