@@ -262,7 +262,10 @@ TEST(VendorMacros, GoldenLinesPerSetAndOperator) {
        {".attrib DEF 1 LogiBlox", ".attrib MODTYPE 1 COMPARE", ".attrib BUS_WIDTH 2 4", ".attrib ENCODING 1 UNSIGNED",
         ".attrib STYLE 1 MAX_SPEED"},
        ".pmacro COMPARE A<0..3> B<0..3> A_EQ_B= A_NE_B= A_LT_B A_GT_B= A_LE_B= A_GE_B="},
-      {"xilinx", "mul", 4, {}, ".subckt _MUL_U_3"},
+      {"xilinx", "mul", 4,
+       {".attrib DEF 1 LogiBlox", ".attrib MODTYPE 1 ADD_SUB", ".attrib BUS_WIDTH 2 4", ".attrib OPTYPE 1 ADD",
+        ".attrib REGISTERED 1 NONE", ".attrib STYLE 1 MAX_SPEED"},
+       ".pmacro ADD_SUB A<0..3> B<0..3> ADD_SUB= C_IN= SUM<0..3> C_OUT OVFL="},
       {"actel", "add", 8, {".attrib LPMTYPE 1 LPM_ADD_SUB", ".attrib LPM_HINT 1 FADD", ".attrib WIDTH 2 8"},
        ".pmacro LPM_ADD_SUB DataA<0..7> DataB<0..7> Sum<0..7> Cout"},
       {"actel", "sub", 4, {".attrib LPMTYPE 1 LPM_ADD_SUB", ".attrib LPM_HINT 1 FSUB", ".attrib WIDTH 2 4"},
@@ -339,6 +342,71 @@ TEST(VendorMacros, GoldenLinesPerSetAndOperator) {
       else if (d.lines[i].rfind(".loc ", 0) != 0)
         before.clear();
     EXPECT_EQ(before, c.attributes) << d.text();
+  }
+}
+
+// y <= a * t, t := right (nt bits), over inputs a and c of na and nc bits
+// (the product has twice a's bits).
+std::string product_design(int na, int nc, const std::string& right, int nt) {
+  return std::string(kArith) + "entity top is\n  port (a : in " + bits(na) + "; c : in " + bits(nc) + "; y : out " +
+         bits(2 * na) + ");\nend top;\narchitecture rtl of top is\nbegin\n  process (a, c)\n    variable t : " +
+         bits(nt) + ";\n  begin\n    t := " + right + ";\n    y <= a * t;\n  end process;\nend rtl;\n";
+}
+
+// The LogiBlox multiplier is rows of ADD_SUB adders: with each adder read as
+// an addition, the logic around them multiplies, on every input.
+TEST(VendorMacros, LogiBloxMultiplierRowsMultiply) {
+  struct Case {
+    const char* vendor;
+    int na, nc;
+    std::string right;   // the right operand t
+    int nt;              // its bits
+    int rows;            // ADD_SUB instances
+    const char* sum;     // the adders' sum port
+  } cases[] = {
+      {"xilinx", 4, 4, "c", 4, 3, "SUM"},
+      {"xilinx", 2, 2, "c", 2, 1, "SUM"},
+      {"xilinx", 3, 3, "c", 3, 2, "SUM"},
+      {"xilinx", 5, 3, "c", 3, 2, "SUM"},        // rows follow the narrower operand
+      {"xilinx", 3, 5, "c", 5, 2, "SUM"},
+      {"xilinx", 4, 4, "a", 4, 3, "SUM"},        // one signal on both sides
+      {"xilinx", 4, 3, "'0' & c", 4, 3, "SUM"},  // constant top bits
+      {"xilinx", 4, 3, "'1' & c", 4, 3, "SUM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vendor) + " " + std::to_string(c.na) + "x" + std::to_string(c.nc) + " " + c.right);
+    Dump d = elaborate(product_design(c.na, c.nc, c.right, c.nt), {"-f", c.vendor, "-m"});
+    ASSERT_EQ(d.run.exit_code, 0) << d.text();
+    EXPECT_EQ(d.count(".subckt _MUL"), 0) << d.text();
+    EXPECT_EQ(d.count(".pmacro ADD_SUB "), c.rows) << d.text();
+    std::string first = d.starting(".pmacro ADD_SUB ");
+    EXPECT_NE(first.find(std::string(" ") + c.sum + "<0>=+"), std::string::npos) << first;
+    EXPECT_EQ(d.count(".attrib DEF 1 LogiBlox"), std::string(c.vendor) == "xilinx" ? c.rows : 0) << d.text();
+    int adders = 0;
+    macrocut::Cut logic = macrocut::cut(macrocut::with_adders_expanded(d.text(), &adders), "");
+    ASSERT_EQ(adders, c.rows);
+    blifsim::Logic sim(logic.blif);
+    ASSERT_EQ(sim.error, "") << logic.blif;
+    const int ny = 2 * c.na;
+    for (int va = 0; va < (1 << c.na); ++va)
+      for (int vc = 0; vc < (1 << c.nc); ++vc) {
+        std::map<std::string, int> in;
+        for (const std::string& i : logic.inputs) in[i] = 0;
+        for (int k = 0; k < c.na; ++k) in["a<" + std::to_string(k) + ">"] = (va >> k) & 1;
+        for (int k = 0; k < c.nc; ++k) in["c<" + std::to_string(k) + ">"] = (vc >> k) & 1;
+        for (const std::string& i : logic.inputs)
+          ASSERT_TRUE(i.rfind("a<", 0) == 0 || i.rfind("c<", 0) == 0) << "free net " << i << "\n" << logic.blif;
+        std::map<std::string, int> out = sim.run(in);
+        ASSERT_EQ(sim.error, "") << logic.blif;
+        int right = c.right == "a" ? va : c.right == "'1' & c" ? vc | (1 << c.nc) : vc;
+        int want = va * right, got = 0;
+        for (int k = 0; k < ny; ++k) {
+          std::string y = "y<" + std::to_string(k) + ">";
+          ASSERT_TRUE(out.count(y)) << y << "\n" << logic.blif;
+          got |= out[y] << k;
+        }
+        ASSERT_EQ(got, want & ((1 << ny) - 1)) << "a=" << va << " c=" << vc << "\n" << d.text();
+      }
   }
 }
 
@@ -443,6 +511,7 @@ TEST(VendorMacros, EdifNetlistsOfMacroDesignsReadBack) {
   } cases[] = {
       {"altera", counter_design("load", 4), "LPM_COUNTER"},
       {"altera", operator_design("mul", 4), "LPM_MULT"},
+      {"xilinx", operator_design("mul", 4), "ADD_SUB"},
       {"xilinx", counter_design("updown", 4), "COUNTER"},
       {"xilinx", counter_design("accumulate", 4), "ACCUM"},
       {"xilinx", operator_design("lss", 4), "COMPARE"},
