@@ -18,6 +18,7 @@
 #include "edif_reader.h"
 #include "ghdl_kit.h"
 #include "macro_cut.h"
+#include "seq_kit.h"
 #include "tool_run.h"
 
 namespace {
@@ -473,6 +474,130 @@ TEST(VendorMacros, CounterControlsPerSet) {
         ASSERT_EQ(got, want) << cut.blif;
       }
     }
+  }
+}
+
+// A 4-bit counter (array_arith, by the named constant one) with an
+// asynchronous clear that loads value while condition holds.
+std::string wrap_design(const char* op, const std::string& value, const std::string& condition) {
+  return std::string(kArith) +
+         "entity top is\n  port (clk, rst, en : in bit; q : buffer bit_vector(3 downto 0));\nend top;\n"
+         "architecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\nbegin\n"
+         "  process (clk, rst)\n    variable s : bit_vector(4 downto 0);\n  begin\n    s := q " + op + " one;\n"
+         "    for i in 0 to 0 loop\n      q <= \"0000\";\n      exit when rst = '1';\n      q <= q;\n"
+         "      exit when not (clk'event and clk = '1');\n      q <= \"" + value + "\";\n      exit when " +
+         condition + ";\n      q <= s(3 downto 0);\n    end loop;\n  end process;\nend rtl;\n";
+}
+
+// The process model of a dump (from its second ".model" line) without the
+// ".attrib" and ".loc" lines; the LPM_COUNTER line becomes registers and
+// logic: counting up or down on Clock, loading Data while Sload is 1,
+// cleared while Aset is 1 (the tests' initial value 0000).
+std::string with_counter_model(const Dump& d, bool up) {
+  std::string out;
+  int models = 0;
+  for (const std::string& line : d.lines) {
+    models += line.rfind(".model ", 0) == 0;
+    if (models < 2 || line.rfind(".attrib ", 0) == 0 || line.rfind(".loc ", 0) == 0) continue;
+    if (line.rfind(".pmacro LPM_COUNTER ", 0) != 0) {
+      out += line + "\n";
+      if (line == ".end") break;
+      continue;
+    }
+    macrocut::Instance c = macrocut::parse_instance(line);
+    auto read = [&](const std::string& port) { return c.reads.count(port) ? c.reads.at(port) : std::string(); };
+    std::string toggle = c.name + "$t0";
+    out += ".names " + toggle + "\n1\n";
+    for (int k = 0; c.drives.count("Q<" + std::to_string(k) + ">"); ++k) {
+      std::string n = std::to_string(k), q = c.drives.at("Q<" + n + ">"), next = c.name + "$n" + n;
+      std::string counted = c.name + "$c" + n, carry = c.name + "$t" + std::to_string(k + 1);
+      out += ".names " + q + " " + toggle + " " + counted + "\n10 1\n01 1\n";
+      out += ".names " + q + " " + toggle + " " + carry + "\n" + (up ? "11 1\n" : "01 1\n");
+      if (read("Sload").empty())
+        out += ".names " + counted + " " + next + "\n1 1\n";
+      else
+        out += ".names " + read("Sload") + " " + read("Data<" + n + ">") + " " + counted + " " + next +
+               "\n11- 1\n0-1 1\n";
+      out += ".latch " + next + " " + q + " re " + read("Clock") +
+             (read("Aset").empty() ? " 2" : " 4 " + read("Aset")) + "\n";
+      toggle = carry;
+    }
+  }
+  return out;
+}
+
+// A load of the value a counter wraps to at its own terminal count is
+// counting: the counter keeps no load. Other loads stay. The counter with
+// the macro read as its function runs as the registers do without -m.
+TEST(VendorMacros, LoadAtTheTerminalCountIsDropped) {
+  struct Case {
+    const char* op;
+    std::string value, condition;
+    bool dropped;
+  } cases[] = {
+      {"+", "0000", "q = \"1111\"", true},
+      {"+", "0000", "q(0) = '1' and q(3) = '1' and q(2) = '1' and q(1) = '1'", true},
+      {"-", "1111", "q = \"0000\"", true},
+      {"-", "1111", "not (q(0) = '1' or q(1) = '1' or q(2) = '1' or q(3) = '1')", true},
+      {"+", "0000", "q = \"1110\"", false},              // not the terminal count
+      {"+", "0001", "q = \"1111\"", false},              // not the wrapped value
+      {"-", "0000", "q = \"1111\"", false},
+      {"+", "0000", "q = \"1111\" and en = '1'", false},  // another input
+      {"+", "0000", "q(3 downto 1) = \"111\"", false},     // not every register
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + c.value + " when " + c.condition);
+    std::string vhdl = wrap_design(c.op, c.value, c.condition);
+    Dump macro = elaborate(vhdl, {"-f", "altera", "-m"});
+    ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+    macrocut::Instance counter = macrocut::parse_instance(macro.starting(".pmacro LPM_COUNTER "));
+    ASSERT_EQ(counter.macro, "LPM_COUNTER") << macro.text();
+    EXPECT_EQ(counter.reads.count("Sload") == 0, c.dropped) << macro.instance();
+    EXPECT_EQ(counter.reads.count("Data<0>") == 0, c.dropped) << macro.instance();
+    Dump plain = elaborate(vhdl, {"-f", "altera"});
+    ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+    std::string registers;
+    int models = 0;
+    for (const std::string& line : plain.lines) {
+      models += line.rfind(".model ", 0) == 0;
+      if (models >= 2 && line.rfind(".loc ", 0) != 0) registers += line + "\n";
+    }
+    std::string modelled = with_counter_model(macro, std::string(c.op) == "+");
+    seq::Netlist a = seq::read_blif(registers), b = seq::read_blif(modelled);
+    seq::CompareOptions options;
+    options.steps = 3000;
+    EXPECT_EQ(seq::compare(a, b, options), "") << registers << "\n" << modelled;
+  }
+}
+
+// Counters as users write them with array_arith: adding or subtracting a
+// named descending constant one folds; a literal, an ascending constant and
+// a constant on the left stay adders beside the registers.
+TEST(VendorMacros, ArrayArithCounterForms) {
+  struct Case {
+    std::string expression;
+    const char* optype;  // the counter's direction, "" no counter
+  } cases[] = {
+      {"q + one", "UP"},
+      {"q - one", "DOWN"},
+      {"q + \"0001\"", ""},
+      {"q + rising", ""},
+      {"one + q", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    std::string vhdl = std::string(kArith) +
+                       "entity top is\n  port (clk : in bit; q : buffer bit_vector(3 downto 0));\nend top;\n"
+                       "architecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\n"
+                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  process\n"
+                       "    variable s : bit_vector(4 downto 0);\n  begin\n    wait until clk'event and clk = '1';\n"
+                       "    s := " + c.expression + ";\n    q <= s(3 downto 0);\n  end process;\nend rtl;\n";
+    Dump d = elaborate(vhdl, {"-f", "xilinx", "-m"});
+    ASSERT_EQ(d.run.exit_code, 0) << d.text();
+    bool folds = *c.optype != 0;
+    EXPECT_EQ(d.count(".latch"), folds ? 0 : 4) << d.text();
+    EXPECT_EQ(d.count(".pmacro COUNTER "), folds ? 1 : 0) << d.text();
+    if (folds) EXPECT_TRUE(d.has(std::string(".attrib OPTYPE 1 ") + c.optype)) << d.text();
   }
 }
 
