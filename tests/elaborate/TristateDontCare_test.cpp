@@ -522,4 +522,110 @@ TEST(DontCare, TheNetlistKeepsEveryCaredValue) {
   }
 }
 
+// ---- Don't cares in a register's data ----
+
+struct RegisterDontCareCase {
+  const char* what;
+  const char* body;  // inputs clk, a, b, d; outputs q and y
+  // q's data with every don't care 0 / every one 1.
+  std::function<int(int a, int b, int d, int dc)> data;
+};
+
+const char* const kClocked = "    exit when not (clk'event and clk = '1');\n";
+
+const RegisterDontCareCase kRegisterDontCares[] = {
+    {"a flip-flop whose data ANDs a don't care",
+     "  process (clk) begin\n    y <= '0';\n    for i in 0 to 0 loop\n#    q <= (d and '-') or (a and b);\n"
+     "    end loop;\n  end process;\n",
+     [](int a, int b, int d, int dc) { return (d & dc) | (a & b); }},
+    {"a flip-flop after wait until, the don't care under XOR",
+     "  process begin\n    wait until clk'event and clk = '1';\n    q <= (a and d) xor (b and 'X');\n  end process;\n"
+     "  y <= '0';\n",
+     [](int a, int b, int d, int dc) { return (a & d) ^ (b & dc); }},
+    {"a flip-flop beside a combinational don't care",
+     "  process (clk, a, b) begin\n    y <= a and '-';\n    for i in 0 to 0 loop\n#    q <= d or b;\n"
+     "    end loop;\n  end process;\n",
+     [](int, int b, int d, int) { return d | b; }},
+    {"a flip-flop fed through a variable that is a don't care unless b",
+     "  process (clk)\n    variable v : std_logic;\n  begin\n    y <= '0';\n    v := '-';\n"
+     "    for i in 0 to 0 loop\n      exit when b = '0';\n      v := a;\n    end loop;\n"
+     "    for i in 0 to 0 loop\n#    q <= v or d;\n    end loop;\n  end process;\n",
+     [](int a, int b, int d, int dc) { return (b ? a : dc) | d; }},
+};
+
+std::string clocked_body(const char* body) {
+  std::string text = body;
+  for (std::size_t at; (at = text.find('#')) != std::string::npos;) text.replace(at, 1, kClocked);
+  return text;
+}
+
+// The data net of the latch that drives q (its line ".latch <data> q ...").
+std::string latch_data(const std::string& care) {
+  std::istringstream in(care);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string keyword, data, output;
+    words >> keyword >> data >> output;
+    if (keyword == ".latch" && output == "q") return data;
+  }
+  return "";
+}
+
+TEST(DontCare, ARegistersDataCarriesItsDontCareSet) {
+  for (const RegisterDontCareCase& c : kRegisterDontCares) {
+    std::string vhdl = design("clk, a, b, d : in std_logic; q, y : out std_logic", clocked_body(c.body));
+    std::string body = model_body(vhdl);
+    Parts parts = split_block(body);
+    std::string at = std::string(c.what) + "\n" + body;
+    ASSERT_FALSE(parts.dont_care.empty()) << at;
+    std::string data = latch_data(parts.care);
+    ASSERT_FALSE(data.empty()) << at;
+    // The project's reader binds the latches to the don't-care network.
+    ProjectRead project = project_read(parts.care.substr(0, parts.care.rfind(".end")) + ".exdc\n" + parts.dont_care);
+    EXPECT_TRUE(project.ok) << at;
+    blifsim::Logic dont_care(parts.dont_care);
+    ASSERT_EQ(dont_care.error, "") << at;
+    for (int v = 0; v < 8; ++v) {
+      int a = v & 1, b = (v >> 1) & 1, d = (v >> 2) & 1;
+      std::map<std::string, int> got = dont_care.run({{"a", a}, {"b", b}, {"d", d}, {"clk", 0}});
+      ASSERT_TRUE(got.count(data)) << at;
+      EXPECT_EQ(got[data], c.data(a, b, d, 0) ^ c.data(a, b, d, 1)) << at << "vector " << v;
+    }
+  }
+}
+
+// Every vector in turn, clk its lowest bit: each rising edge loads one of the
+// eight data vectors. Where GHDL's q is 0 or 1 the netlist must agree.
+TEST(DontCare, ARegisteredNetlistKeepsEveryCaredValue) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  std::vector<Port> ports{in("clk"), in("a"), in("b"), in("d"), out("q"), out("y")};
+  for (const RegisterDontCareCase& c : kRegisterDontCares) {
+    std::string vhdl = design("clk, a, b, d : in std_logic; q, y : out std_logic", clocked_body(c.body));
+    Scratch dir;
+    Synthesis s = synthesise(dir, vhdl);
+    ASSERT_EQ(s.run.exit_code, 0) << c.what << s.run.out << s.run.err;
+    std::string failure;
+    std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 4, true), failure, "93");
+    ASSERT_EQ(failure, "") << c.what;
+    ASSERT_EQ(trace.size(), 16u) << c.what;
+    seq::Netlist netlist = seq::read_blif(s.blif);
+    seq::Simulator sim(netlist);
+    int checked = 0;
+    for (uint32_t v = 0; v < 16; ++v) {
+      std::map<std::string, seq::Value> values;
+      const char* names[] = {"clk", "a", "b", "d"};
+      for (int k = 0; k < 4; ++k) values[names[k]] = (v >> k) & 1 ? seq::V1 : seq::V0;
+      sim.apply(values);
+      std::string got{shown(sim.output("q")), shown(sim.output("y"))};
+      for (std::size_t k = 0; k < 2; ++k)
+        if (trace[v][k] == '0' || trace[v][k] == '1') {
+          ++checked;
+          EXPECT_EQ(got[k], trace[v][k]) << c.what << ", vector " << v << ", output " << k << "\n" << s.blif;
+        }
+    }
+    EXPECT_GT(checked, 8) << c.what;
+  }
+}
+
 }  // namespace
