@@ -275,6 +275,7 @@ void code_compared_literals(syntax_node* comparison) {
     }
     if (n->next) work.push_back(&n->next);
     if (n->kind == NK_AGGREGATE) work.push_back(&n->unary.operand);
+    if (n->kind == TK_ARROW) work.push_back(&n->op.right);
     if (n->kind == TK_AMPERSAND) work.push_back(&n->op.left), work.push_back(&n->op.right);
   }
 }
