@@ -487,10 +487,11 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
   struct root {
     std::string net;
     const syntax_node* statement;
+    bool is_register;
   };
-  std::vector<root> roots, registers;
+  std::vector<root> roots;
   for (const signal_entry& o : outputs)
-    if (o.version->statement->kind == TK_ASSIGN) roots.push_back({net_of(o.object, o.bit), o.version->statement});
+    if (o.version->statement->kind == TK_ASSIGN) roots.push_back({net_of(o.object, o.bit), o.version->statement, false});
   for (const syntax_node* st = statements; st; st = st->next) {
     if (st->kind != NK_REGISTER_STATEMENT || st->assign.target->kind != NK_STATE) continue;
     const syntax_node* d = st->assign.value;
@@ -498,10 +499,9 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
     if (!v || !v->statement || v->statement->kind != TK_ASSIGN || !top_level.count(v->statement)) continue;
     const syntax_node* t = v->statement->assign.target;
     char* name = version_net_name(t->name.symbol, t->name.low_bit, v);
-    registers.push_back({name, v->statement});
+    roots.push_back({name, v->statement, true});
     mem_release(name);
   }
-  roots.insert(roots.end(), registers.begin(), registers.end());
   std::vector<const root*> chosen;
   std::set<std::string> read;
   for (const root& r : roots) {
@@ -539,7 +539,7 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
   latch_view latches(g_lif.text);
   std::vector<std::string> bound;
   for (std::size_t k = 0; k < chosen.size(); ++k) {
-    bool is_register = chosen[k] >= roots.data() + (roots.size() - registers.size());
+    bool is_register = chosen[k]->is_register;
     std::string net = is_register ? latches.source(chosen[k]->net) : chosen[k]->net;
     if (is_register && (listed.count(net) || latches.driven.count(net) ||
                         std::find(bound.begin(), bound.end(), net) != bound.end())) {

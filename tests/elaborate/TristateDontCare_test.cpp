@@ -628,4 +628,60 @@ TEST(DontCare, ARegisteredNetlistKeepsEveryCaredValue) {
   }
 }
 
+// Seeded random register data over a, b, c with don't cares, clocked by
+// clk: the don't-care output of the latch's data (when the care logic left
+// the data a net of its own) against the trees, and the whole run against
+// GHDL wherever GHDL's q is 0 or 1.
+TEST(DontCare, RandomRegisterDataMatchesItsExpressions) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  std::vector<Port> ports{in("clk"), in("a"), in("b"), in("c"), out("q")};
+  int with_part = 0;
+  for (unsigned seed = 101; seed <= 130; ++seed) {
+    DontCareGenerator g(seed);
+    int tree = g.tree(3, true);
+    bool wait = seed % 2 == 0;  // wait until, or the loop-exit idiom
+    std::string body = wait ? "  process begin\n    wait until clk'event and clk = '1';\n    q <= " + g.text(tree) +
+                                  ";\n  end process;\n"
+                            : "  process (clk) begin\n    for i in 0 to 0 loop\n" + std::string(kClocked) +
+                                  "      q <= " + g.text(tree) + ";\n    end loop;\n  end process;\n";
+    std::string vhdl = design("clk, a, b, c : in std_logic; q : out std_logic", body);
+    std::string text = model_body(vhdl);
+    std::string at = "seed " + std::to_string(seed) + "\n" + vhdl + text;
+    Parts parts = split_block(text);
+    if (!parts.dont_care.empty()) {
+      ++with_part;
+      std::string data = latch_data(parts.care);
+      ASSERT_FALSE(data.empty()) << at;
+      ProjectRead project = project_read(parts.care.substr(0, parts.care.rfind(".end")) + ".exdc\n" + parts.dont_care);
+      EXPECT_TRUE(project.ok) << at;
+      blifsim::Logic dont_care(parts.dont_care);
+      ASSERT_EQ(dont_care.error, "") << at;
+      for (int v = 0; v < 8; ++v) {
+        int values[3] = {v & 1, (v >> 1) & 1, (v >> 2) & 1};
+        std::map<std::string, int> got = dont_care.run({{"a", values[0]}, {"b", values[1]}, {"c", values[2]}, {"clk", 0}});
+        EXPECT_EQ(got[data], g.eval(tree, values, 0) ^ g.eval(tree, values, 1)) << at << "vector " << v;
+      }
+    }
+    if (ghdl.empty()) continue;
+    Scratch dir;
+    Synthesis s = synthesise(dir, vhdl);
+    ASSERT_EQ(s.run.exit_code, 0) << at << s.run.out;
+    std::string failure;
+    std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 4, true), failure, "93");
+    ASSERT_EQ(failure, "") << at;
+    ASSERT_EQ(trace.size(), 16u) << at;
+    seq::Netlist netlist = seq::read_blif(s.blif);
+    seq::Simulator sim(netlist);
+    for (uint32_t v = 0; v < 16; ++v) {
+      std::map<std::string, seq::Value> values;
+      const char* names[] = {"clk", "a", "b", "c"};
+      for (int k = 0; k < 4; ++k) values[names[k]] = (v >> k) & 1 ? seq::V1 : seq::V0;
+      sim.apply(values);
+      if (trace[v][0] == '0' || trace[v][0] == '1')
+        EXPECT_EQ(shown(sim.output("q")), trace[v][0]) << "vector " << v << ", " << at << s.blif;
+    }
+  }
+  EXPECT_GT(with_part, 5);  // the seeds must reach the don't-care part
+}
+
 }  // namespace
