@@ -571,6 +571,64 @@ std::string latch_data(const std::string& care) {
   return "";
 }
 
+// The latch's don't-care output, read by the project's reader and by the
+// test-side evaluator, against f with every don't care 0 XOR every one 1
+// (f of the three inputs named, in that order).
+void expect_register_part(const Parts& parts, const std::vector<std::string>& names,
+                          const std::function<int(const int*, int)>& f, const std::string& at) {
+  std::string data = latch_data(parts.care);
+  ASSERT_FALSE(data.empty()) << at;
+  // The project's reader binds the latches to the don't-care network.
+  ProjectRead project = project_read(parts.care.substr(0, parts.care.rfind(".end")) + ".exdc\n" + parts.dont_care);
+  EXPECT_TRUE(project.ok) << at;
+  blifsim::Logic dont_care(parts.dont_care);
+  ASSERT_EQ(dont_care.error, "") << at;
+  for (int v = 0; v < 8; ++v) {
+    int values[3] = {v & 1, (v >> 1) & 1, (v >> 2) & 1};
+    std::map<std::string, int> in{{"clk", 0}};
+    for (int k = 0; k < 3; ++k) in[names[std::size_t(k)]] = values[k];
+    std::map<std::string, int> got = dont_care.run(in);
+    ASSERT_TRUE(got.count(data)) << at;
+    EXPECT_EQ(got[data], f(values, 0) ^ f(values, 1)) << at << "vector " << v;
+  }
+}
+
+// Every vector in turn, clk (the first input) its lowest bit: each rising
+// edge loads one of the eight data vectors. Where GHDL's output is 0 or 1
+// the netlist must agree; the count of such values.
+int expect_cared_values(const std::string& ghdl, const std::string& vhdl, const std::vector<Port>& ports,
+                        const std::string& at) {
+  Scratch dir;
+  Synthesis s = synthesise(dir, vhdl);
+  EXPECT_EQ(s.run.exit_code, 0) << at << s.run.out << s.run.err;
+  std::string failure;
+  std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 4, true), failure, "93");
+  EXPECT_EQ(failure, "") << at;
+  if (s.run.exit_code != 0 || trace.size() != 16u) {
+    ADD_FAILURE() << "GHDL printed " << trace.size() << " lines, " << at;
+    return 0;
+  }
+  seq::Netlist netlist = seq::read_blif(s.blif);
+  seq::Simulator sim(netlist);
+  int checked = 0;
+  for (uint32_t v = 0; v < 16; ++v) {
+    std::map<std::string, seq::Value> values;
+    std::string got;
+    int bit = 0;
+    for (const Port& p : ports)
+      if (!p.output) values[p.name] = (v >> bit++) & 1 ? seq::V1 : seq::V0;
+    sim.apply(values);
+    for (const Port& p : ports)
+      if (p.output) got += shown(sim.output(p.name));
+    for (std::size_t k = 0; k < got.size(); ++k)
+      if (trace[v][k] == '0' || trace[v][k] == '1') {
+        ++checked;
+        EXPECT_EQ(got[k], trace[v][k]) << at << ", vector " << v << ", output " << k << "\n" << s.blif;
+      }
+  }
+  return checked;
+}
+
 TEST(DontCare, ARegistersDataCarriesItsDontCareSet) {
   for (const RegisterDontCareCase& c : kRegisterDontCares) {
     std::string vhdl = design("clk, a, b, d : in std_logic; q, y : out std_logic", clocked_body(c.body));
@@ -578,53 +636,18 @@ TEST(DontCare, ARegistersDataCarriesItsDontCareSet) {
     Parts parts = split_block(body);
     std::string at = std::string(c.what) + "\n" + body;
     ASSERT_FALSE(parts.dont_care.empty()) << at;
-    std::string data = latch_data(parts.care);
-    ASSERT_FALSE(data.empty()) << at;
-    // The project's reader binds the latches to the don't-care network.
-    ProjectRead project = project_read(parts.care.substr(0, parts.care.rfind(".end")) + ".exdc\n" + parts.dont_care);
-    EXPECT_TRUE(project.ok) << at;
-    blifsim::Logic dont_care(parts.dont_care);
-    ASSERT_EQ(dont_care.error, "") << at;
-    for (int v = 0; v < 8; ++v) {
-      int a = v & 1, b = (v >> 1) & 1, d = (v >> 2) & 1;
-      std::map<std::string, int> got = dont_care.run({{"a", a}, {"b", b}, {"d", d}, {"clk", 0}});
-      ASSERT_TRUE(got.count(data)) << at;
-      EXPECT_EQ(got[data], c.data(a, b, d, 0) ^ c.data(a, b, d, 1)) << at << "vector " << v;
-    }
+    expect_register_part(parts, {"a", "b", "d"}, [&](const int* in, int dc) { return c.data(in[0], in[1], in[2], dc); },
+                         at);
   }
 }
 
-// Every vector in turn, clk its lowest bit: each rising edge loads one of the
-// eight data vectors. Where GHDL's q is 0 or 1 the netlist must agree.
 TEST(DontCare, ARegisteredNetlistKeepsEveryCaredValue) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
   std::vector<Port> ports{in("clk"), in("a"), in("b"), in("d"), out("q"), out("y")};
   for (const RegisterDontCareCase& c : kRegisterDontCares) {
     std::string vhdl = design("clk, a, b, d : in std_logic; q, y : out std_logic", clocked_body(c.body));
-    Scratch dir;
-    Synthesis s = synthesise(dir, vhdl);
-    ASSERT_EQ(s.run.exit_code, 0) << c.what << s.run.out << s.run.err;
-    std::string failure;
-    std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 4, true), failure, "93");
-    ASSERT_EQ(failure, "") << c.what;
-    ASSERT_EQ(trace.size(), 16u) << c.what;
-    seq::Netlist netlist = seq::read_blif(s.blif);
-    seq::Simulator sim(netlist);
-    int checked = 0;
-    for (uint32_t v = 0; v < 16; ++v) {
-      std::map<std::string, seq::Value> values;
-      const char* names[] = {"clk", "a", "b", "d"};
-      for (int k = 0; k < 4; ++k) values[names[k]] = (v >> k) & 1 ? seq::V1 : seq::V0;
-      sim.apply(values);
-      std::string got{shown(sim.output("q")), shown(sim.output("y"))};
-      for (std::size_t k = 0; k < 2; ++k)
-        if (trace[v][k] == '0' || trace[v][k] == '1') {
-          ++checked;
-          EXPECT_EQ(got[k], trace[v][k]) << c.what << ", vector " << v << ", output " << k << "\n" << s.blif;
-        }
-    }
-    EXPECT_GT(checked, 8) << c.what;
+    EXPECT_GT(expect_cared_values(ghdl, vhdl, ports, c.what), 8) << c.what;
   }
 }
 
@@ -650,36 +673,9 @@ TEST(DontCare, RandomRegisterDataMatchesItsExpressions) {
     Parts parts = split_block(text);
     if (!parts.dont_care.empty()) {
       ++with_part;
-      std::string data = latch_data(parts.care);
-      ASSERT_FALSE(data.empty()) << at;
-      ProjectRead project = project_read(parts.care.substr(0, parts.care.rfind(".end")) + ".exdc\n" + parts.dont_care);
-      EXPECT_TRUE(project.ok) << at;
-      blifsim::Logic dont_care(parts.dont_care);
-      ASSERT_EQ(dont_care.error, "") << at;
-      for (int v = 0; v < 8; ++v) {
-        int values[3] = {v & 1, (v >> 1) & 1, (v >> 2) & 1};
-        std::map<std::string, int> got = dont_care.run({{"a", values[0]}, {"b", values[1]}, {"c", values[2]}, {"clk", 0}});
-        EXPECT_EQ(got[data], g.eval(tree, values, 0) ^ g.eval(tree, values, 1)) << at << "vector " << v;
-      }
+      expect_register_part(parts, {"a", "b", "c"}, [&](const int* in, int dc) { return g.eval(tree, in, dc); }, at);
     }
-    if (ghdl.empty()) continue;
-    Scratch dir;
-    Synthesis s = synthesise(dir, vhdl);
-    ASSERT_EQ(s.run.exit_code, 0) << at << s.run.out;
-    std::string failure;
-    std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 4, true), failure, "93");
-    ASSERT_EQ(failure, "") << at;
-    ASSERT_EQ(trace.size(), 16u) << at;
-    seq::Netlist netlist = seq::read_blif(s.blif);
-    seq::Simulator sim(netlist);
-    for (uint32_t v = 0; v < 16; ++v) {
-      std::map<std::string, seq::Value> values;
-      const char* names[] = {"clk", "a", "b", "c"};
-      for (int k = 0; k < 4; ++k) values[names[k]] = (v >> k) & 1 ? seq::V1 : seq::V0;
-      sim.apply(values);
-      if (trace[v][0] == '0' || trace[v][0] == '1')
-        EXPECT_EQ(shown(sim.output("q")), trace[v][0]) << "vector " << v << ", " << at << s.blif;
-    }
+    if (!ghdl.empty()) expect_cared_values(ghdl, vhdl, ports, at);
   }
   EXPECT_GT(with_part, 5);  // the seeds must reach the don't-care part
 }
