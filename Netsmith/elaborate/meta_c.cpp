@@ -8,8 +8,10 @@
 #include "elaborate/Eval_c.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "vhdl/Clause_c.h"
 #include "vhdl/Front_state_h.h"
 #include "vhdl/Predicate_c.h"
+#include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 #include "vhdl/Width_c.h"
@@ -215,15 +217,67 @@ struct value_codes {
   value_codes& operator=(const value_codes&) = delete;
 };
 
+bool is_special_code(const syntax_node* code) {
+  return code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
+}
+
+// A user's encoding (enum_encoding of plain bits, one-hot): the objects of
+// the type hold codes, so its literals must read as codes where they meet
+// those objects.
+bool plain_encoding(const vhdl_symbol* type) {
+  const enum_encoding* e = enum_encoding_of(type_root(const_cast<vhdl_symbol*>(type)));
+  if (!e) return false;
+  for (; e; e = e->next)
+    if (!e->value || is_special_code(e->value)) return false;
+  return true;
+}
+
 syntax_node* literal_value(const vhdl_symbol* literal, const syntax_node* at) {
   syntax_node* position = literal_position(literal, at);
   vhdl_symbol* type = literal->object.type;
   if (!g_value_codes || !type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type))
     return position;
   syntax_node* code = width_get_enum_enc(type, node_dup(position));
-  bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
-  node_dispose(special ? position : code);
-  return special ? code : position;
+  bool use = is_special_code(code) || plain_encoding(type);
+  node_dispose(use ? position : code);
+  return use ? code : position;
+}
+
+bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering(k); }
+
+// The literals an equality reads take their codes there, so '-' or 'Z' meets
+// the metalogic rule below and an encoded literal meets its object's code.
+// An ordering compares positions: only a metalogic literal is marked, for
+// its warning. Literals under a call or an index stay as they are.
+void code_compared_literals(syntax_node* comparison) {
+  bool equality = comparison->kind == TK_EQ || comparison->kind == TK_NE;
+  value_codes codes;
+  std::vector<syntax_node**> work{&comparison->op.left, &comparison->op.right};
+  while (!work.empty()) {
+    syntax_node** slot = work.back();
+    work.pop_back();
+    syntax_node* n = *slot;
+    if (!n) continue;
+    if (n->kind == NK_STATE) {
+      if (n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL) {
+        syntax_node* value = literal_value(n->name.symbol, n);
+        if (!equality && !is_metalogic_constant(value)) {
+          node_dispose(value);
+          value = literal_position(n->name.symbol, n);
+        }
+        value->next = n->next;
+        n->next = nullptr;
+        node_dispose(n);
+        *slot = value;
+      }
+      if (*slot && (*slot)->next) work.push_back(&(*slot)->next);
+      continue;
+    }
+    if (n->next) work.push_back(&n->next);
+    if (n->kind == NK_AGGREGATE) work.push_back(&n->unary.operand);
+    if (n->kind == TK_ARROW) work.push_back(&n->op.right);
+    if (n->kind == TK_AMPERSAND) work.push_back(&n->op.left), work.push_back(&n->op.right);
+  }
 }
 
 // The value that stands for a name, or nil when the name stays.
@@ -290,7 +344,10 @@ syntax_node* finish_expression(syntax_node* n) {
     msg_warning(0, 509, n);
   if ((is_ordering(k) || is_shift_kind(k)) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right)))
     msg_warning_s(0, 532, is_ordering(k) ? "n ordering" : " shift or rotate", n);
-  if ((k == TK_EQ || k == TK_NE) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right))) {
+  // A netlist carries no 'Z' a comparison could see: "=" with it is false.
+  auto tristate = [](const syntax_node* v) { return v && v->kind == NK_TRISTATE; };
+  if ((k == TK_EQ || k == TK_NE) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right) ||
+                                     tristate(n->op.left) || tristate(n->op.right))) {
     syntax_node* c = boolean_constant(k == TK_NE ? 1 : 0, n);
     c->constant.high_bit = 0;
     c->next = n->next;
@@ -344,6 +401,7 @@ void meta_expression(syntax_node*& root) {
   int32_t budget = kSubstitutionBudget;
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
+    if (is_comparison(n->kind)) code_compared_literals(n);
     if (n->kind != NK_STATE) return false;
     if (budget <= 0) msg_error(0, 450, n);
     syntax_node* value = value_of(n);
@@ -519,6 +577,16 @@ void widen_numeric_value(syntax_node* n, const vhdl_symbol* object) {
   n->assign.value = resize;
 }
 
+// The position a static value of an enumeration stands for: a code of a
+// user's encoding is looked up (-1 when it is none).
+int32_t position_of_value(const vhdl_symbol* type, const syntax_node* v) {
+  if (!plain_encoding(type)) return v->constant.value;
+  for (const enum_encoding* e = enum_encoding_of(type_root(const_cast<vhdl_symbol*>(type))); e; e = e->next)
+    if (e->value->kind == NK_CONSTANT && !e->value->bits && e->value->constant.value == v->constant.value)
+      return e->position;
+  return -1;
+}
+
 syntax_node* meta_assignment(syntax_node* n) {
   {
     value_codes codes;
@@ -532,7 +600,7 @@ syntax_node* meta_assignment(syntax_node* n) {
   vhdl_symbol* type = object->object.type;
   const syntax_node* v = n->assign.value;
   if (type && type_is_enum(type) && n->assign.target->kind == NK_STATE && is_simple_constant(v) &&
-      !in_scalar_range(type, v->constant.value))
+      !in_scalar_range(type, position_of_value(type, v)))
     msg_warning(0, 271, n);
   if (object->kind == SK_VARIABLE || object->kind == SK_CONSTANT_PARAMETER) assign_variable(n, object);
   return n;
