@@ -1,6 +1,7 @@
 #include "elaborate/Inline_c.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -795,12 +796,14 @@ class expander {
     return is_uncons(t) || (index && index->scalar.range_expr);
   }
 
-  // A concatenation of an open array type (a formal's, or one whose range
-  // reads the parameters) takes the range of its concrete operands.
+  // A concatenation takes the range of its concrete operands: its type
+  // from analysis may be open (a formal's, or one whose range reads the
+  // parameters) or built on such a range.
   void concatenated_type(syntax_node* n) {
-    if (st().busy.empty() || !open_array(n->op.resolved)) return;
+    if (st().busy.empty()) return;
     vhdl_symbol* left = n->op.left ? type_symbol(n->op.left) : nullptr;
     vhdl_symbol* right = n->op.right ? type_symbol(n->op.right) : nullptr;
+    if (element_first(n, left, right)) return;
     if (open_array(left) || open_array(right) || !left || !right) return;
     scope_push_table(temporaries());
     type_list* joined = nullptr;
@@ -814,6 +817,27 @@ class expander {
     if (joined && joined->symbol && !open_array(joined->symbol) && type_is_array(joined->symbol))
       n->op.resolved = joined->symbol;
     type_list_free(joined);
+  }
+
+  // An element followed by an array starts at the left bound of the index
+  // subtype, in its direction: the analysis' range of such a value can end
+  // at the index type's extreme, and objects sized by it are numbered by
+  // index.
+  static bool element_first(syntax_node* n, vhdl_symbol* left, vhdl_symbol* right) {
+    auto is_array_type = [](const vhdl_symbol* t) {
+      return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t);
+    };
+    if (!left || is_array_type(left) || !is_array_type(right) || open_array(right) ||
+        type_root(type_element(right)) != type_root(left))
+      return false;
+    vhdl_symbol* index = type_index(type_base(right) ? type_base(right) : right);
+    if (!index) return false;
+    int64_t length = int64_t(type_high(type_index(right))) - type_low(type_index(right)) + 2;
+    int32_t from = type_left(index), direction = type_direction(index);
+    int64_t to = direction == KW_DOWNTO ? from - length + 1 : from + length - 1;
+    if (to < INT32_MIN || to > INT32_MAX) return false;
+    n->op.resolved = fitted_array(right, from, direction, int32_t(to), n);
+    return true;
   }
 
   // A conversion to an unconstrained array type runs over its operand's
@@ -1227,7 +1251,12 @@ syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const
                                                       : &n->w1081.w7;
     ++inputs;
     node_list_appender in(*list);
-    syntax_node* value = through_constant_copies(main_eval(d->declaration.init->assign.value, 0));
+    // The inputs go lowest bit first in value order (the left element
+    // highest), not in the order an ascending copy stores them.
+    syntax_node* init = d->declaration.init->assign.value;
+    if (init && init->kind == NK_REVERSE && init->reverse.operand && ascending_type(copy->object.type))
+      init = init->reverse.operand;
+    syntax_node* value = through_constant_copies(main_eval(init, 0));
     bit_assignments(copy, unwrapped(value), in, call);
   }
   for (syntax_node** list : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w9})
@@ -1568,7 +1597,16 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
           node_release(actual);
           msg_error_s(0, 441, formal->name, call);
         }
-        syntax_node* back = build_assignment(actual, build_name(inline_mapping(formal)));
+        // The copy is read and the actual written in value order (the
+        // left element highest); ascending objects hold theirs reversed.
+        syntax_node* target = unwrapped(actual);
+        vhdl_symbol* copy = inline_mapping(formal);
+        vhdl_symbol* read = ascending_type(copy->object.type) ? copy->object.type : nullptr;
+        vhdl_symbol* written = ascending_target(target);
+        syntax_node* value = build_name(copy);
+        if (read && !written) value = reversed(value, read);
+        if (written && !read) value = reversed(value, written);
+        syntax_node* back = build_assignment(target, value);
         back->file_name = call->file_name;
         back->line = call->line;
         add_out.add(back);

@@ -376,3 +376,158 @@ TEST(Directions, NumericCallsOverConversions) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kFormals =
+    "package p is\n"
+    "  subtype w3 is bit_vector(2 downto 0);\n"
+    "  function f(v : w3) return bit;\n"
+    "  function g(v : bit_vector(2 downto 0)) return bit_vector;\n"
+    "  function h(v : bit_vector(1 to 3); n : integer range 0 to 2) return bit;\n"
+    "  function lead(v : bit_vector(3 downto 1)) return bit_vector;\n"
+    "  procedure q(v : in bit_vector(2 downto 0); r : out bit; s : out bit_vector(0 to 1));\n"
+    "  procedure keep(a : in bit_vector; r : out bit_vector);\n"
+    "end;\n"
+    "package body p is\n"
+    "  function f(v : w3) return bit is\n"
+    "  begin\n"
+    "    return v(2) and not v(0);\n"
+    "  end;\n"
+    "  function g(v : bit_vector(2 downto 0)) return bit_vector is\n"
+    "  begin\n"
+    "    return v(0) & v(2 downto 1);\n"
+    "  end;\n"
+    "  function h(v : bit_vector(1 to 3); n : integer range 0 to 2) return bit is\n"
+    "  begin\n"
+    "    return v(n + 1) xor v(3);\n"
+    "  end;\n"
+    "  function lead(v : bit_vector(3 downto 1)) return bit_vector is\n"
+    "  begin\n"
+    "    return '1' & v & v(1);\n"
+    "  end;\n"
+    "  procedure q(v : in bit_vector(2 downto 0); r : out bit; s : out bit_vector(0 to 1)) is\n"
+    "  begin\n"
+    "    r := v(1) xor v(2);\n"
+    "    s := v(2 downto 1);\n"
+    "  end;\n"
+    "  procedure keep(a : in bit_vector; r : out bit_vector) is\n"
+    "  begin\n"
+    "    r := a;\n"
+    "  end;\n"
+    "end;\n";
+
+// Formals of constrained types: the body is found for its declaration
+// and the actual takes the formal's range, element by element from the left.
+TEST(Directions, ConstrainedFormals) {
+  const Case cases[] = {
+      {"functions", {kX, kA, out("y", 0, false), out("z", 3, false), out("w", 3, true), out("u", 0, false),
+       out("t", 5, false)}, "",
+       "  y <= f(x(3 downto 1));\n  z <= g(x(2 downto 0));\n  w <= g(xa(1 to 3));\n"
+       "  u <= h(xa(0 to 2), 1) or h(x(2 downto 0), 0);\n  t <= lead(xa(0 to 2));\n",
+       false, kFormals},
+      {"procedures in a process", {kX, kA, out("y", 0, false), out("z", 2, false), out("w", 2, true),
+       out("o", 2, true), out("u", 3, false)}, "",
+       "  process (x, xa)\n    variable r : bit;\n    variable s : bit_vector(1 downto 0);\n"
+       "    variable sa : bit_vector(0 to 1);\n    variable t : bit_vector(2 downto 0);\n  begin\n"
+       "    q(x(3 downto 1), r, s);\n    y <= r;\n    z <= s;\n    q(xa(1 to 3), r, sa);\n    w <= sa;\n"
+       "    keep(x(1 downto 0), sa);\n    keep(sa, s);\n    o <= sa(0) & s(0);\n    keep(xa(0 to 2), t);\n"
+       "    u <= t;\n  end process;\n",
+       false, kFormals},
+  };
+  agree_with_ghdl(cases);
+}
+
+const char* const kLiterals =
+    "package p is\n"
+    "  function add(a, b : bit_vector) return bit_vector;\n"
+    "  function at(b : bit_vector; i : natural) return bit;\n"
+    "  function ends(b : bit_vector) return bit_vector;\n"
+    "  procedure plus(a, b : in bit_vector; r : out bit_vector);\n"
+    "end;\n"
+    "package body p is\n"
+    "  function add(a, b : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(a'length - 1 downto 0);\n"
+    "    variable av : bit_vector(a'length - 1 downto 0) := a;\n"
+    "    variable bv : bit_vector(a'length - 1 downto 0) := b;\n"
+    "    variable c : bit := '0';\n"
+    "  begin\n"
+    "    for i in r'reverse_range loop\n"
+    "      r(i) := av(i) xor bv(i) xor c;\n"
+    "      c := (av(i) and bv(i)) or (c and (av(i) xor bv(i)));\n"
+    "    end loop;\n"
+    "    return r;\n"
+    "  end;\n"
+    "  function at(b : bit_vector; i : natural) return bit is\n"
+    "  begin\n"
+    "    return b(i);\n"
+    "  end;\n"
+    "  function ends(b : bit_vector) return bit_vector is\n"
+    "  begin\n"
+    "    return b(b'left) & b(b'right) & b(b'low);\n"
+    "  end;\n"
+    "  procedure plus(a, b : in bit_vector; r : out bit_vector) is\n"
+    "  begin\n"
+    "    r := add(a, b);\n"
+    "  end;\n"
+    "end;\n";
+
+// A string literal bound to an unconstrained formal runs from the index
+// subtype's left bound upwards: its leftmost element is the formal's left.
+TEST(Directions, LiteralsOfUnconstrainedFormals) {
+  const Case cases[] = {
+      {"functions", {kX, kA, out("y", 4, false), out("z", 4, true), out("w", 3, false), out("u", 2, false)}, "",
+       "  y <= add(x, \"0001\");\n  z <= add(xa, \"0110\");\n  w <= ends(\"1100\");\n"
+       "  u <= at(\"0100\", 1) & at(\"0010\", 3);\n",
+       false, kLiterals},
+      {"a procedure in a process", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
+       "  process (x, xa)\n    variable s : bit_vector(3 downto 0);\n  begin\n"
+       "    plus(x, \"0011\", s);\n    y <= s;\n    plus(\"1001\", xa, s);\n    z <= s;\n  end process;\n",
+       false, kLiterals},
+  };
+  agree_with_ghdl(cases);
+}
+
+// A macro procedure: netsmith builds the operator from its name, GHDL runs
+// the body, an adder of operands one bit shorter than the sum.
+const char* const kMacroAdder =
+    "package p is\n"
+    "  attribute macro : string;\n"
+    "  procedure add_p(DataA, DataB : in bit_vector; Sum : out bit_vector);\n"
+    "  attribute macro of add_p : procedure is \"_ADD_U\";\n"
+    "  function plus(a, b : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  procedure add_p(DataA, DataB : in bit_vector; Sum : out bit_vector) is\n"
+    "    variable a : bit_vector(DataA'length - 1 downto 0) := DataA;\n"
+    "    variable b : bit_vector(DataA'length - 1 downto 0) := DataB;\n"
+    "    variable s : bit_vector(DataA'length downto 0);\n"
+    "    variable c : bit := '0';\n"
+    "  begin\n"
+    "    for i in a'reverse_range loop\n"
+    "      s(i) := a(i) xor b(i) xor c;\n"
+    "      c := (a(i) and b(i)) or (c and (a(i) xor b(i)));\n"
+    "    end loop;\n"
+    "    s(DataA'length) := c;\n"
+    "    Sum := s;\n"
+    "  end;\n"
+    "  function plus(a, b : bit_vector) return bit_vector is\n"
+    "    variable s : bit_vector(a'length downto 0);\n"
+    "  begin\n"
+    "    add_p(a, b, s);\n"
+    "    return s;\n"
+    "  end;\n"
+    "end;\n";
+
+TEST(Directions, MacroOperandsInValueOrder) {
+  const Case cases[] = {
+      {"literals and ascending signals", {kX, kA, out("y", 5, false), out("z", 5, true), out("w", 5, false)}, "",
+       "  y <= plus(x, \"0001\");\n  z <= plus(\"0011\", xa);\n"
+       "  process (x, xa)\n    variable s : bit_vector(4 downto 0);\n  begin\n"
+       "    add_p(xa, x, s);\n    w <= s;\n  end process;\n",
+       false, kMacroAdder},
+  };
+  agree_with_ghdl(cases);
+}
+
+}  // namespace
