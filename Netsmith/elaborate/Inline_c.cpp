@@ -257,7 +257,10 @@ class expander {
     try {
       for (syntax_node** link = &head; *link; link = &(*link)->next) {
         bare_ = link;
+        // (Inside a call the values come expanded: aggregates are chains.)
+        bool operation = st().busy.empty() && is_operation(*link);
         expression(*link);
+        if (operation) lone_in_index_order(*link);
       }
     } catch (...) {
       bare_ = outer;
@@ -297,6 +300,16 @@ class expander {
   static void store(syntax_node*& value, const syntax_node* target) {
     vhdl_symbol* t = ascending_target(target);
     if (t && value && value->kind != NK_OPEN) value = reversed(value, t);
+  }
+
+  // An operator's value runs left to right; a lone value of an ascending
+  // array is read in index order (as its names and literals are).
+  static bool is_operation(const syntax_node* n) {
+    return n->kind == TK_AMPERSAND || is_logical_kind(n->kind) || is_shift_kind(n->kind) ||
+           is_unary_operator_kind(n->kind);
+  }
+  static void lone_in_index_order(syntax_node*& slot) {
+    if (is_operation(slot) && ascending_type(type_symbol(slot))) slot = reversed(slot, type_symbol(slot));
   }
 
   // One statement at *at; at moves past code inserted before it.

@@ -531,3 +531,82 @@ TEST(Directions, MacroOperandsInValueOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Restoring division: the quotient and the remainder are locals of the
+// body, joined in the returned value.
+const char* const kDivide =
+    "package p is\n"
+    "  function add_core(x, y : bit_vector; c0 : bit) return bit_vector;\n"
+    "  function divide(a, b : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function add_core(x, y : bit_vector; c0 : bit) return bit_vector is\n"
+    "    variable a : bit_vector(x'length - 1 downto 0) := x;\n"
+    "    variable b : bit_vector(x'length - 1 downto 0) := y;\n"
+    "    variable sum : bit_vector(x'length - 1 downto 0);\n"
+    "    variable c : bit := c0;\n"
+    "  begin\n"
+    "    for i in sum'reverse_range loop\n"
+    "      sum(i) := a(i) xor b(i) xor c;\n"
+    "      c := (a(i) and b(i)) or (c and (a(i) xor b(i)));\n"
+    "    end loop;\n"
+    "    return sum;\n"
+    "  end;\n"
+    "  function divide(a, b : bit_vector) return bit_vector is\n"
+    "    constant n : natural := a'length;\n"
+    "    variable x : bit_vector(n - 1 downto 0) := a;\n"
+    "    variable d : bit_vector(n downto 0) := '0' & b;\n"
+    "    variable partial : bit_vector(n downto 0) := (others => '0');\n"
+    "    variable trial : bit_vector(n downto 0);\n"
+    "    variable q : bit_vector(n - 1 downto 0);\n"
+    "    variable fits : bit;\n"
+    "  begin\n"
+    "    for i in x'range loop\n"
+    "      partial := partial(n - 1 downto 0) & x(i);\n"
+    "      trial := add_core(partial, not d, '1');\n"
+    "      fits := not trial(n);\n"
+    "      for k in partial'range loop\n"
+    "        partial(k) := (trial(k) and fits) or (partial(k) and not fits);\n"
+    "      end loop;\n"
+    "      q(i) := fits;\n"
+    "    end loop;\n"
+    "    return q & partial(n - 1 downto 0);\n"
+    "  end;\n"
+    "end;\n";
+
+TEST(Directions, LocalsJoinedInTheResult) {
+  const Case cases[] = {
+      {"quotient and remainder", {kX, kA, out("y", 8, false), out("z", 6, true)}, "",
+       "  y <= divide(x, xa);\n  z <= divide(xa(1 to 3), x(2 downto 0));\n", false, kDivide},
+  };
+  agree_with_ghdl(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// A constant whose value is an operator's (a concatenation, a logical
+// operator) holds its elements left to right whatever its direction.
+TEST(Directions, ConstantsOfOperatorValues) {
+  const Case cases[] = {
+      {"ascending and open constants", {kX, kA, out("y", 4, false), out("z", 4, true), out("w", 4, false)},
+       "  constant c : bit_vector(0 to 3) := not \"0101\";\n"
+       "  constant d : bit_vector := '1' & \"010\";\n"
+       "  constant e : bit_vector(0 to 3) := (\"1011\" and \"1110\") xor \"0001\";\n"
+       "  constant f : bit_vector(3 downto 0) := \"10\" & \"01\";\n"
+       "  constant g : bit_vector(1 to 4) := not c;\n",
+       "  y <= c xor x;\n  z <= (d and xa) or e;\n  w <= f xor g xor (\"0\" & x(3 downto 1));\n"},
+      {"in a function's body", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
+       "  y <= marks(x);\n  z <= marks(xa);\n", false,
+       "package p is\n  function marks(v : bit_vector) return bit_vector;\nend;\n"
+       "package body p is\n  function marks(v : bit_vector) return bit_vector is\n"
+       "    constant m : bit_vector(0 to 3) := '1' & not \"100\";\n"
+       "    variable t : bit_vector(0 to 3) := v;\n  begin\n    return t xor m;\n  end;\nend;\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+}  // namespace
