@@ -386,6 +386,7 @@ const char* const kFormals =
     "  function g(v : bit_vector(2 downto 0)) return bit_vector;\n"
     "  function h(v : bit_vector(1 to 3); n : integer range 0 to 2) return bit;\n"
     "  function lead(v : bit_vector(3 downto 1)) return bit_vector;\n"
+    "  function pairs(v : bit_vector(2 downto 0)) return bit_vector;\n"
     "  procedure q(v : in bit_vector(2 downto 0); r : out bit; s : out bit_vector(0 to 1));\n"
     "  procedure keep(a : in bit_vector; r : out bit_vector);\n"
     "end;\n"
@@ -406,6 +407,10 @@ const char* const kFormals =
     "  begin\n"
     "    return '1' & v & v(1);\n"
     "  end;\n"
+    "  function pairs(v : bit_vector(2 downto 0)) return bit_vector is\n"
+    "  begin\n"
+    "    return (v(0) & v(1)) & (v(2) & v(0));\n"
+    "  end;\n"
     "  procedure q(v : in bit_vector(2 downto 0); r : out bit; s : out bit_vector(0 to 1)) is\n"
     "  begin\n"
     "    r := v(1) xor v(2);\n"
@@ -422,9 +427,9 @@ const char* const kFormals =
 TEST(Directions, ConstrainedFormals) {
   const Case cases[] = {
       {"functions", {kX, kA, out("y", 0, false), out("z", 3, false), out("w", 3, true), out("u", 0, false),
-       out("t", 5, false)}, "",
+       out("t", 5, false), out("s", 4, true)}, "",
        "  y <= f(x(3 downto 1));\n  z <= g(x(2 downto 0));\n  w <= g(xa(1 to 3));\n"
-       "  u <= h(xa(0 to 2), 1) or h(x(2 downto 0), 0);\n  t <= lead(xa(0 to 2));\n",
+       "  u <= h(xa(0 to 2), 1) or h(x(2 downto 0), 0);\n  t <= lead(xa(0 to 2));\n  s <= pairs(xa(1 to 3));\n",
        false, kFormals},
       {"procedures in a process", {kX, kA, out("y", 0, false), out("z", 2, false), out("w", 2, true),
        out("o", 2, true), out("u", 3, false)}, "",
