@@ -126,8 +126,13 @@ syntax_node* reverse_bits(syntax_node* chain) {
 
 void size_object(vhdl_symbol* object, vhdl_symbol* type) {
   object->object.type = type;
-  object->object.low_bit = width_lobit(type);
-  object->object.high_bit = object->object.low_bit + width_type(type) - 1;
+  int64_t low = width_lobit(type), width = width_type(type);
+  // Bits count from the object's lowest; a range at the index type's
+  // extreme (an element followed by an array) is numbered from 0 so that
+  // its bit numbers stay far from overflow.
+  if (low + width > INT32_MAX / 2 || low < INT32_MIN / 2) low = 0;
+  object->object.low_bit = int32_t(low);
+  object->object.high_bit = int32_t(low + width - 1);
 }
 
 // A constrained array over the type's base and element, in the temporaries.
@@ -809,14 +814,12 @@ class expander {
     return is_uncons(t) || (index && index->scalar.range_expr);
   }
 
-  // A concatenation takes the range of its concrete operands: its type
-  // from analysis may be open (a formal's, or one whose range reads the
-  // parameters) or built on such a range.
+  // A concatenation of an open array type (a formal's, or one whose range
+  // reads the parameters) takes the range of its concrete operands.
   void concatenated_type(syntax_node* n) {
-    if (st().busy.empty()) return;
+    if (st().busy.empty() || !open_array(n->op.resolved)) return;
     vhdl_symbol* left = n->op.left ? type_symbol(n->op.left) : nullptr;
     vhdl_symbol* right = n->op.right ? type_symbol(n->op.right) : nullptr;
-    if (element_first(n, left, right)) return;
     if (open_array(left) || open_array(right) || !left || !right) return;
     scope_push_table(temporaries());
     type_list* joined = nullptr;
@@ -832,26 +835,6 @@ class expander {
     type_list_free(joined);
   }
 
-  // An element followed by an array starts at the left bound of the index
-  // subtype, in its direction: the analysis' range of such a value can end
-  // at the index type's extreme, and objects sized by it are numbered by
-  // index.
-  static bool element_first(syntax_node* n, vhdl_symbol* left, vhdl_symbol* right) {
-    auto is_array_type = [](const vhdl_symbol* t) {
-      return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t);
-    };
-    if (!left || is_array_type(left) || !is_array_type(right) || open_array(right) ||
-        type_root(type_element(right)) != type_root(left))
-      return false;
-    vhdl_symbol* index = type_index(type_base(right) ? type_base(right) : right);
-    if (!index) return false;
-    int64_t length = int64_t(type_high(type_index(right))) - type_low(type_index(right)) + 2;
-    int32_t from = type_left(index), direction = type_direction(index);
-    int64_t to = direction == KW_DOWNTO ? from - length + 1 : from + length - 1;
-    if (to < INT32_MIN || to > INT32_MAX) return false;
-    n->op.resolved = fitted_array(right, from, direction, int32_t(to), n);
-    return true;
-  }
 
   // A conversion to an unconstrained array type runs over its operand's
   // index range.

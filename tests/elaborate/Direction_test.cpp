@@ -615,3 +615,103 @@ TEST(Directions, ConstantsOfOperatorValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A constrained formal of a random range (not from 0, ascending, one
+// element) and what a body reads of it: elements by index and by its
+// attributes, slices in its own direction.
+struct Formal {
+  int left, right;
+  bool ascending;
+  int length() const { return (ascending ? right - left : left - right) + 1; }
+  std::string range() const {
+    return std::to_string(left) + (ascending ? " to " : " downto ") + std::to_string(right);
+  }
+  int index(int k) const { return ascending ? left + k : left - k; }  // k-th from the left
+};
+
+// An actual of the given length: a slice of a port, a literal, or a call
+// of an earlier function whose result has that length.
+std::string random_actual(std::mt19937& rng, const std::vector<Port>& inputs, int length,
+                          const std::vector<std::pair<std::string, int>>& earlier) {
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int choice = pick(4);
+  if (choice == 0) {
+    std::string text = "\"";
+    for (int k = 0; k < length; ++k) text += char('0' + pick(2));
+    return text + "\"";
+  }
+  if (choice == 1)
+    for (const auto& [call, n] : earlier)
+      if (n == length) return call;
+  std::vector<const Port*> wide;
+  for (const Port& p : inputs)
+    if (p.width >= length) wide.push_back(&p);
+  const Port& p = *wide[std::size_t(pick(int(wide.size())))];
+  int lo = pick(p.width - length + 1), hi = lo + length - 1;
+  return p.name + "(" + (p.ascending ? std::to_string(lo) + " to " + std::to_string(hi)
+                                     : std::to_string(hi) + " downto " + std::to_string(lo)) + ")";
+}
+
+TEST(Directions, RandomConstrainedFormals) {
+  std::mt19937 rng(5418);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<Port> inputs{kX, kA};
+  for (int round = 0; round < 30; ++round) {
+    std::string declarations, bodies, calls;
+    std::vector<std::pair<std::string, int>> earlier;  // calls made so far and their lengths
+    std::vector<Port> ports = inputs;
+    for (int f = 0; f < 3; ++f) {
+      Formal a{pick(6), 0, pick(2) == 0}, b{pick(6), 0, pick(2) == 0};
+      int la = 1 + pick(4), lb = 1 + pick(3);
+      a.right = a.ascending ? a.left + la - 1 : a.left - la + 1;
+      b.right = b.ascending ? b.left + lb - 1 : b.left - lb + 1;
+      if (a.right < 0) a.left -= a.right, a.right = 0;
+      if (b.right < 0) b.left -= b.right, b.right = 0;
+      // The result: elements of both formals, by index, by attribute and
+      // by slice, some inverted.
+      std::vector<std::string> parts;
+      int length = 0;
+      for (int k = 0, n = 2 + pick(3); k < n; ++k) {
+        const Formal& v = pick(2) ? a : b;
+        const char* name = &v == &a ? "a" : "b";
+        int what = pick(4);
+        if (what == 0) parts.push_back(std::string(name) + "(" + std::to_string(v.index(pick(v.length()))) + ")");
+        if (what == 1) parts.push_back(std::string(name) + "(" + name + (pick(2) ? "'left" : "'right") + ")");
+        if (what == 2) parts.push_back(std::string(name) + "(" + name + (pick(2) ? "'low" : "'high") + ")");
+        if (what == 3) {
+          int from = pick(v.length()), to = from + pick(v.length() - from);
+          parts.push_back(std::string("(not ") + name + "(" + std::to_string(v.index(from)) +
+                          (v.ascending ? " to " : " downto ") + std::to_string(v.index(to)) + "))");
+          length += to - from;
+        }
+        ++length;
+      }
+      std::string result;
+      for (std::size_t k = 0; k < parts.size(); ++k) result += (k ? " & " : "") + parts[k];
+      // A one-element result is a bit: join a constant to keep it an array.
+      std::string head = "  function f" + std::to_string(f) + "(a : bit_vector(" + a.range() +
+                         "); b : bit_vector(" + b.range() + ")) return bit_vector";
+      declarations += head + ";\n";
+      bodies += head + " is\n  begin\n    return " + result + " & '1';\n  end;\n";
+      ++length;
+      std::string actual_a = random_actual(rng, inputs, a.length(), earlier);
+      std::string actual_b = pick(4) == 0 && a.length() == b.length() ? actual_a
+                                                                     : random_actual(rng, inputs, b.length(), earlier);
+      std::string call = "f" + std::to_string(f) + "(" + actual_a + ", " + actual_b + ")";
+      std::string y = "y" + std::to_string(f);
+      ports.push_back(out(y.c_str(), length, pick(2) == 0));
+      calls += "  " + y + " <= " + call + ";\n";
+      earlier.emplace_back(call, length);
+    }
+    std::string package = "package p is\n" + declarations + "end;\npackage body p is\n" + bodies + "end;\n";
+    std::string what = "round " + std::to_string(round);
+    Case c{what.c_str(), ports, "", calls.c_str(), false, package.c_str()};
+    SCOPED_TRACE(what + "\n" + package + calls);
+    agree_with_ghdl(c);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
