@@ -604,6 +604,11 @@ TEST(Directions, ConstantsOfOperatorValues) {
        "  constant f : bit_vector(3 downto 0) := \"10\" & \"01\";\n"
        "  constant g : bit_vector(1 to 4) := not c;\n",
        "  y <= c xor x;\n  z <= (d and xa) or e;\n  w <= f xor g xor (\"0\" & x(3 downto 1));\n"},
+      {"static values indexed from their lowest index", {kX, kA, out("y", 3, false), out("z", 2, true)},
+       "  constant c : bit_vector(5 to 7) := \"110\";\n  constant d : bit_vector(9 downto 8) := \"01\";\n",
+       "  y <= (c(5) & c(7) & d(9)) xor x(2 downto 0);\n"
+       "  process (xa)\n    variable v : bit_vector(3 to 4) := \"10\";\n  begin\n"
+       "    z <= (v(4) xor xa(0)) & c(6);\n  end process;\n"},
       {"in a function's body", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
        "  y <= marks(x);\n  z <= marks(xa);\n", false,
        "package p is\n  function marks(v : bit_vector) return bit_vector;\nend;\n"
