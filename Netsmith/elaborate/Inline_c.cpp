@@ -314,7 +314,8 @@ class expander {
            is_unary_operator_kind(n->kind);
   }
   static void lone_in_index_order(syntax_node*& slot) {
-    if (is_operation(slot) && ascending_type(type_symbol(slot))) slot = reversed(slot, type_symbol(slot));
+    vhdl_symbol* t = is_operation(slot) ? type_symbol(slot) : nullptr;
+    if (ascending_type(t)) slot = reversed(slot, t);
   }
 
   // One statement at *at; at moves past code inserted before it.
@@ -834,7 +835,6 @@ class expander {
       n->op.resolved = joined->symbol;
     type_list_free(joined);
   }
-
 
   // A conversion to an unconstrained array type runs over its operand's
   // index range.
