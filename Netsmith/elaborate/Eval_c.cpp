@@ -90,6 +90,11 @@ int32_t bitwise(vhdl_kind k, int32_t a, int32_t b, int32_t h) {
 // Bits lo..hi of a constant (an indexed name of it).
 void select_bits(syntax_node* node, syntax_node* value, const syntax_node* first, const syntax_node* second) {
   int32_t a = first->constant.value, b = second ? second->constant.value : a;
+  // Positions count from the lowest index the index record keeps.
+  if (const syntax_node* record = node->index.index_record) {
+    a -= record->index_record.w5.value;
+    b -= record->index_record.w5.value;
+  }
   int32_t lo = std::min(a, b), hi = std::max(a, b);
   if (lo < 0 || hi > value->constant.high_bit) msg_error(0, 407, node);
   uint32_t v = uint32_t(value->constant.value) >> lo;

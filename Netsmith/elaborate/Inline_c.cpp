@@ -1,6 +1,7 @@
 #include "elaborate/Inline_c.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -125,8 +126,13 @@ syntax_node* reverse_bits(syntax_node* chain) {
 
 void size_object(vhdl_symbol* object, vhdl_symbol* type) {
   object->object.type = type;
-  object->object.low_bit = width_lobit(type);
-  object->object.high_bit = object->object.low_bit + width_type(type) - 1;
+  int64_t low = width_lobit(type), width = width_type(type);
+  // Bits count from the object's lowest; a range at the index type's
+  // extreme (an element followed by an array) is numbered from 0 so that
+  // its bit numbers stay far from overflow.
+  if (low + width > INT32_MAX / 2 || low < INT32_MIN / 2) low = 0;
+  object->object.low_bit = int32_t(low);
+  object->object.high_bit = int32_t(low + width - 1);
 }
 
 // A constrained array over the type's base and element, in the temporaries.
@@ -256,7 +262,10 @@ class expander {
     try {
       for (syntax_node** link = &head; *link; link = &(*link)->next) {
         bare_ = link;
+        // (Inside a call the values come expanded: aggregates are chains.)
+        bool operation = st().busy.empty() && is_operation(*link);
         expression(*link);
+        if (operation) lone_in_index_order(*link);
       }
     } catch (...) {
       bare_ = outer;
@@ -296,6 +305,17 @@ class expander {
   static void store(syntax_node*& value, const syntax_node* target) {
     vhdl_symbol* t = ascending_target(target);
     if (t && value && value->kind != NK_OPEN) value = reversed(value, t);
+  }
+
+  // An operator's value runs left to right; a lone value of an ascending
+  // array is read in index order (as its names and literals are).
+  static bool is_operation(const syntax_node* n) {
+    return n->kind == TK_AMPERSAND || is_logical_kind(n->kind) || is_shift_kind(n->kind) ||
+           is_unary_operator_kind(n->kind);
+  }
+  static void lone_in_index_order(syntax_node*& slot) {
+    vhdl_symbol* t = is_operation(slot) ? type_symbol(slot) : nullptr;
+    if (ascending_type(t)) slot = reversed(slot, t);
   }
 
   // One statement at *at; at moves past code inserted before it.
@@ -1227,7 +1247,12 @@ syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const
                                                       : &n->w1081.w7;
     ++inputs;
     node_list_appender in(*list);
-    syntax_node* value = through_constant_copies(main_eval(d->declaration.init->assign.value, 0));
+    // The inputs go lowest bit first in value order (the left element
+    // highest), not in the order an ascending copy stores them.
+    syntax_node* init = d->declaration.init->assign.value;
+    if (init && init->kind == NK_REVERSE && init->reverse.operand && ascending_type(copy->object.type))
+      init = init->reverse.operand;
+    syntax_node* value = through_constant_copies(main_eval(init, 0));
     bit_assignments(copy, unwrapped(value), in, call);
   }
   for (syntax_node** list : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w9})
@@ -1568,7 +1593,16 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
           node_release(actual);
           msg_error_s(0, 441, formal->name, call);
         }
-        syntax_node* back = build_assignment(actual, build_name(inline_mapping(formal)));
+        // The copy is read and the actual written in value order (the
+        // left element highest); ascending objects hold theirs reversed.
+        syntax_node* target = unwrapped(actual);
+        vhdl_symbol* copy = inline_mapping(formal);
+        vhdl_symbol* read = ascending_type(copy->object.type) ? copy->object.type : nullptr;
+        vhdl_symbol* written = ascending_target(target);
+        syntax_node* value = build_name(copy);
+        if (read && !written) value = reversed(value, read);
+        if (written && !read) value = reversed(value, written);
+        syntax_node* back = build_assignment(target, value);
         back->file_name = call->file_name;
         back->line = call->line;
         add_out.add(back);

@@ -395,6 +395,21 @@ void expression_slots(syntax_node* n, std::vector<syntax_node**>& out) {
   if (layout && layout->words[1] == word_role::child) out.push_back(&n->op.right);
 }
 
+// An indexed name of an array whose range does not start at 0 keeps its
+// lowest index: the name may give way to its value, which has none.
+void count_from_low(syntax_node* n) {
+  const syntax_node* prefix = n->index.prefix;
+  if (n->index.index_record || !prefix || prefix->kind != NK_STATE || !prefix->name.symbol ||
+      !is_object_kind(prefix->name.symbol->kind))
+    return;
+  vhdl_symbol* t = prefix->name.symbol->object.type;
+  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
+  int32_t low = type_low(t->array.index);
+  if (low == 0) return;
+  n->index.index_record = node_new_at(NK_INDEX_RECORD, n);
+  n->index.index_record->index_record.w5.value = low;
+}
+
 // Rewrites an expression (in its slot) without recursion; lists through
 // next (aggregate elements, arguments) are walked element by element.
 void meta_expression(syntax_node*& root) {
@@ -402,6 +417,7 @@ void meta_expression(syntax_node*& root) {
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
     if (is_comparison(n->kind)) code_compared_literals(n);
+    if (n->kind == NK_ARRAY_INDEX || n->kind == NK_1045) count_from_low(n);
     if (n->kind != NK_STATE) return false;
     if (budget <= 0) msg_error(0, 450, n);
     syntax_node* value = value_of(n);

@@ -341,6 +341,17 @@ vhdl_front_state& front() { return vhdl_state(); }
 // by element, anything else evaluated first.
 std::optional<std::string> string_of(const syntax_node* value) {
   if (value && value->kind == NK_AGGREGATE) return string_value(value);
+  if (value && value->kind == TK_ARROW && !value->op.left) return string_of(value->op.right);  // (e)
+  // Texts are joined as texts: the evaluator would join their bits.
+  if (value && value->kind == TK_AMPERSAND) {
+    std::optional<std::string> left = string_of(value->op.left), right = string_of(value->op.right);
+    if (!left || !right) return std::nullopt;
+    return *left + *right;
+  }
+  if (value && value->kind == NK_STATE && value->name.symbol && value->name.symbol->kind == SK_ENUM_LITERAL) {
+    std::string written = plain_symbol_name(value->name.symbol->name);
+    if (written.size() == 3 && written.front() == '\'' && written.back() == '\'') return written.substr(1, 1);
+  }
   NodeGuard evaluated(value ? main_eval(const_cast<syntax_node*>(value), 0) : nullptr);
   return string_value(evaluated.node);
 }
