@@ -1,0 +1,152 @@
+// Constants of packages at elaboration: those a package body declares or
+// completes (deferred constants), tables indexed by a one-bit value, and
+// the library functions that read them (std_logic conversions, numeric_std
+// resize and arithmetic). Each design runs through the whole netsmith run;
+// its BLIF is simulated by the test-side evaluator on every input vector
+// and compared with GHDL's simulation of the same VHDL.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blif_logic_sim.h"
+#include "ghdl_kit.h"
+#include "tool_run.h"
+
+namespace {
+
+using ghdlkit::Port;
+
+struct Case {
+  const char* what;
+  std::vector<Port> ports;
+  const char* declarations;  // of the architecture
+  const char* body;
+  const char* package = "";  // a package "p" (with its body) the design uses
+};
+
+const char* const kContext = "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n";
+
+std::string design_text(const Case& c) {
+  std::ostringstream d;
+  if (*c.package) d << kContext << c.package << "\n";
+  d << kContext << (*c.package ? "use work.p.all;\n" : "") << "entity top is\n  port (";
+  for (std::size_t k = 0; k < c.ports.size(); ++k)
+    d << (k ? ";\n        " : "") << c.ports[k].name << " : " << (c.ports[k].output ? "out " : "in ")
+      << c.ports[k].type();
+  d << ");\nend top;\n\n" << kContext << (*c.package ? "use work.p.all;\n" : "");
+  d << "architecture rtl of top is\n" << c.declarations << "begin\n" << c.body << "end rtl;\n";
+  return d.str();
+}
+
+void agree_with_ghdl(const Case& c) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  ghdlkit::Scratch dir;
+  std::string design = design_text(c);
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+  ASSERT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << c.what << "\n" << s.blif;
+  int inputs = 0;
+  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
+  ASSERT_LE(inputs, 14) << c.what;
+  std::string failure;
+  std::vector<std::string> trace =
+      ghdlkit::ghdl_trace(dir, ghdl, design, ghdlkit::bench("top", c.ports, inputs), failure, "93");
+  ASSERT_EQ(failure, "") << design;
+  ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << design;
+  for (uint32_t v = 0; v < trace.size(); ++v)
+    ASSERT_EQ(ghdlkit::simulate(logic, c.ports, v), trace[v])
+        << c.what << ", vector " << v << "\n" << design << "\n" << s.blif;
+}
+
+template <std::size_t N>
+void agree_with_ghdl(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
+// std_logic ports: a bit (width 0) or a vector, descending unless ascending.
+Port in(const char* name, int width, bool ascending = false) { return {name, width, ascending, false, true}; }
+Port out(const char* name, int width, bool ascending = false) { return {name, width, ascending, true, true}; }
+
+TEST(PackageConstants, StdLogicConversionsReadTheBodysTables) {
+  const Case cases[] = {
+      {"to_x01 of a bit and of vectors of both directions",
+       {in("a", 0), in("b", 4), in("c", 3, true), out("y", 0), out("z", 4), out("w", 3, true)}, "",
+       "  y <= to_x01(a);\n  z <= to_x01(b);\n  w <= to_x01(c);\n"},
+      {"to_x01z, to_ux01 and a range that does not start at 0",
+       {in("b", 4), out("y", 4), out("z", 4, true), out("w", 0)}, "  signal s : std_logic_vector(5 downto 2);\n",
+       "  s <= b;\n  y <= to_x01z(s);\n  z <= to_ux01(s);\n  w <= to_ux01(s(3));\n"},
+      {"to_bit with a constant and a signal xmap, to_bitvector",
+       {in("a", 0), in("m", 0), in("b", 4, true), out("y", 0), out("z", 4, true), out("w", 0)},
+       "  signal yb, wb : bit;\n  signal zb : bit_vector(0 to 3);\n  signal mb : bit;\n",
+       "  mb <= to_bit(m);\n  yb <= to_bit(a, '1');\n  wb <= to_bit(a, mb);\n  zb <= to_bitvector(b);\n"
+       "  y <= to_stdulogic(yb);\n  w <= to_stdulogic(wb);\n  z <= to_stdlogicvector(zb);\n"},
+      {"to_x01 of bits and is_x through a table indexed by a boolean",
+       {in("a", 0), in("b", 3), out("y", 0), out("z", 3), out("w", 0), out("u", 0)},
+       "  type flag_map is array (boolean) of std_logic;\n  constant shown : flag_map := ('0', '1');\n",
+       "  y <= to_x01(to_bit(a));\n  z <= to_x01(to_bitvector(b));\n  w <= shown(is_x(a));\n"
+       "  u <= shown(not is_x(b));\n"},
+      {"the same signal on both sides of a table lookup", {in("a", 0), in("b", 2), out("y", 0), out("z", 2)}, "",
+       "  y <= to_x01(a) xor to_ux01(a);\n  z <= to_x01(b) and to_x01z(b);\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+TEST(PackageConstants, NumericResizeOfBothKinds) {
+  const Case cases[] = {
+      // One-element vectors pass through signals: their ports would be
+      // named like bits.
+      {"signed and unsigned of 4 bits to 8, 4 and 1",
+       {in("a", 4), out("s8", 8), out("s1", 0), out("u8", 8), out("u1", 0), out("s4", 4)},
+       "  signal r1 : signed(0 downto 0);\n  signal q1 : unsigned(0 downto 0);\n",
+       "  s8 <= std_logic_vector(resize(signed(a), 8));\n  r1 <= resize(signed(a), 1);\n  s1 <= r1(0);\n"
+       "  u8 <= std_logic_vector(resize(unsigned(a), 8));\n  q1 <= resize(unsigned(a), 1);\n  u1 <= q1(0);\n"
+       "  s4 <= std_logic_vector(resize(signed(a), 4));\n"},
+      {"one bit to 4 and 8 bits to 4", {in("b", 0), in("c", 8), out("y", 4), out("z", 4), out("w", 4)},
+       "  signal b1 : signed(0 downto 0);\n",
+       "  b1(0) <= b;\n  y <= std_logic_vector(resize(b1, 4));\n  z <= std_logic_vector(resize(signed(c), 4));\n"
+       "  w <= std_logic_vector(resize(unsigned(c), 4));\n"},
+      {"signals of ranges that do not start at 0 and ascend",
+       {in("a", 4), out("y", 6), out("z", 6, true)},
+       "  signal s : signed(5 downto 2);\n  signal t : signed(0 to 3);\n",
+       "  s <= signed(a);\n  t <= signed(a);\n  y <= std_logic_vector(resize(s, 6));\n"
+       "  z <= std_logic_vector(resize(t, 6));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+const char* const kDeferred =
+    "package p is\n"
+    "  subtype nibble is std_logic_vector(3 downto 0);\n"
+    "  constant k : nibble;\n"
+    "  constant n : natural;\n"
+    "  function flip (s : std_logic) return std_logic;\n"
+    "end;\n"
+    "package body p is\n"
+    "  type logic_map is array (std_ulogic) of std_ulogic;\n"
+    "  constant inverse : logic_map := ('X', 'X', '1', '0', 'Z', 'X', '1', '0', '-');\n"
+    "  constant k : nibble := \"1010\";\n"
+    "  constant n : natural := 2;\n"
+    "  function flip (s : std_logic) return std_logic is\n"
+    "  begin\n"
+    "    return inverse(s);\n"
+    "  end;\n"
+    "end;\n";
+
+TEST(PackageConstants, DeferredAndBodyConstantsOfAUserPackage) {
+  const Case cases[] = {
+      {"a body's table, deferred constants completed in the body",
+       {in("a", 0), in("b", 4), out("y", 0), out("z", 4), out("w", 0)}, "",
+       "  y <= flip(a);\n  z <= b xor k;\n  w <= b(n) xor flip(b(n + 1));\n", kDeferred},
+  };
+  agree_with_ghdl(cases);
+}
+
+}  // namespace
