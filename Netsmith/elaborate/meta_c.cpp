@@ -439,11 +439,31 @@ syntax_node* table_lookup(const syntax_node* n) {
   return result;
 }
 
+// A static index 0 or 1 of a table over a one-bit type whose codes are
+// not its positions (std_ulogic) is a bit's code, as the elements of a
+// vector value are, not the position of 'U' or 'X': it becomes the
+// position of '0' or '1'.
+void index_by_code(syntax_node* n) {
+  syntax_node*& index = n->index.left;
+  if (n->index.right || !index || index->next || !table_value(n->index.prefix) || reads_objects(index)) return;
+  vhdl_symbol* type = type_symbol(index);
+  int32_t positions[2];
+  if (!bit_code_positions(type, positions) || (positions[0] == 0 && positions[1] == 1)) return;
+  syntax_node* code = eval(node_dup_one(index));
+  bool bit = is_simple_constant(code) && (code->constant.value == 0 || code->constant.value == 1);
+  int32_t value = bit ? code->constant.value : 0;
+  node_release(code);
+  if (!bit) return;
+  node_release(index);
+  index = typed_constant(positions[value], type, n);
+}
+
 // The node (operands done) after the rules of the pass.
 syntax_node* finish_expression(syntax_node* n) {
   vhdl_kind k = n->kind;
   if (k == NK_ATTRIBUTE) return foldable_attribute(n) ? fold_attribute(n) : n;
   if (k == NK_SELECTED_NAME) return record_slice(n);
+  if (k == NK_ARRAY_INDEX) index_by_code(n);
   if (k == NK_ARRAY_INDEX)
     if (syntax_node* entry = table_lookup(n)) {
       entry->next = n->next;

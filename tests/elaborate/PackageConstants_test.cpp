@@ -93,6 +93,9 @@ TEST(PackageConstants, StdLogicConversionsReadTheBodysTables) {
        "  type flag_map is array (boolean) of std_logic;\n  constant shown : flag_map := ('0', '1');\n",
        "  y <= to_x01(to_bit(a));\n  z <= to_x01(to_bitvector(b));\n  w <= shown(is_x(a));\n"
        "  u <= shown(not is_x(b));\n"},
+      {"constant operands: vector elements are codes, literals positions",
+       {in("a", 0), out("y", 4), out("z", 0), out("w", 4)}, "  constant k : std_logic_vector(3 downto 0) := \"01LH\";\n",
+       "  y <= to_x01(k);\n  z <= to_x01('H') xor a;\n  w <= to_x01(std_logic_vector'(\"1L0H\")) xor (a & a & a & a);\n"},
       {"the same signal on both sides of a table lookup", {in("a", 0), in("b", 2), out("y", 0), out("z", 2)}, "",
        "  y <= to_x01(a) xor to_ux01(a);\n  z <= to_x01(b) and to_x01z(b);\n"},
   };
@@ -118,6 +121,35 @@ TEST(PackageConstants, NumericResizeOfBothKinds) {
        "  signal s : signed(5 downto 2);\n  signal t : signed(0 to 3);\n",
        "  s <= signed(a);\n  t <= signed(a);\n  y <= std_logic_vector(resize(s, 6));\n"
        "  z <= std_logic_vector(resize(t, 6));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+TEST(PackageConstants, NumericSumsAndDifferencesOfSignals) {
+  const Case cases[] = {
+      {"unsigned of 1, 4 and mixed widths",
+       {in("a", 0), in("b", 0), in("c", 4), in("d", 4), out("y", 0), out("z", 4), out("w", 4), out("u", 4)},
+       "  signal a1, b1, y1 : unsigned(0 downto 0);\n",
+       "  a1(0) <= a;\n  b1(0) <= b;\n  y1 <= a1 + b1;\n  y <= y1(0);\n"
+       "  z <= std_logic_vector(unsigned(c) + unsigned(d));\n"
+       "  w <= std_logic_vector(unsigned(c) - unsigned(d));\n  u <= std_logic_vector(unsigned(c) + b1);\n"},
+      {"signed of 4 bits and 8 against 4", {in("c", 4), in("e", 8), out("z", 4), out("w", 4), out("x", 8), out("u", 8)},
+       "",
+       "  z <= std_logic_vector(signed(c) + signed(e(3 downto 0)));\n"
+       "  w <= std_logic_vector(signed(c) - signed(e(7 downto 4)));\n"
+       "  x <= std_logic_vector(signed(e) + signed(c));\n  u <= std_logic_vector(signed(c) - signed(e));\n"},
+      {"8 bits, the same signal on both sides", {in("e", 8), out("y", 8), out("z", 8), out("w", 8), out("u", 8)}, "",
+       "  y <= std_logic_vector(unsigned(e) + unsigned(e));\n  z <= std_logic_vector(unsigned(e) - unsigned(e));\n"
+       "  w <= std_logic_vector(signed(e) + signed(e));\n  u <= std_logic_vector(signed(e) - signed(e));\n"},
+      {"ranges that do not start at 0 and ascend", {in("c", 4), in("d", 4), out("y", 4), out("z", 4, true)},
+       "  signal s : unsigned(6 downto 3);\n  signal t : unsigned(1 to 4);\n  signal r : signed(0 to 3);\n",
+       "  s <= unsigned(c);\n  t <= unsigned(d);\n  r <= signed(d);\n"
+       "  y <= std_logic_vector(s + t);\n  z <= std_logic_vector(signed(c) - r);\n"},
+      {"unsigned and a natural, signed and an integer",
+       {in("c", 4), in("e", 8), out("y", 4), out("z", 8), out("w", 4), out("x", 4), out("u", 4)}, "",
+       "  y <= std_logic_vector(unsigned(c) + 3);\n  z <= std_logic_vector(unsigned(e) + 200);\n"
+       "  w <= std_logic_vector(unsigned(c) - 1);\n  x <= std_logic_vector(signed(c) + 5);\n"
+       "  u <= std_logic_vector(signed(c) - 3);\n"},
   };
   agree_with_ghdl(cases);
 }
