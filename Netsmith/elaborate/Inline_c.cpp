@@ -589,7 +589,7 @@ class expander {
     n->declaration.symbol = copy;
     syntax_node* init = n->declaration.init;
     syntax_node* given = init && init->kind == TK_ASSIGN ? init->assign.value : nullptr;
-    if (given && copy->kind == SK_CONSTANT && !keep_inits_)
+    if (given && (copy->kind == SK_CONSTANT || copy->kind == SK_CONSTANT_PARAMETER) && !keep_inits_)
       if (syntax_node* value = static_local_value(given)) {
         node_release(init->assign.value);
         given = init->assign.value = value;
@@ -645,17 +645,22 @@ class expander {
   // Names of constants and constant parameters whose values are literals
   // read those values: the range of a local array is known before the
   // statement pass gives the copies their values.
+  // The literal a name of a constant or constant parameter stands for
+  // (through others), as a new node; nil for any other.
+  static syntax_node* literal_of(const syntax_node* n) {
+    const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
+    for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
+      const vhdl_symbol* s = known->name.symbol;
+      bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits;
+      known = constant ? s->object.init : nullptr;
+    }
+    return known && known != n && is_simple_constant(known) ? node_dup_one(known) : nullptr;
+  }
+
   static void with_parameter_values(syntax_node*& slot) {
     for (syntax_node** link = &slot; *link; link = &(*link)->next) {
       syntax_node* n = *link;
-      const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
-      for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
-        const vhdl_symbol* s = known->name.symbol;
-        bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits;
-        known = constant ? s->object.init : nullptr;
-      }
-      if (known && known != n && is_simple_constant(known)) {
-        syntax_node* value = node_dup_one(known);
+      if (syntax_node* value = literal_of(n)) {
         value->next = n->next;
         n->next = nullptr;
         node_release(n);
@@ -802,6 +807,7 @@ class expander {
   // locals after it are known; nil for any other value.
   static syntax_node* static_local_value(const syntax_node* given) {
     if (given->next || is_simple_constant(given)) return nullptr;
+    if (syntax_node* literal = literal_of(given)) return literal;
     syntax_node* trial = node_dup_one(given);
     syntax_node* value = nullptr;
     try {

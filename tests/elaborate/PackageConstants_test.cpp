@@ -4,6 +4,7 @@
 // resize and arithmetic). Each design runs through the whole netsmith run;
 // its BLIF is simulated by the test-side evaluator on every input vector
 // and compared with GHDL's simulation of the same VHDL.
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -57,6 +58,10 @@ void agree_with_ghdl(const Case& c) {
   std::vector<std::string> trace =
       ghdlkit::ghdl_trace(dir, ghdl, design, ghdlkit::bench("top", c.ports, inputs), failure, "93");
   ASSERT_EQ(failure, "") << design;
+  // The standard packages warn of metalogic operands at time 0.
+  trace.erase(std::remove_if(trace.begin(), trace.end(),
+                             [](const std::string& l) { return l.find("(assertion warning)") != std::string::npos; }),
+              trace.end());
   ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << design;
   for (uint32_t v = 0; v < trace.size(); ++v)
     ASSERT_EQ(ghdlkit::simulate(logic, c.ports, v), trace[v])
@@ -150,6 +155,37 @@ TEST(PackageConstants, NumericSumsAndDifferencesOfSignals) {
        "  y <= std_logic_vector(unsigned(c) + 3);\n  z <= std_logic_vector(unsigned(e) + 200);\n"
        "  w <= std_logic_vector(unsigned(c) - 1);\n  x <= std_logic_vector(signed(c) + 5);\n"
        "  u <= std_logic_vector(signed(c) - 3);\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+TEST(PackageConstants, NumericFunctionsThatReadTheTables) {
+  const char* const flags = "  type flag_map is array (boolean) of std_logic;\n  constant shown : flag_map := ('0', '1');\n"
+                            "  signal q : unsigned(3 downto 0);\n  signal p : signed(3 downto 0);\n";
+  const char* const odd = "  q <= unsigned(d(3 downto 1) & '1');\n  p <= signed(d(3 downto 1) & '1');\n";
+  const std::string comparisons = std::string(odd) +
+      "  y <= shown(unsigned(c) < unsigned(d));\n  z <= shown(signed(c) < signed(d));\n"
+      "  w <= shown(unsigned(c) = unsigned(d));\n  u <= shown(signed(c) >= -2);\n";
+  const std::string products = std::string(odd) +
+      "  a <= std_logic_vector(resize(unsigned(c) * unsigned(d), 4));\n"
+      "  e <= std_logic_vector(resize(signed(c) * signed(d), 4));\n  f <= std_logic_vector(- signed(c));\n";
+  const std::string quotients = std::string(odd) +
+      "  a <= std_logic_vector(unsigned(c) / q);\n  e <= std_logic_vector(unsigned(c) rem q);\n"
+      "  f <= std_logic_vector(unsigned(c) mod q);\n";
+  const std::string signed_quotients = std::string(odd) +
+      "  a <= std_logic_vector(signed(c) / p);\n  e <= std_logic_vector(signed(c) rem p);\n"
+      "  f <= std_logic_vector(signed(c) mod p);\n";
+  const std::string conversions = std::string(odd) +
+      "  a <= std_logic_vector(shift_left(unsigned(c), 1));\n  e <= std_logic_vector(unsigned(c) sll 2);\n"
+      "  f <= std_logic_vector(to_unsigned(to_integer(unsigned(c)), 4) xor unsigned(d));\n";
+  const std::vector<Port> bits = {in("c", 4), in("d", 4), out("y", 0), out("z", 0), out("w", 0), out("u", 0)};
+  const std::vector<Port> words = {in("c", 4), in("d", 4), out("a", 4), out("e", 4), out("f", 4)};
+  const Case cases[] = {
+      {"orderings and equality of both kinds, with integers", bits, flags, comparisons.c_str()},
+      {"products and negation", words, flags, products.c_str()},
+      {"unsigned quotients and remainders", words, flags, quotients.c_str()},
+      {"signed quotients and remainders", words, flags, signed_quotients.c_str()},
+      {"shifts and conversions", words, flags, conversions.c_str()},
   };
   agree_with_ghdl(cases);
 }
