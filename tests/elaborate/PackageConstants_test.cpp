@@ -165,7 +165,8 @@ TEST(PackageConstants, NumericFunctionsThatReadTheTables) {
   const char* const odd = "  q <= unsigned(d(3 downto 1) & '1');\n  p <= signed(d(3 downto 1) & '1');\n";
   const std::string comparisons = std::string(odd) +
       "  y <= shown(unsigned(c) < unsigned(d));\n  z <= shown(signed(c) < signed(d));\n"
-      "  w <= shown(unsigned(c) = unsigned(d));\n  u <= shown(signed(c) >= -2);\n";
+      "  w <= shown(unsigned(c) = unsigned(d));\n  x <= shown(unsigned(c) <= 5);\n  u <= shown(signed(c) >= -2);\n"
+      "  g <= shown(unsigned(c) < to_unsigned(9, 4));\n";
   const std::string products = std::string(odd) +
       "  a <= std_logic_vector(resize(unsigned(c) * unsigned(d), 4));\n"
       "  e <= std_logic_vector(resize(signed(c) * signed(d), 4));\n  f <= std_logic_vector(- signed(c));\n";
@@ -177,8 +178,9 @@ TEST(PackageConstants, NumericFunctionsThatReadTheTables) {
       "  f <= std_logic_vector(signed(c) mod p);\n";
   const std::string conversions = std::string(odd) +
       "  a <= std_logic_vector(shift_left(unsigned(c), 1));\n  e <= std_logic_vector(unsigned(c) sll 2);\n"
-      "  f <= std_logic_vector(to_unsigned(to_integer(unsigned(c)), 4) xor unsigned(d));\n";
-  const std::vector<Port> bits = {in("c", 4), in("d", 4), out("y", 0), out("z", 0), out("w", 0), out("u", 0)};
+      "  f <= std_logic_vector(to_unsigned(to_integer(unsigned(c)), 4) xor to_01(unsigned(d)));\n";
+  const std::vector<Port> bits = {in("c", 4), in("d", 4), out("y", 0), out("z", 0), out("w", 0), out("x", 0),
+                                  out("u", 0), out("g", 0)};
   const std::vector<Port> words = {in("c", 4), in("d", 4), out("a", 4), out("e", 4), out("f", 4)};
   const Case cases[] = {
       {"orderings and equality of both kinds, with integers", bits, flags, comparisons.c_str()},
@@ -195,6 +197,7 @@ const char* const kDeferred =
     "  subtype nibble is std_logic_vector(3 downto 0);\n"
     "  constant k : nibble;\n"
     "  constant n : natural;\n"
+    "  constant m : nibble;\n"
     "  function flip (s : std_logic) return std_logic;\n"
     "end;\n"
     "package body p is\n"
@@ -202,6 +205,11 @@ const char* const kDeferred =
     "  constant inverse : logic_map := ('X', 'X', '1', '0', 'Z', 'X', '1', '0', '-');\n"
     "  constant k : nibble := \"1010\";\n"
     "  constant n : natural := 2;\n"
+    "  function swapped (v : nibble) return nibble is\n"
+    "  begin\n"
+    "    return v(1 downto 0) & v(3 downto 2);\n"
+    "  end;\n"
+    "  constant m : nibble := swapped(k) xor \"0110\";\n"
     "  function flip (s : std_logic) return std_logic is\n"
     "  begin\n"
     "    return inverse(s);\n"
@@ -210,9 +218,9 @@ const char* const kDeferred =
 
 TEST(PackageConstants, DeferredAndBodyConstantsOfAUserPackage) {
   const Case cases[] = {
-      {"a body's table, deferred constants completed in the body",
-       {in("a", 0), in("b", 4), out("y", 0), out("z", 4), out("w", 0)}, "",
-       "  y <= flip(a);\n  z <= b xor k;\n  w <= b(n) xor flip(b(n + 1));\n", kDeferred},
+      {"a body's table, deferred constants completed in the body, one computed by a call",
+       {in("a", 0), in("b", 4), out("y", 0), out("z", 4), out("w", 0), out("x", 4)}, "",
+       "  y <= flip(a);\n  z <= b xor k;\n  w <= b(n) xor flip(b(n + 1));\n  x <= m and b;\n", kDeferred},
   };
   agree_with_ghdl(cases);
 }
