@@ -1080,21 +1080,7 @@ syntax_node* static_bits(const syntax_node* expression) {
   } else {
     list = main_eval(const_cast<syntax_node*>(expression), 0);
   }
-  if (!list || !list->next) return list;
-  std::vector<syntax_node*> elements;
-  while (list) {
-    syntax_node* e = list;
-    list = e->next;
-    e->next = nullptr;
-    elements.push_back(e);
-  }
-  syntax_node* chain = nullptr;
-  syntax_node** tail = &chain;
-  for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-    *tail = *e;
-    while (*tail) tail = &(*tail)->bits;
-  }
-  return bitpack(chain);
+  return meta_joined_elements(list);
 }
 
 // The subtype of a static actual of unconstrained array type (a literal,

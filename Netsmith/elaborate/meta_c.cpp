@@ -133,9 +133,9 @@ bool code_bits_only(const syntax_node* value) {
   return value != nullptr;
 }
 
-// The values of a positional aggregate's elements (a list) as one value,
-// the last element lowest.
-syntax_node* joined_elements(syntax_node* list) {
+}  // namespace
+
+syntax_node* meta_joined_elements(syntax_node* list) {
   if (!list || !list->next) return list;
   std::vector<syntax_node*> elements;
   while (list) {
@@ -152,6 +152,8 @@ syntax_node* joined_elements(syntax_node* list) {
   }
   return bitpack(chain);
 }
+
+namespace {
 
 // ---- Current values ----------------------------------------------------------------
 
@@ -740,7 +742,7 @@ syntax_node* meta_declaration(syntax_node* n) {
   }
   if (s->kind == SK_CONSTANT && !entry_of(s).value) {
     syntax_node* value = static_value(init->assign.value);
-    if (value && value->next && s->object.type && type_is_array(s->object.type)) value = joined_elements(value);
+    if (value && value->next && s->object.type && type_is_array(s->object.type)) value = meta_joined_elements(value);
     if (value) {
       if (code_bits_only(value)) {
         if (!value->bits && value->kind == NK_CONSTANT && !value->constant.type) value->constant.type = s->object.type;

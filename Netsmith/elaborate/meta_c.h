@@ -38,6 +38,10 @@ class meta_scope {
   void* saved_;
 };
 
+// The values of a positional aggregate's elements (a list, consumed) as
+// one value, the last element lowest.
+syntax_node* meta_joined_elements(syntax_node* list);
+
 // While one lives, a literal whose code is no plain bit ('Z', '-', 'X' of
 // std_logic) reads as that code, as it does in an assignment's value.
 class meta_value_codes {
