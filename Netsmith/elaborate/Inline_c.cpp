@@ -642,9 +642,6 @@ class expander {
     }
   }
 
-  // Names of constants and constant parameters whose values are literals
-  // read those values: the range of a local array is known before the
-  // statement pass gives the copies their values.
   // The literal a name of a constant or constant parameter stands for
   // (through others), as a new node; nil for any other.
   static syntax_node* literal_of(const syntax_node* n) {
@@ -657,6 +654,9 @@ class expander {
     return known && known != n && is_simple_constant(known) ? node_dup_one(known) : nullptr;
   }
 
+  // Names of constants and constant parameters whose values are literals
+  // read those values: the range of a local array is known before the
+  // statement pass gives the copies their values.
   static void with_parameter_values(syntax_node*& slot) {
     for (syntax_node** link = &slot; *link; link = &(*link)->next) {
       syntax_node* n = *link;
