@@ -177,6 +177,11 @@ syntax_node* consume(syntax_node* node, syntax_node* left, syntax_node* right, s
   return left;
 }
 
+bool encoded_value(const syntax_node* c) {
+  int32_t width = 0;
+  return c && c->constant.type && type_is_enum(c->constant.type) && width_is_enum_enc(c->constant.type, &width);
+}
+
 }  // namespace
 
 syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* right, syntax_node* low) {
@@ -231,6 +236,13 @@ syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* ri
       return consume(node, left, right, low);
     default:
       if (!is_relational(k)) msg_internal_error("Constant_prop", node);
+      if (encoded_value(left) || encoded_value(right)) {
+        // A std_ulogic value is its code bits: a literal's position ('1'
+        // is 3) and a vector element's code (1) agree only there.
+        uint32_t m = uint32_t(bit_mask(std::max(hl, hr)));
+        a = int64_t(uint32_t(a) & m);
+        b = int64_t(uint32_t(b) & m);
+      }
       v = compare(k, int32_t(a), int32_t(b));
       h = 0;
       type = state().boolean_type;

@@ -609,6 +609,11 @@ class expander {
     n->declaration.symbol = copy;
     syntax_node* init = n->declaration.init;
     syntax_node* given = init && init->kind == TK_ASSIGN ? init->assign.value : nullptr;
+    if (given && (copy->kind == SK_CONSTANT || copy->kind == SK_CONSTANT_PARAMETER) && !keep_inits_)
+      if (syntax_node* value = static_local_value(given)) {
+        node_release(init->assign.value);
+        given = init->assign.value = value;
+      }
     if (given && !keep_inits_ && (copy->kind == SK_VARIABLE ||
                   (copy->kind == SK_CONSTANT_PARAMETER && !is_static_expr_quiet(given)))) {
       // A value read from signals is set where the declaration stands, as
@@ -657,20 +662,25 @@ class expander {
     }
   }
 
+  // The literal a name of a constant or constant parameter stands for
+  // (through others), as a new node; nil for any other.
+  static syntax_node* literal_of(const syntax_node* n) {
+    const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
+    for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
+      const vhdl_symbol* s = known->name.symbol;
+      bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits;
+      known = constant ? s->object.init : nullptr;
+    }
+    return known && known != n && is_simple_constant(known) ? node_dup_one(known) : nullptr;
+  }
+
   // Names of constants and constant parameters whose values are literals
   // read those values: the range of a local array is known before the
   // statement pass gives the copies their values.
   static void with_parameter_values(syntax_node*& slot) {
     for (syntax_node** link = &slot; *link; link = &(*link)->next) {
       syntax_node* n = *link;
-      const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
-      for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
-        const vhdl_symbol* s = known->name.symbol;
-        bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits;
-        known = constant ? s->object.init : nullptr;
-      }
-      if (known && known != n && is_simple_constant(known)) {
-        syntax_node* value = node_dup_one(known);
+      if (syntax_node* value = literal_of(n)) {
         value->next = n->next;
         n->next = nullptr;
         node_release(n);
@@ -788,6 +798,9 @@ class expander {
       case NK_ATTRIBUTE:
         walk(n->attribute.prefix, false);
         for (syntax_node** a = &n->attribute.argument; *a; a = &(*a)->next) expression(*a);
+        // A bound of an object this call gave a concrete range is known
+        // now: the ranges of the body's locals and static calls read it.
+        if (concrete_bound(n)) slot = fold_attribute(n);
         return;
       case NK_1081:
         for (syntax_node** w : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w8, &n->w1081.w9})
@@ -807,6 +820,60 @@ class expander {
     else if (is_logical_kind(n->kind) || is_shift_kind(n->kind)) fit(n->op.resolved, n->op.left);
     else if (n->kind == NK_CONVERSION) converted_type(n);
     else if (n->kind == TK_AMPERSAND) concatenated_type(n);
+  }
+
+  // A local constant whose value the call's ranges decide ("n :=
+  // max(l'length, r'length)") as a literal, so that the ranges of the
+  // locals after it are known; nil for any other value.
+  static syntax_node* static_local_value(const syntax_node* given) {
+    if (given->next || is_simple_constant(given)) return nullptr;
+    if (syntax_node* literal = literal_of(given)) return literal;
+    syntax_node* trial = node_dup_one(given);
+    syntax_node* value = nullptr;
+    try {
+      mapped_bounds(trial);
+      if (is_static_expr_quiet(trial)) value = main_eval(trial, 0);
+    } catch (...) {
+      node_release(trial);
+      throw;
+    }
+    node_release(trial);
+    if (value && is_simple_constant(value)) return value;
+    node_release(value);
+    return nullptr;
+  }
+
+  // The bounds of the parameters' copies with concrete ranges as literals.
+  static void mapped_bounds(syntax_node*& slot) {
+    for (syntax_node** link = &slot; *link; link = &(*link)->next) {
+      syntax_node* n = *link;
+      if (n->kind == NK_ATTRIBUTE && n->attribute.prefix && n->attribute.prefix->kind == NK_STATE)
+        if (vhdl_symbol* copy = inline_mapping(n->attribute.prefix->name.symbol)) {
+          n->attribute.prefix->name.symbol = copy;
+          if (concrete_bound(n)) {
+            *link = fold_attribute(n);
+            continue;
+          }
+        }
+      if (const node_layout* layout = node_layout_of(n->kind))
+        for (int w = 0; w < NODE_KIND_WORDS; ++w)
+          if (layout->words[w] == word_role::child) mapped_bounds(*reinterpret_cast<syntax_node**>(&n->raw[w]));
+    }
+  }
+
+  static bool concrete_bound(const syntax_node* n) {
+    const syntax_node* designator = n->attribute.attribute;
+    const syntax_node* prefix = n->attribute.prefix;
+    vhdl_kind code = designator && designator->kind == NK_STATE && designator->name.symbol
+                         ? designator->name.symbol->kind : 0;
+    bool bound = code == ATTR_LEFT || code == ATTR_RIGHT || code == ATTR_LOW || code == ATTR_HIGH ||
+                 code == ATTR_LENGTH;
+    if (!bound || st().busy.empty() || !prefix || prefix->kind != NK_STATE || prefix->bits) return false;
+    if (n->attribute.argument && !is_simple_constant(n->attribute.argument)) return false;
+    const vhdl_symbol* s = prefix->name.symbol;
+    if (!s || !is_object_kind(s->kind)) return false;
+    const vhdl_symbol* t = s->object.type;
+    return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && !open_array(t);
   }
 
   static bool open_array(const vhdl_symbol* t) {
@@ -1033,21 +1100,7 @@ syntax_node* static_bits(const syntax_node* expression) {
   } else {
     list = main_eval(const_cast<syntax_node*>(expression), 0);
   }
-  if (!list || !list->next) return list;
-  std::vector<syntax_node*> elements;
-  while (list) {
-    syntax_node* e = list;
-    list = e->next;
-    e->next = nullptr;
-    elements.push_back(e);
-  }
-  syntax_node* chain = nullptr;
-  syntax_node** tail = &chain;
-  for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-    *tail = *e;
-    while (*tail) tail = &(*tail)->bits;
-  }
-  return bitpack(chain);
+  return meta_joined_elements(list);
 }
 
 // The subtype of a static actual of unconstrained array type (a literal,
