@@ -90,6 +90,11 @@ int32_t bitwise(vhdl_kind k, int32_t a, int32_t b, int32_t h) {
 // Bits lo..hi of a constant (an indexed name of it).
 void select_bits(syntax_node* node, syntax_node* value, const syntax_node* first, const syntax_node* second) {
   int32_t a = first->constant.value, b = second ? second->constant.value : a;
+  // Positions count from the lowest index the index record keeps.
+  if (const syntax_node* record = node->index.index_record) {
+    a -= record->index_record.w5.value;
+    b -= record->index_record.w5.value;
+  }
   int32_t lo = std::min(a, b), hi = std::max(a, b);
   if (lo < 0 || hi > value->constant.high_bit) msg_error(0, 407, node);
   uint32_t v = uint32_t(value->constant.value) >> lo;
@@ -172,6 +177,11 @@ syntax_node* consume(syntax_node* node, syntax_node* left, syntax_node* right, s
   return left;
 }
 
+bool encoded_value(const syntax_node* c) {
+  int32_t width = 0;
+  return c && c->constant.type && type_is_enum(c->constant.type) && width_is_enum_enc(c->constant.type, &width);
+}
+
 }  // namespace
 
 syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* right, syntax_node* low) {
@@ -226,6 +236,13 @@ syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* ri
       return consume(node, left, right, low);
     default:
       if (!is_relational(k)) msg_internal_error("Constant_prop", node);
+      if (encoded_value(left) || encoded_value(right)) {
+        // A std_ulogic value is its code bits: a literal's position ('1'
+        // is 3) and a vector element's code (1) agree only there.
+        uint32_t m = uint32_t(bit_mask(std::max(hl, hr)));
+        a = int64_t(uint32_t(a) & m);
+        b = int64_t(uint32_t(b) & m);
+      }
       v = compare(k, int32_t(a), int32_t(b));
       h = 0;
       type = state().boolean_type;

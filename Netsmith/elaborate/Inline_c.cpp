@@ -1,6 +1,7 @@
 #include "elaborate/Inline_c.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -125,8 +126,13 @@ syntax_node* reverse_bits(syntax_node* chain) {
 
 void size_object(vhdl_symbol* object, vhdl_symbol* type) {
   object->object.type = type;
-  object->object.low_bit = width_lobit(type);
-  object->object.high_bit = object->object.low_bit + width_type(type) - 1;
+  int64_t low = width_lobit(type), width = width_type(type);
+  // Bits count from the object's lowest; a range at the index type's
+  // extreme (an element followed by an array) is numbered from 0 so that
+  // its bit numbers stay far from overflow.
+  if (low + width > INT32_MAX / 2 || low < INT32_MIN / 2) low = 0;
+  object->object.low_bit = int32_t(low);
+  object->object.high_bit = int32_t(low + width - 1);
 }
 
 // A constrained array over the type's base and element, in the temporaries.
@@ -256,7 +262,10 @@ class expander {
     try {
       for (syntax_node** link = &head; *link; link = &(*link)->next) {
         bare_ = link;
+        // (Inside a call the values come expanded: aggregates are chains.)
+        bool operation = st().busy.empty() && is_operation(*link);
         expression(*link);
+        if (operation) lone_in_index_order(*link);
       }
     } catch (...) {
       bare_ = outer;
@@ -296,6 +305,17 @@ class expander {
   static void store(syntax_node*& value, const syntax_node* target) {
     vhdl_symbol* t = ascending_target(target);
     if (t && value && value->kind != NK_OPEN) value = reversed(value, t);
+  }
+
+  // An operator's value runs left to right; a lone value of an ascending
+  // array is read in index order (as its names and literals are).
+  static bool is_operation(const syntax_node* n) {
+    return n->kind == TK_AMPERSAND || is_logical_kind(n->kind) || is_shift_kind(n->kind) ||
+           is_unary_operator_kind(n->kind);
+  }
+  static void lone_in_index_order(syntax_node*& slot) {
+    vhdl_symbol* t = is_operation(slot) ? type_symbol(slot) : nullptr;
+    if (ascending_type(t)) slot = reversed(slot, t);
   }
 
   // One statement at *at; at moves past code inserted before it.
@@ -589,6 +609,11 @@ class expander {
     n->declaration.symbol = copy;
     syntax_node* init = n->declaration.init;
     syntax_node* given = init && init->kind == TK_ASSIGN ? init->assign.value : nullptr;
+    if (given && (copy->kind == SK_CONSTANT || copy->kind == SK_CONSTANT_PARAMETER) && !keep_inits_)
+      if (syntax_node* value = static_local_value(given)) {
+        node_release(init->assign.value);
+        given = init->assign.value = value;
+      }
     if (given && !keep_inits_ && (copy->kind == SK_VARIABLE ||
                   (copy->kind == SK_CONSTANT_PARAMETER && !is_static_expr_quiet(given)))) {
       // A value read from signals is set where the declaration stands, as
@@ -637,22 +662,27 @@ class expander {
     }
   }
 
+  // The literal a name of a constant or constant parameter stands for
+  // (through others), as a new node; nil for any other.
+  static syntax_node* literal_of(const syntax_node* n) {
+    const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
+    for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
+      const vhdl_symbol* s = known->name.symbol;
+      // An array's value is no stand-in for the array ('length of it).
+      bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits &&
+                      s->object.type && type_is_scalar(s->object.type);
+      known = constant ? s->object.init : nullptr;
+    }
+    return known && known != n && is_simple_constant(known) ? node_dup_one(known) : nullptr;
+  }
+
   // Names of constants and constant parameters whose values are literals
   // read those values: the range of a local array is known before the
   // statement pass gives the copies their values.
   static void with_parameter_values(syntax_node*& slot) {
     for (syntax_node** link = &slot; *link; link = &(*link)->next) {
       syntax_node* n = *link;
-      const syntax_node* known = n->kind == NK_STATE && !n->bits && n->name.low_bit < 0 ? n : nullptr;
-      for (int depth = 0; known && known->kind == NK_STATE && depth < 64; ++depth) {
-        const vhdl_symbol* s = known->name.symbol;
-        // An array's value is no stand-in for the array ('length of it).
-        bool constant = s && (s->kind == SK_CONSTANT_PARAMETER || s->kind == SK_CONSTANT) && !known->bits &&
-                        s->object.type && type_is_scalar(s->object.type);
-        known = constant ? s->object.init : nullptr;
-      }
-      if (known && known != n && is_simple_constant(known)) {
-        syntax_node* value = node_dup_one(known);
+      if (syntax_node* value = literal_of(n)) {
         value->next = n->next;
         n->next = nullptr;
         node_release(n);
@@ -770,6 +800,9 @@ class expander {
       case NK_ATTRIBUTE:
         walk(n->attribute.prefix, false);
         for (syntax_node** a = &n->attribute.argument; *a; a = &(*a)->next) expression(*a);
+        // A bound of an object this call gave a concrete range is known
+        // now: the ranges of the body's locals and static calls read it.
+        if (concrete_bound(n)) slot = fold_attribute(n);
         return;
       case NK_1081:
         for (syntax_node** w : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w8, &n->w1081.w9})
@@ -789,6 +822,60 @@ class expander {
     else if (is_logical_kind(n->kind) || is_shift_kind(n->kind)) fit(n->op.resolved, n->op.left);
     else if (n->kind == NK_CONVERSION) converted_type(n);
     else if (n->kind == TK_AMPERSAND) concatenated_type(n);
+  }
+
+  // A local constant whose value the call's ranges decide ("n :=
+  // max(l'length, r'length)") as a literal, so that the ranges of the
+  // locals after it are known; nil for any other value.
+  static syntax_node* static_local_value(const syntax_node* given) {
+    if (given->next || is_simple_constant(given)) return nullptr;
+    if (syntax_node* literal = literal_of(given)) return literal;
+    syntax_node* trial = node_dup_one(given);
+    syntax_node* value = nullptr;
+    try {
+      mapped_bounds(trial);
+      if (is_static_expr_quiet(trial)) value = main_eval(trial, 0);
+    } catch (...) {
+      node_release(trial);
+      throw;
+    }
+    node_release(trial);
+    if (value && is_simple_constant(value)) return value;
+    node_release(value);
+    return nullptr;
+  }
+
+  // The bounds of the parameters' copies with concrete ranges as literals.
+  static void mapped_bounds(syntax_node*& slot) {
+    for (syntax_node** link = &slot; *link; link = &(*link)->next) {
+      syntax_node* n = *link;
+      if (n->kind == NK_ATTRIBUTE && n->attribute.prefix && n->attribute.prefix->kind == NK_STATE)
+        if (vhdl_symbol* copy = inline_mapping(n->attribute.prefix->name.symbol)) {
+          n->attribute.prefix->name.symbol = copy;
+          if (concrete_bound(n)) {
+            *link = fold_attribute(n);
+            continue;
+          }
+        }
+      if (const node_layout* layout = node_layout_of(n->kind))
+        for (int w = 0; w < NODE_KIND_WORDS; ++w)
+          if (layout->words[w] == word_role::child) mapped_bounds(*reinterpret_cast<syntax_node**>(&n->raw[w]));
+    }
+  }
+
+  static bool concrete_bound(const syntax_node* n) {
+    const syntax_node* designator = n->attribute.attribute;
+    const syntax_node* prefix = n->attribute.prefix;
+    vhdl_kind code = designator && designator->kind == NK_STATE && designator->name.symbol
+                         ? designator->name.symbol->kind : 0;
+    bool bound = code == ATTR_LEFT || code == ATTR_RIGHT || code == ATTR_LOW || code == ATTR_HIGH ||
+                 code == ATTR_LENGTH;
+    if (!bound || st().busy.empty() || !prefix || prefix->kind != NK_STATE || prefix->bits) return false;
+    if (n->attribute.argument && !is_simple_constant(n->attribute.argument)) return false;
+    const vhdl_symbol* s = prefix->name.symbol;
+    if (!s || !is_object_kind(s->kind)) return false;
+    const vhdl_symbol* t = s->object.type;
+    return t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && !open_array(t);
   }
 
   static bool open_array(const vhdl_symbol* t) {
@@ -1015,21 +1102,7 @@ syntax_node* static_bits(const syntax_node* expression) {
   } else {
     list = main_eval(const_cast<syntax_node*>(expression), 0);
   }
-  if (!list || !list->next) return list;
-  std::vector<syntax_node*> elements;
-  while (list) {
-    syntax_node* e = list;
-    list = e->next;
-    e->next = nullptr;
-    elements.push_back(e);
-  }
-  syntax_node* chain = nullptr;
-  syntax_node** tail = &chain;
-  for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-    *tail = *e;
-    while (*tail) tail = &(*tail)->bits;
-  }
-  return bitpack(chain);
+  return meta_joined_elements(list);
 }
 
 // The subtype of a static actual of unconstrained array type (a literal,
@@ -1229,7 +1302,12 @@ syntax_node* macro_node(syntax_node* call, vhdl_symbol* sub, int32_t kind, const
                                                       : &n->w1081.w7;
     ++inputs;
     node_list_appender in(*list);
-    syntax_node* value = through_constant_copies(main_eval(d->declaration.init->assign.value, 0));
+    // The inputs go lowest bit first in value order (the left element
+    // highest), not in the order an ascending copy stores them.
+    syntax_node* init = d->declaration.init->assign.value;
+    if (init && init->kind == NK_REVERSE && init->reverse.operand && ascending_type(copy->object.type))
+      init = init->reverse.operand;
+    syntax_node* value = through_constant_copies(main_eval(init, 0));
     bit_assignments(copy, unwrapped(value), in, call);
   }
   for (syntax_node** list : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w9})
@@ -1571,7 +1649,16 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
           node_release(actual);
           msg_error_s(0, 441, formal->name, call);
         }
-        syntax_node* back = build_assignment(actual, build_name(inline_mapping(formal)));
+        // The copy is read and the actual written in value order (the
+        // left element highest); ascending objects hold theirs reversed.
+        syntax_node* target = unwrapped(actual);
+        vhdl_symbol* copy = inline_mapping(formal);
+        vhdl_symbol* read = ascending_type(copy->object.type) ? copy->object.type : nullptr;
+        vhdl_symbol* written = ascending_target(target);
+        syntax_node* value = build_name(copy);
+        if (read && !written) value = reversed(value, read);
+        if (written && !read) value = reversed(value, written);
+        syntax_node* back = build_assignment(target, value);
         back->file_name = call->file_name;
         back->line = call->line;
         add_out.add(back);

@@ -1,9 +1,11 @@
 #include "elaborate/Lifify_c.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,19 @@ struct needed_marks {
   }
 };
 
+// What a statement reads that its process must wake on: a flip-flop only
+// on its clock and asynchronous sets and resets, its data and enable are
+// sampled at the edge.
+void push_sensitive(const syntax_node* s, std::vector<const syntax_node*>& out) {
+  const syntax_node* extra = s->kind == NK_REGISTER_STATEMENT ? s->assign.extra : nullptr;
+  const inferred_register_words* r = extra && extra->kind == NK_INFERRED_REGISTER ? &extra->inferred_register : nullptr;
+  if (!r || (r->register_kind != REG_RISING && r->register_kind != REG_FALLING)) return push_operands(s, out);
+  if (r->control) out.push_back(r->control);
+  if (r->async_style == ASYNC_CLEAR || r->async_style == ASYNC_PRESET || r->async_style == ASYNC_BOTH)
+    for (const syntax_node* e : {r->init_condition, r->init_condition2})
+      if (e) out.push_back(e);
+}
+
 // Signals read on the way to an output and missing from the sensitivity
 // list, each reported once.
 void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_node* sensitivity,
@@ -236,7 +251,8 @@ void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_no
   std::set<const syntax_node*> visited;
   std::vector<const syntax_node*> pending;
   for (const signal_entry& o : outputs)
-    if (o.version && o.version->statement) pending.push_back(o.version->statement->assign.value);
+    if (o.version && o.version->statement && visited.insert(o.version->statement).second)
+      push_sensitive(o.version->statement, pending);
   while (!pending.empty()) {
     const syntax_node* e = pending.back();
     pending.pop_back();
@@ -244,7 +260,7 @@ void check_sensitivity(const std::vector<signal_entry>& outputs, const syntax_no
       if (n->kind != NK_STATE || !n->name.symbol) return;
       if (const version_record* v = version_of(n)) {
         if (v->statement && visited.insert(v->statement).second) {
-          if (v->statement->assign.value) pending.push_back(v->statement->assign.value);
+          push_sensitive(v->statement, pending);
           if (const syntax_node* op = operators.instance_of(v->statement)) {
             for_each_operand(op, [&](const syntax_node* o) {
               if (o->assign.value) pending.push_back(o->assign.value);
@@ -411,13 +427,51 @@ void put_renamed(virtual_file_type* from, virtual_file_type* to, const std::set<
   }
 }
 
-// The don't-care part: for each output whose logic reads a don't-care
-// value, the input vectors where that value decides the output, i.e. its
-// logic with every don't care 1 XOR the same with every don't care 0.
-// Where both choices agree the output keeps its value. Outputs whose logic
-// passes through a register, an operator instance (or its operands) or a
-// signal the process does not list as an input get none. True when the part
-// was written.
+// The care logic as the reader binds it to a don't-care network: the nets
+// the latches read (data and controls) and drive, and the buffers, which the
+// reader drops in front of a latch so that their sources stand for them.
+struct latch_view {
+  std::set<std::string> read, driven;
+  std::map<std::string, std::string> buffer_of;
+
+  explicit latch_view(virtual_file_type* text) {
+    virtual_file_type* copy = vfile_dup(text);
+    copy->read_pos = nullptr;
+    copy->read_block = nullptr;
+    std::vector<std::string> last;  // the words of the last ".names" line
+    for (std::string line; vfile_get_line(copy, line) == 0;) {
+      std::istringstream in(line);
+      std::vector<std::string> words;
+      for (std::string w; in >> w;) words.push_back(w);
+      if (line == "1 1" && last.size() == 3) buffer_of[last[2]] = last[1];
+      last = !words.empty() && words[0] == ".names" ? words : std::vector<std::string>{};
+      if (words.empty() || (words[0] != ".latch" && words[0] != ".clatch")) continue;
+      // keyword data output type control [code init [init2] [enable]]
+      for (std::size_t k = 1; k < words.size(); ++k)
+        if (k == 2) driven.insert(words[k]);
+        else if (k != 3 && k != 5 && words[k] != "NIL") read.insert(words[k]);
+    }
+    vfile_free(copy);
+  }
+  std::string source(std::string net) const {
+    for (int guard = 0; guard < 1000; ++guard) {
+      auto b = buffer_of.find(net);
+      if (b == buffer_of.end() || driven.count(b->second)) break;
+      net = b->second;
+    }
+    return net;
+  }
+};
+
+// The don't-care part: for each output, and each register's data, whose
+// logic reads a don't-care value, the input vectors where that value
+// decides it, i.e. its logic with every don't care 1 XOR the same with every
+// don't care 0. Where both choices agree the value is kept. A register's
+// data is named by the version its data reads; logic that passes through a
+// register, an operator instance (or its operands) or a signal the process
+// does not list as an input gets none. The reader binds every net a latch
+// reads (data and controls) to a don't-care output: those without don't
+// cares get an empty one. True when the part was written.
 bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::vector<signal_entry>& inputs,
                           const operator_map& operators, syntax_node* statements) {
   if (g_lif.dont_cares.empty()) return false;
@@ -430,11 +484,29 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
   }
   std::set<const syntax_node*> top_level, written;
   for (const syntax_node* st = statements; st; st = st->next) top_level.insert(st);
-  std::vector<const signal_entry*> chosen;
+  struct root {
+    std::string net;
+    const syntax_node* statement;
+    bool is_register;
+  };
+  std::vector<root> roots;
+  for (const signal_entry& o : outputs)
+    if (o.version->statement->kind == TK_ASSIGN) roots.push_back({net_of(o.object, o.bit), o.version->statement, false});
+  for (const syntax_node* st = statements; st; st = st->next) {
+    if (st->kind != NK_REGISTER_STATEMENT || st->assign.target->kind != NK_STATE) continue;
+    const syntax_node* d = st->assign.value;
+    const version_record* v = d && d->kind == NK_STATE ? version_of(d) : nullptr;
+    if (!v || !v->statement || v->statement->kind != TK_ASSIGN || !top_level.count(v->statement)) continue;
+    const syntax_node* t = v->statement->assign.target;
+    char* name = version_net_name(t->name.symbol, t->name.low_bit, v);
+    roots.push_back({name, v->statement, true});
+    mem_release(name);
+  }
+  std::vector<const root*> chosen;
   std::set<std::string> read;
-  for (const signal_entry& o : outputs) {
-    std::set<const syntax_node*> cone{o.version->statement};
-    std::vector<const syntax_node*> pending{o.version->statement};
+  for (const root& r : roots) {
+    std::set<const syntax_node*> cone{r.statement};
+    std::vector<const syntax_node*> pending{r.statement};
     std::set<std::string> nets;
     bool ok = true, reads_dont_care = false;
     while (ok && !pending.empty()) {
@@ -458,14 +530,35 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
       });
     }
     if (!ok || !reads_dont_care) continue;
-    chosen.push_back(&o);
+    chosen.push_back(&r);
     written.insert(cone.begin(), cone.end());
     read.insert(nets.begin(), nets.end());
   }
+  // A register's data is bound through the buffers before its latch; data
+  // that is a process input directly can take no don't care.
+  latch_view latches(g_lif.text);
+  std::vector<std::string> bound;
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    bool is_register = chosen[k]->is_register;
+    std::string net = is_register ? latches.source(chosen[k]->net) : chosen[k]->net;
+    if (is_register && (listed.count(net) || latches.driven.count(net) ||
+                        std::find(bound.begin(), bound.end(), net) != bound.end())) {
+      chosen.erase(chosen.begin() + std::ptrdiff_t(k--));
+      continue;
+    }
+    bound.push_back(net);
+  }
   if (chosen.empty()) return false;
+  std::set<std::string> empty;
+  for (const std::string& net : latches.read) {
+    std::string source = latches.source(net);
+    if (!listed.count(source) && !latches.driven.count(source)) empty.insert(source);
+  }
+  for (const std::string& net : bound) empty.erase(net);
   put(g_lif.text, ".exdc");
   for (const std::string& net : read) put(g_lif.text, ".inputs " + net);
-  for (const signal_entry* o : chosen) put(g_lif.text, ".outputs " + net_of(o->object, o->bit));
+  for (const std::string& net : bound) put(g_lif.text, ".outputs " + net);
+  for (const std::string& net : empty) put(g_lif.text, ".outputs " + net);
   virtual_file_type* text = g_lif.text;
   for (int value : {0, 1}) {
     for (syntax_node* n : g_lif.dont_cares) n->constant.value = value;
@@ -487,12 +580,13 @@ bool write_dont_care_part(const std::vector<signal_entry>& outputs, const std::v
     vfile_free(copy);
   }
   for (syntax_node* n : g_lif.dont_cares) n->constant.value = 0;
-  for (const signal_entry* o : chosen) {
-    std::string net = net_of(o->object, o->bit);
-    put(text, ".names " + net + "%dc0 " + net + "%dc1 " + net);
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const std::string& net = chosen[k]->net;
+    put(text, ".names " + net + "%dc0 " + net + "%dc1 " + bound[k]);
     put(text, "01 1");
     put(text, "10 1");
   }
+  for (const std::string& net : empty) put(text, ".names " + net);
   return true;
 }
 

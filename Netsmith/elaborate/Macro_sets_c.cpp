@@ -481,6 +481,83 @@ bool logiblox_accumulator(const writer& w) {
   return true;
 }
 
+// The nets of a list's used elements by bit, n of them ("" where none).
+std::vector<std::string> bit_nets(const syntax_node* list, int32_t n) {
+  std::vector<std::string> nets(std::size_t(std::max(n, 0)));
+  for (const syntax_node* e = list; e; e = e->next) {
+    int32_t bit = op_element_bit(e);
+    if (op_used(e) != OP_UNUSED && bit >= 0 && bit < n) nets[std::size_t(bit)] = op_element_net(e);
+  }
+  return nets;
+}
+
+// Shift and add: row 0 holds the partial products of A and B<0>, each
+// further row j an ADD_SUB adding those of B<j> to the row before's upper
+// bits (its carry on top). The narrower operand counts the rows.
+bool logiblox_multiplier(const writer& w) {
+  const syntax_node* wide = w.a();
+  const syntax_node* narrow = w.b();
+  int32_t na = w.operand_width(wide), nb = w.operand_width(narrow);
+  if (nb > na) std::swap(wide, narrow), std::swap(na, nb);
+  if (nb < 1) return false;
+  std::vector<std::string> a = bit_nets(wide, na), b = bit_nets(narrow, nb);
+  auto net = [&](const char* kind, int32_t row, int32_t bit) {
+    return w.instance + "_" + kind + std::to_string(row) + "<" + std::to_string(bit) + ">";
+  };
+  auto partial_products = [&](int32_t j, const char* kind) {
+    for (int32_t i = 0; i < na; ++i) {
+      if (a[std::size_t(i)].empty() || b[std::size_t(j)].empty()) {
+        w.line(".names " + net(kind, j, i));
+        continue;
+      }
+      w.line(".names " + a[std::size_t(i)] + " " + b[std::size_t(j)] + " " + net(kind, j, i));
+      w.line("11 1");
+    }
+  };
+  const char* sum = w.style == 767 ? "SUM" : "FUNC";
+  partial_products(0, "s");
+  std::string zero;
+  for (int32_t j = 1; j < nb; ++j) {
+    partial_products(j, "p");
+    std::string text = ".pmacro ADD_SUB " + w.instance + "_" + std::to_string(j);
+    for (int32_t i = 0; i < na; ++i) {
+      std::string in;
+      if (i + 1 < na || j > 1) {
+        in = net("s", j - 1, i + 1);
+      } else {
+        if (zero.empty()) zero = w.constant(false);
+        in = zero;  // row 0 has no carry
+      }
+      text += " A<" + std::to_string(i) + ">=-" + in;
+    }
+    for (int32_t i = 0; i < na; ++i) text += " B<" + std::to_string(i) + ">=-" + net("p", j, i);
+    text += " ADD_SUB=- C_IN=-";
+    for (int32_t i = 0; i < na; ++i) text += " " + std::string(sum) + "<" + std::to_string(i) + ">=+" + net("s", j, i);
+    text += " C_OUT=+" + net("s", j, na) + " OVFL=+";
+    if (w.style == 767) {
+      logiblox_head(w, "ADD_SUB", na);
+      w.attrib("OPTYPE", 1, "ADD");
+      w.attrib("REGISTERED", 1, "NONE");
+      w.attrib("STYLE", 1, "MAX_SPEED");
+    }
+    w.line(text);
+  }
+  // Product bit k: bit 0 of row k below the last row, then the last row.
+  const int32_t last = nb - 1, last_width = last > 0 ? na + 1 : na;
+  for (const syntax_node* e = w.results(); e; e = e->next) {
+    if (op_used(e) == OP_UNUSED) continue;
+    int32_t k = op_element_bit(e);
+    std::string from = k < last ? net("s", k, 0) : k - last < last_width ? net("s", last, k - last) : "";
+    if (from.empty()) {
+      w.line(".names " + op_element_net(e));
+      continue;
+    }
+    w.line(".names " + from + " " + op_element_net(e));
+    w.line("1 1");
+  }
+  return true;
+}
+
 bool logiblox_compare(const writer& w) {
   if ((w.is("_EQL_") || w.is("_NEQ_")) && w.style != 778) return false;
   const syntax_node* greater = w.comparison_output("GT");
@@ -639,6 +716,7 @@ bool write_vendor_macro(syntax_node* op, const std::string& instance, virtual_fi
     return false;
   }
   if (op_is(op, "_MUL_")) {
+    if (logiblox) return logiblox_multiplier(w);
     if (lpm || s == 781 || s == 783) return lpm_multiplier(w);
     if (s == 779) return lattice_multiplier(w);
     return false;

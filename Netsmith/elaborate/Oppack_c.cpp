@@ -1230,15 +1230,26 @@ bool is_one_hot_type(const syntax_node* x) {
   return t && width_is_one_hot(t);
 }
 
-// The constant 1: one word of value 1, also through a type conversion or
-// an extension.
-bool is_constant_one(const syntax_node* x) {
+// One word of value 1, also through a type conversion or an extension.
+bool is_plain_one(const syntax_node* x) {
   while (x && (x->kind == NK_CONVERSION || x->kind == NK_ZXT || x->kind == NK_SXT))
     x = x->kind == NK_CONVERSION ? x->op.right : x->op.left;
   if (!x || x->kind != NK_CONSTANT || x->constant.special) return false;
   for (const syntax_node* b = x->bits; b; b = b->bits)
     if (b->kind != NK_CONSTANT || b->constant.value != 0) return false;
   return x->constant.value == 1;
+}
+
+// The constant 1; with named, also the name of a descending constant of
+// value 1. Not a reversed operand (its bits would reach the macro in index
+// order) and not on the left (such an instance loses its sum ports).
+bool is_constant_one(syntax_node* x, bool named) {
+  if (is_plain_one(x)) return true;
+  if (!named || !x || x->kind != NK_STATE || !is_static_expr_quiet(x)) return false;
+  syntax_node* value = eval_static_value(x, false);
+  bool one = is_plain_one(value);
+  node_dispose(value);
+  return one;
 }
 
 bool is_array_operand(const syntax_node* x) {
@@ -1294,7 +1305,7 @@ syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syn
                            : is_one_hot_type(left) || is_one_hot_type(right) ? OPERANDS_ONE_HOT
                                                                              : OPERANDS_UNSIGNED;
   operator_choice choice = choose_operator_function(op, operands, left_constant, right_constant,
-                                                    is_constant_one(left), is_constant_one(right),
+                                                    is_constant_one(left, false), is_constant_one(right, true),
                                                     is_shift(op) && is_signed_type(right));
   std::string missing = std::string("No function defined for operator \"") + operator_name(op) + "\"";
   if (choice.package == PKG_NONE) msg_internal_error(missing.c_str(), at);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -594,16 +595,33 @@ bool style_allows(const std::vector<counted_register>& regs) {
   }
 }
 
+// The register statements by signal bit.
+using registers_by_bit = std::map<std::pair<const vhdl_symbol*, int32_t>, syntax_node*>;
+
+registers_by_bit register_statements(syntax_node* statements) {
+  registers_by_bit by_bit;
+  for (syntax_node* s = statements; s; s = s->next)
+    if (register_words(s) && s->assign.target)
+      by_bit[{s->assign.target->name.symbol, s->assign.target->name.low_bit}] = s;
+  return by_bit;
+}
+
+// The register statement whose output a name reads (a name without version:
+// the register of that signal bit).
+syntax_node* register_read(const syntax_node* name, const registers_by_bit& by_bit) {
+  if (const version_record* v = version_of(name))
+    return v->statement && v->statement->kind == NK_REGISTER_STATEMENT ? v->statement : nullptr;
+  auto found = by_bit.find({name->name.symbol, name->name.low_bit});
+  return found != by_bit.end() ? found->second : nullptr;
+}
+
 // The registers whose outputs the operand reads, one per element, each a
 // rising-edge flip-flop whose D is this operator's result at the same
 // position (directly or beside a load), all clocked and enabled alike; no
 // value on the way is read elsewhere. Empty when the operand is not that.
 std::vector<counted_register> register_operand(syntax_node* statements, const syntax_node* operand,
                                                const syntax_node* op, const read_counts& reads) {
-  std::map<std::pair<const vhdl_symbol*, int32_t>, syntax_node*> by_bit;
-  for (syntax_node* s = statements; s; s = s->next)
-    if (register_words(s) && s->assign.target)
-      by_bit[{s->assign.target->name.symbol, s->assign.target->name.low_bit}] = s;
+  registers_by_bit by_bit = register_statements(statements);
   std::vector<const syntax_node*> results;
   for (const syntax_node* e = op->w1081.w8; e; e = e->next) results.push_back(e);
   std::vector<counted_register> regs;
@@ -612,13 +630,7 @@ std::vector<counted_register> register_operand(syntax_node* statements, const sy
     copy_chain in = follow_copies(e->assign.value);
     if (!in.end || in.end->kind != NK_STATE) return {};
     on_the_way.insert(on_the_way.end(), in.passed.begin(), in.passed.end());
-    syntax_node* reg = nullptr;
-    if (const version_record* v = version_of(in.end)) {
-      if (v->statement && v->statement->kind == NK_REGISTER_STATEMENT) reg = v->statement;
-    } else {
-      auto found = by_bit.find({in.end->name.symbol, in.end->name.low_bit});
-      if (found != by_bit.end()) reg = found->second;
-    }
+    syntax_node* reg = register_read(in.end, by_bit);
     const inferred_register_words* w = register_words(reg);
     if (!w || w->register_kind != REG_RISING || w->async_style == ASYNC_BOTH) return {};
     for (const counted_register& r : regs)
@@ -697,7 +709,59 @@ syntax_node* load_value_copy(const syntax_node* value) {
   return node_dup(value);
 }
 
-void make_counter(syntax_node* op, std::vector<counted_register>& regs, bool exchange, const char* word) {
+// The condition is true exactly when every register holds value: a
+// conjunction (AND, ANDR, NOR, NOT of OR, ORR or NAND, through the names
+// that define its parts) of literals that name, through plain copies,
+// each register once or more with that value.
+bool is_terminal_count(const syntax_node* condition, const std::vector<counted_register>& regs, int32_t value,
+                       const registers_by_bit& by_bit) {
+  std::set<const syntax_node*> seen;
+  std::vector<std::pair<const syntax_node*, bool>> work{{condition, false}};  // node, negated
+  int32_t definitions = 0;
+  while (!work.empty()) {
+    auto [n, negated] = work.back();
+    work.pop_back();
+    if (!n) return false;
+    switch (n->kind) {
+      case NK_STATE: {
+        syntax_node* reg = register_read(follow_copies(n).end, by_bit);
+        bool ours = false;
+        for (const counted_register& r : regs) ours = ours || r.statement == reg;
+        if (!ours) {
+          // A condition name: its defining expression.
+          const version_record* v = version_of(n);
+          const syntax_node* d = v ? v->statement : nullptr;
+          if (!d || d->kind != TK_ASSIGN || !d->assign.value || ++definitions > 64) return false;
+          work.push_back({d->assign.value, negated});
+          break;
+        }
+        if (negated == (value == 1)) return false;
+        seen.insert(reg);
+        break;
+      }
+      case NK_NOT: work.push_back({n->unary.operand, !negated}); break;
+      case NK_AND: case NK_OR: case NK_NAND: case NK_NOR: {
+        bool is_and = n->kind == NK_AND || n->kind == NK_NAND;
+        bool inverts = n->kind == NK_NAND || n->kind == NK_NOR;
+        // A conjunction under even negation, a disjunction under odd.
+        if (is_and == (negated != inverts)) return false;
+        work.push_back({n->op.left, negated != inverts});
+        work.push_back({n->op.right, negated != inverts});
+        break;
+      }
+      case NK_ANDR: case NK_ORR:
+        if ((n->kind == NK_ANDR) == negated) return false;
+        for (const syntax_node* e = n->unary.operand; e; e = e->bits) work.push_back({e, negated});
+        break;
+      default: return false;
+    }
+  }
+  return seen.size() == regs.size();
+}
+
+void make_counter(syntax_node* statements, syntax_node* op, std::vector<counted_register>& regs, bool exchange,
+                  const char* word) {
+  const registers_by_bit by_bit = register_statements(statements);
   char letter = 'U';
   std::string values;
   for (std::size_t k = regs.size(); k-- > 0;) {
@@ -711,6 +775,9 @@ void make_counter(syntax_node* op, std::vector<counted_register>& regs, bool exc
   op->w1081.w10 = save_string(name.c_str());
   syntax_node* element = op->w1081.w5;
   syntax_node* load = nullptr;
+  // The value a counter wraps to: loading it at the terminal count is counting.
+  const int32_t wrap = std::strcmp(word, "INC") == 0 ? 0 : std::strcmp(word, "DEC") == 0 ? 1 : -1;
+  bool loads_wrap = wrap >= 0;
   for (std::size_t k = 0; k < regs.size(); ++k, element = element ? element->next : nullptr) {
     if (!element) msg_internal_error("infer sync 3", op);
     counted_register& r = regs[k];
@@ -719,11 +786,16 @@ void make_counter(syntax_node* op, std::vector<counted_register>& regs, bool exc
     if (!r.selection) continue;
     node_dispose(element->assign.value);
     element->assign.value = load_value_copy(r.load_value);
+    loads_wrap = loads_wrap && is_constant_bit(element->assign.value, wrap);
     if (!load) load = node_dup(r.load_condition);
     syntax_node* count = node_dup(r.count_value);
     node_dispose(r.selection->assign.value);
     r.selection->assign.value = count;
     r.selection->assign.w9.high = 0;
+  }
+  if (load && loads_wrap && is_terminal_count(load, regs, 1 - wrap, by_bit)) {
+    node_dispose(load);
+    load = nullptr;
   }
   syntax_node* description = node_dup(regs[0].statement->assign.extra);
   description->inferred_register.load = load;
@@ -760,14 +832,14 @@ void infer_counters(syntax_node* statements) {
       return accumulators && !(regs = accumulator_feedback(statements, operand, op, reads)).empty();
     };
     if (add && is_constant_one(op->w1081.w5) && counter(op->w1081.w6))
-      make_counter(op, regs, true, "INC");
+      make_counter(statements, op, regs, true, "INC");
     else if (add && is_constant_one(op->w1081.w6) && counter(op->w1081.w5))
-      make_counter(op, regs, false, "INC");
+      make_counter(statements, op, regs, false, "INC");
     else if (sub && is_constant_one(op->w1081.w6) && counter(op->w1081.w5))
-      make_counter(op, regs, false, "DEC");
+      make_counter(statements, op, regs, false, "DEC");
     else if (accumulator(op->w1081.w5))
-      make_counter(op, regs, false, add ? "ACA" : "ACS");
+      make_counter(statements, op, regs, false, add ? "ACA" : "ACS");
     else if (add && accumulator(op->w1081.w6))
-      make_counter(op, regs, true, "ACA");
+      make_counter(statements, op, regs, true, "ACA");
   }
 }

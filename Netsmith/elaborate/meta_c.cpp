@@ -1,15 +1,22 @@
 #include "elaborate/meta_c.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
 #include "frame/MemManage.h"
 #include "frame/ST.h"
+#include "vhdl/Clause_c.h"
+#include "vhdl/Decl_c.h"
+#include "vhdl/Exprtype_c.h"
 #include "vhdl/Front_state_h.h"
 #include "vhdl/Predicate_c.h"
+#include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
 #include "vhdl/Width_c.h"
@@ -40,6 +47,10 @@ struct meta_state {
   bool sequential;
   // Labels of the loops being unrolled, innermost last.
   std::vector<vhdl_symbol*> loops;
+  // Declarations of the packages' constants (in the packages' trees),
+  // evaluated when first read, and those being evaluated.
+  std::unordered_map<const vhdl_symbol*, const syntax_node*> package_constants;
+  std::unordered_set<const vhdl_symbol*> evaluating;
 };
 
 // Made on first use and freed by meta_reset, which the front end's release
@@ -115,6 +126,36 @@ bool plain_bits_only(const syntax_node* value) {
     if (e->kind != NK_CONSTANT) return false;
   return value != nullptr;
 }
+
+// Constants and tristate codes: the value of a table such as std_logic's
+// map to 'X', '0', '1' and 'Z'.
+bool code_bits_only(const syntax_node* value) {
+  for (const syntax_node* e = value; e; e = e->bits)
+    if (e->kind != NK_CONSTANT && e->kind != NK_TRISTATE) return false;
+  return value != nullptr;
+}
+
+}  // namespace
+
+syntax_node* meta_joined_elements(syntax_node* list) {
+  if (!list || !list->next) return list;
+  std::vector<syntax_node*> elements;
+  while (list) {
+    syntax_node* e = list;
+    list = e->next;
+    e->next = nullptr;
+    elements.push_back(e);
+  }
+  syntax_node* chain = nullptr;
+  syntax_node** tail = &chain;
+  for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+    *tail = *e;
+    while (*tail) tail = &(*tail)->bits;
+  }
+  return bitpack(chain);
+}
+
+namespace {
 
 // ---- Current values ----------------------------------------------------------------
 
@@ -200,20 +241,27 @@ const char* object_name(const vhdl_symbol* s) {
   return s->name;
 }
 
-// Set while an assignment's value is walked: there a literal whose code is
-// no plain bit (std_logic's 'Z', '-', 'X') reads as that code, so a
-// tristate or a don't care reaches the process text. Outside assignment
-// values (ranges, exit conditions, declarations) literals keep their
-// positions, which the static evaluation of ranges needs.
+// Set while an assignment's value (or a composite constant's) is walked:
+// there a literal whose code is no plain bit (std_logic's 'Z', '-', 'X')
+// reads as that code, so a tristate or a don't care reaches the process
+// text. Elsewhere (ranges, exit conditions, scalar declarations) literals
+// keep their positions, which the static evaluation of ranges needs.
 bool g_value_codes = false;
 
-struct value_codes {
-  bool saved = g_value_codes;
-  value_codes() { g_value_codes = true; }
-  ~value_codes() { g_value_codes = saved; }
-  value_codes(const value_codes&) = delete;
-  value_codes& operator=(const value_codes&) = delete;
-};
+bool is_special_code(const syntax_node* code) {
+  return code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
+}
+
+// A user's encoding (enum_encoding of plain bits, one-hot): the objects of
+// the type hold codes, so its literals must read as codes where they meet
+// those objects.
+bool plain_encoding(const vhdl_symbol* type) {
+  const enum_encoding* e = enum_encoding_of(type_root(const_cast<vhdl_symbol*>(type)));
+  if (!e) return false;
+  for (; e; e = e->next)
+    if (!e->value || is_special_code(e->value)) return false;
+  return true;
+}
 
 syntax_node* literal_value(const vhdl_symbol* literal, const syntax_node* at) {
   syntax_node* position = literal_position(literal, at);
@@ -221,9 +269,73 @@ syntax_node* literal_value(const vhdl_symbol* literal, const syntax_node* at) {
   if (!g_value_codes || !type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type))
     return position;
   syntax_node* code = width_get_enum_enc(type, node_dup(position));
-  bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
-  node_dispose(special ? position : code);
-  return special ? code : position;
+  bool use = is_special_code(code) || plain_encoding(type);
+  node_dispose(use ? position : code);
+  return use ? code : position;
+}
+
+bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering(k); }
+
+// The literals an equality reads take their codes there, so '-' or 'Z' meets
+// the metalogic rule below and an encoded literal meets its object's code.
+// An ordering compares positions: only a metalogic literal is marked, for
+// its warning. Literals under a call or an index stay as they are.
+void code_compared_literals(syntax_node* comparison) {
+  bool equality = comparison->kind == TK_EQ || comparison->kind == TK_NE;
+  meta_value_codes codes;
+  std::vector<syntax_node**> work{&comparison->op.left, &comparison->op.right};
+  while (!work.empty()) {
+    syntax_node** slot = work.back();
+    work.pop_back();
+    syntax_node* n = *slot;
+    if (!n) continue;
+    if (n->kind == NK_STATE) {
+      if (n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL) {
+        syntax_node* value = literal_value(n->name.symbol, n);
+        if (!equality && !is_metalogic_constant(value)) {
+          node_dispose(value);
+          value = literal_position(n->name.symbol, n);
+        }
+        value->next = n->next;
+        n->next = nullptr;
+        node_dispose(n);
+        *slot = value;
+      }
+      if (*slot && (*slot)->next) work.push_back(&(*slot)->next);
+      continue;
+    }
+    if (n->next) work.push_back(&n->next);
+    if (n->kind == NK_AGGREGATE) work.push_back(&n->unary.operand);
+    if (n->kind == TK_ARROW) work.push_back(&n->op.right);
+    if (n->kind == TK_AMPERSAND) work.push_back(&n->op.left), work.push_back(&n->op.right);
+  }
+}
+
+// A package's constant gets its value the first time it is read: its
+// declaration is sized and evaluated at the outermost depth, as the
+// package's own elaboration would. Nil when it is no such constant.
+const syntax_node* package_constant_value(const vhdl_symbol* s) {
+  meta_state& m = st();
+  auto found = m.package_constants.find(s);
+  if (found == m.package_constants.end() || m.evaluating.count(s)) return nullptr;
+  m.evaluating.insert(s);
+  struct outermost {
+    int32_t level = std::exchange(st().level, 0);
+    ~outermost() {
+      st().level = level;
+    }
+  } depth;
+  syntax_node* copy = node_dup_one(found->second);
+  try {
+    width_symbol(copy, 0);
+  } catch (...) {
+    node_release(copy);
+    m.evaluating.erase(s);
+    throw;
+  }
+  node_release(copy);
+  m.evaluating.erase(s);
+  return s->object.init;
 }
 
 // The value that stands for a name, or nil when the name stays.
@@ -236,6 +348,7 @@ syntax_node* value_of(const syntax_node* n) {
     case SK_GENERIC:
       if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT))
         return node_dup(s->object.init);
+      if (const syntax_node* v = s->kind == SK_CONSTANT ? package_constant_value(s) : nullptr) return node_dup(v);
       msg_error_ss(0, 430, object_word(s), object_name(s), n);
       return nullptr;
     case SK_ENUM_LITERAL: return literal_value(s, n);
@@ -280,17 +393,149 @@ bool foldable_attribute(const syntax_node* n) {
 
 syntax_node* record_slice(syntax_node* n);
 
+// The positions of the values of a one-bit type whose codes are 0 and 1
+// (for std_ulogic '0' and '1'), or false for any other type.
+bool bit_code_positions(const vhdl_symbol* type, int32_t positions[2]) {
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE)) return false;
+  if (width_type(type) != 1) return false;
+  int32_t low = type_low(type), high = type_high(type);
+  positions[0] = positions[1] = -1;
+  if (type_is_integer(type)) {
+    positions[0] = 0, positions[1] = 1;
+    return low == 0 && high == 1;
+  }
+  if (!type_is_enum(type)) return false;
+  for (int32_t p = low; p <= high && p - low < 256; ++p) {
+    syntax_node* code = width_get_enum_enc(type, typed_constant(p, const_cast<vhdl_symbol*>(type), nullptr));
+    bool plain = code->kind == NK_CONSTANT && !code->bits && !code->constant.special;
+    int32_t c = plain ? code->constant.value : -1;
+    if ((c == 0 || c == 1) && positions[c] < 0) positions[c] = p;
+    node_dispose(code);
+  }
+  return positions[0] >= 0 && positions[1] >= 0;
+}
+
+// A value of constants (some may be tristate or metalogic codes).
+bool table_value(const syntax_node* value) {
+  return !node_any(value, [](const syntax_node* n) {
+    return n->kind != NK_CONSTANT && n->kind != NK_TRISTATE && n->kind != NK_REVERSE;
+  });
+}
+
+// A constant table indexed by a one-bit value that is not static: each
+// bit of the element is the entry for code 1 where the index is 1 and the
+// entry for code 0 where it is 0. Nil for any other indexed name.
+syntax_node* table_lookup(const syntax_node* n) {
+  const syntax_node* prefix = n->index.prefix;
+  const syntax_node* index = n->index.left;
+  if (n->index.right || !prefix || !index || index->next || !table_value(prefix) || !reads_objects(index))
+    return nullptr;
+  vhdl_symbol* type = type_symbol(index);
+  int32_t positions[2];
+  if (!bit_code_positions(type, positions)) return nullptr;
+  std::vector<syntax_node*> entries[2];
+  auto release_entries = [&entries] {
+    for (auto& e : entries)
+      for (syntax_node* b : e) node_release(b);
+  };
+  for (int c = 0; c < 2; ++c) {
+    syntax_node* probe = node_dup_one(n);
+    node_release(probe->index.left);
+    probe->index.left = typed_constant(positions[c], type, index);
+    syntax_node* value = eval(probe);
+    if (!plain_bits_only(value) || value->next) {
+      node_release(value);
+      release_entries();
+      return nullptr;
+    }
+    for (syntax_node* b = bitblast(value); b;) {
+      syntax_node* rest = b->bits;
+      b->bits = nullptr;
+      entries[c].push_back(b);
+      b = rest;
+    }
+  }
+  if (entries[0].size() != entries[1].size() || entries[0].empty()) {
+    release_entries();
+    return nullptr;
+  }
+  auto node = [n](vhdl_kind k, syntax_node* left, syntax_node* right) {
+    syntax_node* g = node_new_at(k, n);
+    g->op.left = left;
+    g->op.right = right;
+    return g;
+  };
+  auto inverted = [n](syntax_node* x) {
+    syntax_node* g = node_new_at(NK_NOT, n);
+    g->unary.operand = x;
+    return g;
+  };
+  syntax_node* result = nullptr;
+  syntax_node** tail = &result;
+  for (std::size_t j = 0; j < entries[0].size(); ++j) {
+    syntax_node* zero = entries[0][j];
+    syntax_node* one = entries[1][j];
+    syntax_node* bit = nullptr;
+    bool plain = !zero->constant.special && !one->constant.special;
+    int32_t b0 = zero->constant.value & 1, b1 = one->constant.value & 1;
+    if (plain && b0 == b1) {
+      bit = zero;
+      node_release(one);
+    } else if (plain) {
+      bit = b1 ? node_dup_one(index) : inverted(node_dup_one(index));
+      node_release(zero);
+      node_release(one);
+    } else {
+      bit = node(NK_OR, node(NK_AND, node_dup_one(index), one),
+                 node(NK_AND, inverted(node_dup_one(index)), zero));
+    }
+    *tail = bit;
+    tail = &bit->bits;
+  }
+  return result;
+}
+
+// A static index 0 or 1 of a table over a one-bit type whose codes are
+// not its positions (std_ulogic) is a bit's code, as the elements of a
+// vector value are, not the position of 'U' or 'X': it becomes the
+// position of '0' or '1'.
+void index_by_code(syntax_node* n) {
+  syntax_node*& index = n->index.left;
+  if (n->index.right || !index || index->next || !table_value(n->index.prefix) || reads_objects(index)) return;
+  vhdl_symbol* type = type_symbol(index);
+  int32_t positions[2];
+  if (!bit_code_positions(type, positions) || (positions[0] == 0 && positions[1] == 1)) return;
+  syntax_node* code = eval(node_dup_one(index));
+  bool bit = is_simple_constant(code) && (code->constant.value == 0 || code->constant.value == 1);
+  int32_t value = bit ? code->constant.value : 0;
+  node_release(code);
+  if (!bit) return;
+  node_release(index);
+  index = typed_constant(positions[value], type, n);
+}
+
 // The node (operands done) after the rules of the pass.
 syntax_node* finish_expression(syntax_node* n) {
   vhdl_kind k = n->kind;
   if (k == NK_ATTRIBUTE) return foldable_attribute(n) ? fold_attribute(n) : n;
   if (k == NK_SELECTED_NAME) return record_slice(n);
+  if (k == NK_ARRAY_INDEX) index_by_code(n);
+  if (k == NK_ARRAY_INDEX)
+    if (syntax_node* entry = table_lookup(n)) {
+      entry->next = n->next;
+      n->next = nullptr;
+      node_dispose(n);
+      return entry;
+    }
   if ((k == NK_ARRAY_INDEX || k == NK_1045) && n->index.right && !is_simple_constant(n->index.right) &&
       (reads_objects(n->index.left) || reads_objects(n->index.right)))
     msg_warning(0, 509, n);
   if ((is_ordering(k) || is_shift_kind(k)) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right)))
     msg_warning_s(0, 532, is_ordering(k) ? "n ordering" : " shift or rotate", n);
-  if ((k == TK_EQ || k == TK_NE) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right))) {
+  // A netlist carries no 'Z' a comparison could see: "=" with it is false.
+  auto tristate = [](const syntax_node* v) { return v && v->kind == NK_TRISTATE; };
+  if ((k == TK_EQ || k == TK_NE) && (holds_metalogic(n->op.left) || holds_metalogic(n->op.right) ||
+                                     tristate(n->op.left) || tristate(n->op.right))) {
     syntax_node* c = boolean_constant(k == TK_NE ? 1 : 0, n);
     c->constant.high_bit = 0;
     c->next = n->next;
@@ -338,12 +583,29 @@ void expression_slots(syntax_node* n, std::vector<syntax_node**>& out) {
   if (layout && layout->words[1] == word_role::child) out.push_back(&n->op.right);
 }
 
+// An indexed name of an array whose range does not start at 0 keeps its
+// lowest index: the name may give way to its value, which has none.
+void count_from_low(syntax_node* n) {
+  const syntax_node* prefix = n->index.prefix;
+  if (n->index.index_record || !prefix || prefix->kind != NK_STATE || !prefix->name.symbol ||
+      !is_object_kind(prefix->name.symbol->kind))
+    return;
+  vhdl_symbol* t = prefix->name.symbol->object.type;
+  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
+  int32_t low = type_low(t->array.index);
+  if (low == 0) return;
+  n->index.index_record = node_new_at(NK_INDEX_RECORD, n);
+  n->index.index_record->index_record.w5.value = low;
+}
+
 // Rewrites an expression (in its slot) without recursion; lists through
 // next (aggregate elements, arguments) are walked element by element.
 void meta_expression(syntax_node*& root) {
   int32_t budget = kSubstitutionBudget;
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
+    if (is_comparison(n->kind)) code_compared_literals(n);
+    if (n->kind == NK_ARRAY_INDEX || n->kind == NK_1045) count_from_low(n);
     if (n->kind != NK_STATE) return false;
     if (budget <= 0) msg_error(0, 450, n);
     syntax_node* value = value_of(n);
@@ -519,9 +781,19 @@ void widen_numeric_value(syntax_node* n, const vhdl_symbol* object) {
   n->assign.value = resize;
 }
 
+// The position a static value of an enumeration stands for: a code of a
+// user's encoding is looked up (-1 when it is none).
+int32_t position_of_value(const vhdl_symbol* type, const syntax_node* v) {
+  if (!plain_encoding(type)) return v->constant.value;
+  for (const enum_encoding* e = enum_encoding_of(type_root(const_cast<vhdl_symbol*>(type))); e; e = e->next)
+    if (e->value->kind == NK_CONSTANT && !e->value->bits && e->value->constant.value == v->constant.value)
+      return e->position;
+  return -1;
+}
+
 syntax_node* meta_assignment(syntax_node* n) {
   {
-    value_codes codes;
+    meta_value_codes codes;
     meta_expression(n->assign.value);
   }
   meta_target(n->assign.target);
@@ -532,7 +804,7 @@ syntax_node* meta_assignment(syntax_node* n) {
   vhdl_symbol* type = object->object.type;
   const syntax_node* v = n->assign.value;
   if (type && type_is_enum(type) && n->assign.target->kind == NK_STATE && is_simple_constant(v) &&
-      !in_scalar_range(type, v->constant.value))
+      !in_scalar_range(type, position_of_value(type, v)))
     msg_warning(0, 271, n);
   if (object->kind == SK_VARIABLE || object->kind == SK_CONSTANT_PARAMETER) assign_variable(n, object);
   return n;
@@ -547,11 +819,17 @@ syntax_node* meta_declaration(syntax_node* n) {
     msg_error_s(0, 437, "type", n);
   syntax_node* init = n->declaration.init;
   if (!s || !init || init->kind != TK_ASSIGN) return n;
-  meta_expression(init->assign.value);
+  {
+    std::optional<meta_value_codes> codes;
+    if (s->kind == SK_CONSTANT && s->object.type && !type_is_scalar(s->object.type)) codes.emplace();
+    meta_expression(init->assign.value);
+  }
   if (s->kind == SK_CONSTANT && !entry_of(s).value) {
-    if (syntax_node* value = static_value(init->assign.value)) {
-      if (plain_bits_only(value)) {
-        if (!value->bits && !value->constant.type) value->constant.type = s->object.type;
+    syntax_node* value = static_value(init->assign.value);
+    if (value && value->next && s->object.type && type_is_array(s->object.type)) value = meta_joined_elements(value);
+    if (value) {
+      if (code_bits_only(value)) {
+        if (!value->bits && value->kind == NK_CONSTANT && !value->constant.type) value->constant.type = s->object.type;
         set_value(s, value, st().level);
       } else {
         node_dispose(value);
@@ -559,7 +837,8 @@ syntax_node* meta_declaration(syntax_node* n) {
     }
   } else if (s->kind == SK_VARIABLE || s->kind == SK_CONSTANT_PARAMETER) {
     syntax_node* value = static_value(init->assign.value);
-    if (value && plain_bits_only(value)) set_value(s, value, st().level);
+    bool known = s->kind == SK_VARIABLE ? plain_bits_only(value) : code_bits_only(value);
+    if (value && known) set_value(s, value, st().level);
     else node_release(value);
   }
   return n;
@@ -1063,6 +1342,22 @@ const syntax_node* meta_value(const vhdl_symbol* object) {
 void meta_forget_value(const vhdl_symbol* object) { forget(object); }
 
 void meta_set_model_scope(scope_table* scope) { st().model_scope = scope; }
+
+meta_value_codes::meta_value_codes() : saved_(std::exchange(g_value_codes, true)) {}
+meta_value_codes::~meta_value_codes() { g_value_codes = saved_; }
+
+const syntax_node* meta_package_constant(const vhdl_symbol* constant) {
+  return constant->object.init ? constant->object.init : package_constant_value(constant);
+}
+
+void meta_add_package_constants(const syntax_node* declarations) {
+  for (const syntax_node* d = declarations; d; d = d->next) {
+    const vhdl_symbol* s = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
+    const syntax_node* init = s && s->kind == SK_CONSTANT ? d->declaration.init : nullptr;
+    // A deferred constant's declaration holds no value; its completion does.
+    if (init && init->kind == TK_ASSIGN && init->assign.value) st().package_constants[s] = d;
+  }
+}
 
 void meta_reset() {
   delete g_meta;

@@ -38,6 +38,23 @@ class meta_scope {
   void* saved_;
 };
 
+// The values of a positional aggregate's elements (a list, consumed) as
+// one value, the last element lowest.
+syntax_node* meta_joined_elements(syntax_node* list);
+
+// While one lives, a literal whose code is no plain bit ('Z', '-', 'X' of
+// std_logic) reads as that code, as it does in an assignment's value.
+class meta_value_codes {
+ public:
+  meta_value_codes();
+  ~meta_value_codes();
+  meta_value_codes(const meta_value_codes&) = delete;
+  meta_value_codes& operator=(const meta_value_codes&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // Dynamic depth: how many non-static conditions the walk is under.
 int32_t& meta_current_level();
 
@@ -50,6 +67,13 @@ void meta_forget_value(const vhdl_symbol* object);
 // Where new labels and per-iteration variables are declared (the current
 // model's scope); a table of the pass's own when none is given.
 void meta_set_model_scope(scope_table* scope);
+// The constants declared in a package and its body (the package's
+// declaration list, which stays the package's): each takes its value from
+// its declaration when first read.
+void meta_add_package_constants(const syntax_node* declarations);
+// The value of such a constant, evaluated now if it has none yet (nil
+// when it has none).
+const syntax_node* meta_package_constant(const vhdl_symbol* constant);
 // Empties the pass's state: at the start of a run and at unload.
 void meta_reset();
 

@@ -22,6 +22,7 @@
 #include "frame/syPhaseEnvironments.h"
 #include "netlist/DesignAttribute.h"
 #include "optimise/Addcom_c.h"
+#include "vhdl/Predicate_c.h"
 #include "vhdl/Scope_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -341,6 +342,17 @@ vhdl_front_state& front() { return vhdl_state(); }
 // by element, anything else evaluated first.
 std::optional<std::string> string_of(const syntax_node* value) {
   if (value && value->kind == NK_AGGREGATE) return string_value(value);
+  if (value && value->kind == TK_ARROW && !value->op.left) return string_of(value->op.right);  // (e)
+  // Texts are joined as texts: the evaluator would join their bits.
+  if (value && value->kind == TK_AMPERSAND) {
+    std::optional<std::string> left = string_of(value->op.left), right = string_of(value->op.right);
+    if (!left || !right) return std::nullopt;
+    return *left + *right;
+  }
+  if (value && value->kind == NK_STATE && value->name.symbol && value->name.symbol->kind == SK_ENUM_LITERAL) {
+    std::string written = plain_symbol_name(value->name.symbol->name);
+    if (written.size() == 3 && written.front() == '\'' && written.back() == '\'') return written.substr(1, 1);
+  }
   NodeGuard evaluated(value ? main_eval(const_cast<syntax_node*>(value), 0) : nullptr);
   return string_value(evaluated.node);
 }
@@ -1932,6 +1944,20 @@ void elab_add_model(char* name, virtual_file_type* header, virtual_file_type* bo
   list = model;
 }
 
+void elab_package(vhdl_symbol* package) {
+  if (!package || package->kind != SK_PACKAGE) return;
+  meta_add_package_constants(package->package.unit);
+  if (!package->package.used) return;
+  // The static constants of a used package get their values now, in their
+  // order, so that the design sees them as static; the others when read.
+  for (const syntax_node* d = package->package.unit; d; d = d->next) {
+    const vhdl_symbol* s = d->kind == NK_DECLARATION ? d->declaration.symbol : nullptr;
+    const syntax_node* init = s && s->kind == SK_CONSTANT && !s->object.init ? d->declaration.init : nullptr;
+    if (init && init->kind == TK_ASSIGN && init->assign.value && is_static_expr_quiet(init->assign.value))
+      meta_package_constant(s);
+  }
+}
+
 void elaborate_design(syntax_node* architecture, syntax_node* configuration, const char* design_name) {
   if (!architecture || architecture->kind != NK_ENTITY_ASPECT)
     msg_internal_error("Design is not an entity aspect", architecture);
@@ -2100,6 +2126,7 @@ void TElaborator::Elaborate() {
       if (!done) command_packages_end();
     }
   } packages;
+  for (const syntax_node* p = chosen.packages; p; p = p->next) elab_package(p->name.symbol);
   node_dispose(chosen.packages);
 
   vhdl_symbol* entity = chosen.architecture->aspect.entity;

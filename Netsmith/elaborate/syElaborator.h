@@ -70,6 +70,10 @@ int32_t elab_port_keep_mode();
 // The chosen architecture (an Entity Aspect node) into models; the top
 // model's scope stays in elab_state() for the design attributes.
 void elaborate_design(syntax_node* architecture, syntax_node* configuration, const char* design_name);
+// Readies an analysed package for the design: the constants it and its
+// body declare get their values, a used package's static ones now and the
+// others when first read.
+void elab_package(vhdl_symbol* package);
 // A new text: the name without the backslashes of an extended identifier,
 // made unique with "%s__%d" when asked, entered in the model-name table.
 char* elab_unique_model_name(const char* name, bool make_unique);

@@ -158,6 +158,36 @@ syntax_node* node_dup_one(const syntax_node* n) {
   return copy;
 }
 
+namespace {
+
+std::string range_text(const vhdl_symbol* range) {
+  if (range->scalar.range_expr) return text_of(range->scalar.range_expr);
+  return std::to_string(range->scalar.left) + (range->scalar.direction.low == KW_DOWNTO ? " downto " : " to ") +
+         std::to_string(range->scalar.right);
+}
+
+// An anonymous subtype (a constraint written in the parameter list) is
+// named by what it is: the body's copy of it is another symbol.
+std::string type_mark_text(const syntax_node* mark) {
+  const vhdl_symbol* t = mark->kind == SK_TYPE || mark->kind == NK_DECLARATION ? type_mark_symbol(mark) : nullptr;
+  if (!t || !t->name || t->name[0] != '>') return text_of(mark);
+  std::string text;
+  for (; t && t->name && t->name[0] == '>'; t = type_is_array(t) ? t->array.element : nullptr) {
+    if (type_is_array(t)) {
+      const vhdl_symbol* base = t->array.base;
+      text += std::string(base && base != t && base->name ? base->name : "") + "(" +
+              (t->array.index ? range_text(t->array.index) : "") + ")";
+    } else {
+      const vhdl_symbol* base = t->scalar.base;
+      text += std::string(base && base->name ? base->name : "") + " range " + range_text(t);
+    }
+  }
+  if (t && t->name && t->name[0] != '>') text += std::string(" of ") + t->name;
+  return text;
+}
+
+}  // namespace
+
 int32_t routine_signature(const char* name, const syntax_node* interfaces, const syntax_node* return_mark,
                           int32_t purity) {
   std::string text;
@@ -176,7 +206,7 @@ int32_t routine_signature(const char* name, const syntax_node* interfaces, const
       node_dispose(one);
     }
     word(mode_word(int32_t(e->interface.mode.value)));
-    if (e->interface.type_mark) word(text_of(e->interface.type_mark));
+    if (e->interface.type_mark) word(type_mark_text(e->interface.type_mark));
     if (e->interface.constraint) word(text_of(e->interface.constraint));
     int32_t kind = int32_t(e->interface.signal_kind.value);
     word(kind == KW_BUS ? "b" : kind == KW_REGISTER ? "r" : "");

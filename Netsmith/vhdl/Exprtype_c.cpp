@@ -810,6 +810,11 @@ type_list* resolve_operator(syntax_node* node, type_list* L, type_list* R) {
       vhdl_symbol* r = R->symbol;
       if (agg_of_bits(l) && (agg_of_bits(r) || r == aggregate_type())) give_bit_vector_base(l);
       if (agg_of_bits(r) && (agg_of_bits(l) || l == aggregate_type())) give_bit_vector_base(r);
+    } else if (list_count(L) == 1 && agg_of_bits(L->symbol) && list_count(R) > 1) {
+      // `(a & b) = "11"`: the literal could be any array type; the bits fix it.
+      give_bit_vector_base(L->symbol);
+    } else if (list_count(R) == 1 && agg_of_bits(R->symbol) && list_count(L) > 1) {
+      give_bit_vector_base(R->symbol);
     }
     if (!type_list_is_resolved(L) && type_list_is_single(R)) type_coerce(0, node, R->symbol);
     else if (!type_list_is_resolved(R) && type_list_is_single(L)) type_coerce(0, node, L->symbol);

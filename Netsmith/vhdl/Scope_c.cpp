@@ -435,6 +435,23 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
     const char* kind = token_name(symbol ? symbol->kind : 0);
     warn_ss(116, kind, kind);
   }
+  auto check_trees = [&] {
+    try {
+      type_usage_check(second);
+      type_usage_check(first);
+      type_usage_check(unit);
+    } catch (...) {
+      // A report ended the run inside the check: the trees and texts are ours.
+      node_release(unit);
+      node_release(first);
+      node_release(second);
+      throw;
+    }
+  };
+  // A package keeps its trees: the subtypes their check makes (the rows of
+  // a two-dimensional aggregate) go into its own tables, not the file's.
+  bool package = !flag && (s.package_body || (symbol && symbol->kind == SK_PACKAGE));
+  if (package) check_trees();
   if (flag) {
     if (symbol && symbol->kind == SK_ARCHITECTURE) {
       check_completeness(symbol->architecture.scope);
@@ -447,17 +464,7 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
     scope_pop();
   }
   if (!flag) scope_pop();
-  try {
-    type_usage_check(second);
-    type_usage_check(first);
-    type_usage_check(unit);
-  } catch (...) {
-    // A report ended the run inside the check: the trees and texts are ours.
-    node_release(unit);
-    node_release(first);
-    node_release(second);
-    throw;
-  }
+  if (!package) check_trees();
   switch (symbol ? symbol->kind : 0) {
     case SK_ENTITY:
       symbol->entity.unit = unit;
@@ -471,13 +478,12 @@ void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int
       unit = second = nullptr;
       break;
     case SK_PACKAGE:
-      if (s.package_body) {
-        s.package_body = nullptr;
-      } else {
-        symbol->package.unit = node_list_append(symbol->package.unit, unit);
-        symbol->package.library = s.current_library;
-        unit = nullptr;
-      }
+      // The body's declarations follow the package's own: elaboration reads
+      // the values of the constants declared or completed there.
+      symbol->package.unit = node_list_append(symbol->package.unit, unit);
+      unit = nullptr;
+      if (s.package_body) s.package_body = nullptr;
+      else symbol->package.library = s.current_library;
       break;
     case SK_CONFIGURATION:
       if (unit && unit->kind == NK_SPECIFICATION) {

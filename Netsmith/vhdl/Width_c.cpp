@@ -1,10 +1,12 @@
 #include "vhdl/Width_c.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "elaborate/Eval_c.h"
+#include "elaborate/meta_c.h"
 #include "vhdl/Clause_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Namecmp_c.h"
@@ -358,11 +360,15 @@ syntax_node* evaluate_words(syntax_node* value, int32_t mode) {
   return result;
 }
 
-// Constants and generics of scalar types keep positions, not codes.
+// Constants and generics of scalar types keep positions, not codes; the
+// elements of composite ones are codes, as in an assignment's value (a
+// table of std_ulogic holds 'X' as metalogic).
 syntax_node* evaluate_init(syntax_node* value, int32_t mode, bool positions) {
   vhdl_front_state& s = vhdl_state();
   int32_t saved = s.attribute_encoding_off;
   if (positions) s.attribute_encoding_off = 1;
+  std::optional<meta_value_codes> codes;
+  if (!positions) codes.emplace();
   try {
     syntax_node* result = evaluate_words(value, mode);
     s.attribute_encoding_off = saved;

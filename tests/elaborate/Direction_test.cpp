@@ -376,3 +376,347 @@ TEST(Directions, NumericCallsOverConversions) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kFormals =
+    "package p is\n"
+    "  subtype w3 is bit_vector(2 downto 0);\n"
+    "  function f(v : w3) return bit;\n"
+    "  function g(v : bit_vector(2 downto 0)) return bit_vector;\n"
+    "  function h(v : bit_vector(1 to 3); n : integer range 0 to 2) return bit;\n"
+    "  function lead(v : bit_vector(3 downto 1)) return bit_vector;\n"
+    "  function pairs(v : bit_vector(2 downto 0)) return bit_vector;\n"
+    "  procedure q(v : in bit_vector(2 downto 0); r : out bit; s : out bit_vector(0 to 1));\n"
+    "  procedure keep(a : in bit_vector; r : out bit_vector);\n"
+    "end;\n"
+    "package body p is\n"
+    "  function f(v : w3) return bit is\n"
+    "  begin\n"
+    "    return v(2) and not v(0);\n"
+    "  end;\n"
+    "  function g(v : bit_vector(2 downto 0)) return bit_vector is\n"
+    "  begin\n"
+    "    return v(0) & v(2 downto 1);\n"
+    "  end;\n"
+    "  function h(v : bit_vector(1 to 3); n : integer range 0 to 2) return bit is\n"
+    "  begin\n"
+    "    return v(n + 1) xor v(3);\n"
+    "  end;\n"
+    "  function lead(v : bit_vector(3 downto 1)) return bit_vector is\n"
+    "  begin\n"
+    "    return '1' & v & v(1);\n"
+    "  end;\n"
+    "  function pairs(v : bit_vector(2 downto 0)) return bit_vector is\n"
+    "  begin\n"
+    "    return (v(0) & v(1)) & (v(2) & v(0));\n"
+    "  end;\n"
+    "  procedure q(v : in bit_vector(2 downto 0); r : out bit; s : out bit_vector(0 to 1)) is\n"
+    "  begin\n"
+    "    r := v(1) xor v(2);\n"
+    "    s := v(2 downto 1);\n"
+    "  end;\n"
+    "  procedure keep(a : in bit_vector; r : out bit_vector) is\n"
+    "  begin\n"
+    "    r := a;\n"
+    "  end;\n"
+    "end;\n";
+
+// Formals of constrained types: the body is found for its declaration
+// and the actual takes the formal's range, element by element from the left.
+TEST(Directions, ConstrainedFormals) {
+  const Case cases[] = {
+      {"functions", {kX, kA, out("y", 0, false), out("z", 3, false), out("w", 3, true), out("u", 0, false),
+       out("t", 5, false), out("s", 4, true)}, "",
+       "  y <= f(x(3 downto 1));\n  z <= g(x(2 downto 0));\n  w <= g(xa(1 to 3));\n"
+       "  u <= h(xa(0 to 2), 1) or h(x(2 downto 0), 0);\n  t <= lead(xa(0 to 2));\n  s <= pairs(xa(1 to 3));\n",
+       false, kFormals},
+      {"procedures in a process", {kX, kA, out("y", 0, false), out("z", 2, false), out("w", 2, true),
+       out("o", 2, true), out("u", 3, false)}, "",
+       "  process (x, xa)\n    variable r : bit;\n    variable s : bit_vector(1 downto 0);\n"
+       "    variable sa : bit_vector(0 to 1);\n    variable t : bit_vector(2 downto 0);\n  begin\n"
+       "    q(x(3 downto 1), r, s);\n    y <= r;\n    z <= s;\n    q(xa(1 to 3), r, sa);\n    w <= sa;\n"
+       "    keep(x(1 downto 0), sa);\n    keep(sa, s);\n    o <= sa(0) & s(0);\n    keep(xa(0 to 2), t);\n"
+       "    u <= t;\n  end process;\n",
+       false, kFormals},
+  };
+  agree_with_ghdl(cases);
+}
+
+const char* const kLiterals =
+    "package p is\n"
+    "  function add(a, b : bit_vector) return bit_vector;\n"
+    "  function at(b : bit_vector; i : natural) return bit;\n"
+    "  function ends(b : bit_vector) return bit_vector;\n"
+    "  procedure plus(a, b : in bit_vector; r : out bit_vector);\n"
+    "end;\n"
+    "package body p is\n"
+    "  function add(a, b : bit_vector) return bit_vector is\n"
+    "    variable r : bit_vector(a'length - 1 downto 0);\n"
+    "    variable av : bit_vector(a'length - 1 downto 0) := a;\n"
+    "    variable bv : bit_vector(a'length - 1 downto 0) := b;\n"
+    "    variable c : bit := '0';\n"
+    "  begin\n"
+    "    for i in r'reverse_range loop\n"
+    "      r(i) := av(i) xor bv(i) xor c;\n"
+    "      c := (av(i) and bv(i)) or (c and (av(i) xor bv(i)));\n"
+    "    end loop;\n"
+    "    return r;\n"
+    "  end;\n"
+    "  function at(b : bit_vector; i : natural) return bit is\n"
+    "  begin\n"
+    "    return b(i);\n"
+    "  end;\n"
+    "  function ends(b : bit_vector) return bit_vector is\n"
+    "  begin\n"
+    "    return b(b'left) & b(b'right) & b(b'low);\n"
+    "  end;\n"
+    "  procedure plus(a, b : in bit_vector; r : out bit_vector) is\n"
+    "  begin\n"
+    "    r := add(a, b);\n"
+    "  end;\n"
+    "end;\n";
+
+// A string literal bound to an unconstrained formal runs from the index
+// subtype's left bound upwards: its leftmost element is the formal's left.
+TEST(Directions, LiteralsOfUnconstrainedFormals) {
+  const Case cases[] = {
+      {"functions", {kX, kA, out("y", 4, false), out("z", 4, true), out("w", 3, false), out("u", 2, false)}, "",
+       "  y <= add(x, \"0001\");\n  z <= add(xa, \"0110\");\n  w <= ends(\"1100\");\n"
+       "  u <= at(\"0100\", 1) & at(\"0010\", 3);\n",
+       false, kLiterals},
+      {"a procedure in a process", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
+       "  process (x, xa)\n    variable s : bit_vector(3 downto 0);\n  begin\n"
+       "    plus(x, \"0011\", s);\n    y <= s;\n    plus(\"1001\", xa, s);\n    z <= s;\n  end process;\n",
+       false, kLiterals},
+  };
+  agree_with_ghdl(cases);
+}
+
+// A macro procedure: netsmith builds the operator from its name, GHDL runs
+// the body, an adder of operands one bit shorter than the sum.
+const char* const kMacroAdder =
+    "package p is\n"
+    "  attribute macro : string;\n"
+    "  procedure add_p(DataA, DataB : in bit_vector; Sum : out bit_vector);\n"
+    "  attribute macro of add_p : procedure is \"_ADD_U\";\n"
+    "  function plus(a, b : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  procedure add_p(DataA, DataB : in bit_vector; Sum : out bit_vector) is\n"
+    "    variable a : bit_vector(DataA'length - 1 downto 0) := DataA;\n"
+    "    variable b : bit_vector(DataA'length - 1 downto 0) := DataB;\n"
+    "    variable s : bit_vector(DataA'length downto 0);\n"
+    "    variable c : bit := '0';\n"
+    "  begin\n"
+    "    for i in a'reverse_range loop\n"
+    "      s(i) := a(i) xor b(i) xor c;\n"
+    "      c := (a(i) and b(i)) or (c and (a(i) xor b(i)));\n"
+    "    end loop;\n"
+    "    s(DataA'length) := c;\n"
+    "    Sum := s;\n"
+    "  end;\n"
+    "  function plus(a, b : bit_vector) return bit_vector is\n"
+    "    variable s : bit_vector(a'length downto 0);\n"
+    "  begin\n"
+    "    add_p(a, b, s);\n"
+    "    return s;\n"
+    "  end;\n"
+    "end;\n";
+
+TEST(Directions, MacroOperandsInValueOrder) {
+  const Case cases[] = {
+      {"literals and ascending signals", {kX, kA, out("y", 5, false), out("z", 5, true), out("w", 5, false)}, "",
+       "  y <= plus(x, \"0001\");\n  z <= plus(\"0011\", xa);\n"
+       "  process (x, xa)\n    variable s : bit_vector(4 downto 0);\n  begin\n"
+       "    add_p(xa, x, s);\n    w <= s;\n  end process;\n",
+       false, kMacroAdder},
+  };
+  agree_with_ghdl(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// Restoring division: the quotient and the remainder are locals of the
+// body, joined in the returned value.
+const char* const kDivide =
+    "package p is\n"
+    "  function add_core(x, y : bit_vector; c0 : bit) return bit_vector;\n"
+    "  function divide(a, b : bit_vector) return bit_vector;\n"
+    "end;\n"
+    "package body p is\n"
+    "  function add_core(x, y : bit_vector; c0 : bit) return bit_vector is\n"
+    "    variable a : bit_vector(x'length - 1 downto 0) := x;\n"
+    "    variable b : bit_vector(x'length - 1 downto 0) := y;\n"
+    "    variable sum : bit_vector(x'length - 1 downto 0);\n"
+    "    variable c : bit := c0;\n"
+    "  begin\n"
+    "    for i in sum'reverse_range loop\n"
+    "      sum(i) := a(i) xor b(i) xor c;\n"
+    "      c := (a(i) and b(i)) or (c and (a(i) xor b(i)));\n"
+    "    end loop;\n"
+    "    return sum;\n"
+    "  end;\n"
+    "  function divide(a, b : bit_vector) return bit_vector is\n"
+    "    constant n : natural := a'length;\n"
+    "    variable x : bit_vector(n - 1 downto 0) := a;\n"
+    "    variable d : bit_vector(n downto 0) := '0' & b;\n"
+    "    variable partial : bit_vector(n downto 0) := (others => '0');\n"
+    "    variable trial : bit_vector(n downto 0);\n"
+    "    variable q : bit_vector(n - 1 downto 0);\n"
+    "    variable fits : bit;\n"
+    "  begin\n"
+    "    for i in x'range loop\n"
+    "      partial := partial(n - 1 downto 0) & x(i);\n"
+    "      trial := add_core(partial, not d, '1');\n"
+    "      fits := not trial(n);\n"
+    "      for k in partial'range loop\n"
+    "        partial(k) := (trial(k) and fits) or (partial(k) and not fits);\n"
+    "      end loop;\n"
+    "      q(i) := fits;\n"
+    "    end loop;\n"
+    "    return q & partial(n - 1 downto 0);\n"
+    "  end;\n"
+    "end;\n";
+
+TEST(Directions, LocalsJoinedInTheResult) {
+  const Case cases[] = {
+      {"quotient and remainder", {kX, kA, out("y", 8, false), out("z", 6, true)}, "",
+       "  y <= divide(x, xa);\n  z <= divide(xa(1 to 3), x(2 downto 0));\n", false, kDivide},
+  };
+  agree_with_ghdl(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// A constant whose value is an operator's (a concatenation, a logical
+// operator) holds its elements left to right whatever its direction.
+TEST(Directions, ConstantsOfOperatorValues) {
+  const Case cases[] = {
+      {"ascending and open constants", {kX, kA, out("y", 4, false), out("z", 4, true), out("w", 4, false)},
+       "  constant c : bit_vector(0 to 3) := not \"0101\";\n"
+       "  constant d : bit_vector := '1' & \"010\";\n"
+       "  constant e : bit_vector(0 to 3) := (\"1011\" and \"1110\") xor \"0001\";\n"
+       "  constant f : bit_vector(3 downto 0) := \"10\" & \"01\";\n"
+       "  constant g : bit_vector(1 to 4) := not c;\n",
+       "  y <= c xor x;\n  z <= (d and xa) or e;\n  w <= f xor g xor (\"0\" & x(3 downto 1));\n"},
+      {"static values indexed from their lowest index", {kX, kA, out("y", 3, false), out("z", 2, true)},
+       "  constant c : bit_vector(5 to 7) := \"110\";\n  constant d : bit_vector(9 downto 8) := \"01\";\n",
+       "  y <= (c(5) & c(7) & d(9)) xor x(2 downto 0);\n"
+       "  process (xa)\n    variable v : bit_vector(3 to 4) := \"10\";\n  begin\n"
+       "    z <= (v(4) xor xa(0)) & c(6);\n  end process;\n"},
+      {"in a function's body", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
+       "  y <= marks(x);\n  z <= marks(xa);\n", false,
+       "package p is\n  function marks(v : bit_vector) return bit_vector;\nend;\n"
+       "package body p is\n  function marks(v : bit_vector) return bit_vector is\n"
+       "    constant m : bit_vector(0 to 3) := '1' & not \"100\";\n"
+       "    variable t : bit_vector(0 to 3) := v;\n  begin\n    return t xor m;\n  end;\nend;\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// A constrained formal of a random range (not from 0, ascending, one
+// element) and what a body reads of it: elements by index and by its
+// attributes, slices in its own direction.
+struct Formal {
+  int left, right;
+  bool ascending;
+  int length() const { return (ascending ? right - left : left - right) + 1; }
+  std::string range() const {
+    return std::to_string(left) + (ascending ? " to " : " downto ") + std::to_string(right);
+  }
+  int index(int k) const { return ascending ? left + k : left - k; }  // k-th from the left
+};
+
+// An actual of the given length: a slice of a port, a literal, or a call
+// of an earlier function whose result has that length.
+std::string random_actual(std::mt19937& rng, const std::vector<Port>& inputs, int length,
+                          const std::vector<std::pair<std::string, int>>& earlier) {
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int choice = pick(4);
+  if (choice == 0) {
+    std::string text = "\"";
+    for (int k = 0; k < length; ++k) text += char('0' + pick(2));
+    return text + "\"";
+  }
+  if (choice == 1)
+    for (const auto& [call, n] : earlier)
+      if (n == length) return call;
+  std::vector<const Port*> wide;
+  for (const Port& p : inputs)
+    if (p.width >= length) wide.push_back(&p);
+  const Port& p = *wide[std::size_t(pick(int(wide.size())))];
+  int lo = pick(p.width - length + 1), hi = lo + length - 1;
+  return p.name + "(" + (p.ascending ? std::to_string(lo) + " to " + std::to_string(hi)
+                                     : std::to_string(hi) + " downto " + std::to_string(lo)) + ")";
+}
+
+TEST(Directions, RandomConstrainedFormals) {
+  std::mt19937 rng(5418);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<Port> inputs{kX, kA};
+  for (int round = 0; round < 30; ++round) {
+    std::string declarations, bodies, calls;
+    std::vector<std::pair<std::string, int>> earlier;  // calls made so far and their lengths
+    std::vector<Port> ports = inputs;
+    for (int f = 0; f < 3; ++f) {
+      Formal a{pick(6), 0, pick(2) == 0}, b{pick(6), 0, pick(2) == 0};
+      int la = 1 + pick(4), lb = 1 + pick(3);
+      a.right = a.ascending ? a.left + la - 1 : a.left - la + 1;
+      b.right = b.ascending ? b.left + lb - 1 : b.left - lb + 1;
+      if (a.right < 0) a.left -= a.right, a.right = 0;
+      if (b.right < 0) b.left -= b.right, b.right = 0;
+      // The result: elements of both formals, by index, by attribute and
+      // by slice, some inverted.
+      std::vector<std::string> parts;
+      int length = 0;
+      for (int k = 0, n = 2 + pick(3); k < n; ++k) {
+        const Formal& v = pick(2) ? a : b;
+        const char* name = &v == &a ? "a" : "b";
+        int what = pick(4);
+        if (what == 0) parts.push_back(std::string(name) + "(" + std::to_string(v.index(pick(v.length()))) + ")");
+        if (what == 1) parts.push_back(std::string(name) + "(" + name + (pick(2) ? "'left" : "'right") + ")");
+        if (what == 2) parts.push_back(std::string(name) + "(" + name + (pick(2) ? "'low" : "'high") + ")");
+        if (what == 3) {
+          int from = pick(v.length()), to = from + pick(v.length() - from);
+          parts.push_back(std::string("(not ") + name + "(" + std::to_string(v.index(from)) +
+                          (v.ascending ? " to " : " downto ") + std::to_string(v.index(to)) + "))");
+          length += to - from;
+        }
+        ++length;
+      }
+      std::string result;
+      for (std::size_t k = 0; k < parts.size(); ++k) result += (k ? " & " : "") + parts[k];
+      // A one-element result is a bit: join a constant to keep it an array.
+      std::string head = "  function f" + std::to_string(f) + "(a : bit_vector(" + a.range() +
+                         "); b : bit_vector(" + b.range() + ")) return bit_vector";
+      declarations += head + ";\n";
+      bodies += head + " is\n  begin\n    return " + result + " & '1';\n  end;\n";
+      ++length;
+      std::string actual_a = random_actual(rng, inputs, a.length(), earlier);
+      std::string actual_b = pick(4) == 0 && a.length() == b.length() ? actual_a
+                                                                     : random_actual(rng, inputs, b.length(), earlier);
+      std::string call = "f" + std::to_string(f) + "(" + actual_a + ", " + actual_b + ")";
+      std::string y = "y" + std::to_string(f);
+      ports.push_back(out(y.c_str(), length, pick(2) == 0));
+      calls += "  " + y + " <= " + call + ";\n";
+      earlier.emplace_back(call, length);
+    }
+    std::string package = "package p is\n" + declarations + "end;\npackage body p is\n" + bodies + "end;\n";
+    std::string what = "round " + std::to_string(round);
+    Case c{what.c_str(), ports, "", calls.c_str(), false, package.c_str()};
+    SCOPED_TRACE(what + "\n" + package + calls);
+    agree_with_ghdl(c);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace

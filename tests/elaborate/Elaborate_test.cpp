@@ -328,6 +328,11 @@ const AttributeCase kAttributes[] = {
      "attribute property of z : signal is \"FAST\";",
      {},
      {"z 1 FAST", "- 0 LOC=P1"}},
+    {"texts joined by concatenation, characters among them",
+     "attribute pinnum : string; attribute pinnum of x : signal is \"11,\" & \"12\";"
+     "attribute property : string; attribute property of z : signal is 'F' & (\"A\" & 'S') & \"T\";",
+     {},
+     {"z 1 FAST", "x_2 0 12", "x_3 0 11"}},
     {"a long pin list with the open-ABEL bit names",
      "attribute pinnum : string; attribute pinnum of w : signal is \"101,102,103,104,105,106,107,108\";",
      {"-f", "testc"},

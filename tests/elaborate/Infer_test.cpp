@@ -348,4 +348,64 @@ TEST_F(InstanceLines, WideSelectionsSplitAtTheSetsLimit) {
   infer_setup(0, 0, 0, 0, 0, 0);
 }
 
+// The LogiBlox multiplier: with its ADD_SUB rows read as additions, the
+// logic written multiplies on every input, whichever operand is wider, and
+// result bits above the product are 0.
+TEST_F(InstanceLines, LogiBloxMultiplierRowsMultiply) {
+  struct Case {
+    int32_t style;
+    const char *a, *b, *used;
+    int rows;
+    const char* sum;
+  } cases[] = {
+      {767, "xxx", "xxx", "111111", 2, "SUM"},
+      {778, "xxx", "xxx", "111111", 2, "FUNC"},
+      {767, "xx", "xxxx", "1111111", 1, "SUM"},  // A narrower: its bits count the rows
+      {778, "xxxx", "xx1", "1111111", 2, "FUNC"},  // a constant operand bit
+      {767, "xx", "xx", "11111", 1, "SUM"},        // a result bit above the product
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " " + c.a + " " + c.b);
+    infer_setup(c.style, 0, 0, 0, 0, 0);
+    syntax_node* n = op("_MUL_U", c.a, c.b, c.used, ";WIDTH=3");
+    std::vector<std::string> a, b, r;
+    for (const syntax_node* e = n->w1081.w5; e; e = e->next) a.push_back(op_element_net(e));
+    for (const syntax_node* e = n->w1081.w6; e; e = e->next) b.push_back(op_element_net(e));
+    for (const syntax_node* e = n->w1081.w8; e; e = e->next) r.push_back(op_element_net(e));
+    EXPECT_EQ(write(n, 1), "");
+    std::string text;
+    for (std::string l; vfile_get_line(file_, l) == 0;) text += l + "\n";
+    vfile_free(file_);
+    file_ = vfile_create();
+    int adders = 0;
+    macrocut::Cut cut = macrocut::cut(macrocut::with_adders_expanded(text, &adders), "");
+    EXPECT_EQ(adders, c.rows) << text;
+    EXPECT_NE(text.find(std::string(" ") + c.sum + "<0>=+"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".attrib DEF 1 LogiBlox") != std::string::npos, c.style == 767) << text;
+    blifsim::Logic logic(cut.blif);
+    ASSERT_EQ(logic.error, "") << cut.blif;
+    std::string shape_b = c.b;
+    for (int va = 0; va < (1 << a.size()); ++va)
+      for (int vb = 0; vb < (1 << b.size()); ++vb) {
+        std::map<std::string, int> in;
+        for (const std::string& i : cut.inputs) in[i] = -1;
+        for (std::size_t k = 0; k < a.size(); ++k) in[a[k]] = (va >> k) & 1;
+        int bv = 0;
+        for (std::size_t k = 0; k < b.size(); ++k) {
+          char ch = shape_b[shape_b.size() - 1 - k];
+          int v = ch == 'x' ? (vb >> k) & 1 : ch - '0';
+          in[b[k]] = v;
+          bv |= v << k;
+        }
+        for (auto& [net, v] : in) ASSERT_NE(v, -1) << "free net " << net << "\n" << cut.blif;
+        std::map<std::string, int> out = logic.run(in);
+        ASSERT_EQ(logic.error, "") << cut.blif;
+        int got = 0;
+        for (std::size_t k = 0; k < r.size(); ++k) got |= out.at(r[k]) << k;
+        ASSERT_EQ(got, va * bv) << "a=" << va << " b=" << vb << "\n" << text;
+      }
+  }
+  infer_setup(0, 0, 0, 0, 0, 0);
+}
+
 }  // namespace

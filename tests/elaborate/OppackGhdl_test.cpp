@@ -234,23 +234,26 @@ TEST(OperatorPackageGhdl, SignedIntegerDivisionTruncatesTowardZero) {
 // their parameters' lengths (-5 rem 4 = -1, -8 / 3 = -2, -7 mod 3 = 2).
 TEST(OperatorPackageGhdl, SignedIntegersByConstantsAgreeOnEveryVector) {
   NEED_GHDL();
-  // Three designs: one with every output takes the two-level optimiser
-  // minutes.
+  // Several designs: with every output in one, optimisation takes minutes.
   Case divisions{"signed integers divided by constants",
-                 {in("a", 4), out("q3", 5), out("qn", 5), out("r3", 5), out("r4", 5), out("rn", 5), out("m3", 5),
-                  out("mn", 5)},
+                 {in("a", 4), out("q3", 5), out("qn", 5), out("r3", 5), out("r4", 5), out("rn", 5), out("m3", 5)},
                  "library num_bit;\nuse num_bit.numeric_bit.all;\n",
                  "  signal x : integer range -8 to 7;\n",
                  "  x <= to_integer(signed(a));\n"
                  "  q3 <= bit_vector(to_signed(x / 3, 5));\n  qn <= bit_vector(to_signed(x / (-3), 5));\n"
                  "  r3 <= bit_vector(to_signed(x rem 3, 5));\n  r4 <= bit_vector(to_signed(x rem 4, 5));\n"
-                 "  rn <= bit_vector(to_signed(x rem (-3), 5));\n  m3 <= bit_vector(to_signed(x mod 3, 5));\n"
-                 "  mn <= bit_vector(to_signed(x mod (-3), 5));\n"};
+                 "  rn <= bit_vector(to_signed(x rem (-3), 5));\n  m3 <= bit_vector(to_signed(x mod 3, 5));\n"};
   std::vector<std::string> ours = agree_with_ghdl(divisions);
   ASSERT_EQ(ours.size(), 16u);
   EXPECT_EQ(field(ours[std::size_t(-5 & 15)], divisions.ports, 4, true), -1);  // -5 rem 4
   EXPECT_EQ(field(ours[std::size_t(-8 & 15)], divisions.ports, 1, true), -2);  // -8 / 3
   EXPECT_EQ(field(ours[std::size_t(-7 & 15)], divisions.ports, 6, true), 2);   // -7 mod 3
+  Case negative_modulus{"signed integers modulo a negative constant",
+                        {in("a", 4), out("mn", 5)},
+                        "library num_bit;\nuse num_bit.numeric_bit.all;\n",
+                        "  signal x : integer range -8 to 7;\n",
+                        "  x <= to_integer(signed(a));\n  mn <= bit_vector(to_signed(x mod (-3), 5));\n"};
+  agree_with_ghdl(negative_modulus);
   Case products{"signed integers times constants",
                 {in("a", 4), out("p3", 8), out("pl", 8), out("pn", 8)},
                 "library num_bit;\nuse num_bit.numeric_bit.all;\n",

@@ -522,4 +522,162 @@ TEST(DontCare, TheNetlistKeepsEveryCaredValue) {
   }
 }
 
+// ---- Don't cares in a register's data ----
+
+struct RegisterDontCareCase {
+  const char* what;
+  const char* body;  // inputs clk, a, b, d; outputs q and y
+  // q's data with every don't care 0 / every one 1.
+  std::function<int(int a, int b, int d, int dc)> data;
+};
+
+const char* const kClocked = "    exit when not (clk'event and clk = '1');\n";
+
+const RegisterDontCareCase kRegisterDontCares[] = {
+    {"a flip-flop whose data ANDs a don't care",
+     "  process (clk) begin\n    y <= '0';\n    for i in 0 to 0 loop\n#    q <= (d and '-') or (a and b);\n"
+     "    end loop;\n  end process;\n",
+     [](int a, int b, int d, int dc) { return (d & dc) | (a & b); }},
+    {"a flip-flop after wait until, the don't care under XOR",
+     "  process begin\n    wait until clk'event and clk = '1';\n    q <= (a and d) xor (b and 'X');\n  end process;\n"
+     "  y <= '0';\n",
+     [](int a, int b, int d, int dc) { return (a & d) ^ (b & dc); }},
+    {"a flip-flop beside a combinational don't care",
+     "  process (clk, a, b) begin\n    y <= a and '-';\n    for i in 0 to 0 loop\n#    q <= d or b;\n"
+     "    end loop;\n  end process;\n",
+     [](int, int b, int d, int) { return d | b; }},
+    {"a flip-flop fed through a variable that is a don't care unless b",
+     "  process (clk)\n    variable v : std_logic;\n  begin\n    y <= '0';\n    v := '-';\n"
+     "    for i in 0 to 0 loop\n      exit when b = '0';\n      v := a;\n    end loop;\n"
+     "    for i in 0 to 0 loop\n#    q <= v or d;\n    end loop;\n  end process;\n",
+     [](int a, int b, int d, int dc) { return (b ? a : dc) | d; }},
+};
+
+std::string clocked_body(const char* body) {
+  std::string text = body;
+  for (std::size_t at; (at = text.find('#')) != std::string::npos;) text.replace(at, 1, kClocked);
+  return text;
+}
+
+// The data net of the latch that drives q (its line ".latch <data> q ...").
+std::string latch_data(const std::string& care) {
+  std::istringstream in(care);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string keyword, data, output;
+    words >> keyword >> data >> output;
+    if (keyword == ".latch" && output == "q") return data;
+  }
+  return "";
+}
+
+// The latch's don't-care output, read by the project's reader and by the
+// test-side evaluator, against f with every don't care 0 XOR every one 1
+// (f of the three inputs named, in that order).
+void expect_register_part(const Parts& parts, const std::vector<std::string>& names,
+                          const std::function<int(const int*, int)>& f, const std::string& at) {
+  std::string data = latch_data(parts.care);
+  ASSERT_FALSE(data.empty()) << at;
+  // The project's reader binds the latches to the don't-care network.
+  ProjectRead project = project_read(parts.care.substr(0, parts.care.rfind(".end")) + ".exdc\n" + parts.dont_care);
+  EXPECT_TRUE(project.ok) << at;
+  blifsim::Logic dont_care(parts.dont_care);
+  ASSERT_EQ(dont_care.error, "") << at;
+  for (int v = 0; v < 8; ++v) {
+    int values[3] = {v & 1, (v >> 1) & 1, (v >> 2) & 1};
+    std::map<std::string, int> in{{"clk", 0}};
+    for (int k = 0; k < 3; ++k) in[names[std::size_t(k)]] = values[k];
+    std::map<std::string, int> got = dont_care.run(in);
+    ASSERT_TRUE(got.count(data)) << at;
+    EXPECT_EQ(got[data], f(values, 0) ^ f(values, 1)) << at << "vector " << v;
+  }
+}
+
+// Every vector in turn, clk (the first input) its lowest bit: each rising
+// edge loads one of the eight data vectors. Where GHDL's output is 0 or 1
+// the netlist must agree; the count of such values.
+int expect_cared_values(const std::string& ghdl, const std::string& vhdl, const std::vector<Port>& ports,
+                        const std::string& at) {
+  Scratch dir;
+  Synthesis s = synthesise(dir, vhdl);
+  EXPECT_EQ(s.run.exit_code, 0) << at << s.run.out << s.run.err;
+  std::string failure;
+  std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 4, true), failure, "93");
+  EXPECT_EQ(failure, "") << at;
+  if (s.run.exit_code != 0 || trace.size() != 16u) {
+    ADD_FAILURE() << "GHDL printed " << trace.size() << " lines, " << at;
+    return 0;
+  }
+  seq::Netlist netlist = seq::read_blif(s.blif);
+  seq::Simulator sim(netlist);
+  int checked = 0;
+  for (uint32_t v = 0; v < 16; ++v) {
+    std::map<std::string, seq::Value> values;
+    std::string got;
+    int bit = 0;
+    for (const Port& p : ports)
+      if (!p.output) values[p.name] = (v >> bit++) & 1 ? seq::V1 : seq::V0;
+    sim.apply(values);
+    for (const Port& p : ports)
+      if (p.output) got += shown(sim.output(p.name));
+    for (std::size_t k = 0; k < got.size(); ++k)
+      if (trace[v][k] == '0' || trace[v][k] == '1') {
+        ++checked;
+        EXPECT_EQ(got[k], trace[v][k]) << at << ", vector " << v << ", output " << k << "\n" << s.blif;
+      }
+  }
+  return checked;
+}
+
+TEST(DontCare, ARegistersDataCarriesItsDontCareSet) {
+  for (const RegisterDontCareCase& c : kRegisterDontCares) {
+    std::string vhdl = design("clk, a, b, d : in std_logic; q, y : out std_logic", clocked_body(c.body));
+    std::string body = model_body(vhdl);
+    Parts parts = split_block(body);
+    std::string at = std::string(c.what) + "\n" + body;
+    ASSERT_FALSE(parts.dont_care.empty()) << at;
+    expect_register_part(parts, {"a", "b", "d"}, [&](const int* in, int dc) { return c.data(in[0], in[1], in[2], dc); },
+                         at);
+  }
+}
+
+TEST(DontCare, ARegisteredNetlistKeepsEveryCaredValue) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  std::vector<Port> ports{in("clk"), in("a"), in("b"), in("d"), out("q"), out("y")};
+  for (const RegisterDontCareCase& c : kRegisterDontCares) {
+    std::string vhdl = design("clk, a, b, d : in std_logic; q, y : out std_logic", clocked_body(c.body));
+    EXPECT_GT(expect_cared_values(ghdl, vhdl, ports, c.what), 8) << c.what;
+  }
+}
+
+// Seeded random register data over a, b, c with don't cares, clocked by
+// clk: the don't-care output of the latch's data (when the care logic left
+// the data a net of its own) against the trees, and the whole run against
+// GHDL wherever GHDL's q is 0 or 1.
+TEST(DontCare, RandomRegisterDataMatchesItsExpressions) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  std::vector<Port> ports{in("clk"), in("a"), in("b"), in("c"), out("q")};
+  int with_part = 0;
+  for (unsigned seed = 101; seed <= 130; ++seed) {
+    DontCareGenerator g(seed);
+    int tree = g.tree(3, true);
+    bool wait = seed % 2 == 0;  // wait until, or the loop-exit idiom
+    std::string body = wait ? "  process begin\n    wait until clk'event and clk = '1';\n    q <= " + g.text(tree) +
+                                  ";\n  end process;\n"
+                            : "  process (clk) begin\n    for i in 0 to 0 loop\n" + std::string(kClocked) +
+                                  "      q <= " + g.text(tree) + ";\n    end loop;\n  end process;\n";
+    std::string vhdl = design("clk, a, b, c : in std_logic; q : out std_logic", body);
+    std::string text = model_body(vhdl);
+    std::string at = "seed " + std::to_string(seed) + "\n" + vhdl + text;
+    Parts parts = split_block(text);
+    if (!parts.dont_care.empty()) {
+      ++with_part;
+      expect_register_part(parts, {"a", "b", "c"}, [&](const int* in, int dc) { return g.eval(tree, in, dc); }, at);
+    }
+    if (!ghdl.empty()) expect_cared_values(ghdl, vhdl, ports, at);
+  }
+  EXPECT_GT(with_part, 5);  // the seeds must reach the don't-care part
+}
+
 }  // namespace

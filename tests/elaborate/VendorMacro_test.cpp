@@ -18,6 +18,7 @@
 #include "edif_reader.h"
 #include "ghdl_kit.h"
 #include "macro_cut.h"
+#include "seq_kit.h"
 #include "tool_run.h"
 
 namespace {
@@ -262,7 +263,10 @@ TEST(VendorMacros, GoldenLinesPerSetAndOperator) {
        {".attrib DEF 1 LogiBlox", ".attrib MODTYPE 1 COMPARE", ".attrib BUS_WIDTH 2 4", ".attrib ENCODING 1 UNSIGNED",
         ".attrib STYLE 1 MAX_SPEED"},
        ".pmacro COMPARE A<0..3> B<0..3> A_EQ_B= A_NE_B= A_LT_B A_GT_B= A_LE_B= A_GE_B="},
-      {"xilinx", "mul", 4, {}, ".subckt _MUL_U_3"},
+      {"xilinx", "mul", 4,
+       {".attrib DEF 1 LogiBlox", ".attrib MODTYPE 1 ADD_SUB", ".attrib BUS_WIDTH 2 4", ".attrib OPTYPE 1 ADD",
+        ".attrib REGISTERED 1 NONE", ".attrib STYLE 1 MAX_SPEED"},
+       ".pmacro ADD_SUB A<0..3> B<0..3> ADD_SUB= C_IN= SUM<0..3> C_OUT OVFL="},
       {"actel", "add", 8, {".attrib LPMTYPE 1 LPM_ADD_SUB", ".attrib LPM_HINT 1 FADD", ".attrib WIDTH 2 8"},
        ".pmacro LPM_ADD_SUB DataA<0..7> DataB<0..7> Sum<0..7> Cout"},
       {"actel", "sub", 4, {".attrib LPMTYPE 1 LPM_ADD_SUB", ".attrib LPM_HINT 1 FSUB", ".attrib WIDTH 2 4"},
@@ -342,6 +346,71 @@ TEST(VendorMacros, GoldenLinesPerSetAndOperator) {
   }
 }
 
+// y <= a * t, t := right (nt bits), over inputs a and c of na and nc bits
+// (the product has twice a's bits).
+std::string product_design(int na, int nc, const std::string& right, int nt) {
+  return std::string(kArith) + "entity top is\n  port (a : in " + bits(na) + "; c : in " + bits(nc) + "; y : out " +
+         bits(2 * na) + ");\nend top;\narchitecture rtl of top is\nbegin\n  process (a, c)\n    variable t : " +
+         bits(nt) + ";\n  begin\n    t := " + right + ";\n    y <= a * t;\n  end process;\nend rtl;\n";
+}
+
+// The LogiBlox multiplier is rows of ADD_SUB adders: with each adder read as
+// an addition, the logic around them multiplies, on every input.
+TEST(VendorMacros, LogiBloxMultiplierRowsMultiply) {
+  struct Case {
+    const char* vendor;
+    int na, nc;
+    std::string right;   // the right operand t
+    int nt;              // its bits
+    int rows;            // ADD_SUB instances
+    const char* sum;     // the adders' sum port
+  } cases[] = {
+      {"xilinx", 4, 4, "c", 4, 3, "SUM"},
+      {"xilinx", 2, 2, "c", 2, 1, "SUM"},
+      {"xilinx", 3, 3, "c", 3, 2, "SUM"},
+      {"xilinx", 5, 3, "c", 3, 2, "SUM"},        // rows follow the narrower operand
+      {"xilinx", 3, 5, "c", 5, 2, "SUM"},
+      {"xilinx", 4, 4, "a", 4, 3, "SUM"},        // one signal on both sides
+      {"xilinx", 4, 3, "'0' & c", 4, 3, "SUM"},  // constant top bits
+      {"xilinx", 4, 3, "'1' & c", 4, 3, "SUM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vendor) + " " + std::to_string(c.na) + "x" + std::to_string(c.nc) + " " + c.right);
+    Dump d = elaborate(product_design(c.na, c.nc, c.right, c.nt), {"-f", c.vendor, "-m"});
+    ASSERT_EQ(d.run.exit_code, 0) << d.text();
+    EXPECT_EQ(d.count(".subckt _MUL"), 0) << d.text();
+    EXPECT_EQ(d.count(".pmacro ADD_SUB "), c.rows) << d.text();
+    std::string first = d.starting(".pmacro ADD_SUB ");
+    EXPECT_NE(first.find(std::string(" ") + c.sum + "<0>=+"), std::string::npos) << first;
+    EXPECT_EQ(d.count(".attrib DEF 1 LogiBlox"), std::string(c.vendor) == "xilinx" ? c.rows : 0) << d.text();
+    int adders = 0;
+    macrocut::Cut logic = macrocut::cut(macrocut::with_adders_expanded(d.text(), &adders), "");
+    ASSERT_EQ(adders, c.rows);
+    blifsim::Logic sim(logic.blif);
+    ASSERT_EQ(sim.error, "") << logic.blif;
+    const int ny = 2 * c.na;
+    for (int va = 0; va < (1 << c.na); ++va)
+      for (int vc = 0; vc < (1 << c.nc); ++vc) {
+        std::map<std::string, int> in;
+        for (const std::string& i : logic.inputs) in[i] = 0;
+        for (int k = 0; k < c.na; ++k) in["a<" + std::to_string(k) + ">"] = (va >> k) & 1;
+        for (int k = 0; k < c.nc; ++k) in["c<" + std::to_string(k) + ">"] = (vc >> k) & 1;
+        for (const std::string& i : logic.inputs)
+          ASSERT_TRUE(i.rfind("a<", 0) == 0 || i.rfind("c<", 0) == 0) << "free net " << i << "\n" << logic.blif;
+        std::map<std::string, int> out = sim.run(in);
+        ASSERT_EQ(sim.error, "") << logic.blif;
+        int right = c.right == "a" ? va : c.right == "'1' & c" ? vc | (1 << c.nc) : vc;
+        int want = va * right, got = 0;
+        for (int k = 0; k < ny; ++k) {
+          std::string y = "y<" + std::to_string(k) + ">";
+          ASSERT_TRUE(out.count(y)) << y << "\n" << logic.blif;
+          got |= out[y] << k;
+        }
+        ASSERT_EQ(got, want & ((1 << ny) - 1)) << "a=" << va << " c=" << vc << "\n" << d.text();
+      }
+  }
+}
+
 // A counter's control ports read the design's nets: by truth table of the
 // logic around the macro.
 struct ControlCase {
@@ -408,6 +477,130 @@ TEST(VendorMacros, CounterControlsPerSet) {
   }
 }
 
+// A 4-bit counter (array_arith, by the named constant one) with an
+// asynchronous clear that loads value while condition holds.
+std::string wrap_design(const char* op, const std::string& value, const std::string& condition) {
+  return std::string(kArith) +
+         "entity top is\n  port (clk, rst, en : in bit; q : buffer bit_vector(3 downto 0));\nend top;\n"
+         "architecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\nbegin\n"
+         "  process (clk, rst)\n    variable s : bit_vector(4 downto 0);\n  begin\n    s := q " + op + " one;\n"
+         "    for i in 0 to 0 loop\n      q <= \"0000\";\n      exit when rst = '1';\n      q <= q;\n"
+         "      exit when not (clk'event and clk = '1');\n      q <= \"" + value + "\";\n      exit when " +
+         condition + ";\n      q <= s(3 downto 0);\n    end loop;\n  end process;\nend rtl;\n";
+}
+
+// The process model of a dump (from its second ".model" line) without the
+// ".attrib" and ".loc" lines; the LPM_COUNTER line becomes registers and
+// logic: counting up or down on Clock, loading Data while Sload is 1,
+// cleared while Aset is 1 (the tests' initial value 0000).
+std::string with_counter_model(const Dump& d, bool up) {
+  std::string out;
+  int models = 0;
+  for (const std::string& line : d.lines) {
+    models += line.rfind(".model ", 0) == 0;
+    if (models < 2 || line.rfind(".attrib ", 0) == 0 || line.rfind(".loc ", 0) == 0) continue;
+    if (line.rfind(".pmacro LPM_COUNTER ", 0) != 0) {
+      out += line + "\n";
+      if (line == ".end") break;
+      continue;
+    }
+    macrocut::Instance c = macrocut::parse_instance(line);
+    auto read = [&](const std::string& port) { return c.reads.count(port) ? c.reads.at(port) : std::string(); };
+    std::string toggle = c.name + "$t0";
+    out += ".names " + toggle + "\n1\n";
+    for (int k = 0; c.drives.count("Q<" + std::to_string(k) + ">"); ++k) {
+      std::string n = std::to_string(k), q = c.drives.at("Q<" + n + ">"), next = c.name + "$n" + n;
+      std::string counted = c.name + "$c" + n, carry = c.name + "$t" + std::to_string(k + 1);
+      out += ".names " + q + " " + toggle + " " + counted + "\n10 1\n01 1\n";
+      out += ".names " + q + " " + toggle + " " + carry + "\n" + (up ? "11 1\n" : "01 1\n");
+      if (read("Sload").empty())
+        out += ".names " + counted + " " + next + "\n1 1\n";
+      else
+        out += ".names " + read("Sload") + " " + read("Data<" + n + ">") + " " + counted + " " + next +
+               "\n11- 1\n0-1 1\n";
+      out += ".latch " + next + " " + q + " re " + read("Clock") +
+             (read("Aset").empty() ? " 2" : " 4 " + read("Aset")) + "\n";
+      toggle = carry;
+    }
+  }
+  return out;
+}
+
+// A load of the value a counter wraps to at its own terminal count is
+// counting: the counter keeps no load. Other loads stay. The counter with
+// the macro read as its function runs as the registers do without -m.
+TEST(VendorMacros, LoadAtTheTerminalCountIsDropped) {
+  struct Case {
+    const char* op;
+    std::string value, condition;
+    bool dropped;
+  } cases[] = {
+      {"+", "0000", "q = \"1111\"", true},
+      {"+", "0000", "q(0) = '1' and q(3) = '1' and q(2) = '1' and q(1) = '1'", true},
+      {"-", "1111", "q = \"0000\"", true},
+      {"-", "1111", "not (q(0) = '1' or q(1) = '1' or q(2) = '1' or q(3) = '1')", true},
+      {"+", "0000", "q = \"1110\"", false},              // not the terminal count
+      {"+", "0001", "q = \"1111\"", false},              // not the wrapped value
+      {"-", "0000", "q = \"1111\"", false},
+      {"+", "0000", "q = \"1111\" and en = '1'", false},  // another input
+      {"+", "0000", "q(3 downto 1) = \"111\"", false},     // not every register
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + c.value + " when " + c.condition);
+    std::string vhdl = wrap_design(c.op, c.value, c.condition);
+    Dump macro = elaborate(vhdl, {"-f", "altera", "-m"});
+    ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+    macrocut::Instance counter = macrocut::parse_instance(macro.starting(".pmacro LPM_COUNTER "));
+    ASSERT_EQ(counter.macro, "LPM_COUNTER") << macro.text();
+    EXPECT_EQ(counter.reads.count("Sload") == 0, c.dropped) << macro.instance();
+    EXPECT_EQ(counter.reads.count("Data<0>") == 0, c.dropped) << macro.instance();
+    Dump plain = elaborate(vhdl, {"-f", "altera"});
+    ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+    std::string registers;
+    int models = 0;
+    for (const std::string& line : plain.lines) {
+      models += line.rfind(".model ", 0) == 0;
+      if (models >= 2 && line.rfind(".loc ", 0) != 0) registers += line + "\n";
+    }
+    std::string modelled = with_counter_model(macro, std::string(c.op) == "+");
+    seq::Netlist a = seq::read_blif(registers), b = seq::read_blif(modelled);
+    seq::CompareOptions options;
+    options.steps = 3000;
+    EXPECT_EQ(seq::compare(a, b, options), "") << registers << "\n" << modelled;
+  }
+}
+
+// Counters as users write them with array_arith: adding or subtracting a
+// named descending constant one folds; a literal, an ascending constant and
+// a constant on the left stay adders beside the registers.
+TEST(VendorMacros, ArrayArithCounterForms) {
+  struct Case {
+    std::string expression;
+    const char* optype;  // the counter's direction, "" no counter
+  } cases[] = {
+      {"q + one", "UP"},
+      {"q - one", "DOWN"},
+      {"q + \"0001\"", ""},
+      {"q + rising", ""},
+      {"one + q", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    std::string vhdl = std::string(kArith) +
+                       "entity top is\n  port (clk : in bit; q : buffer bit_vector(3 downto 0));\nend top;\n"
+                       "architecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\n"
+                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  process\n"
+                       "    variable s : bit_vector(4 downto 0);\n  begin\n    wait until clk'event and clk = '1';\n"
+                       "    s := " + c.expression + ";\n    q <= s(3 downto 0);\n  end process;\nend rtl;\n";
+    Dump d = elaborate(vhdl, {"-f", "xilinx", "-m"});
+    ASSERT_EQ(d.run.exit_code, 0) << d.text();
+    bool folds = *c.optype != 0;
+    EXPECT_EQ(d.count(".latch"), folds ? 0 : 4) << d.text();
+    EXPECT_EQ(d.count(".pmacro COUNTER "), folds ? 1 : 0) << d.text();
+    if (folds) EXPECT_TRUE(d.has(std::string(".attrib OPTYPE 1 ") + c.optype)) << d.text();
+  }
+}
+
 // Where a set cannot take the counter, the registers stay.
 TEST(VendorMacros, RegistersStayWhereTheSetHasNoCounter) {
   struct Case {
@@ -443,6 +636,7 @@ TEST(VendorMacros, EdifNetlistsOfMacroDesignsReadBack) {
   } cases[] = {
       {"altera", counter_design("load", 4), "LPM_COUNTER"},
       {"altera", operator_design("mul", 4), "LPM_MULT"},
+      {"xilinx", operator_design("mul", 4), "ADD_SUB"},
       {"xilinx", counter_design("updown", 4), "COUNTER"},
       {"xilinx", counter_design("accumulate", 4), "ACCUM"},
       {"xilinx", operator_design("lss", 4), "COMPARE"},

@@ -4,7 +4,8 @@
 // outputs, beside every other net the ".names" lines read without driving
 // (inputs) or drive (outputs). Evaluated by the combinational BLIF kit, so
 // the buffers between the macro's ports and the design's nets are checked
-// by truth table while the macro stays a black box.
+// by truth table while the macro stays a black box. Adders, whose function
+// is known, can instead be written out as logic (with_adders_expanded).
 #include <map>
 #include <set>
 #include <sstream>
@@ -80,6 +81,39 @@ inline Cut cut(const std::string& text, const std::string& instance_line) {
   for (const std::string& o : c.outputs) c.blif += " " + o;
   c.blif += "\n" + names + ".end\n";
   return c;
+}
+
+// Each ".pmacro ADD_SUB" line of the text as a ripple-carry adder of
+// ".names" lines: sum port (SUM or FUNC) = A + B, C_OUT the carry out (an
+// adder whose ADD_SUB or C_IN port is connected is left out: counted in
+// *adders, its outputs stay undriven).
+inline std::string with_adders_expanded(const std::string& text, int* adders) {
+  std::istringstream in(text);
+  std::string out;
+  *adders = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".pmacro ADD_SUB ", 0) != 0) {
+      out += line + "\n";
+      continue;
+    }
+    ++*adders;
+    Instance add = parse_instance(line);
+    if (add.reads.count("ADD_SUB") || add.reads.count("C_IN")) continue;
+    std::string carry = add.name + "$c0";
+    out += ".names " + carry + "\n";
+    for (int i = 0;; ++i) {
+      std::string k = "<" + std::to_string(i) + ">";
+      if (!add.reads.count("A" + k)) break;
+      std::string a = add.reads.at("A" + k), b = add.reads.at("B" + k);
+      std::string sum = add.drives.count("SUM" + k) ? add.drives.at("SUM" + k) : add.drives.at("FUNC" + k);
+      std::string next = add.name + "$c" + std::to_string(i + 1);
+      out += ".names " + a + " " + b + " " + carry + " " + sum + "\n100 1\n010 1\n001 1\n111 1\n";
+      out += ".names " + a + " " + b + " " + carry + " " + next + "\n11- 1\n1-1 1\n-11 1\n";
+      carry = next;
+    }
+    out += ".names " + carry + " " + add.drives.at("C_OUT") + "\n1 1\n";
+  }
+  return out;
 }
 
 }  // namespace macrocut

@@ -136,6 +136,23 @@ TEST_F(Resolve, BitVectorComparedWithAStringResolvesTheString) {
   node_dispose(e);
 }
 
+// Two bits concatenated leave the array type open; the comparison with a
+// string literal must still type the literal's elements as bits.
+TEST_F(Resolve, ConcatenationOfBitsComparedWithAStringResolvesTheString) {
+  for (bool literal_left : {false, true}) {
+    syntax_node* s = build_literal("11", "string", "string");
+    syntax_node* c = binary(TK_AMPERSAND, obj(bit_), obj(bit_));
+    syntax_node* e = literal_left ? binary(TK_NE, s, c) : binary(TK_NE, c, s);
+    EXPECT_EQ(checked(e), boolean_) << literal_left;
+    vhdl_symbol* t = s->unary.w7.symbol;
+    ASSERT_NE(t, nullptr) << literal_left;
+    EXPECT_EQ(type_root(t), bit_vector_) << literal_left;
+    EXPECT_EQ(t->array.element, bit_) << literal_left;
+    EXPECT_TRUE(numbers().empty()) << literal_left;
+    node_dispose(e);
+  }
+}
+
 // ---- Concatenation ranges -----------------------------------------------------
 
 TEST_F(Resolve, ConcatenationRangesFollowTheOperands) {

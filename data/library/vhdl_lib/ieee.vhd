@@ -867,12 +867,16 @@ package body numeric_std is
   -- Signed division rounds towards zero: the quotient of the magnitudes,
   -- negated when the signs differ. One bit more holds the magnitude of the
   -- most negative value.
+  -- The quotient's low bits: the most negative value divided by -1 is
+  -- itself, as it wraps.
   function "/" (l, r : signed) return signed is
     constant n : natural := max(l'length, r'length) + 1;
     variable qr : std_ulogic_vector(2 * n - 1 downto 0);
+    variable q : std_ulogic_vector(n - 1 downto 0);
   begin
     qr := divide(std_ulogic_vector(abs resize(l, n)), std_ulogic_vector(abs resize(r, n)));
-    return resize(signed(negate_when(qr(2 * n - 1 downto n), sign(l) xor sign(r))), l'length);
+    q := negate_when(qr(2 * n - 1 downto n), sign(l) xor sign(r));
+    return signed(q(l'length - 1 downto 0));
   end "/";
 
   -- The remainder takes the sign of the dividend.
