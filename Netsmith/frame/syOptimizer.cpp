@@ -223,16 +223,17 @@ struct current_text {
 };
 
 // The text (taken) as the current optimisation text into a design; a read
-// that fails ends the run at the position.
+// that fails ends the run at the position. A process block has its
+// don't-care network bound to its latch inputs.
 Ph_network_t* read_text(virtual_file_type* text, int flatten, const char* tag, const source_position* position,
-                        const char* source_name = nullptr) {
+                        const char* source_name = nullptr, bool block = false) {
   if (source_name) read_set_source_name(source_name);
   Ph_network_t* design = nullptr;
   int32_t status = READ_BLIF_FAILED;
   {
     owned_text owned(text);
     current_text current(text);
-    status = read_blif_models(nullptr, &design, flatten, 0);
+    status = block ? read_blif_block(nullptr, &design) : read_blif_models(nullptr, &design, flatten, 0);
   }
   // The reader's own text tells more than a nil network: it goes first.
   if (status != READ_BLIF_OK) check_read_blif(status, tag, nullptr, position);
@@ -466,7 +467,7 @@ virtual_file_type* split_optimize_blocks(virtual_file_type* text, int32_t& share
 }
 
 virtual_file_type* hblif_simplify_local(int32_t a, virtual_file_type* block) {
-  Ph_network_t* design = read_text(block, 1, "simp local", nullptr, "tmpfile_4");
+  Ph_network_t* design = read_text(block, 1, "simp local", nullptr, "tmpfile_4", true);
   try {
     run_script(design, hblif_simplify_local_script(env().optimise_level), a, {});
   } catch (...) {
@@ -482,7 +483,7 @@ char* optimise_process_text(const source_position* position, bool wrap) {
   env().opt_result = nullptr;
   owned_text kept(wrap && text ? vfile_dup(text) : nullptr);
   // The operator models a process wrote after its ".end" go into its logic.
-  owned_design design(read_text(text, 1, "process read", position));
+  owned_design design(read_text(text, 1, "process read", position, nullptr, true));
   run_command(design.object, "sweep");
   if (env().optimise_level > 0) run_command(design.object, "eliminate -1");
   const char* structure = inferred_structure_report(design.object);

@@ -1191,6 +1191,45 @@ int32_t read_and_resolve(std::FILE* file, resolution& r) {
 
 }  // namespace
 
+namespace {
+
+int32_t read_flat_design(std::FILE* file, Ph_network_t** design, int name_swap, bool bind_exdc) {
+  resolution r;
+  int32_t status = read_and_resolve(file, r);
+  if (status != READ_BLIF_OK) return status;
+  hash_table* boxes = r.boxes;
+  blif_model* top = r.top;
+  hash_table_free(r.models);
+  hash_table_insert(boxes, top->name, top);
+  try {
+    network_record* net = net_of(top);
+    int ok = 1;
+    // Before the sweep, which drops a don't-care network it cannot pair.
+    if (bind_exdc && net->exdc) {
+      read_drop_output_buffers(net);
+      read_check_exdc(net, &ok);
+    }
+    if (!ok) {
+      free_model_table(boxes);
+      return READ_BLIF_FAILED;
+    }
+    network_sweep(net);
+    if (name_swap) swap_connection_names(boxes);
+  } catch (...) {
+    free_model_table(boxes);
+    throw;
+  }
+  *design = new Ph_network_t(boxes, top->network);
+  return READ_BLIF_OK;
+}
+
+}  // namespace
+
+int32_t read_blif_block(std::FILE* file, Ph_network_t** design) {
+  *design = nullptr;
+  return read_flat_design(file, design, 0, true);
+}
+
 int32_t read_blif_models(std::FILE* file, Ph_network_t** design, int flatten, int name_swap) {
   *design = nullptr;
   if (!flatten) {
@@ -1215,22 +1254,7 @@ int32_t read_blif_models(std::FILE* file, Ph_network_t** design, int flatten, in
     *design = new Ph_network_t(ctx.models, ctx.first->network);
     return READ_BLIF_OK;
   }
-  resolution r;
-  int32_t status = read_and_resolve(file, r);
-  if (status != READ_BLIF_OK) return status;
-  hash_table* boxes = r.boxes;
-  blif_model* top = r.top;
-  hash_table_free(r.models);
-  hash_table_insert(boxes, top->name, top);
-  try {
-    network_sweep(net_of(top));
-    if (name_swap) swap_connection_names(boxes);
-  } catch (...) {
-    free_model_table(boxes);
-    throw;
-  }
-  *design = new Ph_network_t(boxes, top->network);
-  return READ_BLIF_OK;
+  return read_flat_design(file, design, name_swap, false);
 }
 
 int32_t read_blif_network(std::FILE* file, TLogicNetwork** network) {

@@ -26,6 +26,11 @@ int32_t read_blif_network(std::FILE* file, TLogicNetwork** network);
 // moves driver names onto instance connections. Results as above; *design
 // is nil unless 1.
 int32_t read_blif_models(std::FILE* file, Ph_network_t** design, int flatten, int name_swap);
+// A process block: read_blif_models with flatten, the don't-care network
+// bound to the latch inputs before the sweep (as read_blif_network binds
+// it), so that a latch's data meets its don't cares. A binding that fails
+// fails the read.
+int32_t read_blif_block(std::FILE* file, Ph_network_t** design);
 
 // ---- Design records ----
 
