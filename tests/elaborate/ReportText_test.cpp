@@ -52,8 +52,9 @@ const Line kLines[] = {
     {"assert false report \"bit \" & bit'image('1') severity note;", "ASSERT NOTE : bit '1'"},
     {"assert false report integer'image(7) severity warning;", "ASSERT WARNING : 7"},
     {"assert true report \"never\";", nullptr},
-    // The simulator words its own default text.
+    // The simulator words its own default text and its own paths.
     {"assert false severity note;", "ASSERT NOTE : Assertion Violation", false},
+    {"report sig'path_name & \"|\" & sig'instance_name;", "REPORT NOTE : :top:a:sig|:top:a:sig", false},
 };
 
 std::string design(bool for_ghdl = false) {
