@@ -844,12 +844,77 @@ syntax_node* meta_declaration(syntax_node* n) {
   return n;
 }
 
+// The characters of a string aggregate, leftmost first; a NUL is what an
+// empty string literal evaluates to.
+void append_aggregate_text(const syntax_node* aggregate, std::string& text);
+
+void append_character(const syntax_node* e, std::string& text) {
+  if (e && e->kind == TK_ARROW) e = e->op.right;
+  if (!e) return;
+  if (e->kind == NK_AGGREGATE) {
+    append_aggregate_text(e, text);
+  } else if (e->kind == NK_CONSTANT) {
+    if (e->constant.value & 0xff) text += char(e->constant.value & 0xff);
+  } else if (e->kind == NK_STATE && e->name.symbol && e->name.symbol->name) {
+    const char* name = e->name.symbol->name;
+    if (name[0] == '\'' && name[1] && name[2] == '\'') text += name[1];
+  }
+}
+
+void append_aggregate_text(const syntax_node* aggregate, std::string& text) {
+  for (const syntax_node* e = aggregate->unary.operand; e; e = e->next) append_character(e, text);
+}
+
+// The text of one evaluated string: a chain lowest bit first (its rightmost
+// character lowest) whose links are bit constants or character aggregates.
+std::string chain_text(const syntax_node* value) {
+  std::vector<std::string> pieces;  // rightmost first
+  std::string characters;           // of the current run of bits, rightmost first
+  uint32_t pending = 0;
+  int32_t have = 0;
+  auto flush = [&] {
+    if (have > 0 && pending) characters += char(pending);
+    pending = 0;
+    have = 0;
+    pieces.emplace_back(characters.rbegin(), characters.rend());
+    characters.clear();
+  };
+  for (const syntax_node* e = value; e; e = e->bits) {
+    if (e->kind == NK_AGGREGATE) {
+      flush();
+      std::string text;
+      append_aggregate_text(e, text);
+      pieces.push_back(text);
+    } else if (e->kind == NK_CONSTANT) {
+      int32_t n = e->constant.high_bit < 0 ? 32 : e->constant.high_bit + 1;
+      for (int32_t i = 0; i < n; ++i) {
+        pending |= (i < 32 ? (uint32_t(e->constant.value) >> i) & 1 : 0) << have;
+        if (++have < 8) continue;
+        if (pending) characters += char(pending);
+        pending = 0;
+        have = 0;
+      }
+    }
+  }
+  flush();
+  std::string text;
+  for (auto p = pieces.rbegin(); p != pieces.rend(); ++p) text += *p;
+  return text;
+}
+
+// A list of elements is leftmost first.
+std::string report_text(const syntax_node* value) {
+  std::string text;
+  for (const syntax_node* e = value; e; e = e->next) text += chain_text(e);
+  return text;
+}
+
 void report_assertion(const syntax_node* n) {
   std::string text = "Assertion Violation";
   if (n->assertion.report) {
     syntax_node* report = static_value(n->assertion.report);
     if (report) {
-      text = constant_to_string(report);
+      text = report_text(report);
       node_dispose(report);
     }
   }

@@ -1989,7 +1989,21 @@ void elaborate_design(syntax_node* architecture, syntax_node* configuration, con
   port_lines(body.file, entity->entity.ports, true);
 
   hierarchy().architectures[body_symbol ? body_symbol : entity].busy = true;
-  elaborate_model_statements(entity, body_symbol, node_dup(configuration), body.file, name, true);
+  {
+    // 'path_name and 'instance_name start from the design being elaborated.
+    struct CurrentDesign {
+      vhdl_front_state& f = vhdl_state();
+      const char* design = f.design_name;
+      const char* architecture = f.architecture_name;
+      ~CurrentDesign() {
+        f.design_name = design;
+        f.architecture_name = architecture;
+      }
+    } current;
+    current.f.design_name = entity->name;
+    current.f.architecture_name = body_symbol ? body_symbol->name : nullptr;
+    elaborate_model_statements(entity, body_symbol, node_dup(configuration), body.file, name, true);
+  }
 
   std::vector<bit_ref> inputs, outputs;
   connection_check(body.file, inputs, outputs);

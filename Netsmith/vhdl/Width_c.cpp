@@ -526,7 +526,9 @@ std::string string_text_of(const syntax_node* v) {
     for (const syntax_node* e = v->unary.operand; e; e = e->next) character_of(e, text);
     return text;
   }
+  // A chain holds its rightmost character first.
   for (const syntax_node* b = v; b; b = b->bits) character_of(b, text);
+  std::reverse(text.begin(), text.end());
   return text;
 }
 
@@ -539,13 +541,13 @@ syntax_node* string_constant(const std::string& text, const syntax_node* at) {
     empty->line = at->line;
     return empty;
   }
+  // Rightmost character first, as every array value is chained.
   syntax_node* head = nullptr;
-  syntax_node** tail = &head;
   for (char c : text) {
     syntax_node* ch = typed_constant(character_position(static_cast<unsigned char>(c)), s.character_type, at);
     ch->constant.high_bit = 7;
-    *tail = ch;
-    tail = &ch->bits;
+    ch->bits = head;
+    head = ch;
   }
   return head;
 }

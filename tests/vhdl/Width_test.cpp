@@ -39,12 +39,13 @@ class Width : public ministd::Standard {
   std::string shown(syntax_node* v) {
     std::string out;
     if (v->kind == NK_CONSTANT && v->constant.type == character_) {
+      // The chain holds the rightmost character first.
       for (syntax_node* c = v; c; c = c->bits) {
         const char* name = nullptr;
         int32_t p = 0;
         for (type_list* l = character_->scalar.literals; l; l = l->next, ++p)
           if (p == c->constant.value) name = l->symbol->name;
-        out += name && name[0] == '\'' ? name[1] : char(c->constant.value);
+        out.insert(out.begin(), name && name[0] == '\'' ? name[1] : char(c->constant.value));
       }
     } else if (v->kind == NK_CONSTANT && v->constant.type == boolean_) {
       out = v->constant.value ? "true" : "false";
