@@ -1840,12 +1840,7 @@ class lowering {
       // array_arith's widths: the product twice the left operand's.
       int32_t width = operand_width(n->op.left ? n->op.left : other) * (k == TK_STAR ? 2 : 1);
       syntax_node* value = by_power_of_two(k, other, count, width, bit_vector_of(width, n));
-      value->next = n->next;
-      n->next = nullptr;
-      discard(n);
-      slot = value;
-      g_changed = true;
-      return true;
+      return take_place(slot, n, value);
     }
     if (v != 0 && v != 1) return false;
     if (v == 0 && k != TK_STAR) msg_error(0, 422, n);
@@ -1858,6 +1853,11 @@ class lowering {
       else n->op.right = nullptr;
       value = other;
     }
+    return take_place(slot, n, value);
+  }
+
+  // value stands where n stood; n is freed when the walk ends.
+  bool take_place(syntax_node*& slot, syntax_node* n, syntax_node* value) {
     value->next = n->next;
     n->next = nullptr;
     discard(n);

@@ -1189,10 +1189,6 @@ int32_t read_and_resolve(std::FILE* file, resolution& r) {
   return READ_BLIF_OK;
 }
 
-}  // namespace
-
-namespace {
-
 int32_t read_flat_design(std::FILE* file, Ph_network_t** design, int name_swap, bool bind_exdc) {
   resolution r;
   int32_t status = read_and_resolve(file, r);
