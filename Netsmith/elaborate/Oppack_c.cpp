@@ -1477,6 +1477,70 @@ syntax_node* integer_bits(syntax_node* x, int32_t width, bool signed_operation) 
   return n;
 }
 
+// The values an integer operand may take.
+struct interval {
+  int64_t low, high;
+};
+
+constexpr interval kIntegers{-(int64_t(1) << 31), (int64_t(1) << 31) - 1};
+
+interval clamped(int64_t low, int64_t high) {
+  return {std::clamp(low, kIntegers.low, kIntegers.high), std::clamp(high, kIntegers.low, kIntegers.high)};
+}
+
+interval join(interval a, interval b) { return {std::min(a.low, b.low), std::max(a.high, b.high)}; }
+
+int64_t magnitude_of(interval a) { return std::max(-a.low, a.high); }
+
+// What an integer operation gives of operands in a and b (b unused for a
+// negation or abs). Intermediate values are of the whole integer type, so
+// the range comes from the operands, not from the subtype analysis gave.
+interval result_range(vhdl_kind k, interval a, interval b) {
+  switch (k) {
+    case TK_PLUS: return clamped(a.low + b.low, a.high + b.high);
+    case TK_MINUS: return clamped(a.low - b.high, a.high - b.low);
+    case TK_STAR: {
+      int64_t p[] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
+      return clamped(*std::min_element(p, p + 4), *std::max_element(p, p + 4));
+    }
+    case NK_MINUS: return clamped(-a.high, -a.low);
+    case NK_ABS:
+      return clamped(a.low <= 0 && a.high >= 0 ? 0 : std::min(std::abs(a.low), std::abs(a.high)), magnitude_of(a));
+    case TK_SLASH: {
+      if (b.low == b.high && b.low != 0) {
+        int64_t x = a.low / b.low, y = a.high / b.low;
+        return clamped(std::min(x, y), std::max(x, y));
+      }
+      int64_t m = magnitude_of(a);
+      bool negative = (a.low < 0 && b.high > 0) || (a.high > 0 && b.low < 0);
+      bool positive = (a.high > 0 && b.high > 0) || (a.low < 0 && b.low < 0);
+      return clamped(negative ? -m : 0, positive ? m : 0);
+    }
+    case NK_REM: {
+      // The dividend's sign, less than the divisor in magnitude.
+      int64_t m = std::max<int64_t>(magnitude_of(b) - 1, 0);
+      return {a.low < 0 ? std::max(a.low, -m) : 0, a.high > 0 ? std::min(a.high, m) : 0};
+    }
+    case NK_MOD: {
+      // The divisor's sign.
+      int64_t m = std::max<int64_t>(magnitude_of(b) - 1, 0);
+      return {b.low < 0 ? -m : 0, b.high > 0 ? m : 0};
+    }
+    default: return kIntegers;
+  }
+}
+
+// Bits that hold every value of r: two's complement when it has negative
+// values.
+int32_t bits_for(interval r) {
+  int32_t w = 1;
+  if (r.low < 0)
+    while (w < 32 && (r.low < -(int64_t(1) << (w - 1)) || r.high > (int64_t(1) << (w - 1)) - 1)) ++w;
+  else
+    while (w < 32 && r.high >= (int64_t(1) << w)) ++w;
+  return w;
+}
+
 class lowering {
  public:
   explicit lowering(bool integers) : integers_(integers) {}
@@ -1535,6 +1599,8 @@ class lowering {
   std::vector<syntax_node*> garbage_;
   // Whether the last integer operator read signals (-1: not looked at).
   int32_t last_reads_ = -1;
+  // The values each lowered integer operation may take.
+  std::unordered_map<const syntax_node*, interval> ranges_;
 
   void discard(syntax_node* n) { garbage_.push_back(n); }
 
@@ -1611,10 +1677,51 @@ class lowering {
     replace(slot, lc, rc);
   }
 
-  // Integer arithmetic and comparisons that read signals: the operands
-  // as vectors of one width (one bit more for a natural operand beside a
-  // signed one), the result back as a 32-bit integer. Codes of one-hot
-  // types compare as they are.
+  // The values an integer operand may take: a constant its own, a lowered
+  // operation what its operands allow, anything else its type's range.
+  interval range_of(const syntax_node* x) {
+    while (x && x->kind == TK_ARROW && !x->op.left) x = x->op.right;  // parentheses
+    int64_t v = 0;
+    if (signed_value(x, v)) return {v, v};
+    auto hit = ranges_.find(x);
+    if (hit != ranges_.end() && (x->kind == NK_SXT || x->kind == NK_ZXT)) return hit->second;
+    vhdl_symbol* t = operand_type(x);
+    if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_integer(t)) return kIntegers;
+    int64_t l = type_left(t), r = type_right(t);
+    return {std::min(l, r), std::max(l, r)};
+  }
+
+  // An operand as a vector of the width, extended by its sign bit when it
+  // may be negative.
+  syntax_node* operand_bits(syntax_node* x, int32_t width) {
+    int64_t v = 0;
+    if (signed_value(x, v)) {
+      // A folded constant may carry fewer bits than its value needs: its
+      // bits are written out at the width.
+      syntax_node* c = int_constant(int32_t(width < 32 ? v & ((int64_t(1) << width) - 1) : v), x);
+      c->constant.high_bit = width - 1;
+      c->constant.type = bit_vector_of(width, x);
+      discard(x);
+      return c;
+    }
+    bool negative = range_of(x).low < 0;
+    syntax_node* n = negative ? build_sign_extension(x, width) : build_zero_extension(x, width);
+    n->op.resolved = bit_vector_of(width, x);
+    return n;
+  }
+
+  // value, w bits, read back as a 32-bit integer of the range.
+  syntax_node* integer_back(syntax_node* value, interval r, vhdl_symbol* type) {
+    syntax_node* back = r.low < 0 ? build_sign_extension(value, 32) : build_zero_extension(value, 32);
+    back->op.resolved = type ? type : vhdl_state().integer_type;
+    ranges_[back] = r;
+    return back;
+  }
+
+  // Integer arithmetic and comparisons that read signals: the operands as
+  // vectors of one width that holds them and the result (two's complement
+  // when any may be negative), the result back as a 32-bit integer. Codes
+  // of one-hot types compare as they are.
   void integer_node(syntax_node*& slot) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
@@ -1639,42 +1746,43 @@ class lowering {
       one_hot_node(slot, lc, rc);
       return;
     }
-    // A constant counts by its value: a literal's type is the whole integer.
-    auto is_negative = [](const syntax_node* x) {
-      int64_t v = 0;
-      return signed_value(x, v) ? v < 0 : is_signed_type(x);
-    };
-    bool any_signed = is_negative(left) || (right && is_negative(right));
-    auto bits_of = [&](const syntax_node* x) {
-      int64_t v = 0;
-      if (!signed_value(x, v)) return operand_width(x) + (any_signed && !is_signed_type(x) ? 1 : 0);
-      int32_t bits = 1;
-      while (bits < 32 && (v < 0 ? v < -(int64_t(1) << (bits - 1)) : v >= (int64_t(1) << bits))) ++bits;
-      return bits + (any_signed && v >= 0 ? 1 : 0);
-    };
-    int32_t width = std::max(bits_of(left), right ? bits_of(right) : 0);
+    if (is_ordering(k) && (lc || rc) && (range_of(left).low < 0 || range_of(right).low < 0)) {
+      // A signed ordering with a constant operand compares the exact
+      // difference with 0: the stored signed comparison misreads a
+      // constant operand other than 0.
+      n->op.left = typed_node(TK_MINUS, left, right, vhdl_state().integer_type, n);
+      n->op.right = int_constant(0, n);
+      integer_node(n->op.left);
+      left = n->op.left;
+      right = n->op.right;
+      lc = false;
+      rc = true;
+      last_reads_ = 1;
+    }
+    interval a = range_of(left), b = right ? range_of(right) : a;
+    interval r = is_comparison(k) ? join(a, b) : result_range(k, a, b);
+    interval all = join(join(a, b), r);
+    bool any_signed = all.low < 0;
+    int32_t width = std::max(bits_for(all), any_signed ? 2 : 1);
     if ((k == TK_EQ || k == TK_NE) && (lc || rc || width < 3)) {
       // Stays a comparison of bits, of operands of one width.
-      n->op.left = integer_bits(left, width, any_signed);
-      n->op.right = integer_bits(right, width, any_signed);
+      n->op.left = operand_bits(left, width);
+      n->op.right = operand_bits(right, width);
       return;
     }
     int64_t v = 0;
     syntax_node* constant = rc ? right : k == TK_STAR && lc ? left : nullptr;
     int32_t count = constant && signed_value(constant, v) ? power_of_two(v) : -1;
     if (count > 0 && (k == TK_STAR || k == TK_SLASH || k == NK_MOD || (k == NK_REM && !any_signed))) {
-      power_of_two_node(slot, constant == right ? left : right, count, width, any_signed);
+      power_of_two_node(slot, constant == right ? left : right, count, width, any_signed, r);
       return;
     }
-    // Room for the sign of a sum, a difference, a negation and a quotient.
-    if (k == TK_PLUS || k == TK_MINUS || k == NK_MINUS || k == NK_ABS || (any_signed && k == TK_SLASH)) ++width;
-    if (any_signed && width < 2) width = 2;
     syntax_node* next = n->next;
     n->next = nullptr;
-    if (unary) n->unary.operand = integer_bits(left, width, any_signed);
+    if (unary) n->unary.operand = operand_bits(left, width);
     else {
-      n->op.left = integer_bits(left, width, any_signed);
-      n->op.right = integer_bits(right, width, any_signed);
+      n->op.left = operand_bits(left, width);
+      n->op.right = operand_bits(right, width);
     }
     vhdl_symbol* result = type_symbol(n);
     // The call reads the operands as bit vectors of the signedness of the
@@ -1690,28 +1798,26 @@ class lowering {
     call->call.w8.symbol = bit_vector_of(k == TK_STAR ? 2 * width : k == TK_PLUS || k == TK_MINUS ? width + 1 : width, call);
     syntax_node* value = call;
     if (k == TK_PLUS || k == TK_MINUS) {
-      // The operands have a bit to spare: the carry above them is not the sign.
+      // The width holds the result: the bits above it add nothing.
       value = build_zero_extension(call, width);
       value->op.resolved = bit_vector_of(width, call);
     }
-    // A difference or a negation of naturals may be negative too.
-    bool negative = k == NK_ABS ? false : any_signed || k == TK_MINUS || k == NK_MINUS;
-    syntax_node* back = negative ? build_sign_extension(value, 32) : build_zero_extension(value, 32);
-    back->op.resolved = result ? result : vhdl_state().integer_type;
+    syntax_node* back = integer_back(value, r, result);
     back->next = next;
     slot = back;
   }
 
   // By a constant 2^k: "*" shifts left, "/" right (a negative dividend
   // gets 2^k - 1 added first, so the quotient truncates toward zero),
-  // "mod" keeps the low k bits, as "rem" does for naturals.
-  void power_of_two_node(syntax_node*& slot, syntax_node* x, int32_t count, int32_t width, bool any_signed) {
+  // "mod" keeps the low k bits, as "rem" does for naturals. The width
+  // holds the operand and the result.
+  void power_of_two_node(syntax_node*& slot, syntax_node* x, int32_t count, int32_t width, bool any_signed,
+                         interval r) {
     syntax_node* n = slot;
     vhdl_kind k = vhdl_kind(n->kind);
     if (x == n->op.left) n->op.left = nullptr;
     else n->op.right = nullptr;
-    int32_t wide = k == TK_STAR ? width + count : width;
-    syntax_node* bits = integer_bits(x, wide, any_signed);
+    syntax_node* bits = operand_bits(x, width);
     syntax_node* value;
     if (any_signed && k == TK_SLASH) {
       // The bias: the sign bit in each of the low k bits.
@@ -1723,11 +1829,9 @@ class lowering {
       calls = true;
       value = shifted(KW_SRA, extended(NK_ZXT, sum, width, bit_vector_of(width, n)), count, bit_vector_of(width, n));
     } else {
-      value = by_power_of_two(k, bits, count, wide, bit_vector_of(wide, n));
+      value = by_power_of_two(k, bits, count, width, bit_vector_of(width, n));
     }
-    bool negative = any_signed && k != NK_MOD;
-    syntax_node* back = negative ? build_sign_extension(value, 32) : build_zero_extension(value, 32);
-    back->op.resolved = type_symbol(n) ? type_symbol(n) : vhdl_state().integer_type;
+    syntax_node* back = integer_back(value, r, type_symbol(n));
     back->next = n->next;
     n->next = nullptr;
     discard(n);

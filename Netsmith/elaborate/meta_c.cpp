@@ -51,6 +51,9 @@ struct meta_state {
   // evaluated when first read, and those being evaluated.
   std::unordered_map<const vhdl_symbol*, const syntax_node*> package_constants;
   std::unordered_set<const vhdl_symbol*> evaluating;
+  // Objects whose value became unknown since their declaration: their
+  // initial value no longer stands for what they hold.
+  std::unordered_set<const vhdl_symbol*> unknown;
 };
 
 // Made on first use and freed by meta_reset, which the front end's release
@@ -175,6 +178,7 @@ value_entry entry_of(const vhdl_symbol* s) {
 }
 
 void forget(const vhdl_symbol* s) {
+  st().unknown.insert(s);
   hash_table* values = vhdl_state().current_values;
   if (!values) return;
   void* key = const_cast<vhdl_symbol*>(s);
@@ -189,6 +193,7 @@ void set_value(vhdl_symbol* s, syntax_node* value, int32_t level) {
   if (!f.current_values) f.current_values = hash_table_create(compare_pointer_keys, hash_pointer_key);
   forget(s);
   hash_table_insert(f.current_values, s, value);
+  st().unknown.erase(s);
   st().levels[s] = level;
   if (level > 0) st().raised.push_back(s);
 }
@@ -749,7 +754,7 @@ void assign_variable(const syntax_node* n, vhdl_symbol* object) {
     set_value(object, value, m.level);
     return;
   }
-  if (!e.value && !object->object.init) {
+  if (!e.value && (!object->object.init || st().unknown.count(object))) {
     node_dispose(value);
     return;  // a part of an unknown whole stays unknown
   }
@@ -817,7 +822,36 @@ syntax_node* meta_declaration(syntax_node* n) {
   bool anonymous = s && s->name && s->name[0] == '>';
   if (s && (s->kind == SK_TYPE || s->kind == SK_SUBTYPE) && st().sequential && !anonymous)
     msg_error_s(0, 437, "type", n);
+  if (s) st().unknown.erase(s);
   syntax_node* init = n->declaration.init;
+  bool written = init && init->kind == TK_ASSIGN && init->assign.value;
+  if (s && s->kind == SK_VARIABLE && !s->object.init && s->object.type && !written) {
+    // A variable declared without a value (an inlined call's local) holds
+    // its type's default until assigned.
+    syntax_node* left = width_var_init(s->object.type);
+    syntax_node* value = nullptr;
+    try {
+      value = static_value(left);
+    } catch (...) {
+      node_release(left);
+      throw;
+    }
+    node_release(left);
+    // A local sized by its call's actuals keeps an unconstrained type,
+    // whose default is one bit: its bits start as 0.
+    int32_t width = s->object.high_bit - s->object.low_bit + 1;
+    if (!value || !plain_bits_only(value) || chain_bits(value, nullptr, 0, nullptr, nullptr) < width) {
+      node_release(value);
+      value = nullptr;
+      syntax_node** tail = &value;
+      for (int32_t rest = width; rest > 0; rest -= 32) {
+        *tail = node_new_at(NK_CONSTANT, n);
+        (*tail)->constant.high_bit = std::min(rest, 32) - 1;
+        tail = &(*tail)->bits;
+      }
+    }
+    s->object.init = value;
+  }
   if (!s || !init || init->kind != TK_ASSIGN) return n;
   {
     std::optional<meta_value_codes> codes;
