@@ -64,7 +64,8 @@ std::string design_text(const Design& d) {
   return t.str();
 }
 
-void agree_with_ghdl(const Design& d) {
+// options: more of netsmith's options.
+void agree_with_ghdl(const Design& d, const std::vector<std::string>& options = {}) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
   int inputs = input_bits(d);
@@ -73,7 +74,7 @@ void agree_with_ghdl(const Design& d) {
   for (Port& p : ports) p.logic = true;
   ghdlkit::Scratch dir;
   std::string design = design_text(d);
-  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design, options);
   ASSERT_EQ(s.run.exit_code, 0) << d.what << "\n" << design << s.run.out << s.run.err;
   blifsim::Logic logic(s.blif);
   ASSERT_EQ(logic.error, "") << d.what << "\n" << s.blif;
@@ -302,7 +303,10 @@ TEST(IntegerArithmetic, RandomExpressionsAgreeWithASimulation) {
     d.body = to_y(e) + to_c(l + " " + relation + " " + r, int(d.signals.size()));
     d.outputs = {out("y", 12), out("c", 0)};
     SCOPED_TRACE(d.what);
-    agree_with_ghdl(d);
+    // Optimisation level 3: the default level's two-level minimisation
+    // takes minutes on some of these small adder networks; the table above
+    // keeps the default level.
+    agree_with_ghdl(d, {"-z", "3"});
   }
 }
 

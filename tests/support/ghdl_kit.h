@@ -51,10 +51,14 @@ struct Synthesis {
   std::string blif;
 };
 
-inline Synthesis synthesise(const Scratch& dir, const std::string& vhdl) {
+// options: more of netsmith's options, before the files.
+inline Synthesis synthesise(const Scratch& dir, const std::string& vhdl, const std::vector<std::string>& options = {}) {
   std::ofstream(dir / "design.vhd") << vhdl;
   Synthesis s;
-  s.run = toolrun::run_tool(NETSMITH_EXE, {"-f", "testa", "-o", dir / "design.blif", dir / "design.vhd"}, dir.path);
+  std::vector<std::string> args{"-f", "testa"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"-o", dir / "design.blif", dir / "design.vhd"});
+  s.run = toolrun::run_tool(NETSMITH_EXE, args, dir.path);
   s.blif = toolrun::slurp(dir / "design.blif");
   return s;
 }
