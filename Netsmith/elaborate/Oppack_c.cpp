@@ -538,51 +538,48 @@ package body signed is
 
   -- Different sign bits decide by the sign of a; equal ones by the
   -- unsigned comparison (both negative compare as their negations swapped,
-  -- which the two's complement words already do).
-  function sle (size : integer; a, b : bit_vector) return boolean is
-    variable nought : bit;
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable lt, eq, gt : bit;
-    variable d : bit;
-  begin
-    gtr_p(x, y, lt, eq, gt);
-    d := x(x'length - 1) xor y(y'length - 1);
-    return ((d and x(x'length - 1)) or (not d and not gt)) = (not nought);
-  end sle;
-
-  function sge (size : integer; a, b : bit_vector) return boolean is
-    variable nought : bit;
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable lt, eq, gt : bit;
-    variable d : bit;
-  begin
-    lss_p(x, y, lt, eq, gt);
-    d := x(x'length - 1) xor y(y'length - 1);
-    return ((d and y(y'length - 1)) or (not d and not lt)) = (not nought);
-  end sge;
-
-
+  -- which the two's complement words already do). Each function calls its
+  -- macro itself: a static operand handed on to a helper reaches the macro
+  -- without its bits.
   function "<=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
   begin
-    return sle(size, a, b);
+    gtr_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and a(a'left)) or (not d and not gt)) = (not nought);
   end "<=";
 
-  function ">=" (size : integer; a, b : bit_vector) return boolean is
+  function ">" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
   begin
-    return sge(size, a, b);
+    gtr_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and b(b'left)) or (not d and gt)) = (not nought);
+  end ">";
+
+  function ">=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
+  begin
+    lss_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and b(b'left)) or (not d and not lt)) = (not nought);
   end ">=";
 
   function "<" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
   begin
-    return not sge(size, a, b);
+    lss_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and a(a'left)) or (not d and lt)) = (not nought);
   end "<";
-
-  function ">" (size : integer; a, b : bit_vector) return boolean is
-  begin
-    return not sle(size, a, b);
-  end ">";
 
   -- A negative amount (its sign bit set) shifts the other way by its
   -- negation's low s5 + 1 bits; otherwise the low s6 + 1 bits count.
