@@ -465,4 +465,75 @@ TEST(ConstantTableRuns, TablesIndexedBySignalsAgreeWithGhdl) {
   }
 }
 
+// Constant tables indexed by an enumeration signal (literal i is code i),
+// by a bit, and by a boolean or bit expression, against GHDL on every
+// input vector.
+TEST(ConstantTableRuns, TablesIndexedByEnumerationsAndExpressionsAgreeWithGhdl) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  const std::vector<std::string> four = {"0001", "0110", "0111", "1000", "1001", "1110"};
+  const std::vector<std::string> two = {"00", "01", "10", "11"};
+  // Element for literal i is bit i of the table.
+  auto aggregate = [](const std::string& table) {
+    std::string a = "(";
+    for (std::size_t i = 0; i < table.size(); ++i) a += std::string(i ? ", " : "") + "'" + table[table.size() - 1 - i] + "'";
+    return a + ")";
+  };
+  std::string package = "package p is\n  type st is (s0, s1, s2, s3);\n  type tt is array (st) of bit;\n"
+                        "  type bt is array (boolean) of bit;\n  type bb is array (bit) of bit;\nend p;\n";
+  std::size_t outputs = four.size() + 3 * two.size();
+  std::string d = package + "use work.p.all;\nentity tabs is\n"
+                  "  port (v : in st; e : in bit; a, b : in bit_vector(1 downto 0);\n"
+                  "        y : out bit_vector(" + std::to_string(outputs - 1) + " downto 0));\nend tabs;\n"
+                  "use work.p.all;\narchitecture rtl of tabs is\n";
+  for (std::size_t t = 0; t < four.size(); ++t)
+    d += "  constant d" + std::to_string(t) + " : tt := " + aggregate(four[t]) + ";\n";
+  for (std::size_t t = 0; t < two.size(); ++t) {
+    d += "  constant u" + std::to_string(t) + " : bb := " + aggregate(two[t]) + ";\n";
+    d += "  constant w" + std::to_string(t) + " : bt := " + aggregate(two[t]) + ";\n";
+  }
+  d += "begin\n";
+  std::size_t y = 0;
+  for (std::size_t t = 0; t < four.size(); ++t) d += "  y(" + std::to_string(y++) + ") <= d" + std::to_string(t) + "(v);\n";
+  for (std::size_t t = 0; t < two.size(); ++t) {
+    std::string k = std::to_string(t);
+    d += "  y(" + std::to_string(y++) + ") <= u" + k + "(e);\n";
+    d += "  y(" + std::to_string(y++) + ") <= u" + k + "(e xor a(1));\n";
+    d += "  y(" + std::to_string(y++) + ") <= w" + k + "(a = b);\n";
+  }
+  d += "end rtl;\n";
+  std::string bench =
+      "use std.textio.all;\nuse work.p.all;\nentity tb is end;\narchitecture t of tb is\n"
+      "  signal v : st;\n  signal e : bit;\n  signal a, b : bit_vector(1 downto 0);\n"
+      "  signal y : bit_vector(" + std::to_string(outputs - 1) + " downto 0);\n"
+      "begin\n  dut : entity work.tabs port map (v, e, a, b, y);\n"
+      "  process\n    variable l : line;\n  begin\n    for n in 0 to 127 loop\n"
+      "      v <= st'val(n mod 4);\n      e <= bit'val((n / 4) mod 2);\n"
+      "      for k in 0 to 1 loop\n        a(k) <= bit'val((n / 2 ** (3 + k)) mod 2);\n"
+      "        b(k) <= bit'val((n / 2 ** (5 + k)) mod 2);\n      end loop;\n      wait for 1 ns;\n"
+      "      for k in y'low to y'high loop write(l, y(k)); end loop;\n"
+      "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, d);
+  ASSERT_EQ(s.run.exit_code, 0) << d << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  std::string failure;
+  std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, d, bench, failure, "93");
+  ASSERT_EQ(failure, "") << d;
+  ASSERT_EQ(trace.size(), 128u);
+  for (int n = 0; n < 128; ++n) {
+    std::map<std::string, int> in = {{"v_0", n & 1}, {"v_1", (n >> 1) & 1}, {"e", (n >> 2) & 1}};
+    for (int k = 0; k < 2; ++k) {
+      in["a_" + std::to_string(k)] = (n >> (3 + k)) & 1;
+      in["b_" + std::to_string(k)] = (n >> (5 + k)) & 1;
+    }
+    std::map<std::string, int> out = logic.run(in);
+    std::string got;
+    for (std::size_t b = 0; b < outputs; ++b)
+      got += out.count("y_" + std::to_string(b)) ? char('0' + out["y_" + std::to_string(b)]) : '?';
+    EXPECT_EQ(got, trace[std::size_t(n)]) << "vector " << n << "\n" << d << s.blif;
+  }
+}
+
 }  // namespace
