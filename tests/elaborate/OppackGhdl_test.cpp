@@ -139,16 +139,18 @@ int field(const std::string& line, const std::vector<Port>& ports, std::size_t w
 #define NEED_GHDL()                                                                              \
   if (toolrun::find_program("ghdl").empty()) GTEST_SKIP() << "ghdl is not installed: the oracle is skipped"
 
-// Sum, product, ordering, quotient and modulus of array_arith on 4-bit
+// Sum, product, ordering (a boolean port), quotient and modulus of array_arith on 4-bit
 // vectors; the quotient and modulus by zero are the package's: all ones and
 // the dividend.
 TEST(OperatorPackageGhdl, VectorArithmeticOfArrayArithAgreesOnEveryVector) {
   NEED_GHDL();
   Case c{"array_arith",
-         {in("a", 4), in("b", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("r", 4), out("d", 5)},
+         {in("a", 4), in("b", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("r", 4), out("d", 5),
+          out("e", 0)},
          "library vennick;\nuse vennick.array_arith.all;\n",
          "",
-         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; r <= a rem b; d <= a - b;\n"};
+         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; r <= a rem b; d <= a - b; e <= a < b;\n",
+         true};
   std::vector<std::string> ours = agree_with_ghdl(c);
   ASSERT_EQ(ours.size(), 256u);
   for (int a = 0; a < 16; ++a) {
