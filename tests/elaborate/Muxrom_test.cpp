@@ -12,6 +12,7 @@
 
 #include "elaborate/Eval_c.h"
 #include "elaborate/Muxrom_c.h"
+#include "elaborate/infer_c.h"
 #include "frame/ST.h"
 #include "blif_logic_sim.h"
 #include "ghdl_kit.h"
@@ -199,9 +200,10 @@ TEST_F(Selections, TheCallsElaborateIntoMultiplexerInstances) {
     std::function<syntax_node*()> make;
     std::string code;
     int count, a, b, control, results;  // instances; lengths of A, B, control, results
+    std::string model;                   // of each instance ("rom": the table's)
   } cases[] = {
       {"mux", [&] { return if_node(name("s"), assign("y", name("a")), assign("y", name("b"))); }, "_MUX_U", 1, 4,
-       4, 1, 4},
+       4, 1, 4, "_MUX_U_3"},
       {"muw per bit",
        [&] {
          return case_node(list({when(constant(0, 2), assign("y", name("a"))),
@@ -209,8 +211,17 @@ TEST_F(Selections, TheCallsElaborateIntoMultiplexerInstances) {
                                 when(constant(2, 2), assign("y", constant(5, 4))),
                                 when(constant(3, 2), assign("y", name("a")))}));
        },
-       "_MUW_U", 4, 4, 2, 0, 1},
+       "_MUW_U", 4, 4, 2, 0, 1, "_MUW_U_3_1"},
+      {"rom",
+       [&] {
+         return case_node(list({when(constant(0, 2), assign("y", constant(9, 4))),
+                                when(constant(1, 2), assign("y", constant(4, 4))),
+                                when(constant(2, 2), assign("y", constant(14, 4))),
+                                when(constant(3, 2), assign("y", constant(1, 4)))}));
+       },
+       "_ROM_U", 1, 2, 0, 0, 4, "rom"},
   };
+  env_->string_table = hash_table_create(compare_string_keys, hash_string_key);
   for (Case& c : cases) {
     syntax_node* statements = recognise_selections(c.make(), nullptr);
     syntax_node* out = nullptr;
@@ -228,10 +239,18 @@ TEST_F(Selections, TheCallsElaborateIntoMultiplexerInstances) {
       EXPECT_EQ(length(n->w1081.w6), c.b) << c.what;
       EXPECT_EQ(length(n->w1081.w9), c.control) << c.what;
       EXPECT_EQ(length(n->w1081.w8), c.results) << c.what;
+      // The generic model the instance names: the table's is the one the
+      // recogniser entered.
+      std::string model = c.code + parameter_suffix(operator_size_text(n).c_str());
+      EXPECT_EQ(model, c.model == "rom" ? "_ROM_U_3_1_" + std::to_string(rom_table_count()) : c.model) << c.what;
+      if (c.model == "rom") {
+        EXPECT_TRUE(hash_table_contains(env_->string_table, model.c_str())) << model;
+      }
     }
     node_release(out);
     node_release(statements);
   }
+  free_operator_models(env_);
 }
 
 // The ROM model's function (its text read as a network) at every address.
