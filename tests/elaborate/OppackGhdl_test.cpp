@@ -464,9 +464,9 @@ TEST(OperatorPackageRuns, IndexingByAOneHotSignalPicksTheLiteralsElement) {
 namespace {
 
 // Every ordering and equality, of two values and of a value and a constant
-// on either side, signed and unsigned, as vectors of numeric_std and of
-// std_logic_arith and as integers of numeric_bit (a 4-bit and a 3-bit
-// operand, so the widths differ). The constants are negative and positive:
+// on either side, signed and unsigned, as vectors of numeric_std (also
+// ascending) and of std_logic_arith and as integers of numeric_bit (a 4-bit
+// and a 3-bit operand, so the widths differ). The constants are negative and positive:
 // x <= -3 is false for x = -2.
 TEST(OperatorPackageGhdl, OrderingsAgainstConstantsAgreeOnEveryVector) {
   NEED_GHDL();
@@ -484,6 +484,8 @@ TEST(OperatorPackageGhdl, OrderingsAgainstConstantsAgreeOnEveryVector) {
   const char* numeric_bit = "library num_bit;\nuse num_bit.numeric_bit.all;\n";
   const Family families[] = {
       {"numeric_std signed", numeric_std, "  signal x : signed(3 downto 0);\n  signal y : signed(2 downto 0);\n",
+       "  x <= signed(a);\n  y <= signed(b);\n", true, false, {-3, 1}},
+      {"numeric_std signed ascending", numeric_std, "  signal x : signed(0 to 3);\n  signal y : signed(0 to 2);\n",
        "  x <= signed(a);\n  y <= signed(b);\n", true, false, {-3, 1}},
       {"numeric_std unsigned", numeric_std, "  signal x : unsigned(3 downto 0);\n  signal y : unsigned(2 downto 0);\n",
        "  x <= unsigned(a);\n  y <= unsigned(b);\n", true, false, {5, 0}},
