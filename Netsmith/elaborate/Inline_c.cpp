@@ -1033,7 +1033,10 @@ std::vector<syntax_node*> actuals_in_order(const syntax_node* call, const std::v
   for (const syntax_node* a = call->call.arguments; a; a = a->next) {
     const syntax_node* actual = a;
     std::size_t slot = position++;
-    if (a->kind == TK_ARROW) {
+    // An association without a formal (a parenthesised operand of an
+    // operator) is positional.
+    if (a->kind == TK_ARROW && !a->op.left) actual = a->op.right;
+    if (a->kind == TK_ARROW && a->op.left) {
       actual = a->op.right;
       const syntax_node* formal = a->op.left;
       const char* named = formal && formal->kind == NK_STATE && formal->name.symbol ? formal->name.symbol->name

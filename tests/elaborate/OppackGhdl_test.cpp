@@ -538,3 +538,29 @@ TEST(OperatorPackageGhdl, OrderingsAgainstConstantsAgreeOnEveryVector) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parenthesised operands of operators, abs of a signed vector and the
+// numeric package's shifts by constants (srl is written as sll by the
+// negated count).
+TEST(OperatorPackageGhdl, ParenthesisedOperandsAbsAndShiftsAgreeOnEveryVector) {
+  NEED_GHDL();
+  Port a{"a", 4, false, false, true};
+  Port q{"q", 4, false, true, true}, s{"s", 5, false, true, true}, t{"t", 4, false, true, true},
+      r{"r", 4, false, true, true}, h{"h", 4, false, true, true};
+  Case c{"parenthesised operands",
+         {a, q, s, t, r, h, out("lt", 0), out("ge", 0)},
+         "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n",
+         "",
+         "  q <= std_logic_vector(abs(signed(a)));\n"
+         "  s <= std_logic_vector(resize(signed(a), 5) + (-3));\n"
+         "  t <= std_logic_vector((3) + unsigned(a));\n"
+         "  r <= std_logic_vector(unsigned(a) srl 1);\n"
+         "  h <= std_logic_vector(signed(a) sll (2));\n"
+         "  lt <= signed(a) < (-3);\n  ge <= (2) >= signed(a);\n",
+         true};
+  agree_with_ghdl(c);
+}
+
+}  // namespace
