@@ -5,6 +5,7 @@
 // address), and the gates that small constant tables indexed by bits are.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,25 @@ TEST_F(Selections, ConstantTablesIndexedByBitsAreGates) {
   EXPECT_EQ(msg_report_count(), 0) << sink_.text;
 }
 
+// The design's BLIF as logic, with GHDL's trace of the bench (nil when the
+// run, the reading or the trace failed or the trace has not `vectors`
+// lines).
+std::unique_ptr<blifsim::Logic> table_run(const std::string& ghdl, const std::string& d, const std::string& bench,
+                                          std::size_t vectors, std::vector<std::string>& trace) {
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, d);
+  EXPECT_EQ(s.run.exit_code, 0) << d << s.run.out << s.run.err;
+  if (s.run.exit_code != 0) return nullptr;
+  auto logic = std::make_unique<blifsim::Logic>(s.blif);
+  EXPECT_EQ(logic->error, "") << s.blif;
+  std::string failure;
+  trace = ghdlkit::ghdl_trace(dir, ghdl, d, bench, failure, "93");
+  EXPECT_EQ(failure, "") << d;
+  EXPECT_EQ(trace.size(), vectors) << d;
+  if (!logic->error.empty() || trace.size() != vectors) return nullptr;
+  return logic;
+}
+
 // Whole runs: each constant table indexed by a signal (or a variable, or a
 // loop parameter) against GHDL on every index value, tables of both
 // directions.
@@ -463,24 +483,18 @@ TEST(ConstantTableRuns, TablesIndexedBySignalsAgreeWithGhdl) {
       "      for b in z'low to z'high loop write(l, z(b)); end loop;\n"
       "      write(l, x);\n      for b in q'low to q'high loop write(l, q(b)); end loop;\n"
       "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
-  ghdlkit::Scratch dir;
-  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, d);
-  ASSERT_EQ(s.run.exit_code, 0) << d << s.run.out << s.run.err;
-  blifsim::Logic logic(s.blif);
-  ASSERT_EQ(logic.error, "") << s.blif;
-  std::string failure;
-  std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, d, bench, failure, "93");
-  ASSERT_EQ(failure, "") << d;
-  ASSERT_EQ(trace.size(), 8u);
+  std::vector<std::string> trace;
+  std::unique_ptr<blifsim::Logic> logic = table_run(ghdl, d, bench, 8, trace);
+  ASSERT_TRUE(logic);
   for (int v = 0; v < 8; ++v) {
     int i = v % 4, k = v / 4;
-    std::map<std::string, int> out = logic.run({{"i_0", i & 1}, {"i_1", i >> 1}, {"k", k}});
+    std::map<std::string, int> out = logic->run({{"i_0", i & 1}, {"i_1", i >> 1}, {"k", k}});
     std::string got;
     for (std::size_t b = 0; b < 2 * four.size(); ++b) got += out.count("y_" + std::to_string(b)) ? char('0' + out["y_" + std::to_string(b)]) : '?';
     for (std::size_t b = 0; b < two.size(); ++b) got += out.count("z_" + std::to_string(b)) ? char('0' + out["z_" + std::to_string(b)]) : '?';
     got += out.count("x") ? char('0' + out["x"]) : '?';
     for (int b = 0; b < 4; ++b) got += out.count("q_" + std::to_string(b)) ? char('0' + out["q_" + std::to_string(b)]) : '?';
-    EXPECT_EQ(got, trace[std::size_t(v)]) << "i=" << i << " k=" << k << "\n" << s.blif;
+    EXPECT_EQ(got, trace[std::size_t(v)]) << "i=" << i << " k=" << k;
   }
 }
 
@@ -532,26 +546,20 @@ TEST(ConstantTableRuns, TablesIndexedByEnumerationsAndExpressionsAgreeWithGhdl) 
       "        b(k) <= bit'val((n / 2 ** (5 + k)) mod 2);\n      end loop;\n      wait for 1 ns;\n"
       "      for k in y'low to y'high loop write(l, y(k)); end loop;\n"
       "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
-  ghdlkit::Scratch dir;
-  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, d);
-  ASSERT_EQ(s.run.exit_code, 0) << d << s.run.out << s.run.err;
-  blifsim::Logic logic(s.blif);
-  ASSERT_EQ(logic.error, "") << s.blif;
-  std::string failure;
-  std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, d, bench, failure, "93");
-  ASSERT_EQ(failure, "") << d;
-  ASSERT_EQ(trace.size(), 128u);
+  std::vector<std::string> trace;
+  std::unique_ptr<blifsim::Logic> logic = table_run(ghdl, d, bench, 128, trace);
+  ASSERT_TRUE(logic);
   for (int n = 0; n < 128; ++n) {
     std::map<std::string, int> in = {{"v_0", n & 1}, {"v_1", (n >> 1) & 1}, {"e", (n >> 2) & 1}};
     for (int k = 0; k < 2; ++k) {
       in["a_" + std::to_string(k)] = (n >> (3 + k)) & 1;
       in["b_" + std::to_string(k)] = (n >> (5 + k)) & 1;
     }
-    std::map<std::string, int> out = logic.run(in);
+    std::map<std::string, int> out = logic->run(in);
     std::string got;
     for (std::size_t b = 0; b < outputs; ++b)
       got += out.count("y_" + std::to_string(b)) ? char('0' + out["y_" + std::to_string(b)]) : '?';
-    EXPECT_EQ(got, trace[std::size_t(n)]) << "vector " << n << "\n" << d << s.blif;
+    EXPECT_EQ(got, trace[std::size_t(n)]) << "vector " << n << "\n" << d;
   }
 }
 
