@@ -427,7 +427,7 @@ TEST(VendorMacros, CounterControlsPerSet) {
       {"altera", "enable", ".pmacro LPM_COUNTER", {{"Clk_En", "en"}, {"Sload", "-"}}, {}},
       {"altera", "updown", ".pmacro LPM_COUNTER", {{"UpDown", "!dn"}, {"Sload", "-"}}, {}},
       {"altera", "reset", ".pmacro LPM_COUNTER", {{"Aset", "rst"}}, {".attrib LPM_AVALUE 3 0000"}},
-      {"altera", "down", ".pmacro LPM_COUNTER", {{"UpDown", "-"}}, {}},
+      {"altera", "down", ".pmacro LPM_COUNTER", {{"UpDown", "0"}}, {}},
       // Clear and preset bits under one condition: one asynchronous value.
       {"altera", "preset", ".pmacro LPM_COUNTER", {{"Aset", "rst"}}, {".attrib LPM_AVALUE 3 0101"}},
       {"xilinx", "preset", ".pmacro COUNTER", {{"ASYNC_CTRL", "rst"}}, {".attrib ASYNC_VAL 3 0101"}},
@@ -489,11 +489,25 @@ std::string wrap_design(const char* op, const std::string& value, const std::str
          condition + ";\n      q <= s(3 downto 0);\n    end loop;\n  end process;\nend rtl;\n";
 }
 
+// The process model of a dump (from its second ".model" line) without its
+// ".loc" lines.
+std::string process_model(const Dump& d) {
+  std::string text;
+  int models = 0;
+  for (const std::string& line : d.lines) {
+    models += line.rfind(".model ", 0) == 0;
+    if (models >= 2 && line.rfind(".loc ", 0) != 0) text += line + "\n";
+    if (models >= 2 && line == ".end") break;
+  }
+  return text;
+}
+
 // The process model of a dump (from its second ".model" line) without the
 // ".attrib" and ".loc" lines; the LPM_COUNTER line becomes registers and
-// logic: counting up or down on Clock, loading Data while Sload is 1,
-// cleared while Aset is 1 (the tests' initial value 0000).
-std::string with_counter_model(const Dump& d, bool up) {
+// logic: counting on Clock, up while UpDown is 1 or open, down while it is
+// 0, loading Data while Sload is 1, cleared while Aset is 1 (the tests'
+// initial value 0000).
+std::string with_counter_model(const Dump& d) {
   std::string out;
   int models = 0;
   for (const std::string& line : d.lines) {
@@ -512,7 +526,10 @@ std::string with_counter_model(const Dump& d, bool up) {
       std::string n = std::to_string(k), q = c.drives.at("Q<" + n + ">"), next = c.name + "$n" + n;
       std::string counted = c.name + "$c" + n, carry = c.name + "$t" + std::to_string(k + 1);
       out += ".names " + q + " " + toggle + " " + counted + "\n10 1\n01 1\n";
-      out += ".names " + q + " " + toggle + " " + carry + "\n" + (up ? "11 1\n" : "01 1\n");
+      if (read("UpDown").empty())
+        out += ".names " + q + " " + toggle + " " + carry + "\n11 1\n";
+      else
+        out += ".names " + q + " " + toggle + " " + read("UpDown") + " " + carry + "\n111 1\n010 1\n";
       if (read("Sload").empty())
         out += ".names " + counted + " " + next + "\n1 1\n";
       else
@@ -556,13 +573,8 @@ TEST(VendorMacros, LoadAtTheTerminalCountIsDropped) {
     EXPECT_EQ(counter.reads.count("Data<0>") == 0, c.dropped) << macro.instance();
     Dump plain = elaborate(vhdl, {"-f", "altera"});
     ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
-    std::string registers;
-    int models = 0;
-    for (const std::string& line : plain.lines) {
-      models += line.rfind(".model ", 0) == 0;
-      if (models >= 2 && line.rfind(".loc ", 0) != 0) registers += line + "\n";
-    }
-    std::string modelled = with_counter_model(macro, std::string(c.op) == "+");
+    std::string registers = process_model(plain);
+    std::string modelled = with_counter_model(macro);
     seq::Netlist a = seq::read_blif(registers), b = seq::read_blif(modelled);
     seq::CompareOptions options;
     options.steps = 3000;
@@ -570,34 +582,99 @@ TEST(VendorMacros, LoadAtTheTerminalCountIsDropped) {
   }
 }
 
-// Counters as users write them with array_arith: adding or subtracting a
-// named descending constant one folds; a literal, an ascending constant and
-// a constant on the left stay adders beside the registers.
-TEST(VendorMacros, ArrayArithCounterForms) {
+// cnt <= cnt + 1 as users write it: integers, array_arith with a named
+// constant, a literal or an ascending constant, the constant on either
+// side, counting down. Under -m it is one counter (the registers folded
+// in), without -m the registers stay beside the adder, and the counter
+// read as its function runs as those registers do.
+TEST(VendorMacros, CounterFormsAsUsersWriteThem) {
   struct Case {
-    std::string expression;
-    const char* optype;  // the counter's direction, "" no counter
+    const char* type;  // of q
+    const char* expression;
+    bool up;
   } cases[] = {
-      {"q + one", "UP"},
-      {"q - one", "DOWN"},
-      {"q + \"0001\"", ""},
-      {"q + rising", ""},
-      {"one + q", ""},
+      {"integer range 0 to 15", "q + 1", true},
+      {"integer range 0 to 15", "1 + q", true},
+      {"integer range 0 to 15", "q - 1", false},
+      {"natural range 0 to 15", "(q + 1) mod 16", true},
+      {"bit_vector(3 downto 0)", "q + one", true},
+      {"bit_vector(3 downto 0)", "one + q", true},
+      {"bit_vector(3 downto 0)", "q - one", false},
+      {"bit_vector(3 downto 0)", "q + \"0001\"", true},
+      {"bit_vector(3 downto 0)", "q - \"0001\"", false},
+      {"bit_vector(3 downto 0)", "q + rising", true},
+      {"bit_vector(3 downto 0)", "rising + q", true},
+  };
+  const std::regex form(
+      R"(\.pmacro LPM_COUNTER \S+ Clock=-\S+ Clk_En=- Cnt_En=- UpDown=-\S* Aset=- Aclr=- Aload=- Sset=- Sclr=- )"
+      R"(Sload=- TestEnab=- TestIn=- TestOut=\+( Q<\d>=\+\S+){4} Eq=\+)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + ": " + c.expression);
+    std::string vhdl = std::string(kArith) + "entity top is\n  port (clk : in bit; q : buffer " + c.type +
+                       ");\nend top;\narchitecture rtl of top is\n"
+                       "  constant one : bit_vector(3 downto 0) := \"0001\";\n"
+                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  process begin\n"
+                       "    wait until clk'event and clk = '1';\n    q <= " + std::string(c.expression) +
+                       ";\n  end process;\nend rtl;\n";
+    Dump macro = elaborate(vhdl, {"-f", "altera", "-m"});
+    ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+    EXPECT_TRUE(macro.has(".attrib LPM_TYPE 1 LPM_COUNTER")) << macro.text();
+    EXPECT_EQ(macro.count(".pmacro LPM_COUNTER "), 1) << macro.text();
+    EXPECT_TRUE(std::regex_match(macro.starting(".pmacro LPM_COUNTER "), form)) << macro.instance();
+    EXPECT_EQ(macro.count(".latch"), 0) << macro.text();
+    EXPECT_EQ(macro.count(".subckt _"), 0) << macro.text();
+
+    // Style 0: the four registers stay.
+    Dump plain = elaborate(vhdl, {"-f", "altera"});
+    ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+    EXPECT_EQ(plain.count(".latch"), 4) << plain.text();
+    EXPECT_EQ(plain.count(".pmacro"), 0) << plain.text();
+    EXPECT_EQ(plain.count(".attrib LPM"), 0) << plain.text();
+
+    seq::Netlist registers = seq::read_blif(process_model(plain)), counter = seq::read_blif(with_counter_model(macro));
+    seq::CompareOptions options;
+    options.steps = 200;
+    EXPECT_EQ(seq::compare(registers, counter, options), "") << process_model(plain) << "\n" << with_counter_model(macro);
+
+    Dump xilinx = elaborate(vhdl, {"-f", "xilinx", "-m"});
+    ASSERT_EQ(xilinx.run.exit_code, 0) << xilinx.text();
+    EXPECT_EQ(xilinx.count(".pmacro COUNTER "), 1) << xilinx.text();
+    EXPECT_TRUE(xilinx.has(std::string(".attrib OPTYPE 1 ") + (c.up ? "UP" : "DOWN"))) << xilinx.text();
+  }
+}
+
+// The same operands in combinational logic (the adder with a constant
+// one): every input against the sum computed here.
+TEST(VendorMacros, AddingAConstantOneComputesTheSum) {
+  struct Case {
+    const char* expression;
+    int addend;  // y = a + addend mod 16
+  } cases[] = {
+      {"a + one", 1}, {"one + a", 1}, {"a + \"0001\"", 1}, {"a - \"0001\"", -1},
+      {"a + rising", 1}, {"rising + a", 1}, {"a - rising", -1}, {"a + \"0010\"", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
     std::string vhdl = std::string(kArith) +
-                       "entity top is\n  port (clk : in bit; q : buffer bit_vector(3 downto 0));\nend top;\n"
-                       "architecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\n"
-                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  process\n"
-                       "    variable s : bit_vector(4 downto 0);\n  begin\n    wait until clk'event and clk = '1';\n"
-                       "    s := " + c.expression + ";\n    q <= s(3 downto 0);\n  end process;\nend rtl;\n";
-    Dump d = elaborate(vhdl, {"-f", "xilinx", "-m"});
-    ASSERT_EQ(d.run.exit_code, 0) << d.text();
-    bool folds = *c.optype != 0;
-    EXPECT_EQ(d.count(".latch"), folds ? 0 : 4) << d.text();
-    EXPECT_EQ(d.count(".pmacro COUNTER "), folds ? 1 : 0) << d.text();
-    if (folds) EXPECT_TRUE(d.has(std::string(".attrib OPTYPE 1 ") + c.optype)) << d.text();
+                       "entity top is\n  port (a : in bit_vector(3 downto 0); y : out bit_vector(3 downto 0));\n"
+                       "end top;\narchitecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\n"
+                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  y <= " +
+                       std::string(c.expression) + ";\nend rtl;\n";
+    for (const char* vendor : {"testa", "altera"}) {
+      SCOPED_TRACE(vendor);
+      Dump d = elaborate(vhdl, {"-f", vendor});
+      ASSERT_EQ(d.run.exit_code, 0) << d.text();
+      blifsim::Logic logic(process_model(d));
+      ASSERT_EQ(logic.error, "") << d.text();
+      for (int a = 0; a < 16; ++a) {
+        std::map<std::string, int> in;
+        for (int k = 0; k < 4; ++k) in["a<" + std::to_string(k) + ">"] = (a >> k) & 1;
+        std::map<std::string, int> out = logic.run(in);
+        int y = 0;
+        for (int k = 0; k < 4; ++k) y |= out["y<" + std::to_string(k) + ">"] << k;
+        ASSERT_EQ(y, (a + c.addend + 16) % 16) << "a = " << a << "\n" << d.text();
+      }
+    }
   }
 }
 
