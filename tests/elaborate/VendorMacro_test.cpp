@@ -643,6 +643,91 @@ TEST(VendorMacros, CounterFormsAsUsersWriteThem) {
   }
 }
 
+// The process model of a dump with its ".pmacro ACCUM" line read as
+// registers adding B on CLOCK, or subtracting it under OPTYPE SUB (no
+// load, no initial value).
+std::string with_accumulator_model(const Dump& d) {
+  const bool subtract = d.has(".attrib OPTYPE 1 SUB");
+  std::string out;
+  std::istringstream in(process_model(d));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".attrib ", 0) == 0) continue;
+    if (line.rfind(".pmacro ACCUM ", 0) != 0) {
+      out += line + "\n";
+      continue;
+    }
+    macrocut::Instance c = macrocut::parse_instance(line);
+    std::string carry = c.name + "$c0";
+    out += ".names " + carry + "\n" + (subtract ? "1\n" : "");
+    for (int k = 0; c.drives.count("Q_OUT<" + std::to_string(k) + ">"); ++k) {
+      std::string n = std::to_string(k), q = c.drives.at("Q_OUT<" + n + ">"), b = c.name + "$b" + n;
+      out += ".names " + c.reads.at("B<" + n + ">") + " " + b + "\n" + (subtract ? "0 1\n" : "1 1\n");
+      std::string next = c.name + "$n" + n, up = c.name + "$c" + std::to_string(k + 1);
+      out += ".names " + q + " " + b + " " + carry + " " + next + "\n100 1\n010 1\n001 1\n111 1\n";
+      out += ".names " + q + " " + b + " " + carry + " " + up + "\n11- 1\n1-1 1\n-11 1\n";
+      out += ".latch " + next + " " + q + " re " + c.reads.at("CLOCK") + " 2\n";
+      carry = up;
+    }
+  }
+  return out;
+}
+
+// Each generic ".subckt _ADD_U_<n>" / "_SUB_U_<n>" line as ripple logic:
+// Sum = DataA + DataB (or DataA - DataB), its top bit the carry (borrow).
+std::string with_generic_adders(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    bool add = line.rfind(".subckt _ADD_U_", 0) == 0, sub = line.rfind(".subckt _SUB_U_", 0) == 0;
+    if (!add && !sub) {
+      out += line + "\n";
+      continue;
+    }
+    macrocut::Instance op = macrocut::parse_instance(line);
+    std::string carry = op.name + "$c0";
+    out += ".names " + carry + "\n" + (sub ? "1\n" : "");
+    int i = 0;
+    for (;; ++i) {
+      std::string k = "<" + std::to_string(i) + ">";
+      if (!op.reads.count("DataA" + k)) break;
+      std::string a = op.reads.at("DataA" + k), b = op.name + "$b" + std::to_string(i);
+      std::string next = op.name + "$c" + std::to_string(i + 1);
+      out += ".names " + op.reads.at("DataB" + k) + " " + b + "\n" + (sub ? "0 1\n" : "1 1\n");
+      if (op.drives.count("Sum" + k))
+        out += ".names " + a + " " + b + " " + carry + " " + op.drives.at("Sum" + k) + "\n100 1\n010 1\n001 1\n111 1\n";
+      out += ".names " + a + " " + b + " " + carry + " " + next + "\n11- 1\n1-1 1\n-11 1\n";
+      carry = next;
+    }
+    std::string top = "Sum<" + std::to_string(i) + ">";
+    if (op.drives.count(top)) out += ".names " + carry + " " + op.drives.at(top) + "\n" + (sub ? "0 1\n" : "1 1\n");
+  }
+  return out;
+}
+
+// An accumulator of integers (the zero extensions above its registers
+// count nothing) folds into one ACCUM that runs as the registers do.
+TEST(VendorMacros, IntegerAccumulatorFolds) {
+  for (const char* expression : {"q + b", "b + q", "q - b"}) {
+    SCOPED_TRACE(expression);
+    std::string vhdl = std::string("entity top is\n  port (clk : in bit; b : in integer range 0 to 15; q : buffer integer "
+                                   "range 0 to 15);\nend top;\narchitecture rtl of top is\nbegin\n  process begin\n"
+                                   "    wait until clk'event and clk = '1';\n    q <= ") +
+                       expression + ";\n  end process;\nend rtl;\n";
+    Dump macro = elaborate(vhdl, {"-f", "xilinx", "-m"});
+    ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+    EXPECT_EQ(macro.count(".pmacro ACCUM "), 1) << macro.text();
+    EXPECT_EQ(macro.count(".latch"), 0) << macro.text();
+    EXPECT_TRUE(macro.has(".attrib BUS_WIDTH 2 4")) << macro.text();
+    Dump plain = elaborate(vhdl, {"-f", "xilinx"});
+    ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+    std::string reference = with_generic_adders(process_model(plain));
+    seq::Netlist registers = seq::read_blif(reference), accumulator = seq::read_blif(with_accumulator_model(macro));
+    seq::CompareOptions options;
+    options.steps = 500;
+    EXPECT_EQ(seq::compare(registers, accumulator, options), "") << reference << "\n" << with_accumulator_model(macro);
+  }
+}
+
 // The same operands in combinational logic (the adder with a constant
 // one): every input against the sum computed here.
 TEST(VendorMacros, AddingAConstantOneComputesTheSum) {
