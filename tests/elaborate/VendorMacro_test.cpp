@@ -643,6 +643,24 @@ TEST(VendorMacros, CounterFormsAsUsersWriteThem) {
   }
 }
 
+// Ripple logic named after the instance: sums[i] = a + b (or a - b) bit
+// by bit (an empty sum net is not written); returns the carry net (the
+// inverted borrow when subtracting).
+std::string ripple(std::string& out, const std::string& name, const std::vector<std::string>& a,
+                   const std::vector<std::string>& b, const std::vector<std::string>& sums, bool subtract) {
+  std::string carry = name + "$c0";
+  out += ".names " + carry + "\n" + (subtract ? "1\n" : "");
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::string y = name + "$b" + std::to_string(i), next = name + "$c" + std::to_string(i + 1);
+    out += ".names " + b[i] + " " + y + "\n" + (subtract ? "0 1\n" : "1 1\n");
+    if (!sums[i].empty())
+      out += ".names " + a[i] + " " + y + " " + carry + " " + sums[i] + "\n100 1\n010 1\n001 1\n111 1\n";
+    out += ".names " + a[i] + " " + y + " " + carry + " " + next + "\n11- 1\n1-1 1\n-11 1\n";
+    carry = next;
+  }
+  return carry;
+}
+
 // The process model of a dump with its ".pmacro ACCUM" line read as
 // registers adding B on CLOCK, or subtracting it under OPTYPE SUB (no
 // load, no initial value).
@@ -657,17 +675,15 @@ std::string with_accumulator_model(const Dump& d) {
       continue;
     }
     macrocut::Instance c = macrocut::parse_instance(line);
-    std::string carry = c.name + "$c0";
-    out += ".names " + carry + "\n" + (subtract ? "1\n" : "");
+    std::vector<std::string> q, b, next;
     for (int k = 0; c.drives.count("Q_OUT<" + std::to_string(k) + ">"); ++k) {
-      std::string n = std::to_string(k), q = c.drives.at("Q_OUT<" + n + ">"), b = c.name + "$b" + n;
-      out += ".names " + c.reads.at("B<" + n + ">") + " " + b + "\n" + (subtract ? "0 1\n" : "1 1\n");
-      std::string next = c.name + "$n" + n, up = c.name + "$c" + std::to_string(k + 1);
-      out += ".names " + q + " " + b + " " + carry + " " + next + "\n100 1\n010 1\n001 1\n111 1\n";
-      out += ".names " + q + " " + b + " " + carry + " " + up + "\n11- 1\n1-1 1\n-11 1\n";
-      out += ".latch " + next + " " + q + " re " + c.reads.at("CLOCK") + " 2\n";
-      carry = up;
+      std::string n = std::to_string(k);
+      q.push_back(c.drives.at("Q_OUT<" + n + ">"));
+      b.push_back(c.reads.at("B<" + n + ">"));
+      next.push_back(c.name + "$n" + n);
     }
+    ripple(out, c.name, q, b, next, subtract);
+    for (std::size_t k = 0; k < q.size(); ++k) out += ".latch " + next[k] + " " + q[k] + " re " + c.reads.at("CLOCK") + " 2\n";
   }
   return out;
 }
@@ -684,22 +700,16 @@ std::string with_generic_adders(const std::string& text) {
       continue;
     }
     macrocut::Instance op = macrocut::parse_instance(line);
-    std::string carry = op.name + "$c0";
-    out += ".names " + carry + "\n" + (sub ? "1\n" : "");
-    int i = 0;
-    for (;; ++i) {
-      std::string k = "<" + std::to_string(i) + ">";
-      if (!op.reads.count("DataA" + k)) break;
-      std::string a = op.reads.at("DataA" + k), b = op.name + "$b" + std::to_string(i);
-      std::string next = op.name + "$c" + std::to_string(i + 1);
-      out += ".names " + op.reads.at("DataB" + k) + " " + b + "\n" + (sub ? "0 1\n" : "1 1\n");
-      if (op.drives.count("Sum" + k))
-        out += ".names " + a + " " + b + " " + carry + " " + op.drives.at("Sum" + k) + "\n100 1\n010 1\n001 1\n111 1\n";
-      out += ".names " + a + " " + b + " " + carry + " " + next + "\n11- 1\n1-1 1\n-11 1\n";
-      carry = next;
+    std::vector<std::string> a, b, sums;
+    auto port = [](const char* p, std::size_t i) { return std::string(p) + "<" + std::to_string(i) + ">"; };
+    for (std::size_t i = 0; op.reads.count(port("DataA", i)); ++i) {
+      a.push_back(op.reads.at(port("DataA", i)));
+      b.push_back(op.reads.at(port("DataB", i)));
+      sums.push_back(op.drives.count(port("Sum", i)) ? op.drives.at(port("Sum", i)) : "");
     }
-    std::string top = "Sum<" + std::to_string(i) + ">";
-    if (op.drives.count(top)) out += ".names " + carry + " " + op.drives.at(top) + "\n" + (sub ? "0 1\n" : "1 1\n");
+    std::string carry = ripple(out, op.name, a, b, sums, sub);
+    if (op.drives.count(port("Sum", a.size())))
+      out += ".names " + carry + " " + op.drives.at(port("Sum", a.size())) + "\n" + (sub ? "0 1\n" : "1 1\n");
   }
   return out;
 }
