@@ -643,6 +643,30 @@ TEST(VendorMacros, CounterFormsAsUsersWriteThem) {
   }
 }
 
+// An integer counter that loads an input: the load reaches Sload and
+// Data, and the counter runs as the registers do.
+TEST(VendorMacros, IntegerCounterWithLoad) {
+  const std::string vhdl =
+      "entity top is\n  port (clk, ld : in bit; d : in integer range 0 to 15; q : buffer integer range 0 to 15);\n"
+      "end top;\narchitecture rtl of top is\nbegin\n  process\n    variable n : integer range 0 to 15;\n  begin\n"
+      "    wait until clk'event and clk = '1';\n    n := q + 1;\n    for i in 0 to 0 loop\n      q <= d;\n"
+      "      exit when ld = '1';\n      q <= n;\n    end loop;\n  end process;\nend rtl;\n";
+  Dump macro = elaborate(vhdl, {"-f", "altera", "-m"});
+  ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+  macrocut::Instance counter = macrocut::parse_instance(macro.starting(".pmacro LPM_COUNTER "));
+  ASSERT_EQ(counter.macro, "LPM_COUNTER") << macro.text();
+  EXPECT_EQ(counter.reads.count("Sload"), 1u) << macro.instance();
+  EXPECT_EQ(counter.reads.count("Data<3>"), 1u) << macro.instance();
+  EXPECT_EQ(counter.reads.count("Data<4>"), 0u) << macro.instance();
+  EXPECT_EQ(macro.count(".latch"), 0) << macro.text();
+  Dump plain = elaborate(vhdl, {"-f", "altera"});
+  ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+  seq::Netlist registers = seq::read_blif(process_model(plain)), modelled = seq::read_blif(with_counter_model(macro));
+  seq::CompareOptions options;
+  options.steps = 1000;
+  EXPECT_EQ(seq::compare(registers, modelled, options), "") << process_model(plain) << "\n" << with_counter_model(macro);
+}
+
 // Ripple logic named after the instance: sums[i] = a + b (or a - b) bit
 // by bit (an empty sum net is not written); returns the carry net (the
 // inverted borrow when subtracting).
