@@ -626,6 +626,18 @@ syntax_node* register_read(const syntax_node* name, const registers_by_bit& by_b
   return found != by_bit.end() ? found->second : nullptr;
 }
 
+// The element and every one after it the constant '0' (directly or
+// through plain copies).
+bool zero_from(const syntax_node* e) {
+  for (; e; e = e->next) {
+    const syntax_node* end = follow_copies(e->assign.value).end;
+    const version_record* v = version_of(end);
+    if (v && v->statement && v->statement->kind == TK_ASSIGN) end = v->statement->assign.value;
+    if (!is_constant_bit(end, 0)) return false;
+  }
+  return true;
+}
+
 // The registers whose outputs the operand reads, one per element, each a
 // rising-edge flip-flop whose D is this operator's result at the same
 // position (directly or beside a load), all clocked and enabled alike; no
@@ -638,6 +650,8 @@ std::vector<counted_register> register_operand(syntax_node* statements, const sy
   std::vector<counted_register> regs;
   std::vector<const version_record*> on_the_way;
   for (const syntax_node* e = operand; e; e = e->next) {
+    // A zero extension above the registers (an integer's resize) counts nothing.
+    if (!regs.empty() && zero_from(e)) break;
     copy_chain in = follow_copies(e->assign.value);
     if (!in.end || in.end->kind != NK_STATE) return {};
     on_the_way.insert(on_the_way.end(), in.passed.begin(), in.passed.end());
