@@ -1035,10 +1035,12 @@ std::vector<syntax_node*> actuals_in_order(const syntax_node* call, const std::v
     std::size_t slot = position++;
     if (a->kind == TK_ARROW) {
       actual = a->op.right;
+      // Without a formal (a parenthesised operand of an operator) the
+      // association is positional.
       const syntax_node* formal = a->op.left;
       const char* named = formal && formal->kind == NK_STATE && formal->name.symbol ? formal->name.symbol->name
                           : formal && formal->kind == NK_UNDEFINED ? formal->text.text : nullptr;
-      slot = formals.size();
+      if (formal) slot = formals.size();
       for (std::size_t i = 0; i < formals.size(); ++i)
         if (named && formals[i]->name && vhdl_name_compare(formals[i]->name, named) == 0) slot = i;
     }
