@@ -1785,8 +1785,11 @@ class lowering {
     vhdl_symbol* result = type_symbol(n);
     // The call reads the operands as bit vectors of the signedness of the
     // operation.
+    // Sums, differences and products of naturals stay unsigned (counters
+    // are recognised there): their low bits are the two's complement result.
+    bool signed_operation = any_signed && !((k == TK_PLUS || k == TK_MINUS || k == TK_STAR) && a.low >= 0 && b.low >= 0);
     syntax_node* call = package_call(n, unary ? n->unary.operand : n->op.left, unary ? nullptr : n->op.right, rc, lc,
-                                     any_signed ? OPERANDS_SIGNED : OPERANDS_UNSIGNED);
+                                     signed_operation ? OPERANDS_SIGNED : OPERANDS_UNSIGNED);
     calls = true;
     if (is_comparison(k)) {
       call->next = next;
