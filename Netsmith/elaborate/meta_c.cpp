@@ -127,6 +127,52 @@ bool plain_bits_only(const syntax_node* value) {
   return value != nullptr;
 }
 
+// String literals (character aggregates) of a value as chains of their
+// characters' 8-bit words, each at its index (the leftmost lowest, as an
+// aggregate evaluates), so that the value is plain bits.
+bool character_literal(const syntax_node* n) {
+  if (n->kind != NK_AGGREGATE || !n->unary.operand) return false;
+  int64_t position = 0;
+  for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+    const syntax_node* c = a->kind == TK_ARROW ? a->op.right : a;
+    const syntax_node* choice = a->kind == TK_ARROW ? a->op.left : nullptr;
+    if (!c || c->kind != NK_CONSTANT || c->bits || c->constant.high_bit != 7) return false;
+    // Indexes rising from the left, as a literal numbers its characters.
+    if (!choice || choice->kind != NK_CONSTANT || choice->next ||
+        (a != n->unary.operand && choice->constant.value != position + 1))
+      return false;
+    position = choice->constant.value;
+  }
+  return true;
+}
+
+}  // namespace
+
+void meta_character_bits(syntax_node*& slot) {
+  for (syntax_node** link = &slot; *link; link = &(*link)->next) {
+    syntax_node* n = *link;
+    if (character_literal(n)) {
+      syntax_node* chain = nullptr;
+      syntax_node** tail = &chain;
+      for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+        *tail = node_dup_one(a->kind == TK_ARROW ? a->op.right : a);
+        tail = &(*tail)->bits;
+      }
+      chain->next = n->next;
+      n->next = nullptr;
+      node_release(n);
+      *link = chain;
+      continue;
+    }
+    if (n->bits) meta_character_bits(n->bits);
+    if (const node_layout* layout = node_layout_of(n->kind))
+      for (int w = 0; w < NODE_KIND_WORDS; ++w)
+        if (layout->words[w] == word_role::child) meta_character_bits(*reinterpret_cast<syntax_node**>(&n->raw[w]));
+  }
+}
+
+namespace {
+
 // Constants and tristate codes: the value of a table such as std_logic's
 // map to 'X', '0', '1' and 'Z'.
 bool code_bits_only(const syntax_node* value) {
@@ -792,6 +838,8 @@ int32_t position_of_value(const vhdl_symbol* type, const syntax_node* v) {
 }
 
 syntax_node* meta_assignment(syntax_node* n) {
+  // A string value is stored and written out as bits.
+  meta_character_bits(n->assign.value);
   {
     meta_value_codes codes;
     meta_expression(n->assign.value);

@@ -28,7 +28,10 @@ const char* const kDeclarations =
     "  procedure p(v : integer) is\n"
     "  begin\n"
     "    report \"p\" & integer'image(v * 2);\n"
-    "  end;\n";
+    "  end;\n"
+    "  function k return string is begin return \"abc\"; end;\n"
+    "  function f(v : integer) return string is begin return \"v\" & integer'image(v); end;\n"
+    "  function g(s : string) return string is begin return s & \"!\"; end;\n";
 
 const Line kLines[] = {
     {"report \"abcdef\";", "REPORT NOTE : abcdef"},
@@ -52,6 +55,14 @@ const Line kLines[] = {
     {"assert false report \"bit \" & bit'image('1') severity note;", "ASSERT NOTE : bit '1'"},
     {"assert false report integer'image(7) severity warning;", "ASSERT WARNING : 7"},
     {"assert true report \"never\";", nullptr},
+    // Functions returning strings of the length of their value.
+    {"report k;", "REPORT NOTE : abc"},
+    {"report \"a\" & k & k;", "REPORT NOTE : aabcabc"},
+    {"report f(7);", "REPORT NOTE : v7"},
+    {"report \"<\" & f(-12) & \">\";", "REPORT NOTE : <v-12>"},
+    {"report g(\"hey\");", "REPORT NOTE : hey!"},
+    {"report g(f(305)) & g(k);", "REPORT NOTE : v305!abc!"},
+    {"assert false report f(0) severity warning;", "ASSERT WARNING : v0"},
     // The simulator words its own default text and its own paths.
     {"assert false severity note;", "ASSERT NOTE : Assertion Violation", false},
     {"report sig'path_name & \"|\" & sig'instance_name;", "REPORT NOTE : :top:a:sig|:top:a:sig", false},
