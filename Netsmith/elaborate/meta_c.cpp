@@ -633,15 +633,24 @@ void expression_slots(syntax_node* n, std::vector<syntax_node**>& out) {
 // lowest index: the name may give way to its value, which has none.
 void count_from_low(syntax_node* n) {
   const syntax_node* prefix = n->index.prefix;
-  if (n->index.index_record || !prefix || prefix->kind != NK_STATE || !prefix->name.symbol ||
-      !is_object_kind(prefix->name.symbol->kind))
-    return;
-  vhdl_symbol* t = prefix->name.symbol->object.type;
-  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
-  int32_t low = type_low(t->array.index);
+  if (n->index.index_record || !prefix) return;
+  int64_t low = 0;
+  bool range = prefix->kind == NK_ARRAY_INDEX && prefix->index.left && prefix->index.left->kind == NK_RANGE;
+  if ((prefix->kind == NK_ARRAY_INDEX || prefix->kind == NK_1045) && (prefix->index.right || range)) {
+    // A slice indexed again counts from the slice's lowest index.
+    const syntax_node* l = range ? prefix->index.left->range.left : prefix->index.left;
+    const syntax_node* r = range ? prefix->index.left->range.right : prefix->index.right;
+    if (!l || !r || !is_simple_constant(l) || !is_simple_constant(r)) return;
+    low = std::min(l->constant.value, r->constant.value);
+  } else {
+    if (prefix->kind != NK_STATE || !prefix->name.symbol || !is_object_kind(prefix->name.symbol->kind)) return;
+    vhdl_symbol* t = prefix->name.symbol->object.type;
+    if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
+    low = type_low(t->array.index);
+  }
   if (low == 0) return;
   n->index.index_record = node_new_at(NK_INDEX_RECORD, n);
-  n->index.index_record->index_record.w5.value = low;
+  n->index.index_record->index_record.w5.value = int32_t(low);
 }
 
 // Rewrites an expression (in its slot) without recursion; lists through

@@ -609,6 +609,11 @@ TEST(Directions, ConstantsOfOperatorValues) {
        "  y <= (c(5) & c(7) & d(9)) xor x(2 downto 0);\n"
        "  process (xa)\n    variable v : bit_vector(3 to 4) := \"10\";\n  begin\n"
        "    z <= (v(4) xor xa(0)) & c(6);\n  end process;\n"},
+      {"slices of static values indexed again", {kX, kA, out("y", 4, false), out("z", 3, true)},
+       "  constant c : bit_vector(5 to 8) := \"1010\";\n  constant d : bit_vector(9 downto 6) := \"1100\";\n",
+       "  y <= (c(6 to 7)(7) & d(8 downto 7)(7) & c(5 to 8)(6 to 8)(8) & d(9 downto 6)(8 downto 7)(8)) xor x;\n"
+       "  process (xa)\n    variable v : bit_vector(3 to 5) := \"011\";\n  begin\n"
+       "    z <= (v(4 to 5)(4) & c(7 to 8)) xor xa(0 to 2);\n  end process;\n"},
       {"in a function's body", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
        "  y <= marks(x);\n  z <= marks(xa);\n", false,
        "package p is\n  function marks(v : bit_vector) return bit_vector;\nend;\n"
