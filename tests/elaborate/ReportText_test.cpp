@@ -63,6 +63,7 @@ const Line kLines[] = {
     {"report g(\"hey\");", "REPORT NOTE : hey!"},
     {"report g(f(305)) & g(k);", "REPORT NOTE : v305!abc!"},
     {"assert false report f(0) severity warning;", "ASSERT WARNING : v0"},
+    {"for i in 3 to 3 loop report f(i * 10); end loop;", "REPORT NOTE : v30"},
     // The simulator words its own default text and its own paths.
     {"assert false severity note;", "ASSERT NOTE : Assertion Violation", false},
     {"report sig'path_name & \"|\" & sig'instance_name;", "REPORT NOTE : :top:a:sig|:top:a:sig", false},
