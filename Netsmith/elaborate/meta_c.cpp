@@ -51,6 +51,9 @@ struct meta_state {
   // evaluated when first read, and those being evaluated.
   std::unordered_map<const vhdl_symbol*, const syntax_node*> package_constants;
   std::unordered_set<const vhdl_symbol*> evaluating;
+  // Variables whose value a dynamic assignment made unknown: a part
+  // assigned later is no part of the initial value.
+  std::unordered_set<const vhdl_symbol*> unknown;
 };
 
 // Made on first use and freed by meta_reset, which the front end's release
@@ -149,8 +152,13 @@ bool character_literal(const syntax_node* n) {
 }  // namespace
 
 void meta_character_bits(syntax_node*& slot) {
-  for (syntax_node** link = &slot; *link; link = &(*link)->next) {
+  // An explicit stack: operator chains may be deeper than the call stack.
+  std::vector<syntax_node**> pending{&slot};
+  while (!pending.empty()) {
+    syntax_node** link = pending.back();
+    pending.pop_back();
     syntax_node* n = *link;
+    if (!n) continue;
     if (character_literal(n)) {
       syntax_node* chain = nullptr;
       syntax_node** tail = &chain;
@@ -162,12 +170,14 @@ void meta_character_bits(syntax_node*& slot) {
       n->next = nullptr;
       node_release(n);
       *link = chain;
+      pending.push_back(&chain->next);
       continue;
     }
-    if (n->bits) meta_character_bits(n->bits);
+    pending.push_back(&n->next);
+    pending.push_back(&n->bits);
     if (const node_layout* layout = node_layout_of(n->kind))
       for (int w = 0; w < NODE_KIND_WORDS; ++w)
-        if (layout->words[w] == word_role::child) meta_character_bits(*reinterpret_cast<syntax_node**>(&n->raw[w]));
+        if (layout->words[w] == word_role::child) pending.push_back(reinterpret_cast<syntax_node**>(&n->raw[w]));
   }
 }
 
@@ -236,6 +246,7 @@ void set_value(vhdl_symbol* s, syntax_node* value, int32_t level) {
   forget(s);
   hash_table_insert(f.current_values, s, value);
   st().levels[s] = level;
+  st().unknown.erase(s);
   if (level > 0) st().raised.push_back(s);
 }
 
@@ -392,8 +403,11 @@ syntax_node* value_of(const syntax_node* n) {
   switch (s->kind) {
     case SK_CONSTANT:
     case SK_GENERIC:
-      if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT))
-        return node_dup(s->object.init);
+      if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) {
+        syntax_node* v = node_dup(s->object.init);
+        meta_character_bits(v);  // a string is indexed by its characters' bits
+        return v;
+      }
       if (const syntax_node* v = s->kind == SK_CONSTANT ? package_constant_value(s) : nullptr) return node_dup(v);
       msg_error_ss(0, 430, object_word(s), object_name(s), n);
       return nullptr;
@@ -796,6 +810,7 @@ void assign_variable(const syntax_node* n, vhdl_symbol* object) {
   if (!value || !plain_bits_only(value) || !own_depth) {
     node_release(value);
     forget(object);
+    m.unknown.insert(object);
     return;
   }
   const syntax_node* target = n->assign.target;
@@ -1359,6 +1374,10 @@ void merge_value(const syntax_node* target, syntax_node* value) {
     return;
   }
   value_entry e = entry_of(object);
+  if (!e.value && st().unknown.count(object)) {
+    node_release(value);
+    return;
+  }
   if (!e.value && !object->object.init) {
     set_value(object, value, st().level);
     return;
@@ -1376,11 +1395,14 @@ void merge_value(const syntax_node* target, syntax_node* value) {
       forget(object);
       return;
     }
-    int32_t low = object->object.type && type_is_array(object->object.type) && object->object.type->array.index
-                      ? type_low(object->object.type->array.index)
-                      : 0;
-    lo = std::min(l->constant.value, r->constant.value) - low;
-    hi = std::max(l->constant.value, r->constant.value) - low;
+    vhdl_symbol* type = object->object.type;
+    bool array = type && type_is_array(type) && type->array.index;
+    int32_t low = array ? type_low(type->array.index) : 0;
+    // Each element is as many bits as its type.
+    vhdl_symbol* element = array ? type_element(type) : nullptr;
+    int32_t width = element ? std::max(width_type(element), 1) : 1;
+    lo = (std::min(l->constant.value, r->constant.value) - low) * width;
+    hi = (std::max(l->constant.value, r->constant.value) - low) * width + width - 1;
   }
   syntax_node* whole = bitblast(node_dup(e.value ? e.value : object->object.init));
   syntax_node* bits = bitblast(value);

@@ -624,6 +624,31 @@ TEST(Directions, ConstantsOfOperatorValues) {
   agree_with_ghdl(cases);
 }
 
+// An element of an array of vectors is as wide as the vector.
+TEST(Directions, ElementsOfArraysOfVectors) {
+  const Case cases[] = {
+      {"signals of both directions", {kX, kA, out("y", 2, false), out("z", 2, true), out("w", 4, false)},
+       "  type up is array (1 to 3) of bit_vector(1 downto 0);\n"
+       "  type down is array (2 downto 0) of bit_vector(0 to 1);\n"
+       "  signal t : up;\n  signal u : down;\n",
+       "  t(1) <= x(1 downto 0);\n  t(2) <= not x(3 downto 2);\n  t(3) <= \"10\";\n"
+       "  u(0) <= xa(0 to 1);\n  u(1) <= xa(2 to 3);\n  u(2) <= \"01\";\n"
+       "  y <= t(2) xor t(3);\n  z <= u(1) and u(2);\n  w <= t(1) & u(0);\n"},
+      {"a variable's elements", {kX, out("y", 4, false), out("z", 2, false)},
+       "  type words is array (0 to 2) of bit_vector(1 downto 0);\n",
+       "  process (x)\n    variable v : words;\n  begin\n"
+       "    v(0) := x(3 downto 2);\n    v(1) := x(1 downto 0);\n    v(2) := \"11\";\n"
+       "    y <= v(0) & v(2);\n    z <= v(1) xor v(2);\n  end process;\n"},
+      {"a part known after a part read from signals", {kX, out("y", 4, false), out("z", 4, true)}, "",
+       "  process (x)\n    variable v : bit_vector(3 downto 0) := \"0101\";\n"
+       "    variable u : bit_vector(0 to 3);\n  begin\n"
+       "    v(3 downto 2) := x(1 downto 0);\n    v(1 downto 0) := \"10\";\n    y <= v;\n"
+       "    u(0 to 1) := x(3 downto 2);\n    u(2) := '1';\n    u(3) := x(0) and u(2);\n    z <= u;\n"
+       "  end process;\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
 }  // namespace
 
 namespace {
