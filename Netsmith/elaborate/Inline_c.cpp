@@ -809,8 +809,12 @@ class expander {
         for (syntax_node** a = &n->attribute.argument; *a; a = &(*a)->next) walk(*a, reverse_ && !image);
         // A bound of an object this call gave a concrete range is known
         // now: the ranges of the body's locals and static calls read it.
-        if (concrete_bound(n)) slot = fold_attribute(n);
-        else if (syntax_node* text = anonymous_text(n)) slot = text;
+        if (concrete_bound(n)) {
+          slot = fold_attribute(n);
+        } else if (syntax_node* text = anonymous_text(n)) {
+          slot = text;
+          wrap(slot);
+        }
         return;
       }
       case NK_1081:
@@ -868,10 +872,12 @@ class expander {
     vhdl_symbol* length = new_anonymous_constant();
     size_object(length, vhdl_state().integer_type);
     vhdl_symbol* holder = new_anonymous_constant();
-    size_object(holder, fitted_array(string, 1, KW_TO, characters, n));
+    vhdl_symbol* holder_type = fitted_array(string, 1, KW_TO, characters, n);
+    size_object(holder, holder_type);
     syntax_node** at = insertion_;
     insert_declaration(length, typed_constant(characters, vhdl_state().integer_type, n), n, at);
-    insert_declaration(holder, value, n, at);
+    // Held in index order, as every ascending object is.
+    insert_declaration(holder, reversed(value, holder_type), n, at);
     insertion_ = at;
     syntax_node* name = build_name(holder);
     name->next = n->next;
@@ -941,12 +947,15 @@ class expander {
   }
 
   // A concatenation of an open array type (a formal's, or one whose range
-  // reads the parameters) takes the range of its concrete operands.
+  // reads the parameters) takes the range of its concrete operands; outside
+  // a body only two arrays are joined (an actual of texts).
   void concatenated_type(syntax_node* n) {
-    if (st().busy.empty() || !open_array(n->op.resolved)) return;
+    bool outside = st().busy.empty();
+    if (!open_array(n->op.resolved) || (outside && !is_uncons(n->op.resolved))) return;
     vhdl_symbol* left = n->op.left ? literal_type(n->op.left) : nullptr;
     vhdl_symbol* right = n->op.right ? literal_type(n->op.right) : nullptr;
     if (open_array(left) || open_array(right) || !left || !right) return;
+    if (outside && (!type_is_array(left) || !type_is_array(right))) return;
     scope_push_table(temporaries());
     type_list* joined = nullptr;
     try {
