@@ -665,7 +665,18 @@ class expander {
     } else if (vhdl_symbol* concrete = concrete_array(type, at)) {
       st().mapping[type] = concrete;
       type = concrete;
+      declare_index(concrete, at);
     }
+  }
+
+  // The index subtype of a type made concrete here is declared before the
+  // statement.
+  void declare_index(vhdl_symbol* type, const source_position* at) {
+    vhdl_symbol* index = type && type_is_array(type) ? type_index(type) : nullptr;
+    if (!insertion_ || !index) return;
+    syntax_node** before = insertion_;
+    insert_declaration(index, nullptr, at, before);
+    insertion_ = before;
   }
 
   // The literal a name of a constant or constant parameter stands for
@@ -965,8 +976,10 @@ class expander {
       throw;
     }
     scope_pop();
-    if (joined && joined->symbol && !open_array(joined->symbol) && type_is_array(joined->symbol))
+    if (joined && joined->symbol && !open_array(joined->symbol) && type_is_array(joined->symbol)) {
       n->op.resolved = joined->symbol;
+      declare_index(joined->symbol, n);
+    }
     type_list_free(joined);
   }
 
