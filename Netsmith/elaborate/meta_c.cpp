@@ -395,6 +395,93 @@ const syntax_node* package_constant_value(const vhdl_symbol* s) {
   return s->object.init;
 }
 
+// An aggregate of static arrays for a constant of an array of arrays, as
+// bits: each element's at its index (the lowest index lowest, as an
+// aggregate of bits evaluates). Nil for any other value.
+syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value) {
+  if (!value || value->kind != NK_AGGREGATE || value->next || !type ||
+      (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
+    return nullptr;
+  vhdl_symbol* element = type_element(const_cast<vhdl_symbol*>(type));
+  if (!element || !type_is_array(element)) return nullptr;
+  const vhdl_symbol* index = type->array.index;
+  int64_t low = type_low(index), high = type_high(index), width = width_type(element);
+  if (width <= 0 || high < low || (high - low + 1) * width > 65536) return nullptr;
+  std::vector<syntax_node*> bits(std::size_t((high - low + 1) * width), nullptr);
+  std::vector<bool> placed(std::size_t(high - low + 1), false);
+  bool ok = true;
+  // An ascending element is held in index order, as its objects are.
+  bool ascending = type_is_ascending_array(element);
+  vhdl_symbol* part = ascending ? type_element(element) : nullptr;
+  auto place = [&](int64_t at, const syntax_node* e) {
+    if (at < low || at > high) return false;
+    syntax_node* v = nullptr;
+    if (ascending) {
+      syntax_node* r = node_new_at(NK_REVERSE, e);
+      r->reverse.width_less_one = std::max(part ? width_type(part) : 1, 1) - 1;
+      r->reverse.resolved = element;
+      r->reverse.operand = node_dup_one(e);
+      try {
+        v = static_value(r);
+      } catch (...) {
+        node_release(r);
+        throw;
+      }
+      node_release(r);
+    } else {
+      v = static_value(e);
+    }
+    if (!v || !plain_bits_only(v)) {
+      node_release(v);
+      return false;
+    }
+    std::vector<syntax_node*> own;
+    for (syntax_node* b = bitblast(v); b;) {
+      syntax_node* rest = b->bits;
+      b->bits = nullptr;
+      own.push_back(b);
+      b = rest;
+    }
+    if (int64_t(own.size()) != width) {
+      for (syntax_node* b : own) node_release(b);
+      return false;
+    }
+    std::size_t k = std::size_t(at - low);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      node_release(bits[k * std::size_t(width) + i]);
+      bits[k * std::size_t(width) + i] = own[i];
+    }
+    placed[k] = true;
+    return true;
+  };
+  const syntax_node* others = nullptr;
+  int64_t position = 0;
+  bool up = type_direction(const_cast<vhdl_symbol*>(index)) != KW_DOWNTO;
+  int64_t left = up ? low : high;
+  for (const syntax_node* a = value->unary.operand; a && ok; a = a->next, ++position) {
+    const syntax_node* e = a->kind == TK_ARROW ? a->op.right : a;
+    const syntax_node* choices = a->kind == TK_ARROW ? a->op.left : nullptr;
+    if (!choices) ok = place(up ? left + position : left - position, e);
+    for (const syntax_node* c = choices; c && ok; c = c->next) {
+      if (c->kind == NK_OTHERS) others = e;
+      else ok = is_simple_constant(c) && place(c->constant.value, e);
+    }
+  }
+  for (std::size_t k = 0; ok && k < placed.size(); ++k)
+    if (!placed[k]) ok = others && place(low + int64_t(k), others);
+  syntax_node* chain = nullptr;
+  syntax_node** tail = &chain;
+  for (syntax_node* b : bits) {
+    if (!ok) {
+      node_release(b);
+      continue;
+    }
+    *tail = b;
+    tail = &b->bits;
+  }
+  return ok ? bitpack(chain) : nullptr;
+}
+
 // The value that stands for a name, or nil when the name stays.
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
@@ -404,6 +491,7 @@ syntax_node* value_of(const syntax_node* n) {
     case SK_CONSTANT:
     case SK_GENERIC:
       if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) {
+        if (syntax_node* bits = elements_as_bits(s->object.type, s->object.init)) return bits;
         syntax_node* v = node_dup(s->object.init);
         meta_character_bits(v);  // a string is indexed by its characters' bits
         return v;

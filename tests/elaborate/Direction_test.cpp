@@ -639,6 +639,12 @@ TEST(Directions, ElementsOfArraysOfVectors) {
        "  process (x)\n    variable v : words;\n  begin\n"
        "    v(0) := x(3 downto 2);\n    v(1) := x(1 downto 0);\n    v(2) := \"11\";\n"
        "    y <= v(0) & v(2);\n    z <= v(1) xor v(2);\n  end process;\n"},
+      {"constants of both directions", {kX, out("y", 2, false), out("z", 4, false), out("w", 2, true)},
+       "  type arr is array (1 to 3) of bit_vector(1 downto 0);\n"
+       "  type dn is array (2 downto 0) of bit_vector(0 to 1);\n"
+       "  constant t : arr := (\"01\", \"10\", \"11\");\n  constant u : dn := (\"01\", \"10\", \"00\");\n"
+       "  constant v : arr := (2 => \"00\", others => \"01\");\n",
+       "  y <= t(2) xor x(1 downto 0);\n  z <= (t(3) & u(2)) xor x;\n  w <= u(0) xor v(3) xor u(1)(0 to 1);\n"},
       {"a part known after a part read from signals", {kX, out("y", 4, false), out("z", 4, true)}, "",
        "  process (x)\n    variable v : bit_vector(3 downto 0) := \"0101\";\n"
        "    variable u : bit_vector(0 to 3);\n  begin\n"
