@@ -87,19 +87,32 @@ int32_t bitwise(vhdl_kind k, int32_t a, int32_t b, int32_t h) {
   }
 }
 
+// The bits of one element of an indexed name: the record's, else its
+// result type's (an element's, or a slice's element).
+int64_t element_width(const syntax_node* n) {
+  const syntax_node* record = n->index.index_record;
+  if (record && record->index_record.w6.value > 0) return record->index_record.w6.value;
+  const vhdl_symbol* t = n->index.result_type;
+  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE)) return 1;
+  if (n->index.right) t = type_is_array(t) ? type_element(const_cast<vhdl_symbol*>(t)) : nullptr;
+  int32_t width = t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) ? width_type(const_cast<vhdl_symbol*>(t)) : 1;
+  return width > 0 ? width : 1;
+}
+
 // Bits lo..hi of a constant (an indexed name of it).
 void select_bits(syntax_node* node, syntax_node* value, const syntax_node* first, const syntax_node* second) {
-  int32_t a = first->constant.value, b = second ? second->constant.value : a;
+  int64_t a = first->constant.value, b = second ? second->constant.value : a;
   // Positions count from the lowest index the index record keeps.
   if (const syntax_node* record = node->index.index_record) {
     a -= record->index_record.w5.value;
     b -= record->index_record.w5.value;
   }
-  int32_t lo = std::min(a, b), hi = std::max(a, b);
+  int64_t width = element_width(node);
+  int64_t lo = std::min(a, b) * width, hi = std::max(a, b) * width + width - 1;
   if (lo < 0 || hi > value->constant.high_bit) msg_error(0, 407, node);
   uint32_t v = uint32_t(value->constant.value) >> lo;
-  value->constant.high_bit = hi - lo;
-  value->constant.value = int32_t(v & uint32_t(bit_mask(hi - lo)));
+  value->constant.high_bit = int32_t(hi - lo);
+  value->constant.value = int32_t(v & uint32_t(bit_mask(int32_t(hi - lo))));
   value->constant.type = node->index.result_type;
 }
 
@@ -1262,7 +1275,7 @@ struct evaluator {
       if (const vhdl_symbol* t = prefix->name.symbol->object.type;
           t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && t->array.index)
         low = type_low(t->array.index);
-    int64_t width = record && record->index_record.w6.value > 0 ? record->index_record.w6.value : 1;
+    int64_t width = element_width(n);
     bool one_hot = record && record->index_record.w8.value == MATCH_FLAG;
     auto position = [&](const syntax_node* c) {
       int64_t v = c->constant.value;

@@ -51,6 +51,9 @@ struct meta_state {
   // evaluated when first read, and those being evaluated.
   std::unordered_map<const vhdl_symbol*, const syntax_node*> package_constants;
   std::unordered_set<const vhdl_symbol*> evaluating;
+  // Variables whose value a dynamic assignment made unknown: a part
+  // assigned later is no part of the initial value.
+  std::unordered_set<const vhdl_symbol*> unknown;
 };
 
 // Made on first use and freed by meta_reset, which the front end's release
@@ -127,6 +130,59 @@ bool plain_bits_only(const syntax_node* value) {
   return value != nullptr;
 }
 
+// String literals (character aggregates) of a value as chains of their
+// characters' 8-bit words, each at its index (the leftmost lowest, as an
+// aggregate evaluates), so that the value is plain bits.
+bool character_literal(const syntax_node* n) {
+  if (n->kind != NK_AGGREGATE || !n->unary.operand) return false;
+  int64_t position = 0;
+  for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+    const syntax_node* c = a->kind == TK_ARROW ? a->op.right : a;
+    const syntax_node* choice = a->kind == TK_ARROW ? a->op.left : nullptr;
+    if (!c || c->kind != NK_CONSTANT || c->bits || c->constant.high_bit != 7) return false;
+    // Indexes rising from the left, as a literal numbers its characters.
+    if (!choice || choice->kind != NK_CONSTANT || choice->next ||
+        (a != n->unary.operand && choice->constant.value != position + 1))
+      return false;
+    position = choice->constant.value;
+  }
+  return true;
+}
+
+}  // namespace
+
+void meta_character_bits(syntax_node*& slot) {
+  // An explicit stack: operator chains may be deeper than the call stack.
+  std::vector<syntax_node**> pending{&slot};
+  while (!pending.empty()) {
+    syntax_node** link = pending.back();
+    pending.pop_back();
+    syntax_node* n = *link;
+    if (!n) continue;
+    if (character_literal(n)) {
+      syntax_node* chain = nullptr;
+      syntax_node** tail = &chain;
+      for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+        *tail = node_dup_one(a->kind == TK_ARROW ? a->op.right : a);
+        tail = &(*tail)->bits;
+      }
+      chain->next = n->next;
+      n->next = nullptr;
+      node_release(n);
+      *link = chain;
+      pending.push_back(&chain->next);
+      continue;
+    }
+    pending.push_back(&n->next);
+    pending.push_back(&n->bits);
+    if (const node_layout* layout = node_layout_of(n->kind))
+      for (int w = 0; w < NODE_KIND_WORDS; ++w)
+        if (layout->words[w] == word_role::child) pending.push_back(reinterpret_cast<syntax_node**>(&n->raw[w]));
+  }
+}
+
+namespace {
+
 // Constants and tristate codes: the value of a table such as std_logic's
 // map to 'X', '0', '1' and 'Z'.
 bool code_bits_only(const syntax_node* value) {
@@ -190,6 +246,7 @@ void set_value(vhdl_symbol* s, syntax_node* value, int32_t level) {
   forget(s);
   hash_table_insert(f.current_values, s, value);
   st().levels[s] = level;
+  st().unknown.erase(s);
   if (level > 0) st().raised.push_back(s);
 }
 
@@ -338,6 +395,93 @@ const syntax_node* package_constant_value(const vhdl_symbol* s) {
   return s->object.init;
 }
 
+// An aggregate of static arrays for a constant of an array of arrays, as
+// bits: each element's at its index (the lowest index lowest, as an
+// aggregate of bits evaluates). Nil for any other value.
+syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value) {
+  if (!value || value->kind != NK_AGGREGATE || value->next || !type ||
+      (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
+    return nullptr;
+  vhdl_symbol* element = type_element(const_cast<vhdl_symbol*>(type));
+  if (!element || !type_is_array(element)) return nullptr;
+  const vhdl_symbol* index = type->array.index;
+  int64_t low = type_low(index), high = type_high(index), width = width_type(element);
+  if (width <= 0 || high < low || (high - low + 1) * width > 65536) return nullptr;
+  std::vector<syntax_node*> bits(std::size_t((high - low + 1) * width), nullptr);
+  std::vector<bool> placed(std::size_t(high - low + 1), false);
+  bool ok = true;
+  // An ascending element is held in index order, as its objects are.
+  bool ascending = type_is_ascending_array(element);
+  vhdl_symbol* part = ascending ? type_element(element) : nullptr;
+  auto place = [&](int64_t at, const syntax_node* e) {
+    if (at < low || at > high) return false;
+    syntax_node* v = nullptr;
+    if (ascending) {
+      syntax_node* r = node_new_at(NK_REVERSE, e);
+      r->reverse.width_less_one = std::max(part ? width_type(part) : 1, 1) - 1;
+      r->reverse.resolved = element;
+      r->reverse.operand = node_dup_one(e);
+      try {
+        v = static_value(r);
+      } catch (...) {
+        node_release(r);
+        throw;
+      }
+      node_release(r);
+    } else {
+      v = static_value(e);
+    }
+    if (!v || !plain_bits_only(v)) {
+      node_release(v);
+      return false;
+    }
+    std::vector<syntax_node*> own;
+    for (syntax_node* b = bitblast(v); b;) {
+      syntax_node* rest = b->bits;
+      b->bits = nullptr;
+      own.push_back(b);
+      b = rest;
+    }
+    if (int64_t(own.size()) != width) {
+      for (syntax_node* b : own) node_release(b);
+      return false;
+    }
+    std::size_t k = std::size_t(at - low);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      node_release(bits[k * std::size_t(width) + i]);
+      bits[k * std::size_t(width) + i] = own[i];
+    }
+    placed[k] = true;
+    return true;
+  };
+  const syntax_node* others = nullptr;
+  int64_t position = 0;
+  bool up = type_direction(const_cast<vhdl_symbol*>(index)) != KW_DOWNTO;
+  int64_t left = up ? low : high;
+  for (const syntax_node* a = value->unary.operand; a && ok; a = a->next, ++position) {
+    const syntax_node* e = a->kind == TK_ARROW ? a->op.right : a;
+    const syntax_node* choices = a->kind == TK_ARROW ? a->op.left : nullptr;
+    if (!choices) ok = place(up ? left + position : left - position, e);
+    for (const syntax_node* c = choices; c && ok; c = c->next) {
+      if (c->kind == NK_OTHERS) others = e;
+      else ok = is_simple_constant(c) && place(c->constant.value, e);
+    }
+  }
+  for (std::size_t k = 0; ok && k < placed.size(); ++k)
+    if (!placed[k]) ok = others && place(low + int64_t(k), others);
+  syntax_node* chain = nullptr;
+  syntax_node** tail = &chain;
+  for (syntax_node* b : bits) {
+    if (!ok) {
+      node_release(b);
+      continue;
+    }
+    *tail = b;
+    tail = &b->bits;
+  }
+  return ok ? bitpack(chain) : nullptr;
+}
+
 // The value that stands for a name, or nil when the name stays.
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
@@ -346,8 +490,12 @@ syntax_node* value_of(const syntax_node* n) {
   switch (s->kind) {
     case SK_CONSTANT:
     case SK_GENERIC:
-      if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT))
-        return node_dup(s->object.init);
+      if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) {
+        if (syntax_node* bits = elements_as_bits(s->object.type, s->object.init)) return bits;
+        syntax_node* v = node_dup(s->object.init);
+        meta_character_bits(v);  // a string is indexed by its characters' bits
+        return v;
+      }
       if (const syntax_node* v = s->kind == SK_CONSTANT ? package_constant_value(s) : nullptr) return node_dup(v);
       msg_error_ss(0, 430, object_word(s), object_name(s), n);
       return nullptr;
@@ -587,15 +735,24 @@ void expression_slots(syntax_node* n, std::vector<syntax_node**>& out) {
 // lowest index: the name may give way to its value, which has none.
 void count_from_low(syntax_node* n) {
   const syntax_node* prefix = n->index.prefix;
-  if (n->index.index_record || !prefix || prefix->kind != NK_STATE || !prefix->name.symbol ||
-      !is_object_kind(prefix->name.symbol->kind))
-    return;
-  vhdl_symbol* t = prefix->name.symbol->object.type;
-  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
-  int32_t low = type_low(t->array.index);
+  if (n->index.index_record || !prefix) return;
+  int64_t low = 0;
+  bool range = prefix->kind == NK_ARRAY_INDEX && prefix->index.left && prefix->index.left->kind == NK_RANGE;
+  if ((prefix->kind == NK_ARRAY_INDEX || prefix->kind == NK_1045) && (prefix->index.right || range)) {
+    // A slice indexed again counts from the slice's lowest index.
+    const syntax_node* l = range ? prefix->index.left->range.left : prefix->index.left;
+    const syntax_node* r = range ? prefix->index.left->range.right : prefix->index.right;
+    if (!l || !r || !is_simple_constant(l) || !is_simple_constant(r)) return;
+    low = std::min(l->constant.value, r->constant.value);
+  } else {
+    if (prefix->kind != NK_STATE || !prefix->name.symbol || !is_object_kind(prefix->name.symbol->kind)) return;
+    vhdl_symbol* t = prefix->name.symbol->object.type;
+    if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
+    low = type_low(t->array.index);
+  }
   if (low == 0) return;
   n->index.index_record = node_new_at(NK_INDEX_RECORD, n);
-  n->index.index_record->index_record.w5.value = low;
+  n->index.index_record->index_record.w5.value = int32_t(low);
 }
 
 // Rewrites an expression (in its slot) without recursion; lists through
@@ -741,6 +898,7 @@ void assign_variable(const syntax_node* n, vhdl_symbol* object) {
   if (!value || !plain_bits_only(value) || !own_depth) {
     node_release(value);
     forget(object);
+    m.unknown.insert(object);
     return;
   }
   const syntax_node* target = n->assign.target;
@@ -792,6 +950,8 @@ int32_t position_of_value(const vhdl_symbol* type, const syntax_node* v) {
 }
 
 syntax_node* meta_assignment(syntax_node* n) {
+  // A string value is stored and written out as bits.
+  meta_character_bits(n->assign.value);
   {
     meta_value_codes codes;
     meta_expression(n->assign.value);
@@ -1302,6 +1462,10 @@ void merge_value(const syntax_node* target, syntax_node* value) {
     return;
   }
   value_entry e = entry_of(object);
+  if (!e.value && st().unknown.count(object)) {
+    node_release(value);
+    return;
+  }
   if (!e.value && !object->object.init) {
     set_value(object, value, st().level);
     return;
@@ -1319,11 +1483,14 @@ void merge_value(const syntax_node* target, syntax_node* value) {
       forget(object);
       return;
     }
-    int32_t low = object->object.type && type_is_array(object->object.type) && object->object.type->array.index
-                      ? type_low(object->object.type->array.index)
-                      : 0;
-    lo = std::min(l->constant.value, r->constant.value) - low;
-    hi = std::max(l->constant.value, r->constant.value) - low;
+    vhdl_symbol* type = object->object.type;
+    bool array = type && type_is_array(type) && type->array.index;
+    int32_t low = array ? type_low(type->array.index) : 0;
+    // Each element is as many bits as its type.
+    vhdl_symbol* element = array ? type_element(type) : nullptr;
+    int32_t width = element ? std::max(width_type(element), 1) : 1;
+    lo = (std::min(l->constant.value, r->constant.value) - low) * width;
+    hi = (std::max(l->constant.value, r->constant.value) - low) * width + width - 1;
   }
   syntax_node* whole = bitblast(node_dup(e.value ? e.value : object->object.init));
   syntax_node* bits = bitblast(value);
