@@ -1033,8 +1033,9 @@ std::vector<syntax_node*> actuals_in_order(const syntax_node* call, const std::v
   for (const syntax_node* a = call->call.arguments; a; a = a->next) {
     const syntax_node* actual = a;
     std::size_t slot = position++;
-    if (a->kind == TK_ARROW) {
-      actual = a->op.right;
+    // A parenthesised actual is an association without a formal: positional.
+    if (a->kind == TK_ARROW) actual = a->op.right;
+    if (a->kind == TK_ARROW && a->op.left) {
       const syntax_node* formal = a->op.left;
       const char* named = formal && formal->kind == NK_STATE && formal->name.symbol ? formal->name.symbol->name
                           : formal && formal->kind == NK_UNDEFINED ? formal->text.text : nullptr;
