@@ -924,6 +924,7 @@ struct evaluator {
       case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT: return assignment(n);
       case TK_LT: case TK_LE: case TK_GT: case TK_GE: return ordering(n);
       case TK_EQ: case TK_NE: return equality(n);
+      case NK_STD_MATCH: return std_match(n);
       case NK_ZXT: case NK_SXT: return extend(n);
       case NK_ANDR: case NK_ORR: return reduce_value(n, take(n->unary.operand));
       case NK_NOT: {
@@ -1153,6 +1154,41 @@ struct evaluator {
     node_dispose(n);
     syntax_node* r = reduce_value(orr, bits);
     return match == equal ? r : invert_bit(r);
+  }
+
+  // '-' on either side matches any bit; another metalogic code or a 'Z'
+  // matches none; operands of different lengths never match.
+  static syntax_node* std_match(syntax_node* n) {
+    bit_vector a = blast(take(n->op.left)), b = blast(take(n->op.right));
+    syntax_node* position = node_new_at(NK_CONSTANT, n);
+    node_dispose(n);
+    auto coded = [](const syntax_node* e, int16_t code) {
+      return e->kind == NK_CONSTANT && e->constant.special == code;
+    };
+    auto matches_none = [&coded](const syntax_node* e) {
+      return coded(e, CODE_METALOGIC) || e->kind == NK_TRISTATE;
+    };
+    bool never = a.size() != b.size();
+    bit_vector differ;
+    for (std::size_t i = 0; i < a.size() && i < b.size() && !never; ++i) {
+      if (coded(a[i], CODE_DONT_CARE) || coded(b[i], CODE_DONT_CARE)) continue;
+      never = matches_none(a[i]) || matches_none(b[i]);
+      if (never) continue;
+      differ.push_back(combine(NK_XOR, a[i], b[i], position));
+      a[i] = b[i] = nullptr;
+    }
+    dispose_all(a);
+    dispose_all(b);
+    syntax_node* result = nullptr;
+    if (never || differ.empty()) {
+      dispose_all(differ);
+      result = boolean_constant(never ? 0 : 1, position);
+      result->constant.high_bit = 0;
+    } else {
+      result = invert_bit(reduce_value(node_new_at(NK_ORR, position), to_chain(differ)));
+    }
+    node_dispose(position);
+    return result;
   }
 
   static syntax_node* extend(syntax_node* n) {
