@@ -5,8 +5,9 @@
 -- ieee when an -l alias lists this file after ieee.vhd. Bodies hold no if
 -- or case statement (the structural front end refuses them).
 
-library ieee;
+library ieee, vennick;
 use ieee.std_logic_1164.all;
+use vennick.attributes.all;
 
 package std_logic_arith is
 
@@ -106,6 +107,8 @@ package std_logic_arith is
   function conv_integer (arg : unsigned) return integer;
   function conv_integer (arg : signed) return integer;
   function conv_integer (arg : std_ulogic) return small_int;
+  attribute array_to_numeric of conv_integer [unsigned return integer] : function is true;
+  attribute array_to_numeric of conv_integer [signed return integer] : function is true;
 
   function conv_unsigned (arg : integer; size : integer) return unsigned;
   function conv_unsigned (arg : unsigned; size : integer) return unsigned;
