@@ -571,6 +571,7 @@ package numeric_std is
   function std_match (l, r : signed) return boolean;
   function std_match (l, r : std_logic_vector) return boolean;
   function std_match (l, r : std_ulogic_vector) return boolean;
+  attribute vennick_std_match of std_match [std_ulogic, std_ulogic return boolean] : function is true;
   attribute vennick_std_match of std_match [unsigned, unsigned return boolean] : function is true;
   attribute vennick_std_match of std_match [signed, signed return boolean] : function is true;
   attribute vennick_std_match of std_match [std_logic_vector, std_logic_vector return boolean] : function is true;
