@@ -1,0 +1,193 @@
+// Everyday library calls that used to end a run: unary operators and
+// parenthesised actuals of inlined calls, std_match of signals, the vendor
+// conv_integer in arithmetic, deferred constants whose completion writes
+// the constraint again, and outputs nothing assigns. Each design runs
+// through the whole netsmith run; its BLIF is simulated by the test-side
+// evaluator on every input vector and compared with GHDL's simulation of
+// the same VHDL (or of an oracle body written with numeric_std where the
+// design uses the vendor packages).
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blif_logic_sim.h"
+#include "ghdl_kit.h"
+#include "tool_run.h"
+
+namespace {
+
+using ghdlkit::Port;
+
+const char* const kNumeric = "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n";
+const char* const kVendor =
+    "library ieee, synopsys;\nuse ieee.std_logic_1164.all;\nuse synopsys.std_logic_arith.all;\n"
+    "use synopsys.std_logic_unsigned.all;\n";
+
+struct Case {
+  const char* what;
+  std::vector<Port> ports;
+  const char* declarations;  // of the architecture
+  const char* body;
+  const char* package = "";  // a package "p" (with its body) the design uses
+  const char* context = kNumeric;
+  const char* oracle = "";  // the body GHDL runs instead (with numeric_std)
+};
+
+std::string design_text(const Case& c, const char* context, const char* body) {
+  std::ostringstream d;
+  std::string use = *c.package ? "use work.p.all;\n" : "";
+  if (*c.package) d << context << c.package << "\n";
+  d << context << use << "entity top is\n  port (";
+  for (std::size_t k = 0; k < c.ports.size(); ++k)
+    d << (k ? ";\n        " : "") << c.ports[k].name << " : " << (c.ports[k].output ? "out " : "in ")
+      << c.ports[k].type();
+  d << ");\nend top;\n\n" << context << use;
+  d << "architecture rtl of top is\n" << c.declarations << "begin\n" << body << "end rtl;\n";
+  return d.str();
+}
+
+void agree_with_ghdl(const Case& c) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  ghdlkit::Scratch dir;
+  std::string design = design_text(c, c.context, c.body);
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+  ASSERT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << c.what << "\n" << s.blif;
+  int inputs = 0;
+  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
+  ASSERT_LE(inputs, 14) << c.what;
+  std::string simulated = *c.oracle ? design_text(c, kNumeric, c.oracle) : design;
+  std::string failure;
+  std::vector<std::string> trace =
+      ghdlkit::ghdl_trace(dir, ghdl, simulated, ghdlkit::bench("top", c.ports, inputs), failure, "93");
+  ASSERT_EQ(failure, "") << simulated;
+  // The standard packages warn of metalogic operands at time 0.
+  trace.erase(std::remove_if(trace.begin(), trace.end(),
+                             [](const std::string& l) { return l.find("(assertion warning)") != std::string::npos; }),
+              trace.end());
+  ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << simulated;
+  for (uint32_t v = 0; v < trace.size(); ++v)
+    ASSERT_EQ(ghdlkit::simulate(logic, c.ports, v), trace[v])
+        << c.what << ", vector " << v << "\n" << design << "\n" << s.blif;
+}
+
+template <std::size_t N>
+void agree_with_ghdl(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agree_with_ghdl(c);
+  }
+}
+
+Port in(const char* name, int width, bool ascending = false) { return {name, width, ascending, false, true}; }
+Port out(const char* name, int width, bool ascending = false) { return {name, width, ascending, true, true}; }
+
+// A boolean shown as a std_logic through a table indexed by it.
+const char* const kShown = "  type flag_map is array (boolean) of std_logic;\n  constant shown : flag_map := ('0', '1');\n";
+
+TEST(LibraryFaults, UnaryOperatorsAndParenthesisedActualsOfInlinedCalls) {
+  const Case cases[] = {
+      {"abs of a signed conversion, and of a signal", {in("c", 4), out("y", 4), out("z", 3)},
+       "  signal s : signed(2 downto 0);\n",
+       "  y <= std_logic_vector(abs(signed(c)));\n  s <= signed(c(3 downto 1));\n  z <= std_logic_vector(abs s);\n"},
+      {"srl and ror call sll and rol with a negated count", {in("c", 4), out("y", 4), out("z", 4), out("w", 4)}, "",
+       "  y <= std_logic_vector(unsigned(c) srl 1);\n  z <= std_logic_vector(signed(c) srl 3);\n"
+       "  w <= std_logic_vector(unsigned(c) ror 1);\n"},
+      {"parenthesised actuals, positional and named", {in("c", 4), out("y", 4), out("z", 6)}, "",
+       "  y <= std_logic_vector(shift_right((unsigned(c)), (1)));\n"
+       "  z <= std_logic_vector(resize(arg => (signed(c)), new_size => (6)));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+TEST(LibraryFaults, StdMatchOfSignalsAndPatterns) {
+  const Case cases[] = {
+      {"two vectors, two bits and a vector against a pattern with '-'",
+       {in("a", 3), in("b", 3), out("y", 0), out("z", 0), out("w", 0)}, kShown,
+       "  y <= shown(std_match(a, b));\n  z <= shown(std_match(a(0), b(2)));\n"
+       "  w <= shown(std_match(unsigned(b), \"1-0\"));\n"},
+      {"lengths that differ and metalogic in the pattern never match, '-' always does",
+       {in("a", 2), out("y", 0), out("z", 0), out("w", 0)}, kShown,
+       "  y <= shown(std_match(a, a & '1'));\n  z <= shown(std_match(a, \"X-\"));\n"
+       "  w <= shown(std_match(signed(a), \"--\"));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+TEST(LibraryFaults, VendorConvIntegerInArithmetic) {
+  const Case cases[] = {
+      {"conv_integer of a vector plus one", {in("x", 3), out("y", 4)}, "",
+       "  y <= conv_std_logic_vector(conv_integer(x) + 1, 4);\n", "", kVendor,
+       "  y <= std_logic_vector(to_unsigned(to_integer(unsigned(x)) + 1, 4));\n"},
+      {"conv_integer of the vendor signed and unsigned types", {in("x", 3), out("y", 4), out("z", 4)}, "",
+       "  y <= conv_std_logic_vector(conv_integer(signed(x)) - 1, 4);\n"
+       "  z <= conv_std_logic_vector(2 * conv_integer(unsigned(x)), 4);\n",
+       "", kVendor,
+       "  y <= std_logic_vector(to_signed(to_integer(signed(x)) - 1, 4));\n"
+       "  z <= std_logic_vector(to_unsigned(2 * to_integer(unsigned(x)), 4));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+const char* const kDeferred =
+    "package p is\n  constant c : std_logic_vector(3 downto 0);\n  constant k : integer range 0 to 7;\n"
+    "  constant u : unsigned(0 to 2);\nend p;\n"
+    "package body p is\n  constant c : std_logic_vector(3 downto 0) := \"01X1\";\n"
+    "  constant k : integer range 0 to 7 := 5;\n  constant u : unsigned(0 to 2) := \"110\";\nend p;\n";
+
+TEST(LibraryFaults, DeferredConstantsCompletedWithTheSameConstraintWritten) {
+  const Case cases[] = {
+      {"vector, integer range and ascending completions", {in("a", 4), out("y", 4), out("z", 3), out("w", 3)}, "",
+       "  y <= a and c;\n  z <= std_logic_vector(to_unsigned(k, 3));\n  w <= std_logic_vector(u);\n", kDeferred},
+  };
+  agree_with_ghdl(cases);
+}
+
+TEST(LibraryFaults, DeferredConstantOfAnotherConstraintIsRefused) {
+  const char* const packages[] = {
+      "package p is\n  constant c : bit_vector(3 downto 0);\nend p;\n"
+      "package body p is\n  constant c : bit_vector(4 downto 0) := \"01010\";\nend p;\n",
+      "package p is\n  constant c : bit_vector(3 downto 0);\nend p;\n"
+      "package body p is\n  constant c : bit_vector(0 to 3) := \"0101\";\nend p;\n",
+      "package p is\n  subtype nibble is bit_vector(3 downto 0);\n  constant c : nibble;\nend p;\n"
+      "package body p is\n  constant c : bit_vector(3 downto 0) := \"0101\";\nend p;\n",
+  };
+  for (const char* package : packages) {
+    ghdlkit::Scratch dir;
+    std::string design = std::string(package) +
+                         "use work.p.all;\nentity top is port (y : out bit_vector(3 downto 0)); end top;\n"
+                         "use work.p.all;\narchitecture rtl of top is\nbegin\n  y <= c;\nend rtl;\n";
+    ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+    EXPECT_NE(s.run.exit_code, 0) << design;
+    EXPECT_NE((s.run.out + s.run.err).find("# 173:"), std::string::npos) << design << s.run.out << s.run.err;
+  }
+}
+
+TEST(LibraryFaults, OutputsNothingAssignsKeepTheirDefaults) {
+  // GHDL's 'U' prints as '0' through to_bit: the metalogic default drives 0.
+  const Case cases[] = {
+      {"a bit, a vector and one with a default of '1'", {in("a", 0), out("y", 0), out("z", 0), out("w", 3)}, "",
+       "  y <= not a;\n"},
+  };
+  agree_with_ghdl(cases);
+  ghdlkit::Scratch dir;
+  std::string design = std::string(kNumeric) +
+                       "entity top is port (a : in std_logic; y : out std_logic; z : out std_logic := '1';\n"
+                       "  w : out std_logic_vector(1 downto 0) := \"1-\"); end top;\n" +
+                       kNumeric + "architecture rtl of top is\nbegin\n  y <= a;\nend rtl;\n";
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
+  ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
+  blifsim::Logic logic(s.blif);
+  ASSERT_EQ(logic.error, "") << s.blif;
+  std::vector<Port> ports = {in("a", 0), out("y", 0), out("z", 0), out("w", 2)};
+  EXPECT_EQ(ghdlkit::simulate(logic, ports, 0), "0101") << s.blif;
+  EXPECT_EQ(ghdlkit::simulate(logic, ports, 1), "1101") << s.blif;
+}
+
+}  // namespace
