@@ -505,6 +505,9 @@ void index_by_code(syntax_node* n) {
   vhdl_symbol* type = type_symbol(index);
   int32_t positions[2];
   if (!bit_code_positions(type, positions) || (positions[0] == 0 && positions[1] == 1)) return;
+  // A constant of the index type itself is a literal's position ('U', 'X').
+  if (index->kind == NK_CONSTANT && index->constant.type && type_root(index->constant.type) == type_root(type))
+    return;
   syntax_node* code = eval(node_dup_one(index));
   bool bit = is_simple_constant(code) && (code->constant.value == 0 || code->constant.value == 1);
   int32_t value = bit ? code->constant.value : 0;
@@ -514,6 +517,27 @@ void index_by_code(syntax_node* n) {
   index = typed_constant(positions[value], type, n);
 }
 
+// A table read at a static metalogic or don't-care index (one code stands
+// for 'U', 'X' and 'W') is that unknown in every bit of the element; nil
+// for any other indexed name.
+syntax_node* unknown_entry(const syntax_node* n) {
+  const syntax_node* index = n->index.left;
+  if (n->index.right || !index || index->next || !table_value(n->index.prefix) || reads_objects(index)) return nullptr;
+  syntax_node* code = eval(node_dup_one(index));
+  int16_t special = is_metalogic_constant(code) && !code->bits ? code->constant.special : 0;
+  node_release(code);
+  int32_t width = special ? width_type(type_symbol(n)) : 0;
+  if (width <= 0) return nullptr;
+  syntax_node* bits = nullptr;
+  for (int32_t i = 0; i < width; ++i) {
+    syntax_node* bit = bit_constant(0, n);
+    bit->constant.special = special;
+    bit->bits = bits;
+    bits = bit;
+  }
+  return bits;
+}
+
 // The node (operands done) after the rules of the pass.
 syntax_node* finish_expression(syntax_node* n) {
   vhdl_kind k = n->kind;
@@ -521,7 +545,7 @@ syntax_node* finish_expression(syntax_node* n) {
   if (k == NK_SELECTED_NAME) return record_slice(n);
   if (k == NK_ARRAY_INDEX) index_by_code(n);
   if (k == NK_ARRAY_INDEX)
-    if (syntax_node* entry = table_lookup(n)) {
+    if (syntax_node* entry = unknown_entry(n); entry || (entry = table_lookup(n))) {
       entry->next = n->next;
       n->next = nullptr;
       node_dispose(n);

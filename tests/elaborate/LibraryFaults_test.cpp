@@ -106,6 +106,20 @@ TEST(LibraryFaults, UnaryOperatorsAndParenthesisedActualsOfInlinedCalls) {
   agree_with_ghdl(cases);
 }
 
+// GHDL's 'X' prints as '0' through to_bit; the netlist drives a metalogic
+// value as 0 (a literal 'X' read as an index once picked the entry of '1').
+TEST(LibraryFaults, MetalogicLiteralsIndexTablesByTheirPositions) {
+  const Case cases[] = {
+      {"to_x01 and to_ux01 of each literal, and of a constant holding metalogic values",
+       {in("a", 0), out("y", 9, true), out("z", 4), out("w", 0)},
+       "  constant k : std_logic_vector(3 downto 0) := \"XU1H\";\n",
+       "  y <= to_x01('U') & to_x01('X') & to_x01(std_ulogic'('0')) & to_x01(std_ulogic'('1')) & to_x01('Z')"
+       " & to_x01('W') & to_x01('L') & to_x01('H') & to_x01('-');\n"
+       "  z <= to_x01(k);\n  w <= to_ux01('X') xor a;\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
 TEST(LibraryFaults, StdMatchOfSignalsAndPatterns) {
   const Case cases[] = {
       {"two vectors, two bits and a vector against a pattern with '-'",
