@@ -220,11 +220,17 @@ bool holds_metalogic(const syntax_node* v) {
   return node_any(v, [](const syntax_node* n) { return is_metalogic_constant(n); });
 }
 
-syntax_node* literal_position(const vhdl_symbol* literal, const syntax_node* at) {
-  vhdl_symbol* type = literal->object.type;
-  vhdl_symbol* owner = type;
+// The type whose literal list holds an enumeration type's literals.
+const vhdl_symbol* literal_owner(const vhdl_symbol* type) {
+  const vhdl_symbol* owner = type;
   for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
     owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
+  return owner;
+}
+
+syntax_node* literal_position(const vhdl_symbol* literal, const syntax_node* at) {
+  vhdl_symbol* type = literal->object.type;
+  const vhdl_symbol* owner = literal_owner(type);
   int32_t position = 0, p = 0;
   for (type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next, ++p)
     if (c->symbol == literal) position = p;
@@ -280,6 +286,48 @@ bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering
 // the metalogic rule below and an encoded literal meets its object's code.
 // An ordering compares positions: only a metalogic literal is marked, for
 // its warning. Literals under a call or an index stay as they are.
+// The literal a scalar constant of an enumeration type holds (its value is
+// the literal's position), or nil: compared, it reads as that literal.
+const vhdl_symbol* held_literal(const vhdl_symbol* s) {
+  if (!s || (s->kind != SK_CONSTANT && s->kind != SK_CONSTANT_PARAMETER && s->kind != SK_GENERIC)) return nullptr;
+  const vhdl_symbol* type = s->object.type;
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type)) return nullptr;
+  const syntax_node* v = entry_of(s).value;
+  if (!v && s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) v = s->object.init;
+  if (!is_simple_constant(v) || v->next || !v->constant.type || type_root(v->constant.type) != type_root(const_cast<vhdl_symbol*>(type)))
+    return nullptr;
+  const vhdl_symbol* owner = literal_owner(type);
+  int32_t p = 0;
+  for (const type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next, ++p)
+    if (p == v->constant.value) return c->symbol;
+  return nullptr;
+}
+
+const vhdl_symbol* operand_literal(const syntax_node* n) {
+  while (n && n->kind == NK_QUALIFIED && !n->next) n = n->op.right;
+  if (!n || n->kind != NK_STATE || n->next || !n->name.symbol) return nullptr;
+  return n->name.symbol->kind == SK_ENUM_LITERAL ? n->name.symbol : held_literal(n->name.symbol);
+}
+
+// "=" or "/=" of two literals that are not metalogic compares the literals
+// themselves: their codes may agree ('H' and '1'). Nil for any other node.
+syntax_node* literal_equality(const syntax_node* n) {
+  if (n->kind != TK_EQ && n->kind != TK_NE) return nullptr;
+  const vhdl_symbol* left = operand_literal(n->op.left);
+  const vhdl_symbol* right = operand_literal(n->op.right);
+  if (!left || !right || type_root(left->object.type) != type_root(right->object.type)) return nullptr;
+  meta_value_codes codes;
+  for (const vhdl_symbol* l : {left, right}) {
+    syntax_node* code = literal_value(l, n);
+    bool special = is_special_code(code);
+    node_release(code);
+    if (special) return nullptr;
+  }
+  syntax_node* c = boolean_constant((left == right) == (n->kind == TK_EQ), n);
+  c->constant.high_bit = 0;
+  return c;
+}
+
 void code_compared_literals(syntax_node* comparison) {
   bool equality = comparison->kind == TK_EQ || comparison->kind == TK_NE;
   meta_value_codes codes;
@@ -290,11 +338,14 @@ void code_compared_literals(syntax_node* comparison) {
     syntax_node* n = *slot;
     if (!n) continue;
     if (n->kind == NK_STATE) {
-      if (n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL) {
-        syntax_node* value = literal_value(n->name.symbol, n);
+      const vhdl_symbol* literal = n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL
+                                       ? n->name.symbol
+                                       : held_literal(n->name.symbol);
+      if (literal) {
+        syntax_node* value = literal_value(literal, n);
         if (!equality && !is_metalogic_constant(value)) {
           node_dispose(value);
-          value = literal_position(n->name.symbol, n);
+          value = literal_position(literal, n);
         }
         value->next = n->next;
         n->next = nullptr;
@@ -628,6 +679,13 @@ void meta_expression(syntax_node*& root) {
   int32_t budget = kSubstitutionBudget;
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
+    if (syntax_node* folded = literal_equality(n)) {
+      folded->next = n->next;
+      n->next = nullptr;
+      node_dispose(n);
+      *slot = folded;
+      return false;
+    }
     if (is_comparison(n->kind)) code_compared_literals(n);
     if (n->kind == NK_ARRAY_INDEX || n->kind == NK_1045) count_from_low(n);
     if (n->kind != NK_STATE) return false;

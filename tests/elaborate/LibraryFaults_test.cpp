@@ -30,7 +30,7 @@ const char* const kVendor =
 struct Case {
   const char* what;
   std::vector<Port> ports;
-  const char* declarations;  // of the architecture
+  std::string declarations;  // of the architecture
   const char* body;
   const char* package = "";  // a package "p" (with its body) the design uses
   const char* context = kNumeric;
@@ -116,6 +116,22 @@ TEST(LibraryFaults, MetalogicLiteralsIndexTablesByTheirPositions) {
        "  y <= to_x01('U') & to_x01('X') & to_x01(std_ulogic'('0')) & to_x01(std_ulogic'('1')) & to_x01('Z')"
        " & to_x01('W') & to_x01('L') & to_x01('H') & to_x01('-');\n"
        "  z <= to_x01(k);\n  w <= to_ux01('X') xor a;\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+// A scalar constant compares as the literal it holds: 'U' is no '0', 'X'
+// no '1' and 'H' no '1', though their codes agree.
+TEST(LibraryFaults, ConstantsHoldingLiteralsCompareAsThoseLiterals) {
+  const Case cases[] = {
+      {"equalities of constants against literals, constants and signals",
+       {in("a", 0), out("y", 6), out("z", 0)},
+       std::string(kShown) +
+           "  constant u : std_ulogic := 'U';\n  constant x : std_logic := 'X';\n"
+           "  constant h : std_ulogic := 'H';\n  constant one : std_ulogic := '1';\n",
+       "  y <= shown(u = '0') & shown(x = '1') & shown(x /= '1') & shown(h = '1') & shown(h /= one)"
+       " & shown(one = '1');\n"
+       "  z <= shown(a = one);\n"},
   };
   agree_with_ghdl(cases);
 }
