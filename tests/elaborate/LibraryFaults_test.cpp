@@ -6,8 +6,6 @@
 // evaluator on every input vector and compared with GHDL's simulation of
 // the same VHDL (or of an oracle body written with numeric_std where the
 // design uses the vendor packages).
-#include <algorithm>
-#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "blif_logic_sim.h"
+#include "ghdl_agree.h"
 #include "ghdl_kit.h"
-#include "tool_run.h"
 
 namespace {
 
@@ -51,30 +49,8 @@ std::string design_text(const Case& c, const char* context, const char* body) {
 }
 
 void agree_with_ghdl(const Case& c) {
-  std::string ghdl = toolrun::find_program("ghdl");
-  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
-  ghdlkit::Scratch dir;
   std::string design = design_text(c, c.context, c.body);
-  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
-  ASSERT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
-  blifsim::Logic logic(s.blif);
-  ASSERT_EQ(logic.error, "") << c.what << "\n" << s.blif;
-  int inputs = 0;
-  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
-  ASSERT_LE(inputs, 14) << c.what;
-  std::string simulated = *c.oracle ? design_text(c, kNumeric, c.oracle) : design;
-  std::string failure;
-  std::vector<std::string> trace =
-      ghdlkit::ghdl_trace(dir, ghdl, simulated, ghdlkit::bench("top", c.ports, inputs), failure, "93");
-  ASSERT_EQ(failure, "") << simulated;
-  // The standard packages warn of metalogic operands at time 0.
-  trace.erase(std::remove_if(trace.begin(), trace.end(),
-                             [](const std::string& l) { return l.find("(assertion warning)") != std::string::npos; }),
-              trace.end());
-  ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << simulated;
-  for (uint32_t v = 0; v < trace.size(); ++v)
-    ASSERT_EQ(ghdlkit::simulate(logic, c.ports, v), trace[v])
-        << c.what << ", vector " << v << "\n" << design << "\n" << s.blif;
+  ghdlkit::expect_agreement(c.what, c.ports, design, *c.oracle ? design_text(c, kNumeric, c.oracle) : design);
 }
 
 template <std::size_t N>
