@@ -12,6 +12,7 @@
 #include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "frame/syMessagePump.h"
+#include "vhdl/Exprtype_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -1037,6 +1038,14 @@ struct evaluator {
 
   // Every element named by a constant choice and valued by one bit (a bit
   // string literal, an aggregate of bits).
+  // A row of a table of two dimensions (an array of arrays): an aggregate,
+  // read in value order when the row ascends. Nil for any other element.
+  static syntax_node* table_row(const syntax_node* v) {
+    if (v->next || v->bits) return nullptr;
+    if (v->kind == NK_REVERSE) v = v->reverse.operand;
+    return v && v->kind == NK_AGGREGATE && !v->next ? const_cast<syntax_node*>(v) : nullptr;
+  }
+
   static bool is_bit_aggregate(const syntax_node* n) {
     if (!n->unary.operand) return false;
     for (const syntax_node* e = n->unary.operand; e; e = e->next) {
@@ -1045,7 +1054,8 @@ struct evaluator {
       bool name_bit = v->kind == NK_STATE && !v->bits && v->name.low_bit >= 0 && v->name.low_bit == v->name.high_bit;
       // A literal read as its code: 'Z', or a don't care such as '-'.
       bool coded = !v->bits && !v->next && (v->kind == NK_TRISTATE || is_metalogic_constant(v));
-      if (!name_bit && !coded && literal_bit(v) < 0) return false;
+      const syntax_node* row = table_row(v);
+      if (!name_bit && !coded && !(row && is_bit_aggregate(row)) && literal_bit(v) < 0) return false;
     }
     return true;
   }
@@ -1059,6 +1069,13 @@ struct evaluator {
     bit_vector bits;
     for (auto& [choice, e] : elements) {
       int literal = literal_bit(e->op.right);
+      // A row keeps the order of its index like any table value: the
+      // reversal of an ascending row is for reading it whole.
+      if (syntax_node* row = table_row(e->op.right); row && e->op.right->kind == NK_REVERSE) {
+        e->op.right->reverse.operand = nullptr;
+        node_dispose(e->op.right);
+        e->op.right = row;
+      }
       syntax_node* value = literal >= 0 ? bit_constant(literal, e) : eval(take(e->op.right));
       bit_vector part = blast(value);
       bits.insert(bits.end(), part.begin(), part.end());
@@ -1273,6 +1290,17 @@ struct evaluator {
     node_dispose(carry);
   }
 
+  // The bits of a row of a table of two dimensions: its element count
+  // (by positions, as the table's value holds them) times its element's.
+  static int64_t row_bits(const vhdl_symbol* row, int64_t otherwise) {
+    if (!row || (row->kind != SK_TYPE && row->kind != SK_SUBTYPE) || !type_is_array(row) || !row->array.index)
+      return otherwise;
+    const vhdl_symbol* element = row->array.element;
+    if (!element || type_is_array(element)) return otherwise;
+    int64_t count = int64_t(type_high(row->array.index)) - type_low(row->array.index) + 1;
+    return count > 0 ? count * std::max<int64_t>(width_type(element), 1) : otherwise;
+  }
+
   static syntax_node* indexed(syntax_node* n) {
     if (n->index.left && n->index.left->kind == NK_RANGE && !n->index.right) {
       // A slice given by a range: its bounds and direction.
@@ -1299,6 +1327,9 @@ struct evaluator {
           t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && t->array.index)
         low = type_low(t->array.index);
     int64_t width = record && record->index_record.w6.value > 0 ? record->index_record.w6.value : 1;
+    // Without a record, an element of a value (a row of a table of two
+    // dimensions) is as wide as the element type.
+    if (!record && !right && prefix->kind != NK_STATE) width = row_bits(type_symbol(n), width);
     bool one_hot = record && record->index_record.w8.value == MATCH_FLAG;
     auto position = [&](const syntax_node* c) {
       int64_t v = c->constant.value;

@@ -473,13 +473,28 @@ bool table_value(const syntax_node* value) {
   });
 }
 
+// Bits a table lookup makes: constants, the index and the gates that pick
+// them (a value of names alone is no table's).
+bool looked_up_bits(const syntax_node* value) {
+  bool picked = false;
+  for (const syntax_node* e = value; e; e = e->bits) {
+    vhdl_kind k = e->kind;
+    if (k != NK_CONSTANT && k != NK_AND && k != NK_OR && k != NK_NOT && k != NK_STATE && k != NK_ARRAY_INDEX)
+      return false;
+    picked = picked || (k != NK_STATE && k != NK_ARRAY_INDEX);
+  }
+  return picked;
+}
+
 // A constant table indexed by a one-bit value that is not static: each
 // bit of the element is the entry for code 1 where the index is 1 and the
 // entry for code 0 where it is 0. Nil for any other indexed name.
 syntax_node* table_lookup(const syntax_node* n) {
   const syntax_node* prefix = n->index.prefix;
   const syntax_node* index = n->index.left;
-  if (n->index.right || !prefix || !index || index->next || !table_value(prefix) || !reads_objects(index))
+  // A row of a table of two dimensions read at a signal is already logic.
+  bool row = !table_value(prefix) && looked_up_bits(prefix);
+  if (n->index.right || !prefix || !index || index->next || !(row || table_value(prefix)) || !reads_objects(index))
     return nullptr;
   vhdl_symbol* type = type_symbol(index);
   int32_t positions[2];
@@ -494,7 +509,7 @@ syntax_node* table_lookup(const syntax_node* n) {
     node_release(probe->index.left);
     probe->index.left = typed_constant(positions[c], type, index);
     syntax_node* value = eval(probe);
-    if (!plain_bits_only(value) || value->next) {
+    if (!(plain_bits_only(value) || (row && looked_up_bits(value))) || value->next) {
       node_release(value);
       release_entries();
       return nullptr;
@@ -527,7 +542,8 @@ syntax_node* table_lookup(const syntax_node* n) {
     syntax_node* zero = entries[0][j];
     syntax_node* one = entries[1][j];
     syntax_node* bit = nullptr;
-    bool plain = !zero->constant.special && !one->constant.special;
+    bool plain = zero->kind == NK_CONSTANT && one->kind == NK_CONSTANT && !zero->constant.special &&
+                 !one->constant.special;
     int32_t b0 = zero->constant.value & 1, b1 = one->constant.value & 1;
     if (plain && b0 == b1) {
       bit = zero;
@@ -594,6 +610,11 @@ syntax_node* finish_expression(syntax_node* n) {
   vhdl_kind k = n->kind;
   if (k == NK_ATTRIBUTE) return foldable_attribute(n) ? fold_attribute(n) : n;
   if (k == NK_SELECTED_NAME) return record_slice(n);
+  // A row of a table of two dimensions at a static index is its constants,
+  // so the reads below see a table.
+  if (const syntax_node* p = n->index.prefix; k == NK_ARRAY_INDEX && p && p->kind == NK_ARRAY_INDEX && !p->next &&
+                                               !p->index.right && table_value(p->index.prefix) && !reads_objects(p))
+    n->index.prefix = eval(n->index.prefix);
   if (k == NK_ARRAY_INDEX) index_by_code(n);
   if (k == NK_ARRAY_INDEX)
     if (syntax_node* entry = unknown_entry(n); entry || (entry = table_lookup(n))) {

@@ -33,6 +33,7 @@ struct Case {
   const char* package = "";  // a package "p" (with its body) the design uses
   const char* context = kNumeric;
   const char* oracle = "";  // the body GHDL runs instead (with numeric_std)
+  bool unknown_any = false;  // a metalogic output of GHDL's allows either bit
 };
 
 std::string design_text(const Case& c, const char* context, const char* body) {
@@ -50,7 +51,8 @@ std::string design_text(const Case& c, const char* context, const char* body) {
 
 void agree_with_ghdl(const Case& c) {
   std::string design = design_text(c, c.context, c.body);
-  ghdlkit::expect_agreement(c.what, c.ports, design, *c.oracle ? design_text(c, kNumeric, c.oracle) : design);
+  ghdlkit::expect_agreement(c.what, c.ports, design, *c.oracle ? design_text(c, kNumeric, c.oracle) : design,
+                            c.unknown_any);
 }
 
 template <std::size_t N>
@@ -108,6 +110,31 @@ TEST(LibraryFaults, ConstantsHoldingLiteralsCompareAsThoseLiterals) {
        "  y <= shown(u = '0') & shown(x = '1') & shown(x /= '1') & shown(h = '1') & shown(h /= one)"
        " & shown(one = '1');\n"
        "  z <= shown(a = one);\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+const char* const kTable =
+    "  type logic_table is array (std_ulogic, std_ulogic) of std_ulogic;\n"
+    "  constant t : logic_table := (\n"
+    "    ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-'), ('X', 'X', '0', '1', 'X', 'X', '0', '1', 'X'),\n"
+    "    ('0', '0', '0', 'X', '0', '0', '0', 'X', 'X'), ('1', '1', 'X', '1', '1', '1', 'X', '1', 'X'),\n"
+    "    ('Z', 'X', '0', '1', 'Z', 'W', 'L', 'H', 'X'), ('W', 'X', '0', '1', 'W', 'W', 'W', 'W', 'X'),\n"
+    "    ('L', 'X', '0', '1', 'L', 'W', 'L', 'W', 'X'), ('H', 'X', '0', '1', 'H', 'W', 'W', 'H', 'X'),\n"
+    "    ('-', 'X', 'X', 'X', 'X', 'X', 'X', 'X', 'X'));\n";
+
+// Where GHDL's result is metalogic the netlist may hold either bit.
+TEST(LibraryFaults, TablesOfTwoDimensions) {
+  const Case cases[] = {
+      {"static entries of a user's table", {in("a", 0), out("y", 5)}, kTable,
+       "  y <= t('1', 'H') & t('0', 'L') & t('Z', '1') & t('H', 'L') & (t('L', 'Z') xor a);\n", "", kNumeric, "",
+       true},
+      {"entries at signals, one index static and both", {in("a", 0), in("b", 0), out("y", 4)}, kTable,
+       "  y <= t(a, b) & t('Z', a) & t(b, 'H') & t(t(a, 'Z'), b);\n", "", kNumeric, "", true},
+      {"resolved over two and three drivers, and of one", {in("d", 3), out("y", 0), out("z", 0), out("w", 0)}, "",
+       "  y <= resolved(std_ulogic_vector(d(1 downto 0)));\n  z <= resolved(std_ulogic_vector(d));\n"
+       "  w <= resolved(std_ulogic_vector(d(2 downto 2)));\n",
+       "", kNumeric, "", true},
   };
   agree_with_ghdl(cases);
 }

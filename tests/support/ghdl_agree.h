@@ -16,8 +16,11 @@
 
 namespace ghdlkit {
 
+// With unknown_any, GHDL prints std_logic outputs as their characters and
+// a metalogic one ('U', 'X', 'W', '-') allows either bit: the netlist
+// carries such a value as a don't care.
 inline void expect_agreement(const std::string& what, const std::vector<Port>& ports, const std::string& design,
-                             const std::string& simulated) {
+                             const std::string& simulated, bool unknown_any = false) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
   Scratch dir;
@@ -29,15 +32,26 @@ inline void expect_agreement(const std::string& what, const std::vector<Port>& p
   for (const Port& p : ports) inputs += p.output ? 0 : p.bits();
   ASSERT_LE(inputs, 14) << what;
   std::string failure;
-  std::vector<std::string> trace = ghdl_trace(dir, ghdl, simulated, bench("top", ports, inputs), failure, "93");
+  std::vector<std::string> trace =
+      ghdl_trace(dir, ghdl, simulated, bench("top", ports, inputs, unknown_any), failure, "93");
   ASSERT_EQ(failure, "") << simulated;
   // The standard packages warn of metalogic operands at time 0.
   trace.erase(std::remove_if(trace.begin(), trace.end(),
                              [](const std::string& l) { return l.find("(assertion warning)") != std::string::npos; }),
               trace.end());
   ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << simulated;
-  for (uint32_t v = 0; v < trace.size(); ++v)
-    ASSERT_EQ(simulate(logic, ports, v), trace[v]) << what << ", vector " << v << "\n" << design << "\n" << s.blif;
+  for (uint32_t v = 0; v < trace.size(); ++v) {
+    std::string expected = trace[v], got = simulate(logic, ports, v);
+    if (unknown_any && expected.size() == got.size())
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        char& e = expected[i];
+        if (e == 'U' || e == 'X' || e == 'W' || e == '-') e = got[i] == '?' ? e : got[i];
+        else if (e == 'L') e = '0';
+        else if (e == 'H') e = '1';
+      }
+    ASSERT_EQ(got, expected) << what << ", vector " << v << " (GHDL " << trace[v] << ")\n"
+                             << design << "\n" << s.blif;
+  }
 }
 
 }  // namespace ghdlkit
