@@ -153,6 +153,21 @@ TEST(LibraryFaults, StdMatchOfSignalsAndPatterns) {
   agree_with_ghdl(cases);
 }
 
+TEST(LibraryFaults, EverydayNumericAndLogicCalls) {
+  const Case cases[] = {
+      {"shift_right and rotate_left of both kinds", {in("c", 4), out("y", 4), out("z", 4), out("w", 4), out("u", 4)},
+       "",
+       "  y <= std_logic_vector(shift_right(signed(c), 2));\n  z <= std_logic_vector(shift_right(unsigned(c), 3));\n"
+       "  w <= std_logic_vector(rotate_left(unsigned(c), 1));\n  u <= std_logic_vector(rotate_left(signed(c), 5));\n"},
+      {"xor, nand and not of vectors", {in("a", 3), in("b", 3), out("y", 3), out("z", 3), out("w", 3)}, "",
+       "  y <= a xor b;\n  z <= a nand b;\n  w <= not (a or b);\n"},
+      {"to_integer of a signed and resize of a signed", {in("c", 4), out("y", 5), out("z", 2)}, "",
+       "  y <= std_logic_vector(to_signed(to_integer(signed(c)) * 2, 5));\n"
+       "  z <= std_logic_vector(resize(signed(c), 2));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
 TEST(LibraryFaults, VendorConvIntegerInArithmetic) {
   const Case cases[] = {
       {"conv_integer of a vector plus one", {in("x", 3), out("y", 4)}, "",
@@ -164,6 +179,10 @@ TEST(LibraryFaults, VendorConvIntegerInArithmetic) {
        "", kVendor,
        "  y <= std_logic_vector(to_signed(to_integer(signed(x)) - 1, 4));\n"
        "  z <= std_logic_vector(to_unsigned(2 * to_integer(unsigned(x)), 4));\n"},
+      {"ext, sxt and conv_std_logic_vector of the vendor types", {in("x", 3), out("y", 5), out("z", 5), out("w", 2)},
+       "", "  y <= ext(x, 5);\n  z <= sxt(x, 5);\n  w <= conv_std_logic_vector(signed(x), 2);\n", "", kVendor,
+       "  y <= std_logic_vector(resize(unsigned(x), 5));\n  z <= std_logic_vector(resize(signed(x), 5));\n"
+       "  w <= x(1 downto 0);\n"},
   };
   agree_with_ghdl(cases);
 }
