@@ -168,6 +168,20 @@ TEST(LibraryFaults, EverydayNumericAndLogicCalls) {
   agree_with_ghdl(cases);
 }
 
+TEST(LibraryFaults, OrderingsProductsAndIntegerReads) {
+  const Case cases[] = {
+      {"signed orderings against integers", {in("c", 4), out("y", 0), out("z", 0), out("w", 0), out("u", 0)}, kShown,
+       "  y <= shown(signed(c) <= -3);\n  z <= shown(signed(c) > 2);\n  w <= shown(signed(c) = -1);\n"
+       "  u <= shown(unsigned(c) >= 9);\n"},
+      {"products and rotate_right", {in("a", 3), in("b", 3), out("y", 6), out("z", 3)}, "",
+       "  y <= std_logic_vector(signed(a) * signed(b));\n  z <= std_logic_vector(rotate_right(unsigned(a), 1));\n"},
+      {"to_integer in a comparison and to_unsigned of a sum", {in("a", 3), in("b", 3), out("y", 0), out("z", 4)},
+       kShown, "  y <= shown(to_integer(unsigned(a)) < to_integer(unsigned(b)));\n"
+       "  z <= std_logic_vector(to_unsigned(to_integer(unsigned(a)) + to_integer(unsigned(b)), 4));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
 TEST(LibraryFaults, VendorConvIntegerInArithmetic) {
   const Case cases[] = {
       {"conv_integer of a vector plus one", {in("x", 3), out("y", 4)}, "",
@@ -179,6 +193,10 @@ TEST(LibraryFaults, VendorConvIntegerInArithmetic) {
        "", kVendor,
        "  y <= std_logic_vector(to_signed(to_integer(signed(x)) - 1, 4));\n"
        "  z <= std_logic_vector(to_unsigned(2 * to_integer(unsigned(x)), 4));\n"},
+      {"the vendor product and conv_unsigned of an integer", {in("x", 3), out("w", 6), out("u", 4)}, "",
+       "  w <= x * x;\n  u <= std_logic_vector(conv_unsigned(conv_integer(x) + 2, 4));\n", "", kVendor,
+       "  w <= std_logic_vector(unsigned(x) * unsigned(x));\n"
+       "  u <= std_logic_vector(to_unsigned(to_integer(unsigned(x)) + 2, 4));\n"},
       {"ext, sxt and conv_std_logic_vector of the vendor types", {in("x", 3), out("y", 5), out("z", 5), out("w", 2)},
        "", "  y <= ext(x, 5);\n  z <= sxt(x, 5);\n  w <= conv_std_logic_vector(signed(x), 2);\n", "", kVendor,
        "  y <= std_logic_vector(resize(unsigned(x), 5));\n  z <= std_logic_vector(resize(signed(x), 5));\n"
