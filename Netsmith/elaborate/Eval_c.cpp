@@ -1036,8 +1036,6 @@ struct evaluator {
     return -1;
   }
 
-  // Every element named by a constant choice and valued by one bit (a bit
-  // string literal, an aggregate of bits).
   // A row of a table of two dimensions (an array of arrays): an aggregate,
   // read in value order when the row ascends. Nil for any other element.
   static syntax_node* table_row(const syntax_node* v) {
@@ -1046,6 +1044,22 @@ struct evaluator {
     return v && v->kind == NK_AGGREGATE && !v->next ? const_cast<syntax_node*>(v) : nullptr;
   }
 
+  // The code of a literal's position whose code is no plain bit ('X', 'Z',
+  // '-' of std_ulogic), or nil.
+  static syntax_node* special_literal_code(const syntax_node* v) {
+    if (v->kind != NK_CONSTANT || v->bits || v->next || v->constant.special) return nullptr;
+    vhdl_symbol* type = v->constant.type;
+    int32_t width = 0;
+    if (!type || !type_is_enum(type) || !width_is_enum_enc(type, &width)) return nullptr;
+    syntax_node* code = width_get_enum_enc(type, node_dup(v));
+    bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
+    if (special) return code;
+    node_release(code);
+    return nullptr;
+  }
+
+  // Every element named by a constant choice and valued by one bit (a bit
+  // string literal, an aggregate of bits).
   static bool is_bit_aggregate(const syntax_node* n) {
     if (!n->unary.operand) return false;
     for (const syntax_node* e = n->unary.operand; e; e = e->next) {
@@ -1055,7 +1069,11 @@ struct evaluator {
       // A literal read as its code: 'Z', or a don't care such as '-'.
       bool coded = !v->bits && !v->next && (v->kind == NK_TRISTATE || is_metalogic_constant(v));
       const syntax_node* row = table_row(v);
-      if (!name_bit && !coded && !(row && is_bit_aggregate(row)) && literal_bit(v) < 0) return false;
+      if (!name_bit && !coded && !(row && is_bit_aggregate(row)) && literal_bit(v) < 0) {
+        syntax_node* code = special_literal_code(v);
+        node_release(code);
+        if (!code) return false;
+      }
     }
     return true;
   }
@@ -1076,7 +1094,8 @@ struct evaluator {
         node_dispose(e->op.right);
         e->op.right = row;
       }
-      syntax_node* value = literal >= 0 ? bit_constant(literal, e) : eval(take(e->op.right));
+      syntax_node* code = literal >= 0 ? nullptr : special_literal_code(e->op.right);
+      syntax_node* value = literal >= 0 ? bit_constant(literal, e) : code ? code : eval(take(e->op.right));
       bit_vector part = blast(value);
       bits.insert(bits.end(), part.begin(), part.end());
     }

@@ -94,6 +94,9 @@ TEST(LibraryFaults, MetalogicLiteralsIndexTablesByTheirPositions) {
        "  y <= to_x01('U') & to_x01('X') & to_x01(std_ulogic'('0')) & to_x01(std_ulogic'('1')) & to_x01('Z')"
        " & to_x01('W') & to_x01('L') & to_x01('H') & to_x01('-');\n"
        "  z <= to_x01(k);\n  w <= to_ux01('X') xor a;\n"},
+      {"string literals holding metalogic and don't-care values as actuals",
+       {in("a", 0), out("y", 4), out("z", 4, true)}, "",
+       "  y <= to_x01(std_logic_vector'(\"XU1H\"));\n  z <= to_ux01(std_logic_vector'(\"W-0L\")) or (a & a & a & a);\n"},
   };
   agree_with_ghdl(cases);
 }
