@@ -294,7 +294,8 @@ const vhdl_symbol* held_literal(const vhdl_symbol* s) {
   if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type)) return nullptr;
   const syntax_node* v = entry_of(s).value;
   if (!v && s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) v = s->object.init;
-  if (!is_simple_constant(v) || v->next || !v->constant.type || type_root(v->constant.type) != type_root(const_cast<vhdl_symbol*>(type)))
+  if (!is_simple_constant(v) || v->next || !v->constant.type ||
+      type_root(v->constant.type) != type_root(const_cast<vhdl_symbol*>(type)))
     return nullptr;
   const vhdl_symbol* owner = literal_owner(type);
   int32_t p = 0;

@@ -67,7 +67,8 @@ Port in(const char* name, int width, bool ascending = false) { return {name, wid
 Port out(const char* name, int width, bool ascending = false) { return {name, width, ascending, true, true}; }
 
 // A boolean shown as a std_logic through a table indexed by it.
-const char* const kShown = "  type flag_map is array (boolean) of std_logic;\n  constant shown : flag_map := ('0', '1');\n";
+const char* const kShown =
+    "  type flag_map is array (boolean) of std_logic;\n  constant shown : flag_map := ('0', '1');\n";
 
 TEST(LibraryFaults, UnaryOperatorsAndParenthesisedActualsOfInlinedCalls) {
   const Case cases[] = {
@@ -96,7 +97,8 @@ TEST(LibraryFaults, MetalogicLiteralsIndexTablesByTheirPositions) {
        "  z <= to_x01(k);\n  w <= to_ux01('X') xor a;\n"},
       {"string literals holding metalogic and don't-care values as actuals",
        {in("a", 0), out("y", 4), out("z", 4, true)}, "",
-       "  y <= to_x01(std_logic_vector'(\"XU1H\"));\n  z <= to_ux01(std_logic_vector'(\"W-0L\")) or (a & a & a & a);\n"},
+       "  y <= to_x01(std_logic_vector'(\"XU1H\"));\n"
+       "  z <= to_ux01(std_logic_vector'(\"W-0L\")) or (a & a & a & a);\n"},
   };
   agree_with_ghdl(cases);
 }
