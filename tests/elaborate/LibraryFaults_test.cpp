@@ -187,6 +187,36 @@ TEST(LibraryFaults, OrderingsProductsAndIntegerReads) {
   agree_with_ghdl(cases);
 }
 
+TEST(LibraryFaults, VendorArithmeticAndComparisons) {
+  const Case cases[] = {
+      {"unsigned vector arithmetic and comparisons",
+       {in("a", 3), in("b", 3), out("y", 3), out("z", 3), out("w", 0), out("u", 0)}, kShown,
+       "  y <= a + b;\n  z <= a - 1;\n  w <= shown(a < b);\n  u <= shown(a = 5);\n", "", kVendor,
+       "  y <= std_logic_vector(unsigned(a) + unsigned(b));\n  z <= std_logic_vector(unsigned(a) - 1);\n"
+       "  w <= shown(unsigned(a) < unsigned(b));\n  u <= shown(unsigned(a) = 5);\n"},
+      {"mixed vendor signed and unsigned", {in("a", 3), in("b", 3), out("y", 4), out("z", 3), out("w", 0)}, kShown,
+       "  y <= std_logic_vector(signed(a) + unsigned(b));\n"
+       "  z <= std_logic_vector(conv_signed(conv_integer(signed(a)) + 1, 3));\n"
+       "  w <= shown(signed(a) < signed(b));\n", "", kVendor,
+       "  y <= std_logic_vector(resize(signed(a), 4) + signed(resize(unsigned(b), 4)));\n"
+       "  z <= std_logic_vector(to_signed(to_integer(signed(a)) + 1, 3));\n"
+       "  w <= shown(signed(a) < signed(b));\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+TEST(LibraryFaults, MoreNumericAndLogicCalls) {
+  const Case cases[] = {
+      {"differences, inequalities, to_01 and signed orderings of signals", {in("a", 3), in("b", 3), out("y", 3), out("z", 0), out("w", 3), out("u", 0)}, kShown,
+       "  y <= std_logic_vector(unsigned(a) - unsigned(b));\n  z <= shown(unsigned(a) /= 3);\n"
+       "  w <= std_logic_vector(to_01(unsigned(a)) and unsigned(b));\n  u <= shown(signed(a) >= signed(b));\n"},
+      {"conversions to bits and back, to_x01z, a vector and a bit", {in("a", 3), in("b", 0), out("y", 3), out("z", 0), out("w", 3)}, "",
+       "  y <= to_stdlogicvector(to_bitvector(a) sll 1);\n  z <= to_x01z(b) and '1';\n"
+       "  w <= a and (b & b & b);\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
 TEST(LibraryFaults, VendorConvIntegerInArithmetic) {
   const Case cases[] = {
       {"conv_integer of a vector plus one", {in("x", 3), out("y", 4)}, "",
