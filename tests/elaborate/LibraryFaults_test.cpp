@@ -207,10 +207,12 @@ TEST(LibraryFaults, VendorArithmeticAndComparisons) {
 
 TEST(LibraryFaults, MoreNumericAndLogicCalls) {
   const Case cases[] = {
-      {"differences, inequalities, to_01 and signed orderings of signals", {in("a", 3), in("b", 3), out("y", 3), out("z", 0), out("w", 3), out("u", 0)}, kShown,
+      {"differences, inequalities, to_01 and signed orderings of signals",
+       {in("a", 3), in("b", 3), out("y", 3), out("z", 0), out("w", 3), out("u", 0)}, kShown,
        "  y <= std_logic_vector(unsigned(a) - unsigned(b));\n  z <= shown(unsigned(a) /= 3);\n"
        "  w <= std_logic_vector(to_01(unsigned(a)) and unsigned(b));\n  u <= shown(signed(a) >= signed(b));\n"},
-      {"conversions to bits and back, to_x01z, a vector and a bit", {in("a", 3), in("b", 0), out("y", 3), out("z", 0), out("w", 3)}, "",
+      {"conversions to bits and back, to_x01z, a vector and a bit",
+       {in("a", 3), in("b", 0), out("y", 3), out("z", 0), out("w", 3)}, "",
        "  y <= to_stdlogicvector(to_bitvector(a) sll 1);\n  z <= to_x01z(b) and '1';\n"
        "  w <= a and (b & b & b);\n"},
   };
