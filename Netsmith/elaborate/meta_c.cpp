@@ -282,10 +282,6 @@ syntax_node* literal_value(const vhdl_symbol* literal, const syntax_node* at) {
 
 bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering(k); }
 
-// The literals an equality reads take their codes there, so '-' or 'Z' meets
-// the metalogic rule below and an encoded literal meets its object's code.
-// An ordering compares positions: only a metalogic literal is marked, for
-// its warning. Literals under a call or an index stay as they are.
 // The literal a scalar constant of an enumeration type holds (its value is
 // the literal's position), or nil: compared, it reads as that literal.
 const vhdl_symbol* held_literal(const vhdl_symbol* s) {
@@ -329,6 +325,10 @@ syntax_node* literal_equality(const syntax_node* n) {
   return c;
 }
 
+// The literals an equality reads take their codes there, so '-' or 'Z' meets
+// the metalogic rule below and an encoded literal meets its object's code.
+// An ordering compares positions: only a metalogic literal is marked, for
+// its warning. Literals under a call or an index stay as they are.
 void code_compared_literals(syntax_node* comparison) {
   bool equality = comparison->kind == TK_EQ || comparison->kind == TK_NE;
   meta_value_codes codes;
