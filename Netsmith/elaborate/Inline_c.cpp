@@ -1033,13 +1033,14 @@ std::vector<syntax_node*> actuals_in_order(const syntax_node* call, const std::v
   for (const syntax_node* a = call->call.arguments; a; a = a->next) {
     const syntax_node* actual = a;
     std::size_t slot = position++;
-    // A parenthesised actual is an association without a formal: positional.
-    if (a->kind == TK_ARROW) actual = a->op.right;
-    if (a->kind == TK_ARROW && a->op.left) {
+    if (a->kind == TK_ARROW) {
+      actual = a->op.right;
+      // Without a formal (a parenthesised operand of an operator) the
+      // association is positional.
       const syntax_node* formal = a->op.left;
       const char* named = formal && formal->kind == NK_STATE && formal->name.symbol ? formal->name.symbol->name
                           : formal && formal->kind == NK_UNDEFINED ? formal->text.text : nullptr;
-      slot = formals.size();
+      if (formal) slot = formals.size();
       for (std::size_t i = 0; i < formals.size(); ++i)
         if (named && formals[i]->name && vhdl_name_compare(formals[i]->name, named) == 0) slot = i;
     }

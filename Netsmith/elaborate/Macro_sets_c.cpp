@@ -296,7 +296,8 @@ bool lpm_counter(const writer& w) {
   std::string& load = nets[4];
   bool updown = !direction.empty();
   if (enable.empty() && actel) enable = w.constant(true);
-  if (direction.empty() && actel) direction = w.constant(up);
+  // Left open, UpDown counts up: a down counter ties it to '0'.
+  if (direction.empty() && (actel || !up)) direction = w.constant(up);
   write_operand_buffers(w.file, w.a(), w.I(), "Data");
   char letter = w.counter_letter();
   if (!actel) {

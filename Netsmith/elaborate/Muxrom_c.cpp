@@ -10,6 +10,7 @@
 #include "elaborate/Oppack_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Build_c.h"
+#include "vhdl/Clause_c.h"
 #include "vhdl/Decl_c.h"
 #include "vhdl/Exprtype_c.h"
 #include "vhdl/Front_state_h.h"
@@ -341,17 +342,30 @@ syntax_node* constant_table_gate(uint32_t table, int32_t index_bits, const synta
 
 namespace {
 
-// Whether the index is a signal or variable of an integer range 0 to
-// 2^bits - 1 (loop and generate parameters and generics become constants
-// later).
-bool binary_index(const syntax_node* index, int32_t bits) {
-  if (!index || index->kind != NK_STATE || index->bits || index->name.high_bit >= 0) return false;
-  const vhdl_symbol* s = index->name.symbol;
-  if (!s || (s->kind != SK_SIGNAL && s->kind != SK_VARIABLE)) return false;
-  const vhdl_symbol* t = type_symbol(index);
-  if (!t || t->scalar.type_class != TC_INTEGER || width_type(const_cast<vhdl_symbol*>(t)) != bits) return false;
+// Whether the type's values 0 to 2^bits - 1 are coded as their binary
+// numbers in `bits` bits: an integer range, or an enumeration of that many
+// literals without an encoding of its own.
+bool binary_type(const vhdl_symbol* t, int32_t bits) {
+  if (!t || width_type(const_cast<vhdl_symbol*>(t)) != bits) return false;
+  if (t->scalar.type_class == TC_ENUMERATED) {
+    if (enum_encoding_of(t) || enum_encoding_of(type_base(const_cast<vhdl_symbol*>(t)))) return false;
+  } else if (t->scalar.type_class != TC_INTEGER) {
+    return false;
+  }
   int32_t lo = std::min(t->scalar.left, t->scalar.right), hi = std::max(t->scalar.left, t->scalar.right);
   return lo == 0 && hi == (1 << bits) - 1;
+}
+
+// Whether the index is a signal or variable of such a type (loop and
+// generate parameters and generics become constants later), or for one
+// bit any expression of such a type that reads signals.
+bool binary_index(const syntax_node* index, int32_t bits) {
+  if (!index || index->bits) return false;
+  if (!binary_type(type_symbol(index), bits)) return false;
+  if (index->kind != NK_STATE) return bits == 1 && !is_static_expr_quiet(index);
+  if (index->name.high_bit >= 0) return false;
+  const vhdl_symbol* s = index->name.symbol;
+  return s && (s->kind == SK_SIGNAL || s->kind == SK_VARIABLE);
 }
 
 // The gate of a constant table indexed by a signal, or nil. The table is
@@ -376,7 +390,7 @@ syntax_node* table_gate(const syntax_node* n) {
     if (!bit) return nullptr;
     table |= uint32_t(value & 1) << i;
   }
-  syntax_node* low = name_bit(index, 0);
+  syntax_node* low = index->kind == NK_STATE ? name_bit(index, 0) : node_dup_one(index);
   syntax_node* high = bits == 2 ? name_bit(index, 1) : nullptr;
   syntax_node* gate = constant_table_gate(table, bits, low, high);
   node_release(low);

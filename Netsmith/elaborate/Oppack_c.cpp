@@ -538,51 +538,48 @@ package body signed is
 
   -- Different sign bits decide by the sign of a; equal ones by the
   -- unsigned comparison (both negative compare as their negations swapped,
-  -- which the two's complement words already do).
-  function sle (size : integer; a, b : bit_vector) return boolean is
-    variable nought : bit;
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable lt, eq, gt : bit;
-    variable d : bit;
-  begin
-    gtr_p(x, y, lt, eq, gt);
-    d := x(x'length - 1) xor y(y'length - 1);
-    return ((d and x(x'length - 1)) or (not d and not gt)) = (not nought);
-  end sle;
-
-  function sge (size : integer; a, b : bit_vector) return boolean is
-    variable nought : bit;
-    variable x : bit_vector(a'length - 1 downto 0) := a;
-    variable y : bit_vector(b'length - 1 downto 0) := b;
-    variable lt, eq, gt : bit;
-    variable d : bit;
-  begin
-    lss_p(x, y, lt, eq, gt);
-    d := x(x'length - 1) xor y(y'length - 1);
-    return ((d and y(y'length - 1)) or (not d and not lt)) = (not nought);
-  end sge;
-
-
+  -- which the two's complement words already do). Each function calls its
+  -- macro itself: a static operand handed on to a helper reaches the macro
+  -- without its bits.
   function "<=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
   begin
-    return sle(size, a, b);
+    gtr_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and a(a'left)) or (not d and not gt)) = (not nought);
   end "<=";
 
-  function ">=" (size : integer; a, b : bit_vector) return boolean is
+  function ">" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
   begin
-    return sge(size, a, b);
+    gtr_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and b(b'left)) or (not d and gt)) = (not nought);
+  end ">";
+
+  function ">=" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
+  begin
+    lss_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and b(b'left)) or (not d and not lt)) = (not nought);
   end ">=";
 
   function "<" (size : integer; a, b : bit_vector) return boolean is
+    variable nought : bit;
+    variable lt, eq, gt : bit;
+    variable d : bit;
   begin
-    return not sge(size, a, b);
+    lss_p(a, b, lt, eq, gt);
+    d := a(a'left) xor b(b'left);
+    return ((d and a(a'left)) or (not d and lt)) = (not nought);
   end "<";
-
-  function ">" (size : integer; a, b : bit_vector) return boolean is
-  begin
-    return not sle(size, a, b);
-  end ">";
 
   -- A negative amount (its sign bit set) shifts the other way by its
   -- negation's low s5 + 1 bits; otherwise the low s6 + 1 bits count.
@@ -1240,12 +1237,13 @@ bool is_plain_one(const syntax_node* x) {
   return x->constant.value == 1;
 }
 
-// The constant 1; with named, also the name of a descending constant of
-// value 1. Not a reversed operand (its bits would reach the macro in index
-// order) and not on the left (such an instance loses its sum ports).
-bool is_constant_one(syntax_node* x, bool named) {
+// The constant 1: a literal, or a static operand whose value is 1. On the
+// left only a name (also reversed): a literal there arrives as a
+// concatenation whose bits are not yet in value order.
+bool is_constant_one(syntax_node* x, bool left) {
   if (is_plain_one(x)) return true;
-  if (!named || !x || x->kind != NK_STATE || !is_static_expr_quiet(x)) return false;
+  const syntax_node* name = x && x->kind == NK_REVERSE ? x->reverse.operand : x;
+  if (!x || (left && (!name || name->kind != NK_STATE)) || !is_static_expr_quiet(x)) return false;
   syntax_node* value = eval_static_value(x, false);
   bool one = is_plain_one(value);
   node_dispose(value);
@@ -1305,7 +1303,7 @@ syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syn
                            : is_one_hot_type(left) || is_one_hot_type(right) ? OPERANDS_ONE_HOT
                                                                              : OPERANDS_UNSIGNED;
   operator_choice choice = choose_operator_function(op, operands, left_constant, right_constant,
-                                                    is_constant_one(left, false), is_constant_one(right, true),
+                                                    is_constant_one(left, true), is_constant_one(right, false),
                                                     is_shift(op) && is_signed_type(right));
   std::string missing = std::string("No function defined for operator \"") + operator_name(op) + "\"";
   if (choice.package == PKG_NONE) msg_internal_error(missing.c_str(), at);

@@ -261,6 +261,22 @@ bool prefer_generic(const syntax_node* op) {
 
 // ---- Instances --------------------------------------------------------------------
 
+// A model is sized by its name: without a parameter text, by operand A; a
+// wide multiplexer by its data and select, a table by its result, address
+// and table number (the top index of its third list).
+std::string operator_size_text(const syntax_node* op) {
+  auto top = [](const syntax_node* list) {
+    int32_t t = 0;
+    for (const syntax_node* e = list; e; e = e->next) t = std::max(t, element_bit(e));
+    return t;
+  };
+  std::string text = width_text(top(op_is(op, "_ROM_") ? op->w1081.w8 : op->w1081.w5));
+  if (op_is(op, "_MUW_")) text += ";WIDTH1=" + std::to_string(top(op->w1081.w6));
+  if (op_is(op, "_ROM_"))
+    text += ";WIDTH1=" + std::to_string(top(op->w1081.w5)) + ";WIDTH2=" + std::to_string(top(op->w1081.w7));
+  return text;
+}
+
 std::string build_subckt(syntax_node* op, int32_t n, const syntax_node* process, virtual_file_type* file,
                          hash_table* models) {
   bool used = false;
@@ -275,13 +291,8 @@ std::string build_subckt(syntax_node* op, int32_t n, const syntax_node* process,
   if (instance[0] == '_') instance[0] = 'p';
   int32_t style = op->w1081.w12.low;
   const char* name = op->w1081.w10 ? op->w1081.w10 : "";
-  // A model is sized by its name: without a parameter text, by operand A.
   std::string sized;
-  if ((!op->w1081.w11 || !*op->w1081.w11) && style == 3 && first) {
-    int32_t top = 0;
-    for (const syntax_node* e = first; e; e = e->next) top = std::max(top, element_bit(e));
-    sized = width_text(top);
-  }
+  if ((!op->w1081.w11 || !*op->w1081.w11) && style == 3 && first) sized = operator_size_text(op);
   const char* params = !sized.empty() ? sized.c_str() : op->w1081.w11 ? op->w1081.w11 : "";
   bool generic = prefer_generic(op);
   if (style == 3 && g_options.module_style != 0 && !generic && write_vendor_macro(op, instance, file, g_options.module_style))
@@ -615,6 +626,18 @@ syntax_node* register_read(const syntax_node* name, const registers_by_bit& by_b
   return found != by_bit.end() ? found->second : nullptr;
 }
 
+// The element and every one after it the constant '0' (directly or
+// through plain copies).
+bool zero_from(const syntax_node* e) {
+  for (; e; e = e->next) {
+    const syntax_node* end = follow_copies(e->assign.value).end;
+    const version_record* v = version_of(end);
+    if (v && v->statement && v->statement->kind == TK_ASSIGN) end = v->statement->assign.value;
+    if (!is_constant_bit(end, 0)) return false;
+  }
+  return true;
+}
+
 // The registers whose outputs the operand reads, one per element, each a
 // rising-edge flip-flop whose D is this operator's result at the same
 // position (directly or beside a load), all clocked and enabled alike; no
@@ -627,6 +650,8 @@ std::vector<counted_register> register_operand(syntax_node* statements, const sy
   std::vector<counted_register> regs;
   std::vector<const version_record*> on_the_way;
   for (const syntax_node* e = operand; e; e = e->next) {
+    // A zero extension above the registers (an integer's resize) counts nothing.
+    if (!regs.empty() && zero_from(e)) break;
     copy_chain in = follow_copies(e->assign.value);
     if (!in.end || in.end->kind != NK_STATE) return {};
     on_the_way.insert(on_the_way.end(), in.passed.begin(), in.passed.end());

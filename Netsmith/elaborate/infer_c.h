@@ -68,6 +68,9 @@ void infer_counters(syntax_node* statements);
 // result bits are returned (the caller puts them before the operator).
 syntax_node* infer_trim(syntax_node* op);
 bool prefer_generic(const syntax_node* op);
+// The parameter text that sizes an operator's generic model when it has
+// none of its own.
+std::string operator_size_text(const syntax_node* op);
 // Writes the operator's instance into file (through n, the process and the
 // models table); the instance line for the caller to write, or "" when
 // nothing is to be written.

@@ -194,6 +194,24 @@ syntax_node* control_element(syntax_node*& condition) {
   return e;
 }
 
+// An addition selected by a complement (NOT c) needs a net of its own:
+// p's first operand element, whose net nothing reads once p goes, is
+// driven by the complement instead of the operand bit.
+syntax_node* complement_element(syntax_node*& condition, syntax_node* p) {
+  if (!condition || condition->kind != NK_NOT || !condition->unary.operand ||
+      condition->unary.operand->kind != NK_STATE || condition->unary.operand->bits)
+    return nullptr;
+  syntax_node* e = p->w1081.w5;
+  if (!e || e->kind != TK_ASSIGN || !e->assign.target) return nullptr;
+  p->w1081.w5 = e->next;
+  e->next = nullptr;
+  node_release(e->assign.value);
+  e->assign.value = condition;
+  condition = nullptr;
+  e->assign.w9.low = 1;
+  return e;
+}
+
 // Whether every reader of the bit name after `from` is m, or a plain bit
 // copy into a variable that m reads and nothing else does.
 bool feeds_only(const syntax_node* from, const syntax_node* name, const syntax_node* m, int depth = 0) {
@@ -285,6 +303,7 @@ bool merge_selected_results(syntax_node*& statements, syntax_node* o, syntax_nod
   // The addition's condition selects: the control is 1 for addition.
   syntax_node** add_condition = code_is(p, "_ADD_") ? merges[0].x_condition : merges[0].y_condition;
   syntax_node* control = control_element(*add_condition);
+  if (!control) control = complement_element(*add_condition, p);
   if (!control) return false;
   node_release(o->w1081.w9);
   o->w1081.w9 = control;

@@ -5,6 +5,7 @@
 // address), and the gates that small constant tables indexed by bits are.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "elaborate/Eval_c.h"
 #include "elaborate/Muxrom_c.h"
+#include "elaborate/infer_c.h"
 #include "frame/ST.h"
 #include "blif_logic_sim.h"
 #include "ghdl_kit.h"
@@ -199,9 +201,10 @@ TEST_F(Selections, TheCallsElaborateIntoMultiplexerInstances) {
     std::function<syntax_node*()> make;
     std::string code;
     int count, a, b, control, results;  // instances; lengths of A, B, control, results
+    std::string model;                   // of each instance ("rom": the table's)
   } cases[] = {
       {"mux", [&] { return if_node(name("s"), assign("y", name("a")), assign("y", name("b"))); }, "_MUX_U", 1, 4,
-       4, 1, 4},
+       4, 1, 4, "_MUX_U_3"},
       {"muw per bit",
        [&] {
          return case_node(list({when(constant(0, 2), assign("y", name("a"))),
@@ -209,8 +212,17 @@ TEST_F(Selections, TheCallsElaborateIntoMultiplexerInstances) {
                                 when(constant(2, 2), assign("y", constant(5, 4))),
                                 when(constant(3, 2), assign("y", name("a")))}));
        },
-       "_MUW_U", 4, 4, 2, 0, 1},
+       "_MUW_U", 4, 4, 2, 0, 1, "_MUW_U_3_1"},
+      {"rom",
+       [&] {
+         return case_node(list({when(constant(0, 2), assign("y", constant(9, 4))),
+                                when(constant(1, 2), assign("y", constant(4, 4))),
+                                when(constant(2, 2), assign("y", constant(14, 4))),
+                                when(constant(3, 2), assign("y", constant(1, 4)))}));
+       },
+       "_ROM_U", 1, 2, 0, 0, 4, "rom"},
   };
+  env_->string_table = hash_table_create(compare_string_keys, hash_string_key);
   for (Case& c : cases) {
     syntax_node* statements = recognise_selections(c.make(), nullptr);
     syntax_node* out = nullptr;
@@ -228,10 +240,18 @@ TEST_F(Selections, TheCallsElaborateIntoMultiplexerInstances) {
       EXPECT_EQ(length(n->w1081.w6), c.b) << c.what;
       EXPECT_EQ(length(n->w1081.w9), c.control) << c.what;
       EXPECT_EQ(length(n->w1081.w8), c.results) << c.what;
+      // The generic model the instance names: the table's is the one the
+      // recogniser entered.
+      std::string model = c.code + parameter_suffix(operator_size_text(n).c_str());
+      EXPECT_EQ(model, c.model == "rom" ? "_ROM_U_3_1_" + std::to_string(rom_table_count()) : c.model) << c.what;
+      if (c.model == "rom") {
+        EXPECT_TRUE(hash_table_contains(env_->string_table, model.c_str())) << model;
+      }
     }
     node_release(out);
     node_release(statements);
   }
+  free_operator_models(env_);
 }
 
 // The ROM model's function (its text read as a network) at every address.
@@ -400,6 +420,25 @@ TEST_F(Selections, ConstantTablesIndexedByBitsAreGates) {
   EXPECT_EQ(msg_report_count(), 0) << sink_.text;
 }
 
+// The design's BLIF as logic, with GHDL's trace of the bench (nil when the
+// run, the reading or the trace failed or the trace has not `vectors`
+// lines).
+std::unique_ptr<blifsim::Logic> table_run(const std::string& ghdl, const std::string& d, const std::string& bench,
+                                          std::size_t vectors, std::vector<std::string>& trace) {
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, d);
+  EXPECT_EQ(s.run.exit_code, 0) << d << s.run.out << s.run.err;
+  if (s.run.exit_code != 0) return nullptr;
+  auto logic = std::make_unique<blifsim::Logic>(s.blif);
+  EXPECT_EQ(logic->error, "") << s.blif;
+  std::string failure;
+  trace = ghdlkit::ghdl_trace(dir, ghdl, d, bench, failure, "93");
+  EXPECT_EQ(failure, "") << d;
+  EXPECT_EQ(trace.size(), vectors) << d;
+  if (!logic->error.empty() || trace.size() != vectors) return nullptr;
+  return logic;
+}
+
 // Whole runs: each constant table indexed by a signal (or a variable, or a
 // loop parameter) against GHDL on every index value, tables of both
 // directions.
@@ -444,24 +483,83 @@ TEST(ConstantTableRuns, TablesIndexedBySignalsAgreeWithGhdl) {
       "      for b in z'low to z'high loop write(l, z(b)); end loop;\n"
       "      write(l, x);\n      for b in q'low to q'high loop write(l, q(b)); end loop;\n"
       "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
-  ghdlkit::Scratch dir;
-  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, d);
-  ASSERT_EQ(s.run.exit_code, 0) << d << s.run.out << s.run.err;
-  blifsim::Logic logic(s.blif);
-  ASSERT_EQ(logic.error, "") << s.blif;
-  std::string failure;
-  std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, d, bench, failure, "93");
-  ASSERT_EQ(failure, "") << d;
-  ASSERT_EQ(trace.size(), 8u);
+  std::vector<std::string> trace;
+  std::unique_ptr<blifsim::Logic> logic = table_run(ghdl, d, bench, 8, trace);
+  ASSERT_TRUE(logic);
   for (int v = 0; v < 8; ++v) {
     int i = v % 4, k = v / 4;
-    std::map<std::string, int> out = logic.run({{"i_0", i & 1}, {"i_1", i >> 1}, {"k", k}});
+    std::map<std::string, int> out = logic->run({{"i_0", i & 1}, {"i_1", i >> 1}, {"k", k}});
     std::string got;
     for (std::size_t b = 0; b < 2 * four.size(); ++b) got += out.count("y_" + std::to_string(b)) ? char('0' + out["y_" + std::to_string(b)]) : '?';
     for (std::size_t b = 0; b < two.size(); ++b) got += out.count("z_" + std::to_string(b)) ? char('0' + out["z_" + std::to_string(b)]) : '?';
     got += out.count("x") ? char('0' + out["x"]) : '?';
     for (int b = 0; b < 4; ++b) got += out.count("q_" + std::to_string(b)) ? char('0' + out["q_" + std::to_string(b)]) : '?';
-    EXPECT_EQ(got, trace[std::size_t(v)]) << "i=" << i << " k=" << k << "\n" << s.blif;
+    EXPECT_EQ(got, trace[std::size_t(v)]) << "i=" << i << " k=" << k;
+  }
+}
+
+// Constant tables indexed by an enumeration signal (literal i is code i),
+// by a bit, and by a boolean or bit expression, against GHDL on every
+// input vector.
+TEST(ConstantTableRuns, TablesIndexedByEnumerationsAndExpressionsAgreeWithGhdl) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  const std::vector<std::string> four = {"0001", "0110", "0111", "1000", "1001", "1110"};
+  const std::vector<std::string> two = {"00", "01", "10", "11"};
+  // Element for literal i is bit i of the table.
+  auto aggregate = [](const std::string& table) {
+    std::string a = "(";
+    for (std::size_t i = 0; i < table.size(); ++i) a += std::string(i ? ", " : "") + "'" + table[table.size() - 1 - i] + "'";
+    return a + ")";
+  };
+  std::string package = "package p is\n  type st is (s0, s1, s2, s3);\n  type tt is array (st) of bit;\n"
+                        "  type bt is array (boolean) of bit;\n  type bb is array (bit) of bit;\nend p;\n";
+  std::size_t outputs = four.size() + 3 * two.size();
+  std::string d = package + "use work.p.all;\nentity tabs is\n"
+                  "  port (v : in st; e : in bit; a, b : in bit_vector(1 downto 0);\n"
+                  "        y : out bit_vector(" + std::to_string(outputs - 1) + " downto 0));\nend tabs;\n"
+                  "use work.p.all;\narchitecture rtl of tabs is\n";
+  for (std::size_t t = 0; t < four.size(); ++t)
+    d += "  constant d" + std::to_string(t) + " : tt := " + aggregate(four[t]) + ";\n";
+  for (std::size_t t = 0; t < two.size(); ++t) {
+    d += "  constant u" + std::to_string(t) + " : bb := " + aggregate(two[t]) + ";\n";
+    d += "  constant w" + std::to_string(t) + " : bt := " + aggregate(two[t]) + ";\n";
+  }
+  d += "begin\n";
+  std::size_t y = 0;
+  for (std::size_t t = 0; t < four.size(); ++t) d += "  y(" + std::to_string(y++) + ") <= d" + std::to_string(t) + "(v);\n";
+  for (std::size_t t = 0; t < two.size(); ++t) {
+    std::string k = std::to_string(t);
+    d += "  y(" + std::to_string(y++) + ") <= u" + k + "(e);\n";
+    d += "  y(" + std::to_string(y++) + ") <= u" + k + "(e xor a(1));\n";
+    d += "  y(" + std::to_string(y++) + ") <= w" + k + "(a = b);\n";
+  }
+  d += "end rtl;\n";
+  std::string bench =
+      "use std.textio.all;\nuse work.p.all;\nentity tb is end;\narchitecture t of tb is\n"
+      "  signal v : st;\n  signal e : bit;\n  signal a, b : bit_vector(1 downto 0);\n"
+      "  signal y : bit_vector(" + std::to_string(outputs - 1) + " downto 0);\n"
+      "begin\n  dut : entity work.tabs port map (v, e, a, b, y);\n"
+      "  process\n    variable l : line;\n  begin\n    for n in 0 to 127 loop\n"
+      "      v <= st'val(n mod 4);\n      e <= bit'val((n / 4) mod 2);\n"
+      "      for k in 0 to 1 loop\n        a(k) <= bit'val((n / 2 ** (3 + k)) mod 2);\n"
+      "        b(k) <= bit'val((n / 2 ** (5 + k)) mod 2);\n      end loop;\n      wait for 1 ns;\n"
+      "      for k in y'low to y'high loop write(l, y(k)); end loop;\n"
+      "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
+  std::vector<std::string> trace;
+  std::unique_ptr<blifsim::Logic> logic = table_run(ghdl, d, bench, 128, trace);
+  ASSERT_TRUE(logic);
+  for (int n = 0; n < 128; ++n) {
+    std::map<std::string, int> in = {{"v_0", n & 1}, {"v_1", (n >> 1) & 1}, {"e", (n >> 2) & 1}};
+    for (int k = 0; k < 2; ++k) {
+      in["a_" + std::to_string(k)] = (n >> (3 + k)) & 1;
+      in["b_" + std::to_string(k)] = (n >> (5 + k)) & 1;
+    }
+    std::map<std::string, int> out = logic->run(in);
+    std::string got;
+    for (std::size_t b = 0; b < outputs; ++b)
+      got += out.count("y_" + std::to_string(b)) ? char('0' + out["y_" + std::to_string(b)]) : '?';
+    EXPECT_EQ(got, trace[std::size_t(n)]) << "vector " << n << "\n" << d;
   }
 }
 

@@ -20,9 +20,11 @@ namespace {
 
 using ghdlkit::Port;
 
-std::string vennick_source() {
-  return toolrun::slurp(std::string(TEST_DIR) + "/../../data/library/vhdl_lib/vennick.vhd");
+std::string library_source(const std::string& name) {
+  return toolrun::slurp(std::string(TEST_DIR) + "/../../data/library/vhdl_lib/" + name + ".vhd");
 }
+
+std::string vennick_source() { return library_source("vennick"); }
 
 Port in(const char* name, int width) { return {name, width, false, false}; }
 Port out(const char* name, int width) { return {name, width, false, true}; }
@@ -33,7 +35,25 @@ struct Case {
   const char* context;  // before the entity and the architecture
   const char* declarations;
   const char* body;
+  bool boolean_outputs = false;  // one-bit outputs are booleans
+  bool synopsys = false;         // GHDL also analyses the library's synopsys.vhd
 };
+
+bool is_boolean(const Case& c, const Port& p) { return c.boolean_outputs && p.output && p.width == 0; }
+
+// The bench's boolean outputs print their positions, as bits would.
+std::string boolean_bench(std::string bench, const Case& c) {
+  auto replace = [&bench](const std::string& from, const std::string& to) {
+    std::size_t at = bench.find(from);
+    if (at != std::string::npos) bench.replace(at, from.size(), to);
+  };
+  for (const Port& p : c.ports)
+    if (is_boolean(c, p)) {
+      replace("signal " + p.name + " : bit;", "signal " + p.name + " : boolean;");
+      replace("write(l, " + p.name + ");", "write(l, integer'(boolean'pos(" + p.name + ")));");
+    }
+  return bench;
+}
 
 // The numeric packages are library num_bit for netsmith, ieee for GHDL.
 std::string design_text(const Case& c, bool for_ghdl = false) {
@@ -46,7 +66,7 @@ std::string design_text(const Case& c, bool for_ghdl = false) {
   d << context << "entity top is\n  port (";
   for (std::size_t k = 0; k < c.ports.size(); ++k)
     d << (k ? ";\n        " : "") << c.ports[k].name << " : " << (c.ports[k].output ? "out " : "in ")
-      << c.ports[k].type();
+      << (is_boolean(c, c.ports[k]) ? "boolean" : c.ports[k].type());
   d << ");\nend top;\n\n" << context << "architecture rtl of top is\n" << c.declarations << "begin\n" << c.body
     << "end rtl;\n";
   return d.str();
@@ -65,10 +85,13 @@ std::vector<std::string> agree_with_ghdl(const Case& c) {
   int inputs = 0;
   for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
   std::string failure;
-  std::vector<std::string> trace = ghdlkit::ghdl_trace(dir, ghdl, design_text(c, true),
-                                                       ghdlkit::bench("top", c.ports, inputs), failure, "93",
-                                                       {{"vennick", vennick_source()}});
+  std::vector<ghdlkit::Library> libraries = {{"vennick", vennick_source()}};
+  if (c.synopsys) libraries.push_back({"synopsys", library_source("synopsys")});
+  std::vector<std::string> trace = ghdlkit::ghdl_trace(
+      dir, ghdl, design_text(c, true), boolean_bench(ghdlkit::bench("top", c.ports, inputs), c), failure, "93", libraries);
   EXPECT_EQ(failure, "") << design;
+  // The numeric packages warn of the metavalues before the first vector.
+  std::erase_if(trace, [](const std::string& l) { return l.find("(assertion warning)") != std::string::npos; });
   EXPECT_EQ(trace.size(), std::size_t(1) << inputs) << design;
   std::vector<std::string> ours;
   for (uint32_t v = 0; v < (1u << inputs); ++v) ours.push_back(ghdlkit::simulate(logic, c.ports, v));
@@ -116,16 +139,18 @@ int field(const std::string& line, const std::vector<Port>& ports, std::size_t w
 #define NEED_GHDL()                                                                              \
   if (toolrun::find_program("ghdl").empty()) GTEST_SKIP() << "ghdl is not installed: the oracle is skipped"
 
-// Sum, product, ordering, quotient and modulus of array_arith on 4-bit
+// Sum, product, ordering (a boolean port), quotient and modulus of array_arith on 4-bit
 // vectors; the quotient and modulus by zero are the package's: all ones and
 // the dividend.
 TEST(OperatorPackageGhdl, VectorArithmeticOfArrayArithAgreesOnEveryVector) {
   NEED_GHDL();
   Case c{"array_arith",
-         {in("a", 4), in("b", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("r", 4), out("d", 5)},
+         {in("a", 4), in("b", 4), out("s", 5), out("p", 8), out("q", 4), out("m", 4), out("r", 4), out("d", 5),
+          out("e", 0)},
          "library vennick;\nuse vennick.array_arith.all;\n",
          "",
-         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; r <= a rem b; d <= a - b;\n"};
+         "  s <= a + b; p <= a * b; q <= a / b; m <= a mod b; r <= a rem b; d <= a - b; e <= a < b;\n",
+         true};
   std::vector<std::string> ours = agree_with_ghdl(c);
   ASSERT_EQ(ours.size(), 256u);
   for (int a = 0; a < 16; ++a) {
@@ -432,6 +457,110 @@ TEST(OperatorPackageRuns, IndexingByAOneHotSignalPicksTheLiteralsElement) {
       }
       EXPECT_EQ(logic.run(in)["q"], (a >> literal) & 1) << "s" << literal << " a=" << a << "\n" << s.blif;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every ordering and equality, of two values and of a value and a constant
+// on either side, signed and unsigned, as vectors of numeric_std (also
+// ascending) and of std_logic_arith and as integers of numeric_bit (a 4-bit
+// and a 3-bit operand, so the widths differ). The constants are negative and positive:
+// x <= -3 is false for x = -2.
+TEST(OperatorPackageGhdl, OrderingsAgainstConstantsAgreeOnEveryVector) {
+  NEED_GHDL();
+  struct Family {
+    const char* what;
+    const char* context;
+    const char* declarations;
+    const char* conversions;
+    bool logic;       // std_logic_vector inputs
+    bool synopsys;
+    std::vector<int> constants;
+  };
+  const char* numeric_std = "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n";
+  const char* arith = "library ieee;\nuse ieee.std_logic_1164.all;\nlibrary synopsys;\nuse synopsys.std_logic_arith.all;\n";
+  const char* numeric_bit = "library num_bit;\nuse num_bit.numeric_bit.all;\n";
+  const Family families[] = {
+      {"numeric_std signed", numeric_std, "  signal x : signed(3 downto 0);\n  signal y : signed(2 downto 0);\n",
+       "  x <= signed(a);\n  y <= signed(b);\n", true, false, {-3, 1}},
+      {"numeric_std signed ascending", numeric_std, "  signal x : signed(0 to 3);\n  signal y : signed(0 to 2);\n",
+       "  x <= signed(a);\n  y <= signed(b);\n", true, false, {-3, 1}},
+      {"numeric_std unsigned", numeric_std, "  signal x : unsigned(3 downto 0);\n  signal y : unsigned(2 downto 0);\n",
+       "  x <= unsigned(a);\n  y <= unsigned(b);\n", true, false, {5, 0}},
+      {"std_logic_arith signed", arith, "  signal x : signed(3 downto 0);\n  signal y : signed(2 downto 0);\n",
+       "  x <= signed(a);\n  y <= signed(b);\n", true, true, {-3, 2}},
+      {"std_logic_arith unsigned", arith, "  signal x : unsigned(3 downto 0);\n  signal y : unsigned(2 downto 0);\n",
+       "  x <= unsigned(a);\n  y <= unsigned(b);\n", true, true, {5, 1}},
+      {"signed integers", numeric_bit, "  signal x : integer range -8 to 7;\n  signal y : integer range -4 to 3;\n",
+       "  x <= to_integer(signed(a));\n  y <= to_integer(signed(b));\n", false, false, {-3, 2}},
+      {"natural integers", numeric_bit, "  signal x : integer range 0 to 15;\n  signal y : integer range 0 to 7;\n",
+       "  x <= to_integer(unsigned(a));\n  y <= to_integer(unsigned(b));\n", false, false, {5, 0}},
+  };
+  const std::vector<std::pair<const char*, const char*>> operators = {
+      {"lt", "<"}, {"le", "<="}, {"gt", ">"}, {"ge", ">="}, {"eq", "="}, {"ne", "/="}};
+  for (const Family& f : families) {
+    Port a{"a", 4, false, false, f.logic}, b{"b", 3, false, false, f.logic};
+    std::vector<Port> ports = {a, b};
+    std::ostringstream body;
+    body << f.conversions;
+    auto constant = [](int v) { return std::to_string(v); };
+    for (const auto& [name, op] : operators) {
+      std::vector<std::pair<std::string, std::string>> forms = {{"n", std::string("x ") + op + " y"}};
+      for (std::size_t k = 0; k < f.constants.size(); ++k) {
+        std::string v = constant(f.constants[k]), at = std::to_string(k);
+        forms.push_back({"r" + at, std::string("x ") + op + " " + v});
+        forms.push_back({"l" + at, v + " " + op + " x"});
+      }
+      for (const auto& [form, text] : forms) {
+        std::string port = std::string(name) + "_" + form;
+        ports.push_back(out("", 0));
+        ports.back().name = port;
+        body << "  " << port << " <= " << text << ";\n";
+      }
+    }
+    std::string text = body.str();
+    Case c{f.what, ports, f.context, f.declarations, text.c_str(), true, f.synopsys};
+    std::vector<std::string> ours = agree_with_ghdl(c);
+    ASSERT_EQ(ours.size(), 128u) << f.what;
+    // By hand: x = -2 (1110) against -3, and the sign bits apart (-1 < 0).
+    if (f.constants[0] < 0) {
+      const std::string& line = ours[0xe];  // x = -2, y = 0
+      for (std::size_t k = 2; k < ports.size(); ++k) {
+        const std::string& port = ports[k].name;
+        bool expected = port == "le_r0" ? false : port == "gt_r0" ? true : port == "ge_l0" ? false : port == "lt_l0" ? true
+                      : port == "lt_n" ? true : port == "ge_n" ? false : line[k - 2] == '1';
+        EXPECT_EQ(line[k - 2] == '1', expected) << f.what << ": " << port << " at x = -2, y = 0";
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Parenthesised operands of operators, abs of a signed vector and the
+// numeric package's shifts by constants (srl is written as sll by the
+// negated count).
+TEST(OperatorPackageGhdl, ParenthesisedOperandsAbsAndShiftsAgreeOnEveryVector) {
+  NEED_GHDL();
+  Port a{"a", 4, false, false, true};
+  Port q{"q", 4, false, true, true}, s{"s", 5, false, true, true}, t{"t", 4, false, true, true},
+      r{"r", 4, false, true, true}, h{"h", 4, false, true, true};
+  Case c{"parenthesised operands",
+         {a, q, s, t, r, h, out("lt", 0), out("ge", 0)},
+         "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n",
+         "",
+         "  q <= std_logic_vector(abs(signed(a)));\n"
+         "  s <= std_logic_vector(resize(signed(a), 5) + (-3));\n"
+         "  t <= std_logic_vector((3) + unsigned(a));\n"
+         "  r <= std_logic_vector(unsigned(a) srl 1);\n"
+         "  h <= std_logic_vector(signed(a) sll (2));\n"
+         "  lt <= signed(a) < (-3);\n  ge <= (2) >= signed(a);\n",
+         true};
+  agree_with_ghdl(c);
 }
 
 }  // namespace

@@ -225,6 +225,12 @@ TEST_F(Lowering, DivisionByZeroPowersOfSignalsAndBrokenNodesEndTheRun) {
                 .find("Constraint: \"**\" is supported only for constant operands."),
             std::string::npos);
   node_release(p);
+  // No package implements "**".
+  syntax_node* q = binary(TK_POWER, build_name(a_), build_name(b_), 4);
+  EXPECT_NE(run_end_text([&] { complex_operator_function(q, q->op.left, q->op.right, false, false, q); })
+                .find("No function defined for operator \"**\""),
+            std::string::npos);
+  node_release(q);
 }
 
 // ---- The choice table -------------------------------------------------------

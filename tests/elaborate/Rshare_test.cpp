@@ -233,14 +233,17 @@ syntax_node* merge(vhdl_symbol* y, int k, syntax_node* first, syntax_node* c1, s
 }
 
 TEST_F(Rshare, ASelectionBetweenSumAndDifferenceBecomesOneAddSub) {
-  for (bool add_first : {true, false}) {
-    vhdl_symbol* s = symtab_lookup(user_, add_first ? "s1" : "s2", true);
+  // With the complement the addition is selected by NOT s.
+  for (auto [add_first, complement] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+    std::string what = std::string(add_first ? "sum first" : "difference first") + (complement ? ", NOT s adds" : "");
+    vhdl_symbol* s = symtab_lookup(user_, (std::string(add_first ? "s1" : "s2") + (complement ? "n" : "")).c_str(), true);
     s->kind = SK_SIGNAL;
     syntax_node* o = op(add_first ? "_ADD_" : "_SUB_", a_, b_, 2, 3, 2);
     syntax_node* p = op(add_first ? "_SUB_" : "_ADD_", a_, b_, 2, 3, 2);
     vhdl_symbol* ro = results_[results_.size() - 2];
     vhdl_symbol* rp = results_.back();
-    vhdl_symbol* y = object(add_first ? "y1" : "y2");
+    vhdl_symbol* y = object((std::string(add_first ? "y1" : "y2") + (complement ? "n" : "")).c_str());
+    const syntax_node* later_operand = p->w1081.w5;
     // The addition's side is selected by s.
     vhdl_symbol* sum = add_first ? ro : rp;
     vhdl_symbol* difference = add_first ? rp : ro;
@@ -248,24 +251,35 @@ TEST_F(Rshare, ASelectionBetweenSumAndDifferenceBecomesOneAddSub) {
     for (int k = 0; k < 2; ++k) {
       syntax_node* not_s = node_create(NK_NOT, "t.vhd", 2);
       not_s->unary.operand = build_name(s);
-      nodes.push_back(merge(y, k, bit(sum, k), build_name(s), bit(difference, k), not_s));
+      syntax_node* plain_s = build_name(s);
+      nodes.push_back(merge(y, k, bit(sum, k), complement ? not_s : plain_s, bit(difference, k),
+                            complement ? plain_s : not_s));
     }
     syntax_node* statements = list(nodes);
     resource_share(statements);
-    EXPECT_EQ(codes(statements), std::vector<std::string>{"_ADS_"});
-    // The control is a bit element naming the selecting net.
-    ASSERT_NE(o->w1081.w9, nullptr);
-    ASSERT_EQ(o->w1081.w9->kind, TK_ASSIGN);
-    EXPECT_EQ(o->w1081.w9->assign.target->name.symbol, s) << "control 1 adds";
-    EXPECT_EQ(o->w1081.w9->assign.value->name.symbol, s);
+    EXPECT_EQ(codes(statements), std::vector<std::string>{"_ADS_"}) << what;
+    // The control is a bit element naming the selecting net; a complement
+    // drives the net of the removed operator's first operand bit.
+    const syntax_node* control = o->w1081.w9;
+    ASSERT_NE(control, nullptr) << what;
+    ASSERT_EQ(control->kind, TK_ASSIGN) << what;
+    EXPECT_EQ(control->next, nullptr) << what;
+    if (complement) {
+      EXPECT_EQ(control, later_operand) << what;
+      ASSERT_EQ(control->assign.value->kind, NK_NOT) << what;
+      EXPECT_EQ(control->assign.value->unary.operand->name.symbol, s) << what;
+    } else {
+      EXPECT_EQ(control->assign.target->name.symbol, s) << what << ": control 1 adds";
+      EXPECT_EQ(control->assign.value->name.symbol, s) << what;
+    }
     int k = 0;
     for (const syntax_node* m = o->next; m; m = m->next, ++k) {
-      ASSERT_EQ(m->kind, TK_ASSIGN);
-      EXPECT_EQ(m->assign.value->kind, NK_STATE);
-      EXPECT_EQ(m->assign.value->name.symbol, ro);
-      EXPECT_EQ(m->assign.value->name.low_bit, k);
+      ASSERT_EQ(m->kind, TK_ASSIGN) << what;
+      EXPECT_EQ(m->assign.value->kind, NK_STATE) << what;
+      EXPECT_EQ(m->assign.value->name.symbol, ro) << what;
+      EXPECT_EQ(m->assign.value->name.low_bit, k) << what;
     }
-    EXPECT_EQ(k, 2);
+    EXPECT_EQ(k, 2) << what;
     node_release(statements);
   }
 }
@@ -338,16 +352,21 @@ TEST_F(Rshare, SelectionsThatDoNotBecomeAnAddSub) {
   struct Case {
     const char* what;
     bool reader;                 // another statement reads the difference
-    int sum_condition[2];        // per bit: 0 c, 1 NOT c, 2 d, 3 NOT d
+    int sum_condition[2];        // per bit: 0 c, 1 NOT c, 2 d, 3 NOT d, 4 NOT (c AND d), 5 c AND d
     int difference_condition[2];
   } cases[] = {
       {"a result read elsewhere", true, {0, 0}, {1, 1}},
       {"conditions that are not complements", false, {0, 0}, {0, 0}},
       {"bits selected by different conditions", false, {0, 2}, {1, 3}},
-      // The control must be a net: 1 adds, so NOT c would need a net of its own.
-      {"the addition selected by a complement", false, {1, 1}, {0, 0}},
+      {"the addition selected by a complement of something other than a name", false, {4, 4}, {5, 5}},
   };
   auto condition = [&](int k) {
+    if (k >= 4) {  // NOT (c AND d), c AND d
+      syntax_node* both = node_create(NK_AND, "t.vhd", 2);
+      both->op.left = build_name(c_);
+      both->op.right = build_name(d);
+      return k == 4 ? inverse(both) : both;
+    }
     syntax_node* n = build_name(k < 2 ? c_ : d);
     return k % 2 ? inverse(n) : n;
   };

@@ -427,7 +427,7 @@ TEST(VendorMacros, CounterControlsPerSet) {
       {"altera", "enable", ".pmacro LPM_COUNTER", {{"Clk_En", "en"}, {"Sload", "-"}}, {}},
       {"altera", "updown", ".pmacro LPM_COUNTER", {{"UpDown", "!dn"}, {"Sload", "-"}}, {}},
       {"altera", "reset", ".pmacro LPM_COUNTER", {{"Aset", "rst"}}, {".attrib LPM_AVALUE 3 0000"}},
-      {"altera", "down", ".pmacro LPM_COUNTER", {{"UpDown", "-"}}, {}},
+      {"altera", "down", ".pmacro LPM_COUNTER", {{"UpDown", "0"}}, {}},
       // Clear and preset bits under one condition: one asynchronous value.
       {"altera", "preset", ".pmacro LPM_COUNTER", {{"Aset", "rst"}}, {".attrib LPM_AVALUE 3 0101"}},
       {"xilinx", "preset", ".pmacro COUNTER", {{"ASYNC_CTRL", "rst"}}, {".attrib ASYNC_VAL 3 0101"}},
@@ -489,11 +489,25 @@ std::string wrap_design(const char* op, const std::string& value, const std::str
          condition + ";\n      q <= s(3 downto 0);\n    end loop;\n  end process;\nend rtl;\n";
 }
 
+// The process model of a dump (from its second ".model" line) without its
+// ".loc" lines.
+std::string process_model(const Dump& d) {
+  std::string text;
+  int models = 0;
+  for (const std::string& line : d.lines) {
+    models += line.rfind(".model ", 0) == 0;
+    if (models >= 2 && line.rfind(".loc ", 0) != 0) text += line + "\n";
+    if (models >= 2 && line == ".end") break;
+  }
+  return text;
+}
+
 // The process model of a dump (from its second ".model" line) without the
 // ".attrib" and ".loc" lines; the LPM_COUNTER line becomes registers and
-// logic: counting up or down on Clock, loading Data while Sload is 1,
-// cleared while Aset is 1 (the tests' initial value 0000).
-std::string with_counter_model(const Dump& d, bool up) {
+// logic: counting on Clock, up while UpDown is 1 or open, down while it is
+// 0, loading Data while Sload is 1, cleared while Aset is 1 (the tests'
+// initial value 0000).
+std::string with_counter_model(const Dump& d) {
   std::string out;
   int models = 0;
   for (const std::string& line : d.lines) {
@@ -512,7 +526,10 @@ std::string with_counter_model(const Dump& d, bool up) {
       std::string n = std::to_string(k), q = c.drives.at("Q<" + n + ">"), next = c.name + "$n" + n;
       std::string counted = c.name + "$c" + n, carry = c.name + "$t" + std::to_string(k + 1);
       out += ".names " + q + " " + toggle + " " + counted + "\n10 1\n01 1\n";
-      out += ".names " + q + " " + toggle + " " + carry + "\n" + (up ? "11 1\n" : "01 1\n");
+      if (read("UpDown").empty())
+        out += ".names " + q + " " + toggle + " " + carry + "\n11 1\n";
+      else
+        out += ".names " + q + " " + toggle + " " + read("UpDown") + " " + carry + "\n111 1\n010 1\n";
       if (read("Sload").empty())
         out += ".names " + counted + " " + next + "\n1 1\n";
       else
@@ -556,13 +573,8 @@ TEST(VendorMacros, LoadAtTheTerminalCountIsDropped) {
     EXPECT_EQ(counter.reads.count("Data<0>") == 0, c.dropped) << macro.instance();
     Dump plain = elaborate(vhdl, {"-f", "altera"});
     ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
-    std::string registers;
-    int models = 0;
-    for (const std::string& line : plain.lines) {
-      models += line.rfind(".model ", 0) == 0;
-      if (models >= 2 && line.rfind(".loc ", 0) != 0) registers += line + "\n";
-    }
-    std::string modelled = with_counter_model(macro, std::string(c.op) == "+");
+    std::string registers = process_model(plain);
+    std::string modelled = with_counter_model(macro);
     seq::Netlist a = seq::read_blif(registers), b = seq::read_blif(modelled);
     seq::CompareOptions options;
     options.steps = 3000;
@@ -570,34 +582,218 @@ TEST(VendorMacros, LoadAtTheTerminalCountIsDropped) {
   }
 }
 
-// Counters as users write them with array_arith: adding or subtracting a
-// named descending constant one folds; a literal, an ascending constant and
-// a constant on the left stay adders beside the registers.
-TEST(VendorMacros, ArrayArithCounterForms) {
+// cnt <= cnt + 1 as users write it: integers, array_arith with a named
+// constant, a literal or an ascending constant, the constant on either
+// side, counting down. Under -m it is one counter (the registers folded
+// in), without -m the registers stay beside the adder, and the counter
+// read as its function runs as those registers do.
+TEST(VendorMacros, CounterFormsAsUsersWriteThem) {
   struct Case {
-    std::string expression;
-    const char* optype;  // the counter's direction, "" no counter
+    const char* type;  // of q
+    const char* expression;
+    bool up;
   } cases[] = {
-      {"q + one", "UP"},
-      {"q - one", "DOWN"},
-      {"q + \"0001\"", ""},
-      {"q + rising", ""},
-      {"one + q", ""},
+      {"integer range 0 to 15", "q + 1", true},
+      {"integer range 0 to 15", "1 + q", true},
+      {"integer range 0 to 15", "q - 1", false},
+      {"natural range 0 to 15", "(q + 1) mod 16", true},
+      {"bit_vector(3 downto 0)", "q + one", true},
+      {"bit_vector(3 downto 0)", "one + q", true},
+      {"bit_vector(3 downto 0)", "q - one", false},
+      {"bit_vector(3 downto 0)", "q + \"0001\"", true},
+      {"bit_vector(3 downto 0)", "q - \"0001\"", false},
+      {"bit_vector(3 downto 0)", "q + rising", true},
+      {"bit_vector(3 downto 0)", "rising + q", true},
+  };
+  const std::regex form(
+      R"(\.pmacro LPM_COUNTER \S+ Clock=-\S+ Clk_En=- Cnt_En=- UpDown=-\S* Aset=- Aclr=- Aload=- Sset=- Sclr=- )"
+      R"(Sload=- TestEnab=- TestIn=- TestOut=\+( Q<\d>=\+\S+){4} Eq=\+)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + ": " + c.expression);
+    std::string vhdl = std::string(kArith) + "entity top is\n  port (clk : in bit; q : buffer " + c.type +
+                       ");\nend top;\narchitecture rtl of top is\n"
+                       "  constant one : bit_vector(3 downto 0) := \"0001\";\n"
+                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  process begin\n"
+                       "    wait until clk'event and clk = '1';\n    q <= " + std::string(c.expression) +
+                       ";\n  end process;\nend rtl;\n";
+    Dump macro = elaborate(vhdl, {"-f", "altera", "-m"});
+    ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+    EXPECT_TRUE(macro.has(".attrib LPM_TYPE 1 LPM_COUNTER")) << macro.text();
+    EXPECT_EQ(macro.count(".pmacro LPM_COUNTER "), 1) << macro.text();
+    EXPECT_TRUE(std::regex_match(macro.starting(".pmacro LPM_COUNTER "), form)) << macro.instance();
+    EXPECT_EQ(macro.count(".latch"), 0) << macro.text();
+    EXPECT_EQ(macro.count(".subckt _"), 0) << macro.text();
+
+    // Style 0: the four registers stay.
+    Dump plain = elaborate(vhdl, {"-f", "altera"});
+    ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+    EXPECT_EQ(plain.count(".latch"), 4) << plain.text();
+    EXPECT_EQ(plain.count(".pmacro"), 0) << plain.text();
+    EXPECT_EQ(plain.count(".attrib LPM"), 0) << plain.text();
+
+    seq::Netlist registers = seq::read_blif(process_model(plain)), counter = seq::read_blif(with_counter_model(macro));
+    seq::CompareOptions options;
+    options.steps = 200;
+    EXPECT_EQ(seq::compare(registers, counter, options), "") << process_model(plain) << "\n" << with_counter_model(macro);
+
+    Dump xilinx = elaborate(vhdl, {"-f", "xilinx", "-m"});
+    ASSERT_EQ(xilinx.run.exit_code, 0) << xilinx.text();
+    EXPECT_EQ(xilinx.count(".pmacro COUNTER "), 1) << xilinx.text();
+    EXPECT_TRUE(xilinx.has(std::string(".attrib OPTYPE 1 ") + (c.up ? "UP" : "DOWN"))) << xilinx.text();
+  }
+}
+
+// An integer counter that loads an input: the load reaches Sload and
+// Data, and the counter runs as the registers do.
+TEST(VendorMacros, IntegerCounterWithLoad) {
+  const std::string vhdl =
+      "entity top is\n  port (clk, ld : in bit; d : in integer range 0 to 15; q : buffer integer range 0 to 15);\n"
+      "end top;\narchitecture rtl of top is\nbegin\n  process\n    variable n : integer range 0 to 15;\n  begin\n"
+      "    wait until clk'event and clk = '1';\n    n := q + 1;\n    for i in 0 to 0 loop\n      q <= d;\n"
+      "      exit when ld = '1';\n      q <= n;\n    end loop;\n  end process;\nend rtl;\n";
+  Dump macro = elaborate(vhdl, {"-f", "altera", "-m"});
+  ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+  macrocut::Instance counter = macrocut::parse_instance(macro.starting(".pmacro LPM_COUNTER "));
+  ASSERT_EQ(counter.macro, "LPM_COUNTER") << macro.text();
+  EXPECT_EQ(counter.reads.count("Sload"), 1u) << macro.instance();
+  EXPECT_EQ(counter.reads.count("Data<3>"), 1u) << macro.instance();
+  EXPECT_EQ(counter.reads.count("Data<4>"), 0u) << macro.instance();
+  EXPECT_EQ(macro.count(".latch"), 0) << macro.text();
+  Dump plain = elaborate(vhdl, {"-f", "altera"});
+  ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+  seq::Netlist registers = seq::read_blif(process_model(plain)), modelled = seq::read_blif(with_counter_model(macro));
+  seq::CompareOptions options;
+  options.steps = 1000;
+  EXPECT_EQ(seq::compare(registers, modelled, options), "") << process_model(plain) << "\n" << with_counter_model(macro);
+}
+
+// Ripple logic named after the instance: sums[i] = a + b (or a - b) bit
+// by bit (an empty sum net is not written); returns the carry net (the
+// inverted borrow when subtracting).
+std::string ripple(std::string& out, const std::string& name, const std::vector<std::string>& a,
+                   const std::vector<std::string>& b, const std::vector<std::string>& sums, bool subtract) {
+  std::string carry = name + "$c0";
+  out += ".names " + carry + "\n" + (subtract ? "1\n" : "");
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::string y = name + "$b" + std::to_string(i), next = name + "$c" + std::to_string(i + 1);
+    out += ".names " + b[i] + " " + y + "\n" + (subtract ? "0 1\n" : "1 1\n");
+    if (!sums[i].empty())
+      out += ".names " + a[i] + " " + y + " " + carry + " " + sums[i] + "\n100 1\n010 1\n001 1\n111 1\n";
+    out += ".names " + a[i] + " " + y + " " + carry + " " + next + "\n11- 1\n1-1 1\n-11 1\n";
+    carry = next;
+  }
+  return carry;
+}
+
+// The process model of a dump with its ".pmacro ACCUM" line read as
+// registers adding B on CLOCK, or subtracting it under OPTYPE SUB (no
+// load, no initial value).
+std::string with_accumulator_model(const Dump& d) {
+  const bool subtract = d.has(".attrib OPTYPE 1 SUB");
+  std::string out;
+  std::istringstream in(process_model(d));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".attrib ", 0) == 0) continue;
+    if (line.rfind(".pmacro ACCUM ", 0) != 0) {
+      out += line + "\n";
+      continue;
+    }
+    macrocut::Instance c = macrocut::parse_instance(line);
+    std::vector<std::string> q, b, next;
+    for (int k = 0; c.drives.count("Q_OUT<" + std::to_string(k) + ">"); ++k) {
+      std::string n = std::to_string(k);
+      q.push_back(c.drives.at("Q_OUT<" + n + ">"));
+      b.push_back(c.reads.at("B<" + n + ">"));
+      next.push_back(c.name + "$n" + n);
+    }
+    ripple(out, c.name, q, b, next, subtract);
+    for (std::size_t k = 0; k < q.size(); ++k) out += ".latch " + next[k] + " " + q[k] + " re " + c.reads.at("CLOCK") + " 2\n";
+  }
+  return out;
+}
+
+// Each generic ".subckt _ADD_U_<n>" / "_SUB_U_<n>" line as ripple logic:
+// Sum = DataA + DataB (or DataA - DataB), its top bit the carry (borrow).
+std::string with_generic_adders(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    bool add = line.rfind(".subckt _ADD_U_", 0) == 0, sub = line.rfind(".subckt _SUB_U_", 0) == 0;
+    if (!add && !sub) {
+      out += line + "\n";
+      continue;
+    }
+    macrocut::Instance op = macrocut::parse_instance(line);
+    std::vector<std::string> a, b, sums;
+    auto port = [](const char* p, std::size_t i) { return std::string(p) + "<" + std::to_string(i) + ">"; };
+    for (std::size_t i = 0; op.reads.count(port("DataA", i)); ++i) {
+      a.push_back(op.reads.at(port("DataA", i)));
+      b.push_back(op.reads.at(port("DataB", i)));
+      sums.push_back(op.drives.count(port("Sum", i)) ? op.drives.at(port("Sum", i)) : "");
+    }
+    std::string carry = ripple(out, op.name, a, b, sums, sub);
+    if (op.drives.count(port("Sum", a.size())))
+      out += ".names " + carry + " " + op.drives.at(port("Sum", a.size())) + "\n" + (sub ? "0 1\n" : "1 1\n");
+  }
+  return out;
+}
+
+// An accumulator of integers (the zero extensions above its registers
+// count nothing) folds into one ACCUM that runs as the registers do.
+TEST(VendorMacros, IntegerAccumulatorFolds) {
+  for (const char* expression : {"q + b", "b + q", "q - b"}) {
+    SCOPED_TRACE(expression);
+    std::string vhdl = std::string("entity top is\n  port (clk : in bit; b : in integer range 0 to 15; q : buffer integer "
+                                   "range 0 to 15);\nend top;\narchitecture rtl of top is\nbegin\n  process begin\n"
+                                   "    wait until clk'event and clk = '1';\n    q <= ") +
+                       expression + ";\n  end process;\nend rtl;\n";
+    Dump macro = elaborate(vhdl, {"-f", "xilinx", "-m"});
+    ASSERT_EQ(macro.run.exit_code, 0) << macro.text();
+    EXPECT_EQ(macro.count(".pmacro ACCUM "), 1) << macro.text();
+    EXPECT_EQ(macro.count(".latch"), 0) << macro.text();
+    EXPECT_TRUE(macro.has(".attrib BUS_WIDTH 2 4")) << macro.text();
+    Dump plain = elaborate(vhdl, {"-f", "xilinx"});
+    ASSERT_EQ(plain.run.exit_code, 0) << plain.text();
+    std::string reference = with_generic_adders(process_model(plain));
+    seq::Netlist registers = seq::read_blif(reference), accumulator = seq::read_blif(with_accumulator_model(macro));
+    seq::CompareOptions options;
+    options.steps = 500;
+    EXPECT_EQ(seq::compare(registers, accumulator, options), "") << reference << "\n" << with_accumulator_model(macro);
+  }
+}
+
+// The same operands in combinational logic (the adder with a constant
+// one): every input against the sum computed here.
+TEST(VendorMacros, AddingAConstantOneComputesTheSum) {
+  struct Case {
+    const char* expression;
+    int addend;  // y = a + addend mod 16
+  } cases[] = {
+      {"a + one", 1}, {"one + a", 1}, {"a + \"0001\"", 1}, {"a - \"0001\"", -1},
+      {"a + rising", 1}, {"rising + a", 1}, {"a - rising", -1}, {"a + \"0010\"", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
     std::string vhdl = std::string(kArith) +
-                       "entity top is\n  port (clk : in bit; q : buffer bit_vector(3 downto 0));\nend top;\n"
-                       "architecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\n"
-                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  process\n"
-                       "    variable s : bit_vector(4 downto 0);\n  begin\n    wait until clk'event and clk = '1';\n"
-                       "    s := " + c.expression + ";\n    q <= s(3 downto 0);\n  end process;\nend rtl;\n";
-    Dump d = elaborate(vhdl, {"-f", "xilinx", "-m"});
-    ASSERT_EQ(d.run.exit_code, 0) << d.text();
-    bool folds = *c.optype != 0;
-    EXPECT_EQ(d.count(".latch"), folds ? 0 : 4) << d.text();
-    EXPECT_EQ(d.count(".pmacro COUNTER "), folds ? 1 : 0) << d.text();
-    if (folds) EXPECT_TRUE(d.has(std::string(".attrib OPTYPE 1 ") + c.optype)) << d.text();
+                       "entity top is\n  port (a : in bit_vector(3 downto 0); y : out bit_vector(3 downto 0));\n"
+                       "end top;\narchitecture rtl of top is\n  constant one : bit_vector(3 downto 0) := \"0001\";\n"
+                       "  constant rising : bit_vector(0 to 3) := \"0001\";\nbegin\n  y <= " +
+                       std::string(c.expression) + ";\nend rtl;\n";
+    for (const char* vendor : {"testa", "altera"}) {
+      SCOPED_TRACE(vendor);
+      Dump d = elaborate(vhdl, {"-f", vendor});
+      ASSERT_EQ(d.run.exit_code, 0) << d.text();
+      blifsim::Logic logic(process_model(d));
+      ASSERT_EQ(logic.error, "") << d.text();
+      for (int a = 0; a < 16; ++a) {
+        std::map<std::string, int> in;
+        for (int k = 0; k < 4; ++k) in["a<" + std::to_string(k) + ">"] = (a >> k) & 1;
+        std::map<std::string, int> out = logic.run(in);
+        int y = 0;
+        for (int k = 0; k < 4; ++k) y |= out["y<" + std::to_string(k) + ">"] << k;
+        ASSERT_EQ(y, (a + c.addend + 16) % 16) << "a = " << a << "\n" << d.text();
+      }
+    }
   }
 }
 
