@@ -170,7 +170,6 @@ bool anonymous(const vhdl_symbol* t) { return t && t->name && t->name[0] == '>';
 
 // An anonymous subtype (a constraint written in the parameter list) is
 // named by what it is: the body's copy of it is another symbol.
-
 std::string anonymous_type_text(const vhdl_symbol* t) {
   std::string text;
   for (; t && t->name && t->name[0] == '>'; t = type_is_array(t) ? t->array.element : nullptr) {
