@@ -277,11 +277,17 @@ bool holds_metalogic(const syntax_node* v) {
   return node_any(v, [](const syntax_node* n) { return is_metalogic_constant(n); });
 }
 
-syntax_node* literal_position(const vhdl_symbol* literal, const syntax_node* at) {
-  vhdl_symbol* type = literal->object.type;
-  vhdl_symbol* owner = type;
+// The type whose literal list holds an enumeration type's literals.
+const vhdl_symbol* literal_owner(const vhdl_symbol* type) {
+  const vhdl_symbol* owner = type;
   for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
     owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
+  return owner;
+}
+
+syntax_node* literal_position(const vhdl_symbol* literal, const syntax_node* at) {
+  vhdl_symbol* type = literal->object.type;
+  const vhdl_symbol* owner = literal_owner(type);
   int32_t position = 0, p = 0;
   for (type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next, ++p)
     if (c->symbol == literal) position = p;
@@ -333,6 +339,49 @@ syntax_node* literal_value(const vhdl_symbol* literal, const syntax_node* at) {
 
 bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering(k); }
 
+// The literal a scalar constant of an enumeration type holds (its value is
+// the literal's position), or nil: compared, it reads as that literal.
+const vhdl_symbol* held_literal(const vhdl_symbol* s) {
+  if (!s || (s->kind != SK_CONSTANT && s->kind != SK_CONSTANT_PARAMETER && s->kind != SK_GENERIC)) return nullptr;
+  const vhdl_symbol* type = s->object.type;
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type)) return nullptr;
+  const syntax_node* v = entry_of(s).value;
+  if (!v && s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) v = s->object.init;
+  if (!is_simple_constant(v) || v->next || !v->constant.type ||
+      type_root(v->constant.type) != type_root(const_cast<vhdl_symbol*>(type)))
+    return nullptr;
+  const vhdl_symbol* owner = literal_owner(type);
+  int32_t p = 0;
+  for (const type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next, ++p)
+    if (p == v->constant.value) return c->symbol;
+  return nullptr;
+}
+
+const vhdl_symbol* operand_literal(const syntax_node* n) {
+  while (n && n->kind == NK_QUALIFIED && !n->next) n = n->op.right;
+  if (!n || n->kind != NK_STATE || n->next || !n->name.symbol) return nullptr;
+  return n->name.symbol->kind == SK_ENUM_LITERAL ? n->name.symbol : held_literal(n->name.symbol);
+}
+
+// "=" or "/=" of two literals that are not metalogic compares the literals
+// themselves: their codes may agree ('H' and '1'). Nil for any other node.
+syntax_node* literal_equality(const syntax_node* n) {
+  if (n->kind != TK_EQ && n->kind != TK_NE) return nullptr;
+  const vhdl_symbol* left = operand_literal(n->op.left);
+  const vhdl_symbol* right = operand_literal(n->op.right);
+  if (!left || !right || type_root(left->object.type) != type_root(right->object.type)) return nullptr;
+  meta_value_codes codes;
+  for (const vhdl_symbol* l : {left, right}) {
+    syntax_node* code = literal_value(l, n);
+    bool special = is_special_code(code);
+    node_release(code);
+    if (special) return nullptr;
+  }
+  syntax_node* c = boolean_constant((left == right) == (n->kind == TK_EQ), n);
+  c->constant.high_bit = 0;
+  return c;
+}
+
 // The literals an equality reads take their codes there, so '-' or 'Z' meets
 // the metalogic rule below and an encoded literal meets its object's code.
 // An ordering compares positions: only a metalogic literal is marked, for
@@ -347,11 +396,14 @@ void code_compared_literals(syntax_node* comparison) {
     syntax_node* n = *slot;
     if (!n) continue;
     if (n->kind == NK_STATE) {
-      if (n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL) {
-        syntax_node* value = literal_value(n->name.symbol, n);
+      const vhdl_symbol* literal = n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL
+                                       ? n->name.symbol
+                                       : held_literal(n->name.symbol);
+      if (literal) {
+        syntax_node* value = literal_value(literal, n);
         if (!equality && !is_metalogic_constant(value)) {
           node_dispose(value);
-          value = literal_position(n->name.symbol, n);
+          value = literal_position(literal, n);
         }
         value->next = n->next;
         n->next = nullptr;
@@ -570,13 +622,28 @@ bool table_value(const syntax_node* value) {
   });
 }
 
+// Bits a table lookup makes: constants, the index and the gates that pick
+// them (a value of names alone is no table's).
+bool looked_up_bits(const syntax_node* value) {
+  bool picked = false;
+  for (const syntax_node* e = value; e; e = e->bits) {
+    vhdl_kind k = e->kind;
+    if (k != NK_CONSTANT && k != NK_AND && k != NK_OR && k != NK_NOT && k != NK_STATE && k != NK_ARRAY_INDEX)
+      return false;
+    picked = picked || (k != NK_STATE && k != NK_ARRAY_INDEX);
+  }
+  return picked;
+}
+
 // A constant table indexed by a one-bit value that is not static: each
 // bit of the element is the entry for code 1 where the index is 1 and the
 // entry for code 0 where it is 0. Nil for any other indexed name.
 syntax_node* table_lookup(const syntax_node* n) {
   const syntax_node* prefix = n->index.prefix;
   const syntax_node* index = n->index.left;
-  if (n->index.right || !prefix || !index || index->next || !table_value(prefix) || !reads_objects(index))
+  // A row of a table of two dimensions read at a signal is already logic.
+  bool row = !table_value(prefix) && looked_up_bits(prefix);
+  if (n->index.right || !prefix || !index || index->next || !(row || table_value(prefix)) || !reads_objects(index))
     return nullptr;
   vhdl_symbol* type = type_symbol(index);
   int32_t positions[2];
@@ -591,7 +658,7 @@ syntax_node* table_lookup(const syntax_node* n) {
     node_release(probe->index.left);
     probe->index.left = typed_constant(positions[c], type, index);
     syntax_node* value = eval(probe);
-    if (!plain_bits_only(value) || value->next) {
+    if (!(plain_bits_only(value) || (row && looked_up_bits(value))) || value->next) {
       node_release(value);
       release_entries();
       return nullptr;
@@ -624,7 +691,8 @@ syntax_node* table_lookup(const syntax_node* n) {
     syntax_node* zero = entries[0][j];
     syntax_node* one = entries[1][j];
     syntax_node* bit = nullptr;
-    bool plain = !zero->constant.special && !one->constant.special;
+    bool plain = zero->kind == NK_CONSTANT && one->kind == NK_CONSTANT && !zero->constant.special &&
+                 !one->constant.special;
     int32_t b0 = zero->constant.value & 1, b1 = one->constant.value & 1;
     if (plain && b0 == b1) {
       bit = zero;
@@ -653,6 +721,9 @@ void index_by_code(syntax_node* n) {
   vhdl_symbol* type = type_symbol(index);
   int32_t positions[2];
   if (!bit_code_positions(type, positions) || (positions[0] == 0 && positions[1] == 1)) return;
+  // A constant of the index type itself is a literal's position ('U', 'X').
+  if (index->kind == NK_CONSTANT && index->constant.type && type_root(index->constant.type) == type_root(type))
+    return;
   syntax_node* code = eval(node_dup_one(index));
   bool bit = is_simple_constant(code) && (code->constant.value == 0 || code->constant.value == 1);
   int32_t value = bit ? code->constant.value : 0;
@@ -662,14 +733,40 @@ void index_by_code(syntax_node* n) {
   index = typed_constant(positions[value], type, n);
 }
 
+// A table read at a static metalogic or don't-care index (one code stands
+// for 'U', 'X' and 'W') is that unknown in every bit of the element; nil
+// for any other indexed name.
+syntax_node* unknown_entry(const syntax_node* n) {
+  const syntax_node* index = n->index.left;
+  if (n->index.right || !index || index->next || !table_value(n->index.prefix) || reads_objects(index)) return nullptr;
+  syntax_node* code = eval(node_dup_one(index));
+  int16_t special = is_metalogic_constant(code) && !code->bits ? code->constant.special : 0;
+  node_release(code);
+  int32_t width = special ? width_type(type_symbol(n)) : 0;
+  if (width <= 0) return nullptr;
+  syntax_node* bits = nullptr;
+  for (int32_t i = 0; i < width; ++i) {
+    syntax_node* bit = bit_constant(0, n);
+    bit->constant.special = special;
+    bit->bits = bits;
+    bits = bit;
+  }
+  return bits;
+}
+
 // The node (operands done) after the rules of the pass.
 syntax_node* finish_expression(syntax_node* n) {
   vhdl_kind k = n->kind;
   if (k == NK_ATTRIBUTE) return foldable_attribute(n) ? fold_attribute(n) : n;
   if (k == NK_SELECTED_NAME) return record_slice(n);
+  // A row of a table of two dimensions at a static index is its constants,
+  // so the reads below see a table.
+  if (const syntax_node* p = n->index.prefix; k == NK_ARRAY_INDEX && p && p->kind == NK_ARRAY_INDEX && !p->next &&
+                                               !p->index.right && table_value(p->index.prefix) && !reads_objects(p))
+    n->index.prefix = eval(n->index.prefix);
   if (k == NK_ARRAY_INDEX) index_by_code(n);
   if (k == NK_ARRAY_INDEX)
-    if (syntax_node* entry = table_lookup(n)) {
+    if (syntax_node* entry = unknown_entry(n); entry || (entry = table_lookup(n))) {
       entry->next = n->next;
       n->next = nullptr;
       node_dispose(n);
@@ -761,6 +858,13 @@ void meta_expression(syntax_node*& root) {
   int32_t budget = kSubstitutionBudget;
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
+    if (syntax_node* folded = literal_equality(n)) {
+      folded->next = n->next;
+      n->next = nullptr;
+      node_dispose(n);
+      *slot = folded;
+      return false;
+    }
     if (is_comparison(n->kind)) code_compared_literals(n);
     if (n->kind == NK_ARRAY_INDEX || n->kind == NK_1045) count_from_low(n);
     if (n->kind != NK_STATE) return false;
