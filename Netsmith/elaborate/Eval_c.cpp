@@ -12,6 +12,7 @@
 #include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "frame/syMessagePump.h"
+#include "vhdl/Exprtype_c.h"
 #include "vhdl/Predicate_c.h"
 #include "vhdl/Symtab_c.h"
 #include "vhdl/Tree_c.h"
@@ -87,19 +88,32 @@ int32_t bitwise(vhdl_kind k, int32_t a, int32_t b, int32_t h) {
   }
 }
 
+// The bits of one element of an indexed name: the record's, else its
+// result type's (an element's, or a slice's element).
+int64_t element_width(const syntax_node* n) {
+  const syntax_node* record = n->index.index_record;
+  if (record && record->index_record.w6.value > 0) return record->index_record.w6.value;
+  const vhdl_symbol* t = n->index.result_type;
+  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE)) return 1;
+  if (n->index.right) t = type_is_array(t) ? type_element(const_cast<vhdl_symbol*>(t)) : nullptr;
+  int32_t width = t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) ? width_type(const_cast<vhdl_symbol*>(t)) : 1;
+  return width > 0 ? width : 1;
+}
+
 // Bits lo..hi of a constant (an indexed name of it).
 void select_bits(syntax_node* node, syntax_node* value, const syntax_node* first, const syntax_node* second) {
-  int32_t a = first->constant.value, b = second ? second->constant.value : a;
+  int64_t a = first->constant.value, b = second ? second->constant.value : a;
   // Positions count from the lowest index the index record keeps.
   if (const syntax_node* record = node->index.index_record) {
     a -= record->index_record.w5.value;
     b -= record->index_record.w5.value;
   }
-  int32_t lo = std::min(a, b), hi = std::max(a, b);
+  int64_t width = element_width(node);
+  int64_t lo = std::min(a, b) * width, hi = std::max(a, b) * width + width - 1;
   if (lo < 0 || hi > value->constant.high_bit) msg_error(0, 407, node);
   uint32_t v = uint32_t(value->constant.value) >> lo;
-  value->constant.high_bit = hi - lo;
-  value->constant.value = int32_t(v & uint32_t(bit_mask(hi - lo)));
+  value->constant.high_bit = int32_t(hi - lo);
+  value->constant.value = int32_t(v & uint32_t(bit_mask(int32_t(hi - lo))));
   value->constant.type = node->index.result_type;
 }
 
@@ -924,6 +938,7 @@ struct evaluator {
       case TK_ASSIGN: case NK_RETURN: case NK_REGISTER_STATEMENT: return assignment(n);
       case TK_LT: case TK_LE: case TK_GT: case TK_GE: return ordering(n);
       case TK_EQ: case TK_NE: return equality(n);
+      case NK_STD_MATCH: return std_match(n);
       case NK_ZXT: case NK_SXT: return extend(n);
       case NK_ANDR: case NK_ORR: return reduce_value(n, take(n->unary.operand));
       case NK_NOT: {
@@ -1034,6 +1049,28 @@ struct evaluator {
     return -1;
   }
 
+  // A row of a table of two dimensions (an array of arrays): an aggregate,
+  // read in value order when the row ascends. Nil for any other element.
+  static syntax_node* table_row(const syntax_node* v) {
+    if (v->next || v->bits) return nullptr;
+    if (v->kind == NK_REVERSE) v = v->reverse.operand;
+    return v && v->kind == NK_AGGREGATE && !v->next ? const_cast<syntax_node*>(v) : nullptr;
+  }
+
+  // The code of a literal's position whose code is no plain bit ('X', 'Z',
+  // '-' of std_ulogic), or nil.
+  static syntax_node* special_literal_code(const syntax_node* v) {
+    if (v->kind != NK_CONSTANT || v->bits || v->next || v->constant.special) return nullptr;
+    vhdl_symbol* type = v->constant.type;
+    int32_t width = 0;
+    if (!type || !type_is_enum(type) || !width_is_enum_enc(type, &width)) return nullptr;
+    syntax_node* code = width_get_enum_enc(type, node_dup(v));
+    bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
+    if (special) return code;
+    node_release(code);
+    return nullptr;
+  }
+
   // Every element named by a constant choice and valued by one bit (a bit
   // string literal, an aggregate of bits).
   static bool is_bit_aggregate(const syntax_node* n) {
@@ -1044,7 +1081,12 @@ struct evaluator {
       bool name_bit = v->kind == NK_STATE && !v->bits && v->name.low_bit >= 0 && v->name.low_bit == v->name.high_bit;
       // A literal read as its code: 'Z', or a don't care such as '-'.
       bool coded = !v->bits && !v->next && (v->kind == NK_TRISTATE || is_metalogic_constant(v));
-      if (!name_bit && !coded && literal_bit(v) < 0) return false;
+      const syntax_node* row = table_row(v);
+      if (!name_bit && !coded && !(row && is_bit_aggregate(row)) && literal_bit(v) < 0) {
+        syntax_node* code = special_literal_code(v);
+        node_release(code);
+        if (!code) return false;
+      }
     }
     return true;
   }
@@ -1058,7 +1100,15 @@ struct evaluator {
     bit_vector bits;
     for (auto& [choice, e] : elements) {
       int literal = literal_bit(e->op.right);
-      syntax_node* value = literal >= 0 ? bit_constant(literal, e) : eval(take(e->op.right));
+      // A row keeps the order of its index like any table value: the
+      // reversal of an ascending row is for reading it whole.
+      if (syntax_node* row = table_row(e->op.right); row && e->op.right->kind == NK_REVERSE) {
+        e->op.right->reverse.operand = nullptr;
+        node_dispose(e->op.right);
+        e->op.right = row;
+      }
+      syntax_node* code = literal >= 0 ? nullptr : special_literal_code(e->op.right);
+      syntax_node* value = literal >= 0 ? bit_constant(literal, e) : code ? code : eval(take(e->op.right));
       bit_vector part = blast(value);
       bits.insert(bits.end(), part.begin(), part.end());
     }
@@ -1155,6 +1205,41 @@ struct evaluator {
     return match == equal ? r : invert_bit(r);
   }
 
+  // '-' on either side matches any bit; another metalogic code or a 'Z'
+  // matches none; operands of different lengths never match.
+  static syntax_node* std_match(syntax_node* n) {
+    bit_vector a = blast(take(n->op.left)), b = blast(take(n->op.right));
+    syntax_node* position = node_new_at(NK_CONSTANT, n);
+    node_dispose(n);
+    auto coded = [](const syntax_node* e, int16_t code) {
+      return e->kind == NK_CONSTANT && e->constant.special == code;
+    };
+    auto matches_none = [&coded](const syntax_node* e) {
+      return coded(e, CODE_METALOGIC) || e->kind == NK_TRISTATE;
+    };
+    bool never = a.size() != b.size();
+    bit_vector differ;
+    for (std::size_t i = 0; i < a.size() && i < b.size() && !never; ++i) {
+      if (coded(a[i], CODE_DONT_CARE) || coded(b[i], CODE_DONT_CARE)) continue;
+      never = matches_none(a[i]) || matches_none(b[i]);
+      if (never) continue;
+      differ.push_back(combine(NK_XOR, a[i], b[i], position));
+      a[i] = b[i] = nullptr;
+    }
+    dispose_all(a);
+    dispose_all(b);
+    syntax_node* result = nullptr;
+    if (never || differ.empty()) {
+      dispose_all(differ);
+      result = boolean_constant(never ? 0 : 1, position);
+      result->constant.high_bit = 0;
+    } else {
+      result = invert_bit(reduce_value(node_new_at(NK_ORR, position), to_chain(differ)));
+    }
+    node_dispose(position);
+    return result;
+  }
+
   static syntax_node* extend(syntax_node* n) {
     const syntax_node* width = n->op.right;
     if (!is_simple_constant(width)) msg_internal_error("Can't extend by non-constant", n);
@@ -1237,6 +1322,17 @@ struct evaluator {
     node_dispose(carry);
   }
 
+  // The bits of a row of a table of two dimensions: its element count
+  // (by positions, as the table's value holds them) times its element's.
+  static int64_t row_bits(const vhdl_symbol* row, int64_t otherwise) {
+    if (!row || (row->kind != SK_TYPE && row->kind != SK_SUBTYPE) || !type_is_array(row) || !row->array.index)
+      return otherwise;
+    const vhdl_symbol* element = row->array.element;
+    if (!element || type_is_array(element)) return otherwise;
+    int64_t count = int64_t(type_high(row->array.index)) - type_low(row->array.index) + 1;
+    return count > 0 ? count * std::max<int64_t>(width_type(element), 1) : otherwise;
+  }
+
   static syntax_node* indexed(syntax_node* n) {
     if (n->index.left && n->index.left->kind == NK_RANGE && !n->index.right) {
       // A slice given by a range: its bounds and direction.
@@ -1262,7 +1358,10 @@ struct evaluator {
       if (const vhdl_symbol* t = prefix->name.symbol->object.type;
           t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && t->array.index)
         low = type_low(t->array.index);
-    int64_t width = record && record->index_record.w6.value > 0 ? record->index_record.w6.value : 1;
+    int64_t width = element_width(n);
+    // Without a record, an element of a value (a row of a table of two
+    // dimensions) is as wide as the element type.
+    if (!record && !right && prefix->kind != NK_STATE) width = row_bits(type_symbol(n), width);
     bool one_hot = record && record->index_record.w8.value == MATCH_FLAG;
     auto position = [&](const syntax_node* c) {
       int64_t v = c->constant.value;

@@ -232,12 +232,18 @@ bool concatenable(const syntax_node* n, int32_t* left = nullptr, int32_t* right 
 
 bool needs_walk(const syntax_node* n) {
   if (concatenable(n)) return true;
+  // The tree scan does not look into assertions (their texts call functions).
+  if (n->kind == NK_ASSERTION)
+    return node_any(n->assertion.condition, needs_walk) || node_any(n->assertion.report, needs_walk) ||
+           node_any(n->assertion.severity, needs_walk);
   if (n->kind == NK_FCALL || n->kind == NK_UNDEFINED || n->kind == NK_ALIAS || ascending_value(n)) return true;
   if (n->kind == TK_ASSIGN || n->kind == NK_REGISTER_STATEMENT || n->kind == NK_RETURN)
     return ascending_target(n->assign.target) || (n->assign.target && n->assign.target->kind == NK_AGGREGATE);
   return n->kind == NK_DECLARATION && n->declaration.symbol && is_object_kind(n->declaration.symbol->kind) &&
          ascending_type(n->declaration.symbol->object.type);
 }
+
+vhdl_symbol* static_array_subtype(const syntax_node* actual, vhdl_symbol* type);
 
 // ---- The walk --------------------------------------------------------------------
 
@@ -659,7 +665,18 @@ class expander {
     } else if (vhdl_symbol* concrete = concrete_array(type, at)) {
       st().mapping[type] = concrete;
       type = concrete;
+      declare_index(concrete, at);
     }
+  }
+
+  // The index subtype of a type made concrete here is declared before the
+  // statement.
+  void declare_index(vhdl_symbol* type, const source_position* at) {
+    vhdl_symbol* index = type && type_is_array(type) ? type_index(type) : nullptr;
+    if (!insertion_ || !index) return;
+    syntax_node** before = insertion_;
+    insert_declaration(index, nullptr, at, before);
+    insertion_ = before;
   }
 
   // The literal a name of a constant or constant parameter stands for
@@ -797,13 +814,20 @@ class expander {
         for (syntax_node** a = &n->unary.operand; *a; a = &(*a)->next) expression(*a);
         wrap(slot);
         return;
-      case NK_ATTRIBUTE:
+      case NK_ATTRIBUTE: {
         walk(n->attribute.prefix, false);
-        for (syntax_node** a = &n->attribute.argument; *a; a = &(*a)->next) expression(*a);
+        bool image = is_attribute(n, ATTR_IMAGE);
+        for (syntax_node** a = &n->attribute.argument; *a; a = &(*a)->next) walk(*a, reverse_ && !image);
         // A bound of an object this call gave a concrete range is known
         // now: the ranges of the body's locals and static calls read it.
-        if (concrete_bound(n)) slot = fold_attribute(n);
+        if (concrete_bound(n)) {
+          slot = fold_attribute(n);
+        } else if (syntax_node* text = anonymous_text(n)) {
+          slot = text;
+          wrap(slot);
+        }
         return;
+      }
       case NK_1081:
         for (syntax_node** w : {&n->w1081.w5, &n->w1081.w6, &n->w1081.w7, &n->w1081.w8, &n->w1081.w9})
           for (syntax_node** a = w; *a; a = &(*a)->next) expression(*a);
@@ -822,6 +846,55 @@ class expander {
     else if (is_logical_kind(n->kind) || is_shift_kind(n->kind)) fit(n->op.resolved, n->op.left);
     else if (n->kind == NK_CONVERSION) converted_type(n);
     else if (n->kind == TK_AMPERSAND) concatenated_type(n);
+  }
+
+  // A text attribute of open length whose value is known now as the name
+  // of a constant holding it, typed string(1 to its length) with the
+  // length a constant too, both declared before the statement; so the
+  // value has a length where it is joined or returned. Nil otherwise.
+  syntax_node* anonymous_text(syntax_node* n) {
+    bool text = is_attribute(n, ATTR_IMAGE) || is_attribute(n, ATTR_PATH_NAME) ||
+                is_attribute(n, ATTR_INSTANCE_NAME) || is_attribute(n, ATTR_SIMPLE_NAME);
+    vhdl_symbol* type = n->attribute.w8.symbol;
+    vhdl_symbol* string = vhdl_state().string_type;
+    if (!text || !insertion_ || !type || !string || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) ||
+        !type_is_array(type) || !is_uncons(type))
+      return nullptr;
+    syntax_node* trial = node_dup_one(n);
+    syntax_node* value = nullptr;
+    try {
+      with_parameter_values(trial);
+      // A name's texts are known from the name; an image from its value.
+      bool known = true;
+      for (const syntax_node* a = trial->attribute.argument; a; a = a->next) known = known && is_static_expr_quiet(a);
+      if (known) value = main_eval(trial, 0);
+    } catch (...) {
+      node_release(trial);
+      throw;
+    }
+    node_release(trial);
+    bool constant = true;
+    int32_t bits = value && value->kind == NK_CONSTANT ? chain_bits(value, &constant, 0, nullptr, nullptr) : 0;
+    if (!constant || bits <= 0 || bits % 8 != 0) {
+      node_release(value);
+      return nullptr;  // not known before the statement pass, or empty
+    }
+    int32_t characters = bits / 8;
+    vhdl_symbol* length = new_anonymous_constant();
+    size_object(length, vhdl_state().integer_type);
+    vhdl_symbol* holder = new_anonymous_constant();
+    vhdl_symbol* holder_type = fitted_array(string, 1, KW_TO, characters, n);
+    size_object(holder, holder_type);
+    syntax_node** at = insertion_;
+    insert_declaration(length, typed_constant(characters, vhdl_state().integer_type, n), n, at);
+    // Held in index order, as every ascending object is.
+    insert_declaration(holder, reversed(value, holder_type), n, at);
+    insertion_ = at;
+    syntax_node* name = build_name(holder);
+    name->next = n->next;
+    n->next = nullptr;
+    node_release(n);
+    return name;
   }
 
   // A local constant whose value the call's ranges decide ("n :=
@@ -885,12 +958,15 @@ class expander {
   }
 
   // A concatenation of an open array type (a formal's, or one whose range
-  // reads the parameters) takes the range of its concrete operands.
+  // reads the parameters) takes the range of its concrete operands; outside
+  // a body only two arrays are joined (an actual of texts).
   void concatenated_type(syntax_node* n) {
-    if (st().busy.empty() || !open_array(n->op.resolved)) return;
-    vhdl_symbol* left = n->op.left ? type_symbol(n->op.left) : nullptr;
-    vhdl_symbol* right = n->op.right ? type_symbol(n->op.right) : nullptr;
+    bool outside = st().busy.empty();
+    if (!open_array(n->op.resolved) || (outside && !is_uncons(n->op.resolved))) return;
+    vhdl_symbol* left = n->op.left ? literal_type(n->op.left) : nullptr;
+    vhdl_symbol* right = n->op.right ? literal_type(n->op.right) : nullptr;
     if (open_array(left) || open_array(right) || !left || !right) return;
+    if (outside && (!type_is_array(left) || !type_is_array(right))) return;
     scope_push_table(temporaries());
     type_list* joined = nullptr;
     try {
@@ -900,9 +976,20 @@ class expander {
       throw;
     }
     scope_pop();
-    if (joined && joined->symbol && !open_array(joined->symbol) && type_is_array(joined->symbol))
+    if (joined && joined->symbol && !open_array(joined->symbol) && type_is_array(joined->symbol)) {
       n->op.resolved = joined->symbol;
+      declare_index(joined->symbol, n);
+    }
     type_list_free(joined);
+  }
+
+  // An operand's type; a literal of an open array type (a string
+  // literal) has its own length.
+  static vhdl_symbol* literal_type(const syntax_node* operand) {
+    vhdl_symbol* t = type_symbol(operand);
+    if (operand->kind == NK_AGGREGATE && open_array(t) && is_uncons(t))
+      if (vhdl_symbol* own = static_array_subtype(operand, t)) return own;
+    return t;
   }
 
   // A conversion to an unconstrained array type runs over its operand's
@@ -1091,19 +1178,18 @@ void fit_literals(syntax_node* aggregate, vhdl_symbol* type) {
 // The value of a static expression as one bit chain: the values of a
 // positional aggregate's elements (a list) joined, the last element lowest.
 syntax_node* static_bits(const syntax_node* expression) {
+  syntax_node* work = node_dup_one(expression);
+  vhdl_symbol* t = ascending_value(expression);
   syntax_node* list = nullptr;
-  if (vhdl_symbol* t = ascending_value(expression)) {
-    syntax_node* wrapped = reversed(node_dup_one(expression), t);
-    try {
-      list = main_eval(wrapped, 0);
-    } catch (...) {
-      node_release(wrapped);
-      throw;
-    }
-    node_release(wrapped);
-  } else {
-    list = main_eval(const_cast<syntax_node*>(expression), 0);
+  try {
+    meta_character_bits(work);
+    if (t) work = reversed(work, t);
+    list = main_eval(work, 0);
+  } catch (...) {
+    node_release(work);
+    throw;
   }
+  node_release(work);
   return meta_joined_elements(list);
 }
 

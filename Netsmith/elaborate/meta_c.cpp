@@ -51,6 +51,9 @@ struct meta_state {
   // evaluated when first read, and those being evaluated.
   std::unordered_map<const vhdl_symbol*, const syntax_node*> package_constants;
   std::unordered_set<const vhdl_symbol*> evaluating;
+  // Variables whose value a dynamic assignment made unknown: a part
+  // assigned later is no part of the initial value.
+  std::unordered_set<const vhdl_symbol*> unknown;
 };
 
 // Made on first use and freed by meta_reset, which the front end's release
@@ -127,6 +130,59 @@ bool plain_bits_only(const syntax_node* value) {
   return value != nullptr;
 }
 
+// String literals (character aggregates) of a value as chains of their
+// characters' 8-bit words, each at its index (the leftmost lowest, as an
+// aggregate evaluates), so that the value is plain bits.
+bool character_literal(const syntax_node* n) {
+  if (n->kind != NK_AGGREGATE || !n->unary.operand) return false;
+  int64_t position = 0;
+  for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+    const syntax_node* c = a->kind == TK_ARROW ? a->op.right : a;
+    const syntax_node* choice = a->kind == TK_ARROW ? a->op.left : nullptr;
+    if (!c || c->kind != NK_CONSTANT || c->bits || c->constant.high_bit != 7) return false;
+    // Indexes rising from the left, as a literal numbers its characters.
+    if (!choice || choice->kind != NK_CONSTANT || choice->next ||
+        (a != n->unary.operand && choice->constant.value != position + 1))
+      return false;
+    position = choice->constant.value;
+  }
+  return true;
+}
+
+}  // namespace
+
+void meta_character_bits(syntax_node*& slot) {
+  // An explicit stack: operator chains may be deeper than the call stack.
+  std::vector<syntax_node**> pending{&slot};
+  while (!pending.empty()) {
+    syntax_node** link = pending.back();
+    pending.pop_back();
+    syntax_node* n = *link;
+    if (!n) continue;
+    if (character_literal(n)) {
+      syntax_node* chain = nullptr;
+      syntax_node** tail = &chain;
+      for (const syntax_node* a = n->unary.operand; a; a = a->next) {
+        *tail = node_dup_one(a->kind == TK_ARROW ? a->op.right : a);
+        tail = &(*tail)->bits;
+      }
+      chain->next = n->next;
+      n->next = nullptr;
+      node_release(n);
+      *link = chain;
+      pending.push_back(&chain->next);
+      continue;
+    }
+    pending.push_back(&n->next);
+    pending.push_back(&n->bits);
+    if (const node_layout* layout = node_layout_of(n->kind))
+      for (int w = 0; w < NODE_KIND_WORDS; ++w)
+        if (layout->words[w] == word_role::child) pending.push_back(reinterpret_cast<syntax_node**>(&n->raw[w]));
+  }
+}
+
+namespace {
+
 // Constants and tristate codes: the value of a table such as std_logic's
 // map to 'X', '0', '1' and 'Z'.
 bool code_bits_only(const syntax_node* value) {
@@ -190,6 +246,7 @@ void set_value(vhdl_symbol* s, syntax_node* value, int32_t level) {
   forget(s);
   hash_table_insert(f.current_values, s, value);
   st().levels[s] = level;
+  st().unknown.erase(s);
   if (level > 0) st().raised.push_back(s);
 }
 
@@ -220,11 +277,17 @@ bool holds_metalogic(const syntax_node* v) {
   return node_any(v, [](const syntax_node* n) { return is_metalogic_constant(n); });
 }
 
-syntax_node* literal_position(const vhdl_symbol* literal, const syntax_node* at) {
-  vhdl_symbol* type = literal->object.type;
-  vhdl_symbol* owner = type;
+// The type whose literal list holds an enumeration type's literals.
+const vhdl_symbol* literal_owner(const vhdl_symbol* type) {
+  const vhdl_symbol* owner = type;
   for (int i = 0; owner && i < 64 && !(owner->kind == SK_TYPE && owner->scalar.literals); ++i)
     owner = owner->scalar.base == owner ? nullptr : owner->scalar.base;
+  return owner;
+}
+
+syntax_node* literal_position(const vhdl_symbol* literal, const syntax_node* at) {
+  vhdl_symbol* type = literal->object.type;
+  const vhdl_symbol* owner = literal_owner(type);
   int32_t position = 0, p = 0;
   for (type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next, ++p)
     if (c->symbol == literal) position = p;
@@ -276,6 +339,49 @@ syntax_node* literal_value(const vhdl_symbol* literal, const syntax_node* at) {
 
 bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering(k); }
 
+// The literal a scalar constant of an enumeration type holds (its value is
+// the literal's position), or nil: compared, it reads as that literal.
+const vhdl_symbol* held_literal(const vhdl_symbol* s) {
+  if (!s || (s->kind != SK_CONSTANT && s->kind != SK_CONSTANT_PARAMETER && s->kind != SK_GENERIC)) return nullptr;
+  const vhdl_symbol* type = s->object.type;
+  if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type)) return nullptr;
+  const syntax_node* v = entry_of(s).value;
+  if (!v && s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) v = s->object.init;
+  if (!is_simple_constant(v) || v->next || !v->constant.type ||
+      type_root(v->constant.type) != type_root(const_cast<vhdl_symbol*>(type)))
+    return nullptr;
+  const vhdl_symbol* owner = literal_owner(type);
+  int32_t p = 0;
+  for (const type_list* c = owner ? owner->scalar.literals : nullptr; c; c = c->next, ++p)
+    if (p == v->constant.value) return c->symbol;
+  return nullptr;
+}
+
+const vhdl_symbol* operand_literal(const syntax_node* n) {
+  while (n && n->kind == NK_QUALIFIED && !n->next) n = n->op.right;
+  if (!n || n->kind != NK_STATE || n->next || !n->name.symbol) return nullptr;
+  return n->name.symbol->kind == SK_ENUM_LITERAL ? n->name.symbol : held_literal(n->name.symbol);
+}
+
+// "=" or "/=" of two literals that are not metalogic compares the literals
+// themselves: their codes may agree ('H' and '1'). Nil for any other node.
+syntax_node* literal_equality(const syntax_node* n) {
+  if (n->kind != TK_EQ && n->kind != TK_NE) return nullptr;
+  const vhdl_symbol* left = operand_literal(n->op.left);
+  const vhdl_symbol* right = operand_literal(n->op.right);
+  if (!left || !right || type_root(left->object.type) != type_root(right->object.type)) return nullptr;
+  meta_value_codes codes;
+  for (const vhdl_symbol* l : {left, right}) {
+    syntax_node* code = literal_value(l, n);
+    bool special = is_special_code(code);
+    node_release(code);
+    if (special) return nullptr;
+  }
+  syntax_node* c = boolean_constant((left == right) == (n->kind == TK_EQ), n);
+  c->constant.high_bit = 0;
+  return c;
+}
+
 // The literals an equality reads take their codes there, so '-' or 'Z' meets
 // the metalogic rule below and an encoded literal meets its object's code.
 // An ordering compares positions: only a metalogic literal is marked, for
@@ -290,11 +396,14 @@ void code_compared_literals(syntax_node* comparison) {
     syntax_node* n = *slot;
     if (!n) continue;
     if (n->kind == NK_STATE) {
-      if (n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL) {
-        syntax_node* value = literal_value(n->name.symbol, n);
+      const vhdl_symbol* literal = n->name.symbol && n->name.symbol->kind == SK_ENUM_LITERAL
+                                       ? n->name.symbol
+                                       : held_literal(n->name.symbol);
+      if (literal) {
+        syntax_node* value = literal_value(literal, n);
         if (!equality && !is_metalogic_constant(value)) {
           node_dispose(value);
-          value = literal_position(n->name.symbol, n);
+          value = literal_position(literal, n);
         }
         value->next = n->next;
         n->next = nullptr;
@@ -338,6 +447,93 @@ const syntax_node* package_constant_value(const vhdl_symbol* s) {
   return s->object.init;
 }
 
+// An aggregate of static arrays for a constant of an array of arrays, as
+// bits: each element's at its index (the lowest index lowest, as an
+// aggregate of bits evaluates). Nil for any other value.
+syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value) {
+  if (!value || value->kind != NK_AGGREGATE || value->next || !type ||
+      (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
+    return nullptr;
+  vhdl_symbol* element = type_element(const_cast<vhdl_symbol*>(type));
+  if (!element || !type_is_array(element)) return nullptr;
+  const vhdl_symbol* index = type->array.index;
+  int64_t low = type_low(index), high = type_high(index), width = width_type(element);
+  if (width <= 0 || high < low || (high - low + 1) * width > 65536) return nullptr;
+  std::vector<syntax_node*> bits(std::size_t((high - low + 1) * width), nullptr);
+  std::vector<bool> placed(std::size_t(high - low + 1), false);
+  bool ok = true;
+  // An ascending element is held in index order, as its objects are.
+  bool ascending = type_is_ascending_array(element);
+  vhdl_symbol* part = ascending ? type_element(element) : nullptr;
+  auto place = [&](int64_t at, const syntax_node* e) {
+    if (at < low || at > high) return false;
+    syntax_node* v = nullptr;
+    if (ascending) {
+      syntax_node* r = node_new_at(NK_REVERSE, e);
+      r->reverse.width_less_one = std::max(part ? width_type(part) : 1, 1) - 1;
+      r->reverse.resolved = element;
+      r->reverse.operand = node_dup_one(e);
+      try {
+        v = static_value(r);
+      } catch (...) {
+        node_release(r);
+        throw;
+      }
+      node_release(r);
+    } else {
+      v = static_value(e);
+    }
+    if (!v || !plain_bits_only(v)) {
+      node_release(v);
+      return false;
+    }
+    std::vector<syntax_node*> own;
+    for (syntax_node* b = bitblast(v); b;) {
+      syntax_node* rest = b->bits;
+      b->bits = nullptr;
+      own.push_back(b);
+      b = rest;
+    }
+    if (int64_t(own.size()) != width) {
+      for (syntax_node* b : own) node_release(b);
+      return false;
+    }
+    std::size_t k = std::size_t(at - low);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      node_release(bits[k * std::size_t(width) + i]);
+      bits[k * std::size_t(width) + i] = own[i];
+    }
+    placed[k] = true;
+    return true;
+  };
+  const syntax_node* others = nullptr;
+  int64_t position = 0;
+  bool up = type_direction(const_cast<vhdl_symbol*>(index)) != KW_DOWNTO;
+  int64_t left = up ? low : high;
+  for (const syntax_node* a = value->unary.operand; a && ok; a = a->next, ++position) {
+    const syntax_node* e = a->kind == TK_ARROW ? a->op.right : a;
+    const syntax_node* choices = a->kind == TK_ARROW ? a->op.left : nullptr;
+    if (!choices) ok = place(up ? left + position : left - position, e);
+    for (const syntax_node* c = choices; c && ok; c = c->next) {
+      if (c->kind == NK_OTHERS) others = e;
+      else ok = is_simple_constant(c) && place(c->constant.value, e);
+    }
+  }
+  for (std::size_t k = 0; ok && k < placed.size(); ++k)
+    if (!placed[k]) ok = others && place(low + int64_t(k), others);
+  syntax_node* chain = nullptr;
+  syntax_node** tail = &chain;
+  for (syntax_node* b : bits) {
+    if (!ok) {
+      node_release(b);
+      continue;
+    }
+    *tail = b;
+    tail = &b->bits;
+  }
+  return ok ? bitpack(chain) : nullptr;
+}
+
 // The value that stands for a name, or nil when the name stays.
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
@@ -346,8 +542,12 @@ syntax_node* value_of(const syntax_node* n) {
   switch (s->kind) {
     case SK_CONSTANT:
     case SK_GENERIC:
-      if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT))
-        return node_dup(s->object.init);
+      if (s->object.init && (s->kind == SK_CONSTANT || s->object.storage == SK_CONSTANT)) {
+        if (syntax_node* bits = elements_as_bits(s->object.type, s->object.init)) return bits;
+        syntax_node* v = node_dup(s->object.init);
+        meta_character_bits(v);  // a string is indexed by its characters' bits
+        return v;
+      }
       if (const syntax_node* v = s->kind == SK_CONSTANT ? package_constant_value(s) : nullptr) return node_dup(v);
       msg_error_ss(0, 430, object_word(s), object_name(s), n);
       return nullptr;
@@ -422,13 +622,28 @@ bool table_value(const syntax_node* value) {
   });
 }
 
+// Bits a table lookup makes: constants, the index and the gates that pick
+// them (a value of names alone is no table's).
+bool looked_up_bits(const syntax_node* value) {
+  bool picked = false;
+  for (const syntax_node* e = value; e; e = e->bits) {
+    vhdl_kind k = e->kind;
+    if (k != NK_CONSTANT && k != NK_AND && k != NK_OR && k != NK_NOT && k != NK_STATE && k != NK_ARRAY_INDEX)
+      return false;
+    picked = picked || (k != NK_STATE && k != NK_ARRAY_INDEX);
+  }
+  return picked;
+}
+
 // A constant table indexed by a one-bit value that is not static: each
 // bit of the element is the entry for code 1 where the index is 1 and the
 // entry for code 0 where it is 0. Nil for any other indexed name.
 syntax_node* table_lookup(const syntax_node* n) {
   const syntax_node* prefix = n->index.prefix;
   const syntax_node* index = n->index.left;
-  if (n->index.right || !prefix || !index || index->next || !table_value(prefix) || !reads_objects(index))
+  // A row of a table of two dimensions read at a signal is already logic.
+  bool row = !table_value(prefix) && looked_up_bits(prefix);
+  if (n->index.right || !prefix || !index || index->next || !(row || table_value(prefix)) || !reads_objects(index))
     return nullptr;
   vhdl_symbol* type = type_symbol(index);
   int32_t positions[2];
@@ -443,7 +658,7 @@ syntax_node* table_lookup(const syntax_node* n) {
     node_release(probe->index.left);
     probe->index.left = typed_constant(positions[c], type, index);
     syntax_node* value = eval(probe);
-    if (!plain_bits_only(value) || value->next) {
+    if (!(plain_bits_only(value) || (row && looked_up_bits(value))) || value->next) {
       node_release(value);
       release_entries();
       return nullptr;
@@ -476,7 +691,8 @@ syntax_node* table_lookup(const syntax_node* n) {
     syntax_node* zero = entries[0][j];
     syntax_node* one = entries[1][j];
     syntax_node* bit = nullptr;
-    bool plain = !zero->constant.special && !one->constant.special;
+    bool plain = zero->kind == NK_CONSTANT && one->kind == NK_CONSTANT && !zero->constant.special &&
+                 !one->constant.special;
     int32_t b0 = zero->constant.value & 1, b1 = one->constant.value & 1;
     if (plain && b0 == b1) {
       bit = zero;
@@ -505,6 +721,9 @@ void index_by_code(syntax_node* n) {
   vhdl_symbol* type = type_symbol(index);
   int32_t positions[2];
   if (!bit_code_positions(type, positions) || (positions[0] == 0 && positions[1] == 1)) return;
+  // A constant of the index type itself is a literal's position ('U', 'X').
+  if (index->kind == NK_CONSTANT && index->constant.type && type_root(index->constant.type) == type_root(type))
+    return;
   syntax_node* code = eval(node_dup_one(index));
   bool bit = is_simple_constant(code) && (code->constant.value == 0 || code->constant.value == 1);
   int32_t value = bit ? code->constant.value : 0;
@@ -514,14 +733,40 @@ void index_by_code(syntax_node* n) {
   index = typed_constant(positions[value], type, n);
 }
 
+// A table read at a static metalogic or don't-care index (one code stands
+// for 'U', 'X' and 'W') is that unknown in every bit of the element; nil
+// for any other indexed name.
+syntax_node* unknown_entry(const syntax_node* n) {
+  const syntax_node* index = n->index.left;
+  if (n->index.right || !index || index->next || !table_value(n->index.prefix) || reads_objects(index)) return nullptr;
+  syntax_node* code = eval(node_dup_one(index));
+  int16_t special = is_metalogic_constant(code) && !code->bits ? code->constant.special : 0;
+  node_release(code);
+  int32_t width = special ? width_type(type_symbol(n)) : 0;
+  if (width <= 0) return nullptr;
+  syntax_node* bits = nullptr;
+  for (int32_t i = 0; i < width; ++i) {
+    syntax_node* bit = bit_constant(0, n);
+    bit->constant.special = special;
+    bit->bits = bits;
+    bits = bit;
+  }
+  return bits;
+}
+
 // The node (operands done) after the rules of the pass.
 syntax_node* finish_expression(syntax_node* n) {
   vhdl_kind k = n->kind;
   if (k == NK_ATTRIBUTE) return foldable_attribute(n) ? fold_attribute(n) : n;
   if (k == NK_SELECTED_NAME) return record_slice(n);
+  // A row of a table of two dimensions at a static index is its constants,
+  // so the reads below see a table.
+  if (const syntax_node* p = n->index.prefix; k == NK_ARRAY_INDEX && p && p->kind == NK_ARRAY_INDEX && !p->next &&
+                                               !p->index.right && table_value(p->index.prefix) && !reads_objects(p))
+    n->index.prefix = eval(n->index.prefix);
   if (k == NK_ARRAY_INDEX) index_by_code(n);
   if (k == NK_ARRAY_INDEX)
-    if (syntax_node* entry = table_lookup(n)) {
+    if (syntax_node* entry = unknown_entry(n); entry || (entry = table_lookup(n))) {
       entry->next = n->next;
       n->next = nullptr;
       node_dispose(n);
@@ -587,15 +832,24 @@ void expression_slots(syntax_node* n, std::vector<syntax_node**>& out) {
 // lowest index: the name may give way to its value, which has none.
 void count_from_low(syntax_node* n) {
   const syntax_node* prefix = n->index.prefix;
-  if (n->index.index_record || !prefix || prefix->kind != NK_STATE || !prefix->name.symbol ||
-      !is_object_kind(prefix->name.symbol->kind))
-    return;
-  vhdl_symbol* t = prefix->name.symbol->object.type;
-  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
-  int32_t low = type_low(t->array.index);
+  if (n->index.index_record || !prefix) return;
+  int64_t low = 0;
+  bool range = prefix->kind == NK_ARRAY_INDEX && prefix->index.left && prefix->index.left->kind == NK_RANGE;
+  if ((prefix->kind == NK_ARRAY_INDEX || prefix->kind == NK_1045) && (prefix->index.right || range)) {
+    // A slice indexed again counts from the slice's lowest index.
+    const syntax_node* l = range ? prefix->index.left->range.left : prefix->index.left;
+    const syntax_node* r = range ? prefix->index.left->range.right : prefix->index.right;
+    if (!l || !r || !is_simple_constant(l) || !is_simple_constant(r)) return;
+    low = std::min(l->constant.value, r->constant.value);
+  } else {
+    if (prefix->kind != NK_STATE || !prefix->name.symbol || !is_object_kind(prefix->name.symbol->kind)) return;
+    vhdl_symbol* t = prefix->name.symbol->object.type;
+    if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !t->array.index) return;
+    low = type_low(t->array.index);
+  }
   if (low == 0) return;
   n->index.index_record = node_new_at(NK_INDEX_RECORD, n);
-  n->index.index_record->index_record.w5.value = low;
+  n->index.index_record->index_record.w5.value = int32_t(low);
 }
 
 // Rewrites an expression (in its slot) without recursion; lists through
@@ -604,6 +858,13 @@ void meta_expression(syntax_node*& root) {
   int32_t budget = kSubstitutionBudget;
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
+    if (syntax_node* folded = literal_equality(n)) {
+      folded->next = n->next;
+      n->next = nullptr;
+      node_dispose(n);
+      *slot = folded;
+      return false;
+    }
     if (is_comparison(n->kind)) code_compared_literals(n);
     if (n->kind == NK_ARRAY_INDEX || n->kind == NK_1045) count_from_low(n);
     if (n->kind != NK_STATE) return false;
@@ -741,6 +1002,7 @@ void assign_variable(const syntax_node* n, vhdl_symbol* object) {
   if (!value || !plain_bits_only(value) || !own_depth) {
     node_release(value);
     forget(object);
+    m.unknown.insert(object);
     return;
   }
   const syntax_node* target = n->assign.target;
@@ -792,6 +1054,8 @@ int32_t position_of_value(const vhdl_symbol* type, const syntax_node* v) {
 }
 
 syntax_node* meta_assignment(syntax_node* n) {
+  // A string value is stored and written out as bits.
+  meta_character_bits(n->assign.value);
   {
     meta_value_codes codes;
     meta_expression(n->assign.value);
@@ -1302,6 +1566,10 @@ void merge_value(const syntax_node* target, syntax_node* value) {
     return;
   }
   value_entry e = entry_of(object);
+  if (!e.value && st().unknown.count(object)) {
+    node_release(value);
+    return;
+  }
   if (!e.value && !object->object.init) {
     set_value(object, value, st().level);
     return;
@@ -1319,11 +1587,14 @@ void merge_value(const syntax_node* target, syntax_node* value) {
       forget(object);
       return;
     }
-    int32_t low = object->object.type && type_is_array(object->object.type) && object->object.type->array.index
-                      ? type_low(object->object.type->array.index)
-                      : 0;
-    lo = std::min(l->constant.value, r->constant.value) - low;
-    hi = std::max(l->constant.value, r->constant.value) - low;
+    vhdl_symbol* type = object->object.type;
+    bool array = type && type_is_array(type) && type->array.index;
+    int32_t low = array ? type_low(type->array.index) : 0;
+    // Each element is as many bits as its type.
+    vhdl_symbol* element = array ? type_element(type) : nullptr;
+    int32_t width = element ? std::max(width_type(element), 1) : 1;
+    lo = (std::min(l->constant.value, r->constant.value) - low) * width;
+    hi = (std::max(l->constant.value, r->constant.value) - low) * width + width - 1;
   }
   syntax_node* whole = bitblast(node_dup(e.value ? e.value : object->object.init));
   syntax_node* bits = bitblast(value);

@@ -41,6 +41,8 @@ class meta_scope {
 // The values of a positional aggregate's elements (a list, consumed) as
 // one value, the last element lowest.
 syntax_node* meta_joined_elements(syntax_node* list);
+// String literals in an expression as the 8-bit words of their characters.
+void meta_character_bits(syntax_node*& expression);
 
 // While one lives, a literal whose code is no plain bit ('Z', '-', 'X' of
 // std_logic) reads as that code, as it does in an assignment's value.

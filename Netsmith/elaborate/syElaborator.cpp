@@ -200,8 +200,8 @@ void size_objects(syntax_node* declarations) {
 // ---- Values ---------------------------------------------------------------------
 
 // The bits of an evaluated value, lowest first; -1 for a bit that is not a
-// constant.
-void value_bits(const syntax_node* value, vhdl_symbol* type, std::vector<int>& out);
+// constant (with codes, metalogic and don't-care constants give their bits).
+void value_bits(const syntax_node* value, vhdl_symbol* type, std::vector<int>& out, bool codes = false);
 
 // The type whose literal list holds an enumeration type's literals.
 const vhdl_symbol* literal_owner(const vhdl_symbol* type) {
@@ -229,15 +229,15 @@ bool literal_bits(const syntax_node* element, vhdl_symbol* type, std::vector<int
   return false;
 }
 
-void element_bits(const syntax_node* element, vhdl_symbol* type, std::vector<int>& out) {
+void element_bits(const syntax_node* element, vhdl_symbol* type, std::vector<int>& out, bool codes) {
   if (literal_bits(element, type, out)) return;
   NodeGuard v(main_eval(const_cast<syntax_node*>(element), 0));
-  value_bits(v.node, type, out);
+  value_bits(v.node, type, out, codes);
 }
 
 // The elements of an array aggregate by index, lowest first; false when
 // a choice is not a constant index or OTHERS.
-bool aggregate_bits(const syntax_node* aggregate, vhdl_symbol* type, std::vector<int>& out) {
+bool aggregate_bits(const syntax_node* aggregate, vhdl_symbol* type, std::vector<int>& out, bool codes) {
   if (!type || !type_is_array(type) || !type->array.index) return false;
   vhdl_symbol* element = type->array.element;
   int64_t low = type_low(type->array.index), high = type_high(type->array.index);
@@ -249,7 +249,7 @@ bool aggregate_bits(const syntax_node* aggregate, vhdl_symbol* type, std::vector
   for (const syntax_node* a = aggregate->unary.operand; a; a = a->next) {
     if (a->kind != TK_ARROW) return false;
     std::vector<int> bits;
-    element_bits(a->op.right, element, bits);
+    element_bits(a->op.right, element, bits, codes);
     auto put = [&](int64_t index) {
       if (index < low || index > high) return false;
       parts[std::size_t(index - low)] = bits;
@@ -277,13 +277,15 @@ bool aggregate_bits(const syntax_node* aggregate, vhdl_symbol* type, std::vector
   return true;
 }
 
-void value_bits(const syntax_node* value, vhdl_symbol* type, std::vector<int>& out) {
+void value_bits(const syntax_node* value, vhdl_symbol* type, std::vector<int>& out, bool codes) {
   if (value && value->kind == NK_AGGREGATE) {
-    if (!aggregate_bits(value, type, out)) out.push_back(-1);
+    if (!aggregate_bits(value, type, out, codes)) out.push_back(-1);
     return;
   }
   for (const syntax_node* c = value; c; c = c->bits) {
-    if (c->kind != NK_CONSTANT || c->constant.special != 0) {
+    bool code = codes && c->kind == NK_CONSTANT &&
+                (c->constant.special == CODE_METALOGIC || c->constant.special == CODE_DONT_CARE);
+    if (c->kind != NK_CONSTANT || (c->constant.special != 0 && !code)) {
       out.push_back(-1);
       continue;
     }
@@ -1773,8 +1775,10 @@ bool is_condition_name(const std::string& net) { return std::strncmp(hier_local_
 int init_bit(const vhdl_symbol* object, int32_t bit, const source_position* at) {
   const syntax_node* init = object->object.init;
   if (!init) msg_internal_error("Signal init value is bogus", at);
+  // A metalogic default ('U' of std_logic) drives its code's bit, as a
+  // metalogic constant does wherever it is written out.
   std::vector<int> bits;
-  value_bits(init, object->object.type, bits);
+  value_bits(init, object->object.type, bits, true);
   std::size_t position = std::size_t(int64_t(bit) - object->object.low_bit);
   if (position >= bits.size()) msg_internal_error("Signal init value too small", at);
   if (bits[position] < 0) msg_internal_error("Signal init value is bogus", at);

@@ -166,11 +166,11 @@ std::string range_text(const vhdl_symbol* range) {
          std::to_string(range->scalar.right);
 }
 
+bool anonymous(const vhdl_symbol* t) { return t && t->name && t->name[0] == '>'; }
+
 // An anonymous subtype (a constraint written in the parameter list) is
 // named by what it is: the body's copy of it is another symbol.
-std::string type_mark_text(const syntax_node* mark) {
-  const vhdl_symbol* t = mark->kind == SK_TYPE || mark->kind == NK_DECLARATION ? type_mark_symbol(mark) : nullptr;
-  if (!t || !t->name || t->name[0] != '>') return text_of(mark);
+std::string anonymous_type_text(const vhdl_symbol* t) {
   std::string text;
   for (; t && t->name && t->name[0] == '>'; t = type_is_array(t) ? t->array.element : nullptr) {
     if (type_is_array(t)) {
@@ -184,6 +184,17 @@ std::string type_mark_text(const syntax_node* mark) {
   }
   if (t && t->name && t->name[0] != '>') text += std::string(" of ") + t->name;
   return text;
+}
+
+std::string type_mark_text(const syntax_node* mark) {
+  const vhdl_symbol* t = mark->kind == SK_TYPE || mark->kind == NK_DECLARATION ? type_mark_symbol(mark) : nullptr;
+  return anonymous(t) ? anonymous_type_text(t) : text_of(mark);
+}
+
+// A constraint written again in the full declaration is another symbol of
+// the same subtype.
+bool conforming_types(const vhdl_symbol* a, const vhdl_symbol* b) {
+  return a == b || (anonymous(a) && anonymous(b) && anonymous_type_text(a) == anonymous_type_text(b));
 }
 
 }  // namespace
@@ -489,7 +500,7 @@ syntax_node* declare_object(syntax_node* name, vhdl_kind object_class, int32_t m
   if (object_class == SK_CONSTANT && s.package_body) {
     vhdl_symbol* earlier = symtab_lookup(s.package_body, text.c_str(), false);
     if (earlier && earlier->kind == SK_CONSTANT && earlier->object.mode_flavour == MODE_DEFERRED) {
-      if (earlier->object.type != type) warn_s(173, text.c_str());
+      if (!conforming_types(earlier->object.type, type)) warn_s(173, text.c_str());
       object = earlier;
     } else if (earlier && earlier->kind == SK_CONSTANT) {
       // The body continues the package's declarations: a full constant of

@@ -33,7 +33,7 @@ bool is_binary_like(vhdl_kind k) {
   switch (k) {
     case 258: case 262: case 263: case 264: case 266: case 270: case 272: case 274: case 275: case 276:
     case 279: case 281: case NK_ZXT: case NK_SXT: case NK_AND: case NK_OR: case NK_NAND: case NK_NOR:
-    case NK_SELECTED_NAME: case NK_XOR: case NK_MOD: case NK_REM: case NK_XNOR:
+    case NK_SELECTED_NAME: case NK_XOR: case NK_MOD: case NK_REM: case NK_XNOR: case NK_STD_MATCH:
     case NK_SL0: case NK_SL0S: case NK_SR0: case NK_SRS:
       return true;
     default:

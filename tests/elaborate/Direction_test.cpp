@@ -609,12 +609,48 @@ TEST(Directions, ConstantsOfOperatorValues) {
        "  y <= (c(5) & c(7) & d(9)) xor x(2 downto 0);\n"
        "  process (xa)\n    variable v : bit_vector(3 to 4) := \"10\";\n  begin\n"
        "    z <= (v(4) xor xa(0)) & c(6);\n  end process;\n"},
+      {"slices of static values indexed again", {kX, kA, out("y", 4, false), out("z", 3, true)},
+       "  constant c : bit_vector(5 to 8) := \"1010\";\n  constant d : bit_vector(9 downto 6) := \"1100\";\n",
+       "  y <= (c(6 to 7)(7) & d(8 downto 7)(7) & c(5 to 8)(6 to 8)(8) & d(9 downto 6)(8 downto 7)(8)) xor x;\n"
+       "  process (xa)\n    variable v : bit_vector(3 to 5) := \"011\";\n  begin\n"
+       "    z <= (v(4 to 5)(4) & c(7 to 8)) xor xa(0 to 2);\n  end process;\n"},
       {"in a function's body", {kX, kA, out("y", 4, false), out("z", 4, true)}, "",
        "  y <= marks(x);\n  z <= marks(xa);\n", false,
        "package p is\n  function marks(v : bit_vector) return bit_vector;\nend;\n"
        "package body p is\n  function marks(v : bit_vector) return bit_vector is\n"
        "    constant m : bit_vector(0 to 3) := '1' & not \"100\";\n"
        "    variable t : bit_vector(0 to 3) := v;\n  begin\n    return t xor m;\n  end;\nend;\n"},
+  };
+  agree_with_ghdl(cases);
+}
+
+// An element of an array of vectors is as wide as the vector.
+TEST(Directions, ElementsOfArraysOfVectors) {
+  const Case cases[] = {
+      {"signals of both directions", {kX, kA, out("y", 2, false), out("z", 2, true), out("w", 4, false)},
+       "  type up is array (1 to 3) of bit_vector(1 downto 0);\n"
+       "  type down is array (2 downto 0) of bit_vector(0 to 1);\n"
+       "  signal t : up;\n  signal u : down;\n",
+       "  t(1) <= x(1 downto 0);\n  t(2) <= not x(3 downto 2);\n  t(3) <= \"10\";\n"
+       "  u(0) <= xa(0 to 1);\n  u(1) <= xa(2 to 3);\n  u(2) <= \"01\";\n"
+       "  y <= t(2) xor t(3);\n  z <= u(1) and u(2);\n  w <= t(1) & u(0);\n"},
+      {"a variable's elements", {kX, out("y", 4, false), out("z", 2, false)},
+       "  type words is array (0 to 2) of bit_vector(1 downto 0);\n",
+       "  process (x)\n    variable v : words;\n  begin\n"
+       "    v(0) := x(3 downto 2);\n    v(1) := x(1 downto 0);\n    v(2) := \"11\";\n"
+       "    y <= v(0) & v(2);\n    z <= v(1) xor v(2);\n  end process;\n"},
+      {"constants of both directions", {kX, out("y", 2, false), out("z", 4, false), out("w", 2, true)},
+       "  type arr is array (1 to 3) of bit_vector(1 downto 0);\n"
+       "  type dn is array (2 downto 0) of bit_vector(0 to 1);\n"
+       "  constant t : arr := (\"01\", \"10\", \"11\");\n  constant u : dn := (\"01\", \"10\", \"00\");\n"
+       "  constant v : arr := (2 => \"00\", others => \"01\");\n",
+       "  y <= t(2) xor x(1 downto 0);\n  z <= (t(3) & u(2)) xor x;\n  w <= u(0) xor v(3) xor u(1)(0 to 1);\n"},
+      {"a part known after a part read from signals", {kX, out("y", 4, false), out("z", 4, true)}, "",
+       "  process (x)\n    variable v : bit_vector(3 downto 0) := \"0101\";\n"
+       "    variable u : bit_vector(0 to 3);\n  begin\n"
+       "    v(3 downto 2) := x(1 downto 0);\n    v(1 downto 0) := \"10\";\n    y <= v;\n"
+       "    u(0 to 1) := x(3 downto 2);\n    u(2) := '1';\n    u(3) := x(0) and u(2);\n    z <= u;\n"
+       "  end process;\n"},
   };
   agree_with_ghdl(cases);
 }

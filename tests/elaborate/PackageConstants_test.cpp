@@ -4,17 +4,14 @@
 // resize and arithmetic). Each design runs through the whole netsmith run;
 // its BLIF is simulated by the test-side evaluator on every input vector
 // and compared with GHDL's simulation of the same VHDL.
-#include <algorithm>
-#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "blif_logic_sim.h"
+#include "ghdl_agree.h"
 #include "ghdl_kit.h"
-#include "tool_run.h"
 
 namespace {
 
@@ -43,29 +40,8 @@ std::string design_text(const Case& c) {
 }
 
 void agree_with_ghdl(const Case& c) {
-  std::string ghdl = toolrun::find_program("ghdl");
-  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
-  ghdlkit::Scratch dir;
   std::string design = design_text(c);
-  ghdlkit::Synthesis s = ghdlkit::synthesise(dir, design);
-  ASSERT_EQ(s.run.exit_code, 0) << c.what << "\n" << design << s.run.out << s.run.err;
-  blifsim::Logic logic(s.blif);
-  ASSERT_EQ(logic.error, "") << c.what << "\n" << s.blif;
-  int inputs = 0;
-  for (const Port& p : c.ports) inputs += p.output ? 0 : p.bits();
-  ASSERT_LE(inputs, 14) << c.what;
-  std::string failure;
-  std::vector<std::string> trace =
-      ghdlkit::ghdl_trace(dir, ghdl, design, ghdlkit::bench("top", c.ports, inputs), failure, "93");
-  ASSERT_EQ(failure, "") << design;
-  // The standard packages warn of metalogic operands at time 0.
-  trace.erase(std::remove_if(trace.begin(), trace.end(),
-                             [](const std::string& l) { return l.find("(assertion warning)") != std::string::npos; }),
-              trace.end());
-  ASSERT_EQ(trace.size(), std::size_t(1) << inputs) << design;
-  for (uint32_t v = 0; v < trace.size(); ++v)
-    ASSERT_EQ(ghdlkit::simulate(logic, c.ports, v), trace[v])
-        << c.what << ", vector " << v << "\n" << design << "\n" << s.blif;
+  ghdlkit::expect_agreement(c.what, c.ports, design, design);
 }
 
 template <std::size_t N>

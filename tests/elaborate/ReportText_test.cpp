@@ -28,7 +28,17 @@ const char* const kDeclarations =
     "  procedure p(v : integer) is\n"
     "  begin\n"
     "    report \"p\" & integer'image(v * 2);\n"
-    "  end;\n";
+    "  end;\n"
+    "  function k return string is begin return \"abc\"; end;\n"
+    "  function f(v : integer) return string is begin return \"v\" & integer'image(v); end;\n"
+    "  function g(s : string) return string is begin return s & \"!\"; end;\n"
+    "  function sl(n : integer) return string is\n"
+    "    variable q : string(1 to 3);\n"
+    "  begin\n"
+    "    q := k;\n"
+    "    return q(n to 3) & q(1);\n"
+    "  end;\n"
+    "  procedure show(t : string) is begin report \"[\" & t & \"]\"; end;\n";
 
 const Line kLines[] = {
     {"report \"abcdef\";", "REPORT NOTE : abcdef"},
@@ -52,6 +62,20 @@ const Line kLines[] = {
     {"assert false report \"bit \" & bit'image('1') severity note;", "ASSERT NOTE : bit '1'"},
     {"assert false report integer'image(7) severity warning;", "ASSERT WARNING : 7"},
     {"assert true report \"never\";", nullptr},
+    // Functions returning strings of the length of their value.
+    {"report k;", "REPORT NOTE : abc"},
+    {"report \"a\" & k & k;", "REPORT NOTE : aabcabc"},
+    {"report f(7);", "REPORT NOTE : v7"},
+    {"report \"<\" & f(-12) & \">\";", "REPORT NOTE : <v-12>"},
+    {"report g(\"hey\");", "REPORT NOTE : hey!"},
+    {"report g(f(305)) & g(k);", "REPORT NOTE : v305!abc!"},
+    {"assert false report f(0) severity warning;", "ASSERT WARNING : v0"},
+    {"for i in 3 to 3 loop report f(i * 10); end loop;", "REPORT NOTE : v30"},
+    // Characters of strings by index and slice.
+    {"report s(2 to 3) & s(1);", "REPORT NOTE : eyh"},
+    {"report sl(2) & sl(3);", "REPORT NOTE : bcaca"},
+    {"show(sig'simple_name & sig'simple_name);", "REPORT NOTE : [sigsig]"},
+    {"show(f(5) & \"x\");", "REPORT NOTE : [v5x]"},
     // The simulator words its own default text and its own paths.
     {"assert false severity note;", "ASSERT NOTE : Assertion Violation", false},
     {"report sig'path_name & \"|\" & sig'instance_name;", "REPORT NOTE : :top:a:sig|:top:a:sig", false},
@@ -97,7 +121,9 @@ TEST(ReportTexts, ReadAsWritten) {
   std::vector<std::pair<int, std::string>> expected;
   for (const Line& l : kLines) {
     // A procedure's report stands on the line of its body.
-    std::string at = std::string(l.statement).rfind("p(", 0) == 0 ? "report \"p\"" : l.statement;
+    std::string statement = l.statement;
+    std::string at = statement.rfind("p(", 0) == 0 ? "report \"p\""
+                     : statement.rfind("show(", 0) == 0 ? "report \"[\"" : statement;
     if (l.expected) expected.emplace_back(line_of(design(), at), l.expected);
   }
   EXPECT_EQ(found, expected) << s.run.out;

@@ -119,7 +119,7 @@ struct Library {
 };
 
 // std: the language version GHDL reads ("93", "08"); libraries are analysed
-// first, each into its own name.
+// first, each into its own name, and may use the ones before them.
 inline std::vector<std::string> ghdl_trace(const Scratch& dir, const std::string& ghdl, const std::string& design,
                                     const std::string& testbench, std::string& failure, const std::string& std,
                                     const std::vector<Library>& libraries = {}) {
@@ -130,7 +130,8 @@ inline std::vector<std::string> ghdl_trace(const Scratch& dir, const std::string
   for (const Library& l : libraries) {
     std::ofstream(dir / (l.name + ".vhd")) << l.source;
     toolrun::ToolRun r = toolrun::run_tool(
-        ghdl, {"-a", "--std=" + std, "--work=" + l.name, "--workdir=" + work, dir / (l.name + ".vhd")}, work);
+        ghdl, {"-a", "--std=" + std, "--work=" + l.name, "--workdir=" + work, "-P" + work, dir / (l.name + ".vhd")},
+        work);
     if (r.exit_code != 0) {
       failure = l.name + ": " + r.out + r.err;
       return {};

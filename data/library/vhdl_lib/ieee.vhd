@@ -112,16 +112,15 @@ package body std_logic_1164 is
   constant unknown : flag_map := (true, true, false, false, true, true, false, false, true);
   constant from_bit : logic_of_bit := ('0', '1');
 
+  -- 'Z' resolves to the other value, so the leftmost driver starts (a 'Z'
+  -- held in a variable would ask for a tristate); a lone driver keeps its
+  -- own value.
   function resolved (s : std_ulogic_vector) return std_ulogic is
-    variable result : std_ulogic := 'Z';
+    variable x : std_ulogic_vector(s'length - 1 downto 0) := s;
+    variable result : std_ulogic := x(x'left);
   begin
-    for i in s'range loop
-      exit when s'length = 1;
-      result := resolution_table(result, s(i));
-    end loop;
-    for i in s'range loop  -- a lone driver keeps its own value
-      exit when s'length /= 1;
-      result := s(i);
+    for i in x'left - 1 downto 0 loop
+      result := resolution_table(result, x(i));
     end loop;
     return result;
   end resolved;
@@ -571,6 +570,7 @@ package numeric_std is
   function std_match (l, r : signed) return boolean;
   function std_match (l, r : std_logic_vector) return boolean;
   function std_match (l, r : std_ulogic_vector) return boolean;
+  attribute vennick_std_match of std_match [std_ulogic, std_ulogic return boolean] : function is true;
   attribute vennick_std_match of std_match [unsigned, unsigned return boolean] : function is true;
   attribute vennick_std_match of std_match [signed, signed return boolean] : function is true;
   attribute vennick_std_match of std_match [std_logic_vector, std_logic_vector return boolean] : function is true;

@@ -5,8 +5,9 @@
 -- ieee when an -l alias lists this file after ieee.vhd. Bodies hold no if
 -- or case statement (the structural front end refuses them).
 
-library ieee;
+library ieee, vennick;
 use ieee.std_logic_1164.all;
+use vennick.attributes.all;
 
 package std_logic_arith is
 
@@ -106,6 +107,7 @@ package std_logic_arith is
   function conv_integer (arg : unsigned) return integer;
   function conv_integer (arg : signed) return integer;
   function conv_integer (arg : std_ulogic) return small_int;
+  attribute array_to_numeric of conv_integer [signed return integer] : function is true;
 
   function conv_unsigned (arg : integer; size : integer) return unsigned;
   function conv_unsigned (arg : unsigned; size : integer) return unsigned;
@@ -121,6 +123,9 @@ package std_logic_arith is
   function conv_std_logic_vector (arg : unsigned; size : integer) return std_logic_vector;
   function conv_std_logic_vector (arg : signed; size : integer) return std_logic_vector;
   function conv_std_logic_vector (arg : std_ulogic; size : integer) return std_logic_vector;
+  attribute numeric_to_array of conv_unsigned [integer, integer return unsigned] : function is true;
+  attribute numeric_to_array of conv_signed [integer, integer return signed] : function is true;
+  attribute numeric_to_array of conv_std_logic_vector [integer, integer return std_logic_vector] : function is true;
 
   -- Zero and sign extension of a vector to size bits.
   function ext (arg : std_logic_vector; size : integer) return std_logic_vector;
@@ -333,13 +338,23 @@ package body std_logic_arith is
     return arg;
   end conv_integer;
 
-  function conv_integer (arg : unsigned) return integer is
-    variable result : integer := 0;
+  -- The value of an unsigned is never negative: read as a natural, it is
+  -- zero-extended where it meets other integers.
+  function natural_of (arg : unsigned) return natural;
+  attribute array_to_numeric of natural_of [unsigned return natural] : function is true;
+
+  function natural_of (arg : unsigned) return natural is
+    variable result : natural := 0;
   begin
     for i in arg'range loop
       result := result * 2 + std_ulogic'pos(one_of(arg(i))) - 2;
     end loop;
     return result;
+  end natural_of;
+
+  function conv_integer (arg : unsigned) return integer is
+  begin
+    return natural_of(arg);
   end conv_integer;
 
   function conv_integer (arg : signed) return integer is
