@@ -1237,9 +1237,16 @@ syntax_node* predefined_operator(syntax_node* call, vhdl_symbol* sub, syntax_nod
   if (widening && type && type_is_array(type)) {
     vhdl_symbol* index = type_index(type);
     int32_t l = type_left(index), r = type_right(index);
-    int32_t wide = kind == TK_STAR ? l * 2 + 1 : l + 1;
-    vhdl_symbol* result = make_constrained_array(wide, KW_DOWNTO, r, call, type_base(type) ? type_base(type) : type,
-                                                 type_element(type), nullptr);
+    int64_t wide = kind == TK_STAR ? int64_t(l) * 2 + 1 : int64_t(l) + 1;
+    if (l >= r) {
+      // The package's own range, length downto 0: a concatenation's index
+      // may end at the top of natural.
+      int64_t length = int64_t(l) - r + 1;
+      wide = kind == TK_STAR ? 2 * length - 1 : length;
+      r = 0;
+    }
+    vhdl_symbol* result = make_constrained_array(int32_t(wide), KW_DOWNTO, r, call,
+                                                 type_base(type) ? type_base(type) : type, type_element(type), nullptr);
     n->op.resolved = result;
     if (insertion) insert_declaration(type_index(result), nullptr, call, insertion);
   } else {

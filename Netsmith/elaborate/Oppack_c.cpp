@@ -1237,13 +1237,11 @@ bool is_plain_one(const syntax_node* x) {
   return x->constant.value == 1;
 }
 
-// The constant 1: a literal, or a static operand whose value is 1. On the
-// left only a name (also reversed): a literal there arrives as a
-// concatenation whose bits are not yet in value order.
-bool is_constant_one(syntax_node* x, bool left) {
+// The constant 1: a literal, or a static operand whose value is 1 (the
+// operands come in value order).
+bool is_constant_one(syntax_node* x) {
   if (is_plain_one(x)) return true;
-  const syntax_node* name = x && x->kind == NK_REVERSE ? x->reverse.operand : x;
-  if (!x || (left && (!name || name->kind != NK_STATE)) || !is_static_expr_quiet(x)) return false;
+  if (!x || !is_static_expr_quiet(x)) return false;
   syntax_node* value = eval_static_value(x, false);
   bool one = is_plain_one(value);
   node_dispose(value);
@@ -1281,6 +1279,11 @@ syntax_node* descending(syntax_node* x) {
     throw;
   }
   scope_pop();
+  if (x->kind == TK_AMPERSAND) {  // its elements are joined in value order already
+    if (g_memo) g_memo->forget(x);
+    x->op.resolved = down;
+    return x;
+  }
   if (x->kind != NK_REVERSE) {  // not yet read in order
     syntax_node* r = node_new_at(NK_REVERSE, x);
     r->reverse.width_less_one = std::max(element ? width_type(element) : 1, 1) - 1;
@@ -1303,7 +1306,7 @@ syntax_node* complex_operator_function(syntax_node* node, syntax_node* left, syn
                            : is_one_hot_type(left) || is_one_hot_type(right) ? OPERANDS_ONE_HOT
                                                                              : OPERANDS_UNSIGNED;
   operator_choice choice = choose_operator_function(op, operands, left_constant, right_constant,
-                                                    is_constant_one(left, true), is_constant_one(right, false),
+                                                    is_constant_one(left), is_constant_one(right),
                                                     is_shift(op) && is_signed_type(right));
   std::string missing = std::string("No function defined for operator \"") + operator_name(op) + "\"";
   if (choice.package == PKG_NONE) msg_internal_error(missing.c_str(), at);
@@ -1602,6 +1605,19 @@ class lowering {
 
   void discard(syntax_node* n) { garbage_.push_back(n); }
 
+  // A parenthesised operand (kept as an association without a formal) as
+  // the value inside, so that it is read as that value.
+  void unparenthesise(syntax_node*& slot) {
+    while (slot && slot->kind == TK_ARROW && !slot->op.left && slot->op.right) {
+      syntax_node* arrow = slot;
+      slot = arrow->op.right;
+      slot->next = arrow->next;
+      arrow->op.right = nullptr;
+      arrow->next = nullptr;
+      discard(arrow);
+    }
+  }
+
   // A static operand as its value, when that is one word.
   syntax_node* folded(syntax_node* x) {
     int64_t v = 0;
@@ -1638,6 +1654,10 @@ class lowering {
     }
     bool unary = is_unary(k);
     if (!unary && !is_arithmetic(k) && !is_comparison(k) && !is_shift(k)) return;
+    if (!unary) {
+      unparenthesise(n->op.left);
+      unparenthesise(n->op.right);
+    }
     syntax_node* left = unary ? n->unary.operand : n->op.left;
     syntax_node* right = unary ? nullptr : n->op.right;
     if (integers_) {
@@ -1650,7 +1670,26 @@ class lowering {
       }
       return;
     }
-    if (!left || !is_array_operand(left)) return;
+    if (!left || !(is_array_operand(left) || (right && is_array_operand(right)))) return;
+    if (!is_shift(k)) {
+      // A one-element literal may stand folded to its element: a vector
+      // of one element again.
+      auto as_vector = [](syntax_node* x) {
+        bool element = x->kind == NK_CONSTANT && type_symbol(x) && !is_array_operand(x) && !is_integer_operand(x);
+        return element ? extended(NK_ZXT, x, 1, bit_vector_of(1, x)) : x;
+      };
+      // Every use below reads the operands in value order.
+      left = descending(as_vector(left));
+      if (unary) n->unary.operand = left;
+      else n->op.left = left;
+      if (right) right = n->op.right = descending(as_vector(right));
+    }
+    // A sum or a difference runs over the left operand's length: the
+    // right one is cut or extended to it.
+    if ((k == TK_PLUS || k == TK_MINUS) && right && is_array_operand(right)) {
+      int32_t wl = operand_width(left);
+      if (operand_width(right) != wl) right = n->op.right = extended(NK_ZXT, right, wl, bit_vector_of(wl, right));
+    }
     bool lc = is_static(left), rc = right && is_static(right);
     if (k == TK_POWER) {
       if (!lc || !rc) msg_error(0, 507, n);

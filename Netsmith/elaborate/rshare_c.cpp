@@ -1,5 +1,6 @@
 #include "elaborate/rshare_c.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -178,29 +179,18 @@ bool reads_list(const syntax_node* list, const syntax_node* name) {
 // its condition.
 syntax_node** condition_beside(syntax_node* t, const syntax_node* name) {
   if (!t || t->kind != NK_AND) return nullptr;
-  if (t->op.right && t->op.right->kind == NK_STATE && same_name(t->op.right, name)) return &t->op.left;
-  if (t->op.left && t->op.left->kind == NK_STATE && same_name(t->op.left, name)) return &t->op.right;
+  if (t->op.right && t->op.right->kind == NK_STATE && same_value(t->op.right, name)) return &t->op.left;
+  if (t->op.left && t->op.left->kind == NK_STATE && same_value(t->op.left, name)) return &t->op.right;
   return nullptr;
 }
 
-// The control of an add/sub instance is a bit element naming the net
-// that selects: the condition itself when it is a name, else nil.
-syntax_node* control_element(syntax_node*& condition) {
-  if (!condition || condition->kind != NK_STATE || condition->bits) return nullptr;
-  syntax_node* value = condition;
-  condition = nullptr;
-  syntax_node* e = build_assignment(node_dup_one(value), value);
-  e->assign.w9.low = 1;
-  return e;
-}
-
-// An addition selected by a complement (NOT c) needs a net of its own:
-// p's first operand element, whose net nothing reads once p goes, is
-// driven by the complement instead of the operand bit.
-syntax_node* complement_element(syntax_node*& condition, syntax_node* p) {
-  if (!condition || condition->kind != NK_NOT || !condition->unary.operand ||
-      condition->unary.operand->kind != NK_STATE || condition->unary.operand->bits)
-    return nullptr;
+// The control of the add/sub instance is a net of its own (a name there
+// would define the condition's net a second time): p's first operand
+// element, whose net nothing reads once p goes, is driven by the condition
+// (a name or its complement) instead of the operand bit.
+syntax_node* control_element(syntax_node*& condition, syntax_node* p) {
+  const syntax_node* name = condition && condition->kind == NK_NOT ? condition->unary.operand : condition;
+  if (!name || name->kind != NK_STATE || name->bits) return nullptr;
   syntax_node* e = p->w1081.w5;
   if (!e || e->kind != TK_ASSIGN || !e->assign.target) return nullptr;
   p->w1081.w5 = e->next;
@@ -212,14 +202,30 @@ syntax_node* complement_element(syntax_node*& condition, syntax_node* p) {
   return e;
 }
 
-// Whether every reader of the bit name after `from` is m, or a plain bit
-// copy into a variable that m reads and nothing else does.
-bool feeds_only(const syntax_node* from, const syntax_node* name, const syntax_node* m, int depth = 0) {
+// A register of a variable whose output nothing reads (the last value of
+// a call's temporary): it is dropped with what only it reads.
+bool dead_register(const syntax_node* statements, const syntax_node* s) {
+  if (s->kind != NK_REGISTER_STATEMENT || !single_bit(s->assign.target) || !s->assign.target->name.symbol ||
+      s->assign.target->name.symbol->kind != SK_VARIABLE)
+    return false;
+  for (const syntax_node* r = statements; r; r = r->next)
+    if (r != s && reads(r, s->assign.target)) return false;
+  return true;
+}
+
+// Whether every reader of the bit name after `from` is one of the sinks,
+// a register nothing reads, or a plain bit copy kept inside the process (a
+// variable, or a version of a signal that does not leave it) read likewise.
+bool feeds_only(const syntax_node* statements, const syntax_node* from, const syntax_node* name,
+                const std::vector<const syntax_node*>& sinks, int depth = 0) {
   for (const syntax_node* s = from; s; s = s->next) {
-    if (s == m || !reads(s, name)) continue;
+    if (!reads(s, name) || std::find(sinks.begin(), sinks.end(), s) != sinks.end()) continue;
+    if (dead_register(statements, s)) continue;
     const syntax_node* t = s->kind == TK_ASSIGN ? s->assign.target : nullptr;
-    if (depth < 8 && t && single_bit(t) && single_bit(s->assign.value) && same_name(s->assign.value, name) &&
-        t->name.symbol && t->name.symbol->kind != SK_SIGNAL && reads(m, t) && feeds_only(s->next, t, m, depth + 1))
+    const auto* version = t ? static_cast<const version_record*>(t->name.version.pointer) : nullptr;
+    bool inside = t && t->name.symbol && (t->name.symbol->kind != SK_SIGNAL || (version && !version->reaches_end));
+    if (depth < 8 && inside && single_bit(t) && single_bit(s->assign.value) && same_name(s->assign.value, name) &&
+        feeds_only(statements, s->next, t, sinks, depth + 1))
       continue;
     return false;
   }
@@ -237,7 +243,8 @@ syntax_node* selecting_mux(syntax_node* statements, syntax_node* o, syntax_node*
     if (a || b) continue;
     bool alone = true;
     for (const syntax_node* r : {o->w1081.w8, p->w1081.w8})
-      for (const syntax_node* e = r; e && alone; e = e->next) alone = feeds_only(statements, e->assign.target, m);
+      for (const syntax_node* e = r; e && alone; e = e->next)
+        alone = feeds_only(statements, statements, e->assign.target, {m});
     if (alone) return m;
   }
   return nullptr;
@@ -269,20 +276,29 @@ bool merge_selected_results(syntax_node*& statements, syntax_node* o, syntax_nod
     syntax_node** x_condition;  // selects p's result
     syntax_node** y_condition;  // selects o's result
   };
+  // One merge per result bit, in any order; a side may read a copy of
+  // the result.
   std::vector<found> merges;
+  std::vector<bool> taken(n, false);
   for (syntax_node* s = o->next; s && merges.size() < n; s = s->next) {
     if (s->kind != TK_ASSIGN || !s->assign.w9.high || !s->assign.value || s->assign.value->kind != NK_OR) continue;
-    std::size_t k = merges.size();
-    const syntax_node* x = p_outputs[k]->assign.target;
-    const syntax_node* y = o_outputs[k]->assign.target;
     syntax_node* l = s->assign.value->op.left;
     syntax_node* r = s->assign.value->op.right;
-    syntax_node **cx = condition_beside(l, x), **cy = condition_beside(r, y);
-    if (!cx || !cy) {
-      cx = condition_beside(r, x);
-      cy = condition_beside(l, y);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (taken[k]) continue;
+      const syntax_node* x = p_outputs[k]->assign.target;
+      const syntax_node* y = o_outputs[k]->assign.target;
+      syntax_node **cx = condition_beside(l, x), **cy = condition_beside(r, y);
+      if (!cx || !cy) {
+        cx = condition_beside(r, x);
+        cy = condition_beside(l, y);
+      }
+      if (cx && cy) {
+        merges.push_back({s, y, cx, cy});
+        taken[k] = true;
+        break;
+      }
     }
-    if (cx && cy) merges.push_back({s, y, cx, cy});
   }
   if (merges.size() != n) return false;
   // One selection for every bit: the same two conditions, one the other's
@@ -293,17 +309,15 @@ bool merge_selected_results(syntax_node*& statements, syntax_node* o, syntax_nod
       return false;
   if (!complementary(*merges[0].x_condition, *merges[0].y_condition)) return false;
   // The results must not be read anywhere else after o.
+  std::vector<const syntax_node*> sinks = {p};
+  for (const found& f : merges) sinks.push_back(f.assignment);
   for (std::size_t k = 0; k < n; ++k)
-    for (const syntax_node* s = o->next; s; s = s->next) {
-      bool merge = false;
-      for (const found& f : merges) merge = merge || f.assignment == s;
-      if (merge || s == p) continue;
-      if (reads(s, p_outputs[k]->assign.target) || reads(s, o_outputs[k]->assign.target)) return false;
-    }
+    if (!feeds_only(statements, o->next, p_outputs[k]->assign.target, sinks) ||
+        !feeds_only(statements, o->next, o_outputs[k]->assign.target, sinks))
+      return false;
   // The addition's condition selects: the control is 1 for addition.
   syntax_node** add_condition = code_is(p, "_ADD_") ? merges[0].x_condition : merges[0].y_condition;
-  syntax_node* control = control_element(*add_condition);
-  if (!control) control = complement_element(*add_condition, p);
+  syntax_node* control = control_element(*add_condition, p);
   if (!control) return false;
   node_release(o->w1081.w9);
   o->w1081.w9 = control;
@@ -312,6 +326,18 @@ bool merge_selected_results(syntax_node*& statements, syntax_node* o, syntax_nod
     syntax_node* y = node_dup_one(f.y);  // o's result
     node_release(f.assignment->assign.value);
     f.assignment->assign.value = y;
+  }
+  // The copies of p's results read nothing now but they stay defined: they
+  // copy o's (and go with the rest of what nothing reads).
+  for (syntax_node* s = o->next; s; s = s->next) {
+    bool assignment = s->kind == TK_ASSIGN || s->kind == NK_REGISTER_STATEMENT;
+    if (!assignment || s == p || !single_bit(s->assign.value)) continue;
+    for (std::size_t k = 0; k < n; ++k)
+      if (same_name(s->assign.value, p_outputs[k]->assign.target)) {
+        node_release(s->assign.value);
+        s->assign.value = node_dup_one(o_outputs[k]->assign.target);
+        break;
+      }
   }
   if (remove_from(statements, p)) node_dispose(p);
   return true;

@@ -258,20 +258,20 @@ TEST_F(Rshare, ASelectionBetweenSumAndDifferenceBecomesOneAddSub) {
     syntax_node* statements = list(nodes);
     resource_share(statements);
     EXPECT_EQ(codes(statements), std::vector<std::string>{"_ADS_"}) << what;
-    // The control is a bit element naming the selecting net; a complement
-    // drives the net of the removed operator's first operand bit.
+    // The selection drives the net of the removed operator's first operand
+    // bit, the control (1 adds).
     const syntax_node* control = o->w1081.w9;
     ASSERT_NE(control, nullptr) << what;
     ASSERT_EQ(control->kind, TK_ASSIGN) << what;
     EXPECT_EQ(control->next, nullptr) << what;
+    EXPECT_EQ(control, later_operand) << what;
+    const syntax_node* selecting = control->assign.value;
     if (complement) {
-      EXPECT_EQ(control, later_operand) << what;
-      ASSERT_EQ(control->assign.value->kind, NK_NOT) << what;
-      EXPECT_EQ(control->assign.value->unary.operand->name.symbol, s) << what;
-    } else {
-      EXPECT_EQ(control->assign.target->name.symbol, s) << what << ": control 1 adds";
-      EXPECT_EQ(control->assign.value->name.symbol, s) << what;
+      ASSERT_EQ(selecting->kind, NK_NOT) << what;
+      selecting = selecting->unary.operand;
     }
+    ASSERT_EQ(selecting->kind, NK_STATE) << what;
+    EXPECT_EQ(selecting->name.symbol, s) << what;
     int k = 0;
     for (const syntax_node* m = o->next; m; m = m->next, ++k) {
       ASSERT_EQ(m->kind, TK_ASSIGN) << what;

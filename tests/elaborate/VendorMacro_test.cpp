@@ -604,6 +604,10 @@ TEST(VendorMacros, CounterFormsAsUsersWriteThem) {
       {"bit_vector(3 downto 0)", "q - \"0001\"", false},
       {"bit_vector(3 downto 0)", "q + rising", true},
       {"bit_vector(3 downto 0)", "rising + q", true},
+      {"bit_vector(3 downto 0)", "\"0001\" + q", true},
+      {"bit_vector(3 downto 0)", "(\"000\" & '1') + q", true},
+      {"bit_vector(3 downto 0)", "q + (\"000\" & '1')", true},
+      {"bit_vector(3 downto 0)", "q + \"1\"", true},
   };
   const std::regex form(
       R"(\.pmacro LPM_COUNTER \S+ Clock=-\S+ Clk_En=- Cnt_En=- UpDown=-\S* Aset=- Aclr=- Aload=- Sset=- Sclr=- )"
@@ -771,6 +775,7 @@ TEST(VendorMacros, AddingAConstantOneComputesTheSum) {
   } cases[] = {
       {"a + one", 1}, {"one + a", 1}, {"a + \"0001\"", 1}, {"a - \"0001\"", -1},
       {"a + rising", 1}, {"rising + a", 1}, {"a - rising", -1}, {"a + \"0010\"", 2},
+      {"\"0001\" + a", 1}, {"(\"000\" & '1') + a", 1}, {"a - (\"000\" & '1')", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expression);
