@@ -19,6 +19,8 @@
 namespace {
 
 using ghdlkit::Port;
+using ghdlkit::logic_in;
+using ghdlkit::logic_out;
 
 const char* const kNumeric = "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n";
 const char* const kVendor =
@@ -63,8 +65,6 @@ void agree_with_ghdl(const Case (&cases)[N]) {
   }
 }
 
-Port in(const char* name, int width, bool ascending = false) { return {name, width, ascending, false, true}; }
-Port out(const char* name, int width, bool ascending = false) { return {name, width, ascending, true, true}; }
 
 // A boolean shown as a std_logic through a table indexed by it.
 const char* const kShown =
@@ -72,13 +72,13 @@ const char* const kShown =
 
 TEST(LibraryFaults, UnaryOperatorsAndParenthesisedActualsOfInlinedCalls) {
   const Case cases[] = {
-      {"abs of a signed conversion, and of a signal", {in("c", 4), out("y", 4), out("z", 3)},
+      {"abs of a signed conversion, and of a signal", {logic_in("c", 4), logic_out("y", 4), logic_out("z", 3)},
        "  signal s : signed(2 downto 0);\n",
        "  y <= std_logic_vector(abs(signed(c)));\n  s <= signed(c(3 downto 1));\n  z <= std_logic_vector(abs s);\n"},
-      {"srl and ror call sll and rol with a negated count", {in("c", 4), out("y", 4), out("z", 4), out("w", 4)}, "",
+      {"srl and ror call sll and rol with a negated count", {logic_in("c", 4), logic_out("y", 4), logic_out("z", 4), logic_out("w", 4)}, "",
        "  y <= std_logic_vector(unsigned(c) srl 1);\n  z <= std_logic_vector(signed(c) srl 3);\n"
        "  w <= std_logic_vector(unsigned(c) ror 1);\n"},
-      {"parenthesised actuals, positional and named", {in("c", 4), out("y", 4), out("z", 6)}, "",
+      {"parenthesised actuals, positional and named", {logic_in("c", 4), logic_out("y", 4), logic_out("z", 6)}, "",
        "  y <= std_logic_vector(shift_right((unsigned(c)), (1)));\n"
        "  z <= std_logic_vector(resize(arg => (signed(c)), new_size => (6)));\n"},
   };
@@ -90,13 +90,13 @@ TEST(LibraryFaults, UnaryOperatorsAndParenthesisedActualsOfInlinedCalls) {
 TEST(LibraryFaults, MetalogicLiteralsIndexTablesByTheirPositions) {
   const Case cases[] = {
       {"to_x01 and to_ux01 of each literal, and of a constant holding metalogic values",
-       {in("a", 0), out("y", 9, true), out("z", 4), out("w", 0)},
+       {logic_in("a", 0), logic_out("y", 9, true), logic_out("z", 4), logic_out("w", 0)},
        "  constant k : std_logic_vector(3 downto 0) := \"XU1H\";\n",
        "  y <= to_x01('U') & to_x01('X') & to_x01(std_ulogic'('0')) & to_x01(std_ulogic'('1')) & to_x01('Z')"
        " & to_x01('W') & to_x01('L') & to_x01('H') & to_x01('-');\n"
        "  z <= to_x01(k);\n  w <= to_ux01('X') xor a;\n"},
       {"string literals holding metalogic and don't-care values as actuals",
-       {in("a", 0), out("y", 4), out("z", 4, true)}, "",
+       {logic_in("a", 0), logic_out("y", 4), logic_out("z", 4, true)}, "",
        "  y <= to_x01(std_logic_vector'(\"XU1H\"));\n"
        "  z <= to_ux01(std_logic_vector'(\"W-0L\")) or (a & a & a & a);\n"},
   };
@@ -108,7 +108,7 @@ TEST(LibraryFaults, MetalogicLiteralsIndexTablesByTheirPositions) {
 TEST(LibraryFaults, ConstantsHoldingLiteralsCompareAsThoseLiterals) {
   const Case cases[] = {
       {"equalities of constants against literals, constants and signals",
-       {in("a", 0), out("y", 6), out("z", 0)},
+       {logic_in("a", 0), logic_out("y", 6), logic_out("z", 0)},
        std::string(kShown) +
            "  constant u : std_ulogic := 'U';\n  constant x : std_logic := 'X';\n"
            "  constant h : std_ulogic := 'H';\n  constant one : std_ulogic := '1';\n",
@@ -131,12 +131,12 @@ const char* const kTable =
 // Where GHDL's result is metalogic the netlist may hold either bit.
 TEST(LibraryFaults, TablesOfTwoDimensions) {
   const Case cases[] = {
-      {"static entries of a user's table", {in("a", 0), out("y", 5)}, kTable,
+      {"static entries of a user's table", {logic_in("a", 0), logic_out("y", 5)}, kTable,
        "  y <= t('1', 'H') & t('0', 'L') & t('Z', '1') & t('H', 'L') & (t('L', 'Z') xor a);\n", "", kNumeric, "",
        true},
-      {"entries at signals, one index static and both", {in("a", 0), in("b", 0), out("y", 4)}, kTable,
+      {"entries at signals, one index static and both", {logic_in("a", 0), logic_in("b", 0), logic_out("y", 4)}, kTable,
        "  y <= t(a, b) & t('Z', a) & t(b, 'H') & t(t(a, 'Z'), b);\n", "", kNumeric, "", true},
-      {"resolved over two and three drivers, and of one", {in("d", 3), out("y", 0), out("z", 0), out("w", 0)}, "",
+      {"resolved over two and three drivers, and of one", {logic_in("d", 3), logic_out("y", 0), logic_out("z", 0), logic_out("w", 0)}, "",
        "  y <= resolved(std_ulogic_vector(d(1 downto 0)));\n  z <= resolved(std_ulogic_vector(d));\n"
        "  w <= resolved(std_ulogic_vector(d(2 downto 2)));\n",
        "", kNumeric, "", true},
@@ -147,11 +147,11 @@ TEST(LibraryFaults, TablesOfTwoDimensions) {
 TEST(LibraryFaults, StdMatchOfSignalsAndPatterns) {
   const Case cases[] = {
       {"two vectors, two bits and a vector against a pattern with '-'",
-       {in("a", 3), in("b", 3), out("y", 0), out("z", 0), out("w", 0)}, kShown,
+       {logic_in("a", 3), logic_in("b", 3), logic_out("y", 0), logic_out("z", 0), logic_out("w", 0)}, kShown,
        "  y <= shown(std_match(a, b));\n  z <= shown(std_match(a(0), b(2)));\n"
        "  w <= shown(std_match(unsigned(b), \"1-0\"));\n"},
       {"lengths that differ and metalogic in the pattern never match, '-' always does",
-       {in("a", 2), out("y", 0), out("z", 0), out("w", 0)}, kShown,
+       {logic_in("a", 2), logic_out("y", 0), logic_out("z", 0), logic_out("w", 0)}, kShown,
        "  y <= shown(std_match(a, a & '1'));\n  z <= shown(std_match(a, \"X-\"));\n"
        "  w <= shown(std_match(signed(a), \"--\"));\n"},
   };
@@ -160,13 +160,13 @@ TEST(LibraryFaults, StdMatchOfSignalsAndPatterns) {
 
 TEST(LibraryFaults, EverydayNumericAndLogicCalls) {
   const Case cases[] = {
-      {"shift_right and rotate_left of both kinds", {in("c", 4), out("y", 4), out("z", 4), out("w", 4), out("u", 4)},
+      {"shift_right and rotate_left of both kinds", {logic_in("c", 4), logic_out("y", 4), logic_out("z", 4), logic_out("w", 4), logic_out("u", 4)},
        "",
        "  y <= std_logic_vector(shift_right(signed(c), 2));\n  z <= std_logic_vector(shift_right(unsigned(c), 3));\n"
        "  w <= std_logic_vector(rotate_left(unsigned(c), 1));\n  u <= std_logic_vector(rotate_left(signed(c), 5));\n"},
-      {"xor, nand and not of vectors", {in("a", 3), in("b", 3), out("y", 3), out("z", 3), out("w", 3)}, "",
+      {"xor, nand and not of vectors", {logic_in("a", 3), logic_in("b", 3), logic_out("y", 3), logic_out("z", 3), logic_out("w", 3)}, "",
        "  y <= a xor b;\n  z <= a nand b;\n  w <= not (a or b);\n"},
-      {"to_integer of a signed and resize of a signed", {in("c", 4), out("y", 5), out("z", 2)}, "",
+      {"to_integer of a signed and resize of a signed", {logic_in("c", 4), logic_out("y", 5), logic_out("z", 2)}, "",
        "  y <= std_logic_vector(to_signed(to_integer(signed(c)) * 2, 5));\n"
        "  z <= std_logic_vector(resize(signed(c), 2));\n"},
   };
@@ -175,12 +175,12 @@ TEST(LibraryFaults, EverydayNumericAndLogicCalls) {
 
 TEST(LibraryFaults, OrderingsProductsAndIntegerReads) {
   const Case cases[] = {
-      {"signed orderings against integers", {in("c", 4), out("y", 0), out("z", 0), out("w", 0), out("u", 0)}, kShown,
+      {"signed orderings against integers", {logic_in("c", 4), logic_out("y", 0), logic_out("z", 0), logic_out("w", 0), logic_out("u", 0)}, kShown,
        "  y <= shown(signed(c) <= -3);\n  z <= shown(signed(c) > 2);\n  w <= shown(signed(c) = -1);\n"
        "  u <= shown(unsigned(c) >= 9);\n"},
-      {"products and rotate_right", {in("a", 3), in("b", 3), out("y", 6), out("z", 3)}, "",
+      {"products and rotate_right", {logic_in("a", 3), logic_in("b", 3), logic_out("y", 6), logic_out("z", 3)}, "",
        "  y <= std_logic_vector(signed(a) * signed(b));\n  z <= std_logic_vector(rotate_right(unsigned(a), 1));\n"},
-      {"to_integer in a comparison and to_unsigned of a sum", {in("a", 3), in("b", 3), out("y", 0), out("z", 4)},
+      {"to_integer in a comparison and to_unsigned of a sum", {logic_in("a", 3), logic_in("b", 3), logic_out("y", 0), logic_out("z", 4)},
        kShown, "  y <= shown(to_integer(unsigned(a)) < to_integer(unsigned(b)));\n"
        "  z <= std_logic_vector(to_unsigned(to_integer(unsigned(a)) + to_integer(unsigned(b)), 4));\n"},
   };
@@ -190,11 +190,11 @@ TEST(LibraryFaults, OrderingsProductsAndIntegerReads) {
 TEST(LibraryFaults, VendorArithmeticAndComparisons) {
   const Case cases[] = {
       {"unsigned vector arithmetic and comparisons",
-       {in("a", 3), in("b", 3), out("y", 3), out("z", 3), out("w", 0), out("u", 0)}, kShown,
+       {logic_in("a", 3), logic_in("b", 3), logic_out("y", 3), logic_out("z", 3), logic_out("w", 0), logic_out("u", 0)}, kShown,
        "  y <= a + b;\n  z <= a - 1;\n  w <= shown(a < b);\n  u <= shown(a = 5);\n", "", kVendor,
        "  y <= std_logic_vector(unsigned(a) + unsigned(b));\n  z <= std_logic_vector(unsigned(a) - 1);\n"
        "  w <= shown(unsigned(a) < unsigned(b));\n  u <= shown(unsigned(a) = 5);\n"},
-      {"mixed vendor signed and unsigned", {in("a", 3), in("b", 3), out("y", 4), out("z", 3), out("w", 0)}, kShown,
+      {"mixed vendor signed and unsigned", {logic_in("a", 3), logic_in("b", 3), logic_out("y", 4), logic_out("z", 3), logic_out("w", 0)}, kShown,
        "  y <= std_logic_vector(signed(a) + unsigned(b));\n"
        "  z <= std_logic_vector(conv_signed(conv_integer(signed(a)) + 1, 3));\n"
        "  w <= shown(signed(a) < signed(b));\n", "", kVendor,
@@ -208,11 +208,11 @@ TEST(LibraryFaults, VendorArithmeticAndComparisons) {
 TEST(LibraryFaults, MoreNumericAndLogicCalls) {
   const Case cases[] = {
       {"differences, inequalities, to_01 and signed orderings of signals",
-       {in("a", 3), in("b", 3), out("y", 3), out("z", 0), out("w", 3), out("u", 0)}, kShown,
+       {logic_in("a", 3), logic_in("b", 3), logic_out("y", 3), logic_out("z", 0), logic_out("w", 3), logic_out("u", 0)}, kShown,
        "  y <= std_logic_vector(unsigned(a) - unsigned(b));\n  z <= shown(unsigned(a) /= 3);\n"
        "  w <= std_logic_vector(to_01(unsigned(a)) and unsigned(b));\n  u <= shown(signed(a) >= signed(b));\n"},
       {"conversions to bits and back, to_x01z, a vector and a bit",
-       {in("a", 3), in("b", 0), out("y", 3), out("z", 0), out("w", 3)}, "",
+       {logic_in("a", 3), logic_in("b", 0), logic_out("y", 3), logic_out("z", 0), logic_out("w", 3)}, "",
        "  y <= to_stdlogicvector(to_bitvector(a) sll 1);\n  z <= to_x01z(b) and '1';\n"
        "  w <= a and (b & b & b);\n"},
   };
@@ -221,20 +221,20 @@ TEST(LibraryFaults, MoreNumericAndLogicCalls) {
 
 TEST(LibraryFaults, VendorConvIntegerInArithmetic) {
   const Case cases[] = {
-      {"conv_integer of a vector plus one", {in("x", 3), out("y", 4)}, "",
+      {"conv_integer of a vector plus one", {logic_in("x", 3), logic_out("y", 4)}, "",
        "  y <= conv_std_logic_vector(conv_integer(x) + 1, 4);\n", "", kVendor,
        "  y <= std_logic_vector(to_unsigned(to_integer(unsigned(x)) + 1, 4));\n"},
-      {"conv_integer of the vendor signed and unsigned types", {in("x", 3), out("y", 4), out("z", 4)}, "",
+      {"conv_integer of the vendor signed and unsigned types", {logic_in("x", 3), logic_out("y", 4), logic_out("z", 4)}, "",
        "  y <= conv_std_logic_vector(conv_integer(signed(x)) - 1, 4);\n"
        "  z <= conv_std_logic_vector(2 * conv_integer(unsigned(x)), 4);\n",
        "", kVendor,
        "  y <= std_logic_vector(to_signed(to_integer(signed(x)) - 1, 4));\n"
        "  z <= std_logic_vector(to_unsigned(2 * to_integer(unsigned(x)), 4));\n"},
-      {"the vendor product and conv_unsigned of an integer", {in("x", 3), out("w", 6), out("u", 4)}, "",
+      {"the vendor product and conv_unsigned of an integer", {logic_in("x", 3), logic_out("w", 6), logic_out("u", 4)}, "",
        "  w <= x * x;\n  u <= std_logic_vector(conv_unsigned(conv_integer(x) + 2, 4));\n", "", kVendor,
        "  w <= std_logic_vector(unsigned(x) * unsigned(x));\n"
        "  u <= std_logic_vector(to_unsigned(to_integer(unsigned(x)) + 2, 4));\n"},
-      {"ext, sxt and conv_std_logic_vector of the vendor types", {in("x", 3), out("y", 5), out("z", 5), out("w", 2)},
+      {"ext, sxt and conv_std_logic_vector of the vendor types", {logic_in("x", 3), logic_out("y", 5), logic_out("z", 5), logic_out("w", 2)},
        "", "  y <= ext(x, 5);\n  z <= sxt(x, 5);\n  w <= conv_std_logic_vector(signed(x), 2);\n", "", kVendor,
        "  y <= std_logic_vector(resize(unsigned(x), 5));\n  z <= std_logic_vector(resize(signed(x), 5));\n"
        "  w <= x(1 downto 0);\n"},
@@ -250,7 +250,7 @@ const char* const kDeferred =
 
 TEST(LibraryFaults, DeferredConstantsCompletedWithTheSameConstraintWritten) {
   const Case cases[] = {
-      {"vector, integer range and ascending completions", {in("a", 4), out("y", 4), out("z", 3), out("w", 3)}, "",
+      {"vector, integer range and ascending completions", {logic_in("a", 4), logic_out("y", 4), logic_out("z", 3), logic_out("w", 3)}, "",
        "  y <= a and c;\n  z <= std_logic_vector(to_unsigned(k, 3));\n  w <= std_logic_vector(u);\n", kDeferred},
   };
   agree_with_ghdl(cases);
@@ -279,7 +279,7 @@ TEST(LibraryFaults, DeferredConstantOfAnotherConstraintIsRefused) {
 TEST(LibraryFaults, OutputsNothingAssignsKeepTheirDefaults) {
   // GHDL's 'U' prints as '0' through to_bit: the metalogic default drives 0.
   const Case cases[] = {
-      {"a bit, a vector and one with a default of '1'", {in("a", 0), out("y", 0), out("z", 0), out("w", 3)}, "",
+      {"a bit, a vector and one with a default of '1'", {logic_in("a", 0), logic_out("y", 0), logic_out("z", 0), logic_out("w", 3)}, "",
        "  y <= not a;\n"},
   };
   agree_with_ghdl(cases);
@@ -292,7 +292,7 @@ TEST(LibraryFaults, OutputsNothingAssignsKeepTheirDefaults) {
   ASSERT_EQ(s.run.exit_code, 0) << s.run.out << s.run.err;
   blifsim::Logic logic(s.blif);
   ASSERT_EQ(logic.error, "") << s.blif;
-  std::vector<Port> ports = {in("a", 0), out("y", 0), out("z", 0), out("w", 2)};
+  std::vector<Port> ports = {logic_in("a", 0), logic_out("y", 0), logic_out("z", 0), logic_out("w", 2)};
   EXPECT_EQ(ghdlkit::simulate(logic, ports, 0), "0101") << s.blif;
   EXPECT_EQ(ghdlkit::simulate(logic, ports, 1), "1101") << s.blif;
 }

@@ -14,8 +14,6 @@ namespace {
 
 using namespace ghdlkit;
 
-Port in(const char* name, int width = 0) { return {name, width, false, false, true}; }
-Port out(const char* name, int width = 0) { return {name, width, false, true, true}; }
 
 // y is a unless the condition holds (then not a).
 std::string guarded(const std::string& ports, const std::string& condition) {
@@ -39,7 +37,7 @@ TEST(LiteralCompare, MetalogicAndHighImpedanceComparisonsAgreeWithGhdl) {
       {"s /= \"Z0\"", true}, {"s = \"10\"", true},
   };
   for (const Case& c : cases) {
-    std::vector<Port> ports{c.vector ? in("s", 2) : in("s"), in("a"), out("y")};
+    std::vector<Port> ports{c.vector ? logic_in("s", 2) : logic_in("s"), logic_in("a"), logic_out("y")};
     std::string vhdl =
         guarded(std::string("s : in ") + (c.vector ? "std_logic_vector(1 downto 0)" : "std_logic") + "; a : in std_logic",
                 c.condition);

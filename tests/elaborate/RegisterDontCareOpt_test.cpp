@@ -115,8 +115,6 @@ struct Covers {
   }
 };
 
-Port in(const char* name) { return {name, 0, false, false, true}; }
-Port out(const char* name) { return {name, 0, false, true, true}; }
 
 struct Case {
   const char* what;
@@ -203,7 +201,7 @@ TEST(RegisterDontCare, ASatMiterFindsNoCaredVectorWhereTheDataDiffers) {
 TEST(RegisterDontCare, TheRunKeepsEveryCaredValueOfGhdl) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
-  std::vector<Port> ports{in("clk"), in("a"), in("b"), in("d"), out("q")};
+  std::vector<Port> ports{logic_in("clk"), logic_in("a"), logic_in("b"), logic_in("d"), logic_out("q")};
   for (const Case& c : kCases) {
     std::string vhdl = design(c.statement);
     Scratch dir;

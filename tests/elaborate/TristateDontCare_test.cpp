@@ -64,8 +64,6 @@ std::string compare_with_ghdl(const std::string& ghdl, const std::string& vhdl, 
   return "";
 }
 
-Port in(const char* name, int width = 0) { return {name, width, false, false, true}; }
-Port out(const char* name, int width = 0) { return {name, width, false, true, true}; }
 
 struct TristateCase {
   const char* what;
@@ -76,35 +74,35 @@ struct TristateCase {
 // 'Z' unless enabled, written with loop exits (no if in the structural subset).
 const TristateCase kTristates[] = {
     {"driven while en is 1",
-     {in("a"), in("en"), out("y")},
+     {logic_in("a"), logic_in("en"), logic_out("y")},
      "  process (a, en) begin\n    y <= 'Z';\n    for i in 0 to 0 loop\n      exit when en = '0';\n"
      "      y <= a;\n    end loop;\n  end process;\n"},
     {"driven while en is 0",
-     {in("a"), in("en"), out("y")},
+     {logic_in("a"), logic_in("en"), logic_out("y")},
      "  process (a, en) begin\n    y <= 'Z';\n    for i in 0 to 0 loop\n      exit when en = '1';\n"
      "      y <= a;\n    end loop;\n  end process;\n"},
     {"the data and the enable are expressions",
-     {in("a"), in("b"), in("e1"), in("e2"), out("y")},
+     {logic_in("a"), logic_in("b"), logic_in("e1"), logic_in("e2"), logic_out("y")},
      "  process (a, b, e1, e2) begin\n    y <= 'Z';\n    for i in 0 to 0 loop\n"
      "      exit when (e1 and not e2) = '0';\n      y <= a xor b;\n    end loop;\n  end process;\n"},
     {"two nested enables",
-     {in("a"), in("e1"), in("e2"), out("y")},
+     {logic_in("a"), logic_in("e1"), logic_in("e2"), logic_out("y")},
      "  process (a, e1, e2) begin\n    y <= 'Z';\n    for i in 0 to 0 loop\n      exit when e1 = '0';\n"
      "      for j in 0 to 0 loop\n        exit when e2 = '0';\n        y <= a;\n      end loop;\n"
      "    end loop;\n  end process;\n"},
     {"a vector through a variable, with a plain output beside it",
-     {in("b", 2), in("en"), out("w", 2), out("z")},
+     {logic_in("b", 2), logic_in("en"), logic_out("w", 2), logic_out("z")},
      "  process (b, en)\n    variable v : std_logic_vector(1 downto 0);\n  begin\n    v := \"ZZ\";\n"
      "    for i in 0 to 0 loop\n      exit when en = '1';\n      v := b(0) & not b(1);\n    end loop;\n"
      "    w <= v;\n    z <= b(0) and b(1);\n  end process;\n"},
     {"two processes drive one signal (a bus)",
-     {in("a"), in("b"), in("e1"), in("e2"), out("y")},
+     {logic_in("a"), logic_in("b"), logic_in("e1"), logic_in("e2"), logic_out("y")},
      "  p1 : process (a, e1) begin\n    y <= 'Z';\n    for i in 0 to 0 loop\n      exit when e1 = '0';\n"
      "      y <= a;\n    end loop;\n  end process;\n"
      "  p2 : process (b, e2) begin\n    y <= 'Z';\n    for i in 0 to 0 loop\n      exit when e2 = '0';\n"
      "      y <= b;\n    end loop;\n  end process;\n"},
     {"a value selected between two tristated choices",
-     {in("a"), in("b"), in("s"), in("en"), out("y")},
+     {logic_in("a"), logic_in("b"), logic_in("s"), logic_in("en"), logic_out("y")},
      "  process (a, b, s, en) begin\n    y <= 'Z';\n    for i in 0 to 0 loop\n      exit when en = '0';\n"
      "      y <= a;\n      for j in 0 to 0 loop\n        exit when s = '0';\n        y <= b;\n      end loop;\n"
      "    end loop;\n  end process;\n"},
@@ -193,7 +191,7 @@ struct BusGenerator {
 TEST(Tristate, RandomBusesAgreeWithGhdl) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
-  const std::vector<Port> ports{in("a"), in("b"), in("c"), in("d"), in("e1"), in("e2"), out("y"), out("w", 2)};
+  const std::vector<Port> ports{logic_in("a"), logic_in("b"), logic_in("c"), logic_in("d"), logic_in("e1"), logic_in("e2"), logic_out("y"), logic_out("w", 2)};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     BusGenerator g(seed);
     std::string vhdl = design(port_list(ports), g.body());
@@ -457,7 +455,7 @@ TEST(DontCare, RandomDontCareSetsMatchTheirExpressions) {
     Scratch dir;
     Synthesis s = synthesise(dir, vhdl);
     ASSERT_EQ(s.run.exit_code, 0) << at << s.run.out;
-    std::vector<Port> ports{in("a"), in("b"), in("c"), out("y"), out("z")};
+    std::vector<Port> ports{logic_in("a"), logic_in("b"), logic_in("c"), logic_out("y"), logic_out("z")};
     std::string failure;
     std::vector<std::string> trace = ghdl_trace(dir, ghdl, vhdl, bench("top", ports, 3, true), failure, "93");
     ASSERT_EQ(failure, "") << at;
@@ -490,12 +488,12 @@ TEST(DontCare, TheNetlistKeepsEveryCaredValue) {
     Scratch dir;
     Synthesis s = synthesise(dir, vhdl);
     ASSERT_EQ(s.run.exit_code, 0) << c.what << s.run.out << s.run.err;
-    std::vector<Port> ports{in("a"), in("b"), in("c")};
+    std::vector<Port> ports{logic_in("a"), logic_in("b"), logic_in("c")};
     for (const auto& entry : c.outputs) {
       std::string name = entry.first;
       std::size_t bit = name.find('<');
       if (bit == std::string::npos) {
-        ports.push_back(out(name.c_str()));
+        ports.push_back(logic_out(name));
         continue;
       }
       // The vector's bits, highest first as declared in the case's table.
@@ -644,7 +642,7 @@ TEST(DontCare, ARegistersDataCarriesItsDontCareSet) {
 TEST(DontCare, ARegisteredNetlistKeepsEveryCaredValue) {
   std::string ghdl = toolrun::find_program("ghdl");
   if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
-  std::vector<Port> ports{in("clk"), in("a"), in("b"), in("d"), out("q"), out("y")};
+  std::vector<Port> ports{logic_in("clk"), logic_in("a"), logic_in("b"), logic_in("d"), logic_out("q"), logic_out("y")};
   for (const RegisterDontCareCase& c : kRegisterDontCares) {
     std::string vhdl = design("clk, a, b, d : in std_logic; q, y : out std_logic", clocked_body(c.body));
     EXPECT_GT(expect_cared_values(ghdl, vhdl, ports, c.what), 8) << c.what;
@@ -657,7 +655,7 @@ TEST(DontCare, ARegisteredNetlistKeepsEveryCaredValue) {
 // GHDL wherever GHDL's q is 0 or 1.
 TEST(DontCare, RandomRegisterDataMatchesItsExpressions) {
   std::string ghdl = toolrun::find_program("ghdl");
-  std::vector<Port> ports{in("clk"), in("a"), in("b"), in("c"), out("q")};
+  std::vector<Port> ports{logic_in("clk"), logic_in("a"), logic_in("b"), logic_in("c"), logic_out("q")};
   int with_part = 0;
   for (unsigned seed = 101; seed <= 130; ++seed) {
     DontCareGenerator g(seed);

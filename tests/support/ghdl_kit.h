@@ -46,6 +46,14 @@ struct Port {
   }
 };
 
+// std_logic ports: a bit (width 0) or a vector, descending unless ascending.
+inline Port logic_in(const std::string& name, int width = 0, bool ascending = false) {
+  return {name, width, ascending, false, true};
+}
+inline Port logic_out(const std::string& name, int width = 0, bool ascending = false) {
+  return {name, width, ascending, true, true};
+}
+
 struct Synthesis {
   toolrun::ToolRun run;
   std::string blif;
