@@ -683,9 +683,14 @@ type_list* predefined_operator_types(syntax_node* node, const type_list* user_ty
       case NK_ABS: case NK_PLUS: case NK_MINUS:
         if (is_numeric_class(s)) add(s);
         continue;
-      case KW_SLL: case KW_SRL: case KW_SLA: case KW_SRA: case KW_ROL: case KW_ROR:
-        if (type_is_array(s) && is_bit_like(array_element_type(s))) add(s);
+      case KW_SLL: case KW_SRL: case KW_SLA: case KW_SRA: case KW_ROL: case KW_ROR: {
+        // Shifts of std_ulogic arrays are ours, not the language's: a
+        // package's own shift of the type (numeric_std's unsigned) wins.
+        vhdl_symbol* e = type_is_array(s) ? array_element_type(s) : nullptr;
+        bool own = e && root(e) != root(state().bit_type) && root(e) != root(state().boolean_type);
+        if (e && is_bit_like(e) && !(own && user_types)) add(s);
         continue;
+      }
       default:
         break;
     }
