@@ -585,6 +585,12 @@ syntax_node* initial_bit(const vhdl_symbol* s, int32_t bit, const syntax_node* a
   for (int32_t i = 0; b && i < index; ++i) b = b->bits;
   if (index < 0 || !b) {
     node_dispose(bits);
+    // An inlined function's result object ("$name") is read before it is
+    // written only where the call did not run (a loop left before it), so
+    // what it holds there is never seen; its default may be shorter than
+    // the value a later call sized it to.
+    const char* local = s->name ? hier_local_name(s->name) : "";
+    if (index >= 0 && local[0] == '$') return bit_constant(0, at);
     msg_internal_error("Variable init value is illegal", at);
   }
   if (b->kind != NK_CONSTANT) {
