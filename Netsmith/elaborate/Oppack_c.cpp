@@ -1896,7 +1896,10 @@ class lowering {
     int32_t lo = std::min(type_left(range), type_right(range)), hi = std::max(type_left(range), type_right(range));
     bool one_hot = is_one_hot_type(index);
     if (lo < 0 || (!one_hot && !is_integer_operand(index))) return;
-    // An object holds its lowest index lowest in either direction.
+    // An object holds its lowest index lowest in either direction. A
+    // constant's bits are in that order already: typed descending, the
+    // inlined call takes them as they are rather than reversed.
+    if (prefix->kind == NK_CONSTANT && type_is_ascending_array(type)) prefix->constant.type = bit_vector_of(length, n);
     syntax_node* data = prefix;
     int32_t wide = length + (one_hot ? 0 : lo * ew);
     if (!one_hot && lo > 0) data = shifted(NK_SL0, extended(NK_ZXT, data, wide, bit_vector_of(wide, n)), lo * ew,

@@ -457,7 +457,7 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
       (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
     return nullptr;
   vhdl_symbol* element = type_element(const_cast<vhdl_symbol*>(type));
-  if (!element || !type_is_array(element)) return nullptr;
+  if (!element || (!type_is_array(element) && !type_is_enum(element))) return nullptr;
   const vhdl_symbol* index = type->array.index;
   int64_t low = type_low(index), high = type_high(index), width = width_type(element);
   if (width <= 0 || high < low || (high - low + 1) * width > 65536) return nullptr;
@@ -465,7 +465,7 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
   std::vector<bool> placed(std::size_t(high - low + 1), false);
   bool ok = true;
   // An ascending element is held in index order, as its objects are.
-  bool ascending = type_is_ascending_array(element);
+  bool ascending = type_is_array(element) && type_is_ascending_array(element);
   vhdl_symbol* part = ascending ? type_element(element) : nullptr;
   auto place = [&](int64_t at, const syntax_node* e) {
     if (at < low || at > high) return false;
@@ -483,6 +483,9 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
       }
       node_release(r);
     } else {
+      // Literals of an enumeration are held as their codes, as its objects are.
+      std::optional<meta_value_codes> codes;
+      if (!type_is_array(element)) codes.emplace();
       v = static_value(e);
     }
     if (!v || !plain_bits_only(v)) {
@@ -533,7 +536,12 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
     *tail = b;
     tail = &b->bits;
   }
-  return ok ? bitpack(chain) : nullptr;
+  if (!ok) return nullptr;
+  // Typed, the table still reads as an array where a signal indexes it.
+  chain = bitpack(chain);
+  if (chain && chain->kind == NK_CONSTANT && !chain->constant.type)
+    chain->constant.type = const_cast<vhdl_symbol*>(type);
+  return chain;
 }
 
 // The value that stands for a name, or nil when the name stays.

@@ -1,0 +1,104 @@
+// Constant tables whose elements or indexes are enumerations (a user's,
+// with or without an encoding, std_logic, character, boolean), read with a
+// signal as the index, against GHDL on every input vector.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ghdl_agree.h"
+
+namespace {
+
+using namespace ghdlkit;
+
+const char* const kOneHot = "  attribute enum_encoding : string;\n"
+                            "  attribute enum_encoding of st : type is \"0001 0010 0100 1000\";\n";
+const char* const kShuffled = "  attribute enum_encoding : string;\n"
+                              "  attribute enum_encoding of st : type is \"10 11 01 00\";\n";
+
+// y(k) is 1 while the condition k holds, read with the exit-when idiom.
+std::string flags(const std::vector<std::string>& conditions, const std::string& sensitivity) {
+  std::string p = "  process (" + sensitivity + ") begin\n    y <= (others => '0');\n";
+  for (std::size_t k = 0; k < conditions.size(); ++k)
+    p += "    for i in 0 to 0 loop\n      exit when not (" + conditions[k] + ");\n      y(" + std::to_string(k) +
+         ") <= '1';\n    end loop;\n";
+  return p + "  end process;\n";
+}
+
+struct Case {
+  const char* what;
+  std::string declarations;  // of the architecture, after st and its encoding
+  std::string statements;
+};
+
+std::string design(const Case& c, const std::string& encoding, int x_width, int y_width) {
+  return "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n"
+         "entity top is port (x : in std_logic_vector(" + std::to_string(x_width - 1) +
+         " downto 0); y : out std_logic_vector(" + std::to_string(y_width - 1) +
+         " downto 0)); end;\narchitecture r of top is\n  type st is (a, b, c, d);\n" + encoding + c.declarations +
+         "begin\n" + c.statements + "end;\n";
+}
+
+void expect_cases(const std::vector<Case>& cases, int x_width, int y_width) {
+  for (const Case& c : cases)
+    for (const char* encoding : {"", kOneHot, kShuffled}) {
+      std::string vhdl = design(c, encoding, x_width, y_width);
+      std::string what = std::string(c.what) + (*encoding ? (encoding == kOneHot ? ", one-hot" : ", shuffled") : "");
+      expect_agreement(what, {logic_in("x", x_width), logic_out("y", y_width)}, vhdl, vhdl);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// Tables whose elements are enumeration literals, indexed by a vector.
+TEST(EnumTables, TablesOfLiteralsIndexedByASignalAgreeWithGhdl) {
+  const std::string idx = "to_integer(unsigned(x))";
+  const std::vector<Case> cases = {
+      {"a user's enumeration read by comparisons",
+       "  type tab is array (0 to 3) of st;\n  constant t : tab := (b, d, a, c);\n  signal s : st;\n",
+       "  s <= t(" + idx + ");\n" + flags({"s = a", "s = b", "s = c", "s = d"}, "s")},
+      {"a descending table with others and named choices",
+       "  type tab is array (3 downto 0) of st;\n  constant t : tab := (2 => c, 0 => a, others => d);\n"
+       "  signal s : st;\n",
+       "  s <= t(" + idx + ");\n" + flags({"s = a", "s = b", "s = c", "s = d"}, "s")},
+      {"std_logic elements",
+       "  type tab is array (0 to 3) of std_logic;\n  constant t : tab := ('1', '0', '0', '1');\n"
+       "  constant u : tab := ('0', 'L', 'H', '1');\n",
+       "  y(0) <= t(" + idx + ");\n  y(1) <= u(" + idx + ");\n  y(2) <= t(" + idx + ") and u(" + idx +
+           ");\n  y(3) <= '0';\n"},
+      {"character elements",
+       "  type tab is array (0 to 3) of character;\n  constant t : tab := ('p', 'q', 'p', 'z');\n"
+       "  signal s : character;\n",
+       "  s <= t(" + idx + ");\n" + flags({"s = 'p'", "s = 'q'", "s = 'z'", "s /= 'z'"}, "s")},
+      {"boolean elements",
+       "  type tab is array (0 to 3) of boolean;\n  constant t : tab := (true, false, false, true);\n"
+       "  signal s : boolean;\n",
+       "  s <= t(" + idx + ");\n" + flags({"s", "not s", "s = true", "s /= false"}, "s")},
+  };
+  expect_cases(cases, 2, 4);
+}
+
+// Sixteen entries: a table wider than one word of bits, and an ascending
+// table of vectors (its lowest index is the entry for index 0).
+TEST(EnumTables, WideTablesIndexedByASignalAgreeWithGhdl) {
+  const std::string idx = "to_integer(unsigned(x))";
+  const std::vector<Case> cases = {
+      {"sixteen literals",
+       "  type tab is array (0 to 15) of st;\n"
+       "  constant t : tab := (b, d, a, c, c, c, a, b, d, d, a, a, b, c, d, b);\n  signal s : st;\n",
+       "  s <= t(" + idx + ");\n" + flags({"s = a", "s = b", "s = c", "s = d"}, "s")},
+      {"sixteen vectors",
+       "  type tab is array (0 to 15) of std_logic_vector(3 downto 0);\n"
+       "  constant t : tab := (x\"1\", x\"2\", x\"4\", x\"8\", x\"3\", x\"5\", x\"9\", x\"6\", x\"a\", x\"c\",\n"
+       "                       x\"7\", x\"b\", x\"d\", x\"e\", x\"f\", x\"0\");\n",
+       "  y <= t(" + idx + ");\n"},
+      {"sixteen vectors, descending",
+       "  type tab is array (15 downto 0) of std_logic_vector(0 to 3);\n"
+       "  constant t : tab := (x\"1\", x\"2\", x\"4\", x\"8\", x\"3\", x\"5\", x\"9\", x\"6\", x\"a\", x\"c\",\n"
+       "                       x\"7\", x\"b\", x\"d\", x\"e\", x\"f\", x\"0\");\n",
+       "  y <= t(" + idx + ");\n"},
+  };
+  expect_cases(cases, 4, 4);
+}
+
+}  // namespace
