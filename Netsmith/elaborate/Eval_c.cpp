@@ -1064,6 +1064,8 @@ struct evaluator {
     vhdl_symbol* type = v->constant.type;
     int32_t width = 0;
     if (!type || !type_is_enum(type) || !width_is_enum_enc(type, &width)) return nullptr;
+    // A literal of a used package may stand as its code already.
+    if (v->constant.value < type_low(type) || v->constant.value > type_high(type)) return nullptr;
     syntax_node* code = width_get_enum_enc(type, node_dup(v));
     bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
     if (special) return code;

@@ -457,7 +457,8 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
       (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
     return nullptr;
   vhdl_symbol* element = type_element(const_cast<vhdl_symbol*>(type));
-  if (!element || (!type_is_array(element) && !type_is_enum(element))) return nullptr;
+  bool scalar = element && (type_is_enum(element) || type_is_integer(element));
+  if (!element || (!type_is_array(element) && !scalar)) return nullptr;
   const vhdl_symbol* index = type->array.index;
   int64_t low = type_low(index), high = type_high(index), width = width_type(element);
   if (width <= 0 || high < low || (high - low + 1) * width > 65536) return nullptr;
@@ -485,13 +486,16 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
     } else {
       // Literals of an enumeration are held as their codes, as its objects are.
       std::optional<meta_value_codes> codes;
-      if (!type_is_array(element)) codes.emplace();
+      if (scalar) codes.emplace();
       v = static_value(e);
     }
     if (!v || !plain_bits_only(v)) {
       node_release(v);
       return false;
     }
+    // A number is as wide as its type's range, in two's complement if
+    // that range has negative values.
+    if (scalar && !v->bits && width <= 32 && v->constant.high_bit + 1 > width) v->constant.high_bit = int32_t(width) - 1;
     std::vector<syntax_node*> own;
     for (syntax_node* b = bitblast(v); b;) {
       syntax_node* rest = b->bits;

@@ -14,8 +14,14 @@ using namespace ghdlkit;
 
 const char* const kOneHot = "  attribute enum_encoding : string;\n"
                             "  attribute enum_encoding of st : type is \"0001 0010 0100 1000\";\n";
+const char* const kOneHotDown = "  attribute enum_encoding : string;\n"
+                                "  attribute enum_encoding of st : type is \"1000 0100 0010 0001\";\n";
 const char* const kShuffled = "  attribute enum_encoding : string;\n"
                               "  attribute enum_encoding of st : type is \"10 11 01 00\";\n";
+
+std::string label(const char* encoding) {
+  return !*encoding ? "no encoding" : encoding == kOneHot ? "one-hot" : encoding == kOneHotDown ? "one-hot, last literal lowest" : "shuffled codes";
+}
 
 // y(k) is 1 while the condition k holds, read with the exit-when idiom.
 std::string flags(const std::vector<std::string>& conditions, const std::string& sensitivity) {
@@ -30,6 +36,7 @@ struct Case {
   const char* what;
   std::string declarations;  // of the architecture, after st and its encoding
   std::string statements;
+  bool encoded = true;  // also with the encodings of st
 };
 
 std::string design(const Case& c, const std::string& encoding, int x_width, int y_width) {
@@ -42,9 +49,10 @@ std::string design(const Case& c, const std::string& encoding, int x_width, int 
 
 void expect_cases(const std::vector<Case>& cases, int x_width, int y_width) {
   for (const Case& c : cases)
-    for (const char* encoding : {"", kOneHot, kShuffled}) {
+    for (const char* encoding : {"", kOneHot, kOneHotDown, kShuffled}) {
+      if (*encoding && !c.encoded) break;
       std::string vhdl = design(c, encoding, x_width, y_width);
-      std::string what = std::string(c.what) + (*encoding ? (encoding == kOneHot ? ", one-hot" : ", shuffled") : "");
+      std::string what = std::string(c.what) + ", " + label(encoding);
       expect_agreement(what, {logic_in("x", x_width), logic_out("y", y_width)}, vhdl, vhdl);
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -76,6 +84,58 @@ TEST(EnumTables, TablesOfLiteralsIndexedByASignalAgreeWithGhdl) {
        "  s <= t(" + idx + ");\n" + flags({"s", "not s", "s = true", "s /= false"}, "s")},
   };
   expect_cases(cases, 2, 4);
+}
+
+// Tables indexed by a signal of the enumeration, whose elements are wider
+// than a bit (no gate of the index bits stands for them).
+TEST(EnumTables, TablesIndexedByAnEnumerationAgreeWithGhdl) {
+  const std::string pick = "  type tab is array (0 to 3) of st;\n  constant t : tab := (b, d, a, c);\n  signal s : st;\n";
+  const std::string read = "  s <= t(to_integer(unsigned(x)));\n";
+  const std::vector<Case> cases = {
+      {"vector elements",
+       pick + "  type words is array (st) of std_logic_vector(1 downto 0);\n"
+              "  constant u : words := (\"10\", \"01\", \"11\", \"00\");\n"
+              "  type rows is array (st) of std_logic_vector(0 to 1);\n"
+              "  constant v : rows := (a => \"01\", c => \"11\", others => \"10\");\n",
+       read + "  y(1 downto 0) <= u(s);\n  y(3 downto 2) <= v(s);\n"},
+      {"integer elements",
+       pick + "  type numbers is array (st) of integer range 0 to 15;\n  constant u : numbers := (9, 0, 14, 3);\n",
+       read + "  y <= std_logic_vector(to_unsigned(u(s), 4));\n"},
+      {"elements of another enumeration",
+       pick + "  type colour is (red, green, blue);\n  type paint is array (st) of colour;\n"
+              "  constant u : paint := (blue, red, green, blue);\n  signal k : colour;\n",
+       read + "  k <= u(s);\n" + flags({"k = red", "k = green", "k = blue", "k /= green"}, "k")},
+      {"a signal array",
+       pick + "  type words is array (st) of std_logic_vector(1 downto 0);\n  signal w : words;\n",
+       read + "  w(a) <= x;\n  w(b) <= not x;\n  w(c) <= \"10\";\n  w(d) <= x(0) & x(0);\n"
+              "  y(1 downto 0) <= w(s);\n  y(3 downto 2) <= w(t(to_integer(unsigned(not x))));\n",
+       false},
+      {"a subrange of the enumeration as the index",
+       pick + "  subtype upper is st range b to d;\n  type words is array (upper) of std_logic_vector(3 downto 0);\n"
+              "  constant u : words := (\"1010\", \"0111\", \"1100\");\n  signal q : upper;\n",
+       "  process (x) begin\n    q <= d;\n    for i in 0 to 0 loop\n      exit when x(1) = '1';\n"
+       "      q <= b;\n      exit when x(0) = '1';\n      q <= c;\n    end loop;\n  end process;\n"
+       "  y <= u(q);\n"},
+  };
+  expect_cases(cases, 2, 4);
+}
+
+// A port of the enumeration as the index, in an entity of its own.
+TEST(EnumTables, APortOfTheEnumerationIndexesATable) {
+  for (const char* encoding : {"", kOneHot, kOneHotDown, kShuffled}) {
+    std::string vhdl = std::string("package p is\n  type st is (a, b, c, d);\n") + encoding +
+                       "end;\nlibrary ieee;\nuse ieee.std_logic_1164.all;\nuse work.p.all;\n"
+                       "entity inner is port (s : in st; y : out std_logic_vector(3 downto 0)); end;\n"
+                       "architecture r of inner is\n  type words is array (st) of std_logic_vector(3 downto 0);\n"
+                       "  constant u : words := (\"0110\", \"1011\", \"0001\", \"1100\");\nbegin\n  y <= u(s);\nend;\n"
+                       "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\nuse work.p.all;\n"
+                       "entity top is port (x : in std_logic_vector(1 downto 0); y : out std_logic_vector(3 downto 0));"
+                       " end;\narchitecture r of top is\n  type tab is array (0 to 3) of st;\n"
+                       "  constant t : tab := (c, a, d, b);\n  signal s : st;\nbegin\n"
+                       "  s <= t(to_integer(unsigned(x)));\n  i : entity work.inner port map (s, y);\nend;\n";
+    expect_agreement(label(encoding), {logic_in("x", 2), logic_out("y", 4)}, vhdl, vhdl);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 // Sixteen entries: a table wider than one word of bits, and an ascending
