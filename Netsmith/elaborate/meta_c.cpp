@@ -366,9 +366,11 @@ const vhdl_symbol* operand_literal(const syntax_node* n) {
 }
 
 // "=" or "/=" of two literals that are not metalogic compares the literals
-// themselves: their codes may agree ('H' and '1'). Nil for any other node.
-syntax_node* literal_equality(const syntax_node* n) {
-  if (n->kind != TK_EQ && n->kind != TK_NE) return nullptr;
+// themselves: their codes may agree ('H' and '1'); an ordering compares
+// their positions. Nil for any other node.
+syntax_node* literal_comparison(const syntax_node* n) {
+  vhdl_kind k = n->kind;
+  if (k != TK_EQ && k != TK_NE && !is_ordering(k)) return nullptr;
   const vhdl_symbol* left = operand_literal(n->op.left);
   const vhdl_symbol* right = operand_literal(n->op.right);
   if (!left || !right || type_root(left->object.type) != type_root(right->object.type)) return nullptr;
@@ -379,7 +381,16 @@ syntax_node* literal_equality(const syntax_node* n) {
     node_release(code);
     if (special) return nullptr;
   }
-  syntax_node* c = boolean_constant((left == right) == (n->kind == TK_EQ), n);
+  bool holds = (left == right) == (k == TK_EQ);
+  if (is_ordering(k)) {
+    syntax_node* l = literal_position(left, n);
+    syntax_node* r = literal_position(right, n);
+    int64_t a = l->constant.value, b = r->constant.value;
+    node_release(l);
+    node_release(r);
+    holds = k == TK_LT ? a < b : k == TK_LE ? a <= b : k == TK_GT ? a > b : a >= b;
+  }
+  syntax_node* c = boolean_constant(holds, n);
   c->constant.high_bit = 0;
   return c;
 }
@@ -872,7 +883,7 @@ void meta_expression(syntax_node*& root) {
   int32_t budget = kSubstitutionBudget;
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
-    if (syntax_node* folded = literal_equality(n)) {
+    if (syntax_node* folded = literal_comparison(n)) {
       folded->next = n->next;
       n->next = nullptr;
       node_dispose(n);

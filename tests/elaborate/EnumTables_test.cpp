@@ -138,6 +138,32 @@ TEST(EnumTables, APortOfTheEnumerationIndexesATable) {
   }
 }
 
+// Orderings of two literals (or constants holding them) compare positions,
+// whatever their codes; equality compares the literals themselves.
+TEST(EnumTables, OrderingsOfTwoLiteralsCompareTheirPositions) {
+  const char* const conditions[] = {
+      "u'('H') > '1'", "u'('0') < 'L'", "u'('1') >= 'H'", "u'('L') <= '0'", "u'('H') >= 'L'", "u'('1') > 'L'",
+      "u'('H') = '1'", "u'('L') /= '0'", "hi > one", "one < hi", "lo >= zero", "character'('b') > 'a'",
+      "character'('A') >= 'a'", "d > a", "c < b", "b <= b",
+      "d >= ka", "ka < kd", "true > false", "false >= true", "cv(1) > '0'", "cv(0) < '1'", "cv(1) <= 'L'",
+      "cv(0) >= 'H'", "'H' > cv(1)", "'L' < cv(0)", "cv(1) = '1'", "cv(0) /= '1'",
+  };
+  for (const char* encoding : {"", kOneHot, kShuffled}) {
+    std::vector<std::string> list(std::begin(conditions), std::end(conditions));
+    for (std::size_t from = 0; from < list.size(); from += 4) {
+      std::vector<std::string> four(list.begin() + long(from), list.begin() + long(std::min(from + 4, list.size())));
+      Case c{"orderings",
+             "  subtype u is std_ulogic;\n  constant hi : std_ulogic := 'H';\n  constant one : std_logic := '1';\n"
+             "  constant lo : std_ulogic := 'L';\n  constant zero : std_ulogic := '0';\n"
+             "  constant cv : std_logic_vector(1 downto 0) := \"10\";\n  constant ka : st := a;\n  constant kd : st := d;\n",
+             flags(four, "x")};
+      std::string vhdl = design(c, encoding, 2, 4);
+      expect_agreement(four[0] + ", " + label(encoding), {logic_in("x", 2), logic_out("y", 4)}, vhdl, vhdl);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 // Sixteen entries: a table wider than one word of bits, and an ascending
 // table of vectors (its lowest index is the entry for index 0).
 TEST(EnumTables, WideTablesIndexedByASignalAgreeWithGhdl) {
