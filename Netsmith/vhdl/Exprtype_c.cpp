@@ -658,11 +658,14 @@ type_list* predefined_operator_types(syntax_node* node, const type_list* user_ty
   };
   if (is_relational_kind(k)) {
     int32_t pairs = 0;
+    auto ordered = [](vhdl_symbol* t) { return type_is_scalar(t) || type_is_array(t); };
     for (const type_list* s = L; s; s = s->next) {
-      bool fits = k == TK_EQ || k == TK_NE || type_is_scalar(s->symbol) || type_is_array(s->symbol);
-      if (!fits) continue;
+      bool fits = k == TK_EQ || k == TK_NE || ordered(s->symbol);
+      // An aggregate takes the type of the other operand.
       for (const type_list* t = R; t; t = t->next)
-        if (operand_types_compatible(s->symbol, t->symbol, node)) ++pairs;
+        if ((fits || (s->symbol == aggregate_type() && ordered(t->symbol))) &&
+            operand_types_compatible(s->symbol, t->symbol, node))
+          ++pairs;
     }
     if (pairs == 0) return nullptr;
     if (pairs > 1) {
@@ -816,8 +819,14 @@ type_list* resolve_operator(syntax_node* node, type_list* L, type_list* R) {
     } else if (list_count(R) == 1 && agg_of_bits(R->symbol) && list_count(L) > 1) {
       give_bit_vector_base(R->symbol);
     }
-    if (!type_list_is_resolved(L) && type_list_is_single(R)) type_coerce(0, node, R->symbol);
-    else if (!type_list_is_resolved(R) && type_list_is_single(L)) type_coerce(0, node, L->symbol);
+    // An aggregate compared with an array takes the array's type, not its
+    // bounds: its length is its own.
+    auto other = [](const type_list* known, const syntax_node* open) {
+      vhdl_symbol* t = known->symbol;
+      return open && open->kind == NK_AGGREGATE && type_is_array(t) && type_base(t) ? type_base(t) : t;
+    };
+    if (!type_list_is_resolved(L) && type_list_is_single(R)) type_coerce(0, node, other(R, left));
+    else if (!type_list_is_resolved(R) && type_list_is_single(L)) type_coerce(0, node, other(L, node->op.right));
   } else {
     bool open = !type_list_is_resolved(L) || (!unary && !type_list_is_resolved(R));
     if (type_list_is_single(result) && open) type_coerce(0, node, t);

@@ -164,6 +164,25 @@ TEST(EnumTables, OrderingsOfTwoLiteralsCompareTheirPositions) {
   }
 }
 
+// An aggregate or a string as an operand of an ordering takes the other
+// operand's type: lexicographic for std_logic_vector, numeric for unsigned.
+TEST(EnumTables, AggregatesAsOrderingOperandsAgreeWithGhdl) {
+  const char* const conditions[] = {
+      "('0', '0', '1', '1') < x", "x >= ('1', '0', '0', '1')", "\"0011\" < x", "('1', '0', '1', '0') > x",
+      "('0', '1', '1', '0') <= u", "u > ('0', '1', '0', '1')", "\"0011\" < u", "('1', '0') < u",
+      "(x(0), '1', x(3), '0') > x", "('0', x(1), '1', x(2)) >= u", "(3 => '1', 2 => '0', 1 => '1', 0 => '0') < u",
+      "('1', '1', '0', '0') = x",
+  };
+  std::vector<std::string> list(std::begin(conditions), std::end(conditions));
+  for (std::size_t from = 0; from < list.size(); from += 4) {
+    std::vector<std::string> four(list.begin() + long(from), list.begin() + long(from + 4));
+    Case c{"orderings", "  signal u : unsigned(3 downto 0);\n", "  u <= unsigned(x);\n" + flags(four, "x, u")};
+    std::string vhdl = design(c, "", 4, 4);
+    expect_agreement(four[0], {logic_in("x", 4), logic_out("y", 4)}, vhdl, vhdl);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 // Sixteen entries: a table wider than one word of bits, and an ascending
 // table of vectors (its lowest index is the entry for index 0).
 TEST(EnumTables, WideTablesIndexedByASignalAgreeWithGhdl) {
