@@ -506,7 +506,8 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
     }
     // A number is as wide as its type's range, in two's complement if
     // that range has negative values.
-    if (scalar && !v->bits && width <= 32 && v->constant.high_bit + 1 > width) v->constant.high_bit = int32_t(width) - 1;
+    if (scalar && !v->bits && width <= 32 && v->constant.high_bit + 1 > width)
+      v->constant.high_bit = int32_t(width) - 1;
     std::vector<syntax_node*> own;
     for (syntax_node* b = bitblast(v); b;) {
       syntax_node* rest = b->bits;

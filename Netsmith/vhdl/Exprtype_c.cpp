@@ -819,15 +819,8 @@ type_list* resolve_operator(syntax_node* node, type_list* L, type_list* R) {
     } else if (list_count(R) == 1 && agg_of_bits(R->symbol) && list_count(L) > 1) {
       give_bit_vector_base(R->symbol);
     }
-    // An aggregate ordered against an array takes the array's type, not
-    // its bounds: its length is its own.
-    bool ordering = node->kind != TK_EQ && node->kind != TK_NE;
-    auto other = [ordering](const type_list* known, const syntax_node* open) {
-      vhdl_symbol* t = known->symbol;
-      return ordering && open && open->kind == NK_AGGREGATE && type_is_array(t) && type_base(t) ? type_base(t) : t;
-    };
-    if (!type_list_is_resolved(L) && type_list_is_single(R)) type_coerce(0, node, other(R, left));
-    else if (!type_list_is_resolved(R) && type_list_is_single(L)) type_coerce(0, node, other(L, node->op.right));
+    if (!type_list_is_resolved(L) && type_list_is_single(R)) type_coerce(0, node, R->symbol);
+    else if (!type_list_is_resolved(R) && type_list_is_single(L)) type_coerce(0, node, L->symbol);
   } else {
     bool open = !type_list_is_resolved(L) || (!unary && !type_list_is_resolved(R));
     if (type_list_is_single(result) && open) type_coerce(0, node, t);

@@ -20,7 +20,8 @@ const char* const kShuffled = "  attribute enum_encoding : string;\n"
                               "  attribute enum_encoding of st : type is \"10 11 01 00\";\n";
 
 std::string label(const char* encoding) {
-  return !*encoding ? "no encoding" : encoding == kOneHot ? "one-hot" : encoding == kOneHotDown ? "one-hot, last literal lowest" : "shuffled codes";
+  if (!*encoding) return "no encoding";
+  return encoding == kOneHot ? "one-hot" : encoding == kOneHotDown ? "one-hot, last literal lowest" : "shuffled codes";
 }
 
 // y(k) is 1 while the condition k holds, read with the exit-when idiom.
@@ -89,7 +90,8 @@ TEST(EnumTables, TablesOfLiteralsIndexedByASignalAgreeWithGhdl) {
 // Tables indexed by a signal of the enumeration, whose elements are wider
 // than a bit (no gate of the index bits stands for them).
 TEST(EnumTables, TablesIndexedByAnEnumerationAgreeWithGhdl) {
-  const std::string pick = "  type tab is array (0 to 3) of st;\n  constant t : tab := (b, d, a, c);\n  signal s : st;\n";
+  const std::string pick =
+      "  type tab is array (0 to 3) of st;\n  constant t : tab := (b, d, a, c);\n  signal s : st;\n";
   const std::string read = "  s <= t(to_integer(unsigned(x)));\n";
   const std::vector<Case> cases = {
       {"vector elements",
@@ -155,7 +157,8 @@ TEST(EnumTables, OrderingsOfTwoLiteralsCompareTheirPositions) {
       Case c{"orderings",
              "  subtype u is std_ulogic;\n  constant hi : std_ulogic := 'H';\n  constant one : std_logic := '1';\n"
              "  constant lo : std_ulogic := 'L';\n  constant zero : std_ulogic := '0';\n"
-             "  constant cv : std_logic_vector(1 downto 0) := \"10\";\n  constant ka : st := a;\n  constant kd : st := d;\n",
+             "  constant cv : std_logic_vector(1 downto 0) := \"10\";\n"
+             "  constant ka : st := a;\n  constant kd : st := d;\n",
              flags(four, "x")};
       std::string vhdl = design(c, encoding, 2, 4);
       expect_agreement(four[0] + ", " + label(encoding), {logic_in("x", 2), logic_out("y", 4)}, vhdl, vhdl);
