@@ -995,7 +995,18 @@ struct evaluator {
         const syntax_node* mark = n->op.left;
         vhdl_symbol* type = k != TK_ARROW && mark && mark->kind == SK_TYPE ? mark->type_mark.type : nullptr;
         syntax_node* v = operand_of(n, n->op.right);
-        if (type && is_simple_constant(v)) v->constant.type = type;
+        // A one-element array ("1") holds its element's code, not its position.
+        if (type && type_is_array(type))
+          while (v && v->kind == TK_ARROW && !v->op.left && v->op.right && !v->next) v = operand_of(v, v->op.right);
+        if (type && is_simple_constant(v)) {
+          if (type_is_array(type))
+            if (syntax_node* code = element_code(v)) {
+              v->constant.value = code->constant.value;
+              v->constant.high_bit = code->constant.high_bit;
+              node_release(code);
+            }
+          v->constant.type = type;
+        }
         return v;
       }
       case NK_1045: n->kind = NK_ARRAY_INDEX; return indexed(n);
@@ -1081,6 +1092,19 @@ struct evaluator {
     if (v->next || v->bits) return nullptr;
     if (v->kind == NK_REVERSE) v = v->reverse.operand;
     return v && v->kind == NK_AGGREGATE && !v->next ? const_cast<syntax_node*>(v) : nullptr;
+  }
+
+  // The plain code of a literal's position of an encoded enumeration, or nil.
+  static syntax_node* element_code(const syntax_node* v) {
+    vhdl_symbol* type = v->constant.type;
+    int32_t width = 0;
+    if (v->bits || v->constant.special || !type || !type_is_enum(type) || !width_is_enum_enc(type, &width) ||
+        v->constant.value < type_low(type) || v->constant.value > type_high(type))
+      return nullptr;
+    syntax_node* code = width_get_enum_enc(type, node_dup(v));
+    if (code->kind == NK_CONSTANT && !code->bits && !code->constant.special) return code;
+    node_release(code);
+    return nullptr;
   }
 
   // The code of a literal's position whose code is no plain bit ('X', 'Z',

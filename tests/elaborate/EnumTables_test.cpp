@@ -186,6 +186,20 @@ TEST(EnumTables, AggregatesAsOrderingOperandsAgreeWithGhdl) {
   }
 }
 
+// A one-element literal is a vector of one code: '1' is 1 there, not its
+// position in std_ulogic.
+TEST(EnumTables, AOneElementLiteralIndexesByItsCode) {
+  Case c{"one-element literals",
+         "  type quad is array (3 downto 0) of std_logic_vector(1 downto 0);\n"
+         "  constant t : quad := (\"01\", \"10\", \"11\", \"00\");\n"
+         "  type pair is array (1 downto 0) of std_logic_vector(1 downto 0);\n"
+         "  constant w : pair := (\"10\", \"01\");\n",
+         "  y(1 downto 0) <= t(to_integer(unsigned'(\"1\"))) xor x;\n"
+         "  y(3 downto 2) <= w(to_integer(unsigned'(\"0\"))) or w(to_integer(signed'(\"01\")));\n"};
+  std::string vhdl = design(c, "", 2, 4);
+  expect_agreement(c.what, {logic_in("x", 2), logic_out("y", 4)}, vhdl, vhdl);
+}
+
 // Sixteen entries: a table wider than one word of bits, and an ascending
 // table of vectors (its lowest index is the entry for index 0).
 TEST(EnumTables, WideTablesIndexedByASignalAgreeWithGhdl) {
