@@ -391,9 +391,10 @@ vhdl_symbol* filled_subtype(vhdl_symbol* type, const syntax_node* value, const s
   int32_t bits = chain_bits(value, &constant, 0, nullptr, nullptr);
   if (!constant || bits <= 0 || bits % ew) return nullptr;
   bool up = type_direction(index) != KW_DOWNTO;
-  int32_t left = type_left(index), count = bits / ew;
-  int32_t right = up ? left + count - 1 : left - count + 1;
-  return make_constrained_array(left, up ? KW_TO : KW_DOWNTO, right, at, type, element, nullptr);
+  int64_t left = type_left(index), count = bits / ew;
+  int64_t right = up ? left + count - 1 : left - count + 1;
+  if (std::min(left, right) < type_low(index) || std::max(left, right) > type_high(index)) return nullptr;
+  return make_constrained_array(int32_t(left), up ? KW_TO : KW_DOWNTO, int32_t(right), at, type, element, nullptr);
 }
 
 }  // namespace
@@ -429,8 +430,10 @@ void width_symbol(syntax_node* declaration, int32_t mode) {
     msg_warning_ss(0, 454, token_name(s->kind), name.c_str(), declaration);
   };
   if (is_unconstrained_array(type) && !sized_by_value) open_type();
-  s->object.low_bit = width_lobit(type);
-  s->object.high_bit = s->object.low_bit + width_type(type) - 1;
+  if (!sized_by_value) {  // an open type's width is no number of bits
+    s->object.low_bit = width_lobit(type);
+    s->object.high_bit = s->object.low_bit + width_type(type) - 1;
+  }
   syntax_node* value = assignment->assign.value;
   if (!value) value = assignment->assign.value = width_var_init(type);
   if (!value) msg_internal_error("No default init value", declaration);
