@@ -191,6 +191,18 @@ syntax_node* consume(syntax_node* node, syntax_node* left, syntax_node* right, s
   return left;
 }
 
+// The lowest position of an enumeration whose code is the value, or -1.
+int64_t first_position_of_code(vhdl_symbol* type, int64_t value) {
+  if (!type || !type_is_enum(type)) return -1;
+  for (int32_t p = type_low(type); p <= type_high(type); ++p) {
+    syntax_node* code = width_get_enum_enc(type, typed_constant(p, type, nullptr));
+    bool match = code->kind == NK_CONSTANT && !code->bits && !code->constant.special && code->constant.value == value;
+    node_release(code);
+    if (match) return p;
+  }
+  return -1;
+}
+
 bool encoded_value(const syntax_node* c) {
   int32_t width = 0;
   return c && c->constant.type && type_is_enum(c->constant.type) && width_is_enum_enc(c->constant.type, &width);
@@ -252,10 +264,24 @@ syntax_node* Constant_prop(syntax_node* node, syntax_node* left, syntax_node* ri
       if (!is_relational(k)) msg_internal_error("Constant_prop", node);
       if (encoded_value(left) || encoded_value(right)) {
         // A std_ulogic value is its code bits: a literal's position ('1'
-        // is 3) and a vector element's code (1) agree only there.
+        // is 3) and a vector element's code (1) agree only there. Two
+        // positions (beyond the code bits) are two literals: 'H' is not '1'
+        // and lies above it.
         uint32_t m = uint32_t(bit_mask(std::max(hl, hr)));
-        a = int64_t(uint32_t(a) & m);
-        b = int64_t(uint32_t(b) & m);
+        bool pa = uint32_t(a) & ~m, pb = uint32_t(b) & ~m;
+        bool positions = pa && pb;
+        // An ordering of a literal and a code reads the code as the first
+        // literal with it ('1' rather than 'H').
+        if (pa != pb && k != TK_EQ && k != TK_NE) {
+          int64_t& code = pa ? b : a;
+          int64_t position = first_position_of_code(pa ? left->constant.type : right->constant.type, code);
+          positions = position >= 0;
+          if (positions) code = position;
+        }
+        if (!positions) {
+          a = int64_t(uint32_t(a) & m);
+          b = int64_t(uint32_t(b) & m);
+        }
       }
       v = compare(k, int32_t(a), int32_t(b));
       h = 0;
@@ -969,7 +995,18 @@ struct evaluator {
         const syntax_node* mark = n->op.left;
         vhdl_symbol* type = k != TK_ARROW && mark && mark->kind == SK_TYPE ? mark->type_mark.type : nullptr;
         syntax_node* v = operand_of(n, n->op.right);
-        if (type && is_simple_constant(v)) v->constant.type = type;
+        // A one-element array ("1") holds its element's code, not its position.
+        if (type && type_is_array(type))
+          while (v && v->kind == TK_ARROW && !v->op.left && v->op.right && !v->next) v = operand_of(v, v->op.right);
+        if (type && is_simple_constant(v)) {
+          if (type_is_array(type))
+            if (syntax_node* code = element_code(v)) {
+              v->constant.value = code->constant.value;
+              v->constant.high_bit = code->constant.high_bit;
+              node_release(code);
+            }
+          v->constant.type = type;
+        }
         return v;
       }
       case NK_1045: n->kind = NK_ARRAY_INDEX; return indexed(n);
@@ -1057,6 +1094,19 @@ struct evaluator {
     return v && v->kind == NK_AGGREGATE && !v->next ? const_cast<syntax_node*>(v) : nullptr;
   }
 
+  // The plain code of a literal's position of an encoded enumeration, or nil.
+  static syntax_node* element_code(const syntax_node* v) {
+    vhdl_symbol* type = v->constant.type;
+    int32_t width = 0;
+    if (v->bits || v->constant.special || !type || !type_is_enum(type) || !width_is_enum_enc(type, &width) ||
+        v->constant.value < type_low(type) || v->constant.value > type_high(type))
+      return nullptr;
+    syntax_node* code = width_get_enum_enc(type, node_dup(v));
+    if (code->kind == NK_CONSTANT && !code->bits && !code->constant.special) return code;
+    node_release(code);
+    return nullptr;
+  }
+
   // The code of a literal's position whose code is no plain bit ('X', 'Z',
   // '-' of std_ulogic), or nil.
   static syntax_node* special_literal_code(const syntax_node* v) {
@@ -1064,6 +1114,8 @@ struct evaluator {
     vhdl_symbol* type = v->constant.type;
     int32_t width = 0;
     if (!type || !type_is_enum(type) || !width_is_enum_enc(type, &width)) return nullptr;
+    // A literal of a used package may stand as its code already.
+    if (v->constant.value < type_low(type) || v->constant.value > type_high(type)) return nullptr;
     syntax_node* code = width_get_enum_enc(type, node_dup(v));
     bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
     if (special) return code;

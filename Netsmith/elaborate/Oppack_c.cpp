@@ -1230,6 +1230,53 @@ bool is_one_hot_type(const syntax_node* x) {
   return t && width_is_one_hot(t);
 }
 
+// The codes of an enumeration's positions lo to hi, or none when one is
+// not a plain number (metalogic, or wider than a word).
+std::vector<int64_t> enum_codes(vhdl_symbol* type, int32_t lo, int32_t hi) {
+  std::vector<int64_t> codes;
+  for (int32_t p = lo; p <= hi; ++p) {
+    syntax_node* code = width_get_enum_enc(type, typed_constant(p, type, nullptr));
+    bool plain = code && code->kind == NK_CONSTANT && !code->bits && !code->constant.special;
+    if (plain) codes.push_back(uint32_t(code->constant.value));
+    node_release(code);
+    if (!plain) return {};
+  }
+  return codes;
+}
+
+// A constant array's elements placed at their index's codes (the element
+// of position k from the lowest at codes[k]; codes no literal has hold
+// 0s), or nil for an array that is not constant.
+syntax_node* entries_by_code(const syntax_node* array, const std::vector<int64_t>& codes, int32_t ew,
+                             int32_t code_bits, const source_position* at) {
+  std::vector<syntax_node*> bits;
+  for (syntax_node* b = bitblast(node_dup(array)); b;) {
+    syntax_node* rest = b->bits;
+    b->bits = nullptr;
+    bits.push_back(b);
+    b = rest;
+  }
+  std::vector<int32_t> element_at(std::size_t(1) << code_bits, -1);
+  bool ok = bits.size() == codes.size() * std::size_t(ew);
+  for (const syntax_node* b : bits) ok = ok && b->kind == NK_CONSTANT;
+  for (std::size_t k = 0; ok && k < codes.size(); ++k) {
+    ok = codes[k] < int64_t(element_at.size());
+    if (ok) element_at[std::size_t(codes[k])] = int32_t(k);
+  }
+  syntax_node* chain = nullptr;
+  syntax_node** tail = &chain;
+  for (std::size_t c = 0; ok && c < element_at.size(); ++c)
+    for (int32_t i = 0; i < ew; ++i) {
+      int32_t k = element_at[c];
+      *tail = k < 0 ? bit_constant(0, nullptr) : node_dup(bits[std::size_t(k) * std::size_t(ew) + std::size_t(i)]);
+      (*tail)->file_name = at->file_name;
+      (*tail)->line = at->line;
+      tail = &(*tail)->bits;
+    }
+  for (syntax_node* b : bits) node_release(b);
+  return ok ? bitpack(chain) : nullptr;
+}
+
 // One word of value 1, also through a type conversion or an extension.
 bool is_plain_one(const syntax_node* x) {
   while (x && (x->kind == NK_CONVERSION || x->kind == NK_ZXT || x->kind == NK_SXT))
@@ -1960,16 +2007,52 @@ class lowering {
     if (!range || ew <= 0 || length <= 0) msg_internal_error("bit siz", n);
     int32_t lo = std::min(type_left(range), type_right(range)), hi = std::max(type_left(range), type_right(range));
     bool one_hot = is_one_hot_type(index);
-    if (lo < 0 || (!one_hot && !is_integer_operand(index))) return;
-    // An object holds its lowest index lowest in either direction.
+    vhdl_symbol* index_type = operand_type(index);
+    bool enumerated = index_type && (index_type->kind == SK_TYPE || index_type->kind == SK_SUBTYPE) &&
+                      type_is_enum(index_type);
+    if (lo < 0 || (!one_hot && !enumerated && !is_integer_operand(index))) return;
+    // An enumeration's index bits are its codes: where they are not the
+    // positions (one bit per position for one-hot codes), the elements
+    // move to their codes.
+    syntax_node* by_code = nullptr;
+    int32_t code_bits = enumerated ? operand_width(index) : 0;
+    if (enumerated) {
+      std::vector<int64_t> codes = enum_codes(index_type, lo, hi);
+      bool positions = !codes.empty();
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        int64_t p = lo + int64_t(k);
+        positions = positions && codes[k] == (one_hot ? (p < 62 ? int64_t(1) << p : -1) : p);
+      }
+      // One-hot codes wider than a word keep their positions' order.
+      if (!positions && !(one_hot && codes.empty())) {
+        one_hot = false;
+        if (codes.empty() || code_bits <= 0 || code_bits > 16) return;
+        by_code = entries_by_code(prefix, codes, ew, code_bits, n);
+        if (!by_code) return;
+        by_code->constant.type = bit_vector_of(ew << code_bits, n);
+        lo = 0;
+        hi = (1 << code_bits) - 1;
+        length = ew << code_bits;
+      }
+    }
+    // An object holds its lowest index lowest in either direction. A
+    // constant's bits are in that order already: typed descending, the
+    // inlined call takes them as they are rather than reversed.
+    if (prefix->kind == NK_CONSTANT && type_is_ascending_array(type)) prefix->constant.type = bit_vector_of(length, n);
     syntax_node* data = prefix;
-    int32_t wide = length + (one_hot ? 0 : lo * ew);
-    if (!one_hot && lo > 0) data = shifted(NK_SL0, extended(NK_ZXT, data, wide, bit_vector_of(wide, n)), lo * ew,
-                                           bit_vector_of(wide, n));
+    if (by_code) {
+      node_release(prefix);
+      n->index.prefix = nullptr;
+      data = by_code;
+    }
+    int32_t wide = length + lo * ew;
+    if (lo > 0)
+      data = shifted(NK_SL0, extended(NK_ZXT, data, wide, bit_vector_of(wide, n)), lo * ew, bit_vector_of(wide, n));
     int32_t index_bits = one_hot ? operand_width(index) : 1;
     while (!one_hot && index_bits < 31 && (int64_t(1) << index_bits) <= hi) ++index_bits;
-    syntax_node* select = one_hot ? extended(NK_ZXT, index, index_bits, bit_vector_of(index_bits, n))
-                                  : integer_bits(index, index_bits, false);
+    if (enumerated) index_bits = std::max(index_bits, code_bits);
+    syntax_node* select = one_hot || enumerated ? extended(NK_ZXT, index, index_bits, bit_vector_of(index_bits, n))
+                                                : integer_bits(index, index_bits, false);
     operator_choice choice = choose_operator_function(NK_ARRAY_INDEX, one_hot ? OPERANDS_ONE_HOT : OPERANDS_UNSIGNED,
                                                       false, false, false, false, false);
     scope_table* scope = predefined_package(choice.package);

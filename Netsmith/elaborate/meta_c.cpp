@@ -366,9 +366,11 @@ const vhdl_symbol* operand_literal(const syntax_node* n) {
 }
 
 // "=" or "/=" of two literals that are not metalogic compares the literals
-// themselves: their codes may agree ('H' and '1'). Nil for any other node.
-syntax_node* literal_equality(const syntax_node* n) {
-  if (n->kind != TK_EQ && n->kind != TK_NE) return nullptr;
+// themselves: their codes may agree ('H' and '1'); an ordering compares
+// their positions. Nil for any other node.
+syntax_node* literal_comparison(const syntax_node* n) {
+  vhdl_kind k = n->kind;
+  if (k != TK_EQ && k != TK_NE && !is_ordering(k)) return nullptr;
   const vhdl_symbol* left = operand_literal(n->op.left);
   const vhdl_symbol* right = operand_literal(n->op.right);
   if (!left || !right || type_root(left->object.type) != type_root(right->object.type)) return nullptr;
@@ -379,7 +381,16 @@ syntax_node* literal_equality(const syntax_node* n) {
     node_release(code);
     if (special) return nullptr;
   }
-  syntax_node* c = boolean_constant((left == right) == (n->kind == TK_EQ), n);
+  bool holds = (left == right) == (k == TK_EQ);
+  if (is_ordering(k)) {
+    syntax_node* l = literal_position(left, n);
+    syntax_node* r = literal_position(right, n);
+    int64_t a = l->constant.value, b = r->constant.value;
+    node_release(l);
+    node_release(r);
+    holds = k == TK_LT ? a < b : k == TK_LE ? a <= b : k == TK_GT ? a > b : a >= b;
+  }
+  syntax_node* c = boolean_constant(holds, n);
   c->constant.high_bit = 0;
   return c;
 }
@@ -457,7 +468,8 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
       (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
     return nullptr;
   vhdl_symbol* element = type_element(const_cast<vhdl_symbol*>(type));
-  if (!element || !type_is_array(element)) return nullptr;
+  bool scalar = element && (type_is_enum(element) || type_is_integer(element));
+  if (!element || (!type_is_array(element) && !scalar)) return nullptr;
   const vhdl_symbol* index = type->array.index;
   int64_t low = type_low(index), high = type_high(index), width = width_type(element);
   if (width <= 0 || high < low || (high - low + 1) * width > 65536) return nullptr;
@@ -465,7 +477,7 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
   std::vector<bool> placed(std::size_t(high - low + 1), false);
   bool ok = true;
   // An ascending element is held in index order, as its objects are.
-  bool ascending = type_is_ascending_array(element);
+  bool ascending = type_is_array(element) && type_is_ascending_array(element);
   vhdl_symbol* part = ascending ? type_element(element) : nullptr;
   auto place = [&](int64_t at, const syntax_node* e) {
     if (at < low || at > high) return false;
@@ -483,12 +495,19 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
       }
       node_release(r);
     } else {
+      // Literals of an enumeration are held as their codes, as its objects are.
+      std::optional<meta_value_codes> codes;
+      if (scalar) codes.emplace();
       v = static_value(e);
     }
     if (!v || !plain_bits_only(v)) {
       node_release(v);
       return false;
     }
+    // A number is as wide as its type's range, in two's complement if
+    // that range has negative values.
+    if (scalar && !v->bits && width <= 32 && v->constant.high_bit + 1 > width)
+      v->constant.high_bit = int32_t(width) - 1;
     std::vector<syntax_node*> own;
     for (syntax_node* b = bitblast(v); b;) {
       syntax_node* rest = b->bits;
@@ -533,7 +552,12 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
     *tail = b;
     tail = &b->bits;
   }
-  return ok ? bitpack(chain) : nullptr;
+  if (!ok) return nullptr;
+  // Typed, the table still reads as an array where a signal indexes it.
+  chain = bitpack(chain);
+  if (chain && chain->kind == NK_CONSTANT && !chain->constant.type)
+    chain->constant.type = const_cast<vhdl_symbol*>(type);
+  return chain;
 }
 
 // The value that stands for a name, or nil when the name stays.
@@ -860,7 +884,7 @@ void meta_expression(syntax_node*& root) {
   int32_t budget = kSubstitutionBudget;
   auto enter = [&budget](syntax_node** slot) {
     syntax_node* n = *slot;
-    if (syntax_node* folded = literal_equality(n)) {
+    if (syntax_node* folded = literal_comparison(n)) {
       folded->next = n->next;
       n->next = nullptr;
       node_dispose(n);

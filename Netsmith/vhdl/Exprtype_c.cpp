@@ -694,11 +694,14 @@ type_list* predefined_operator_types(syntax_node* node, const type_list* user_ty
   };
   if (is_relational_kind(k)) {
     int32_t pairs = 0;
+    auto ordered = [](vhdl_symbol* t) { return type_is_scalar(t) || type_is_array(t); };
     for (const type_list* s = L; s; s = s->next) {
-      bool fits = k == TK_EQ || k == TK_NE || type_is_scalar(s->symbol) || type_is_array(s->symbol);
-      if (!fits) continue;
+      bool fits = k == TK_EQ || k == TK_NE || ordered(s->symbol);
+      // An aggregate takes the type of the other operand.
       for (const type_list* t = R; t; t = t->next)
-        if (operand_types_compatible(s->symbol, t->symbol, node)) ++pairs;
+        if ((fits || (s->symbol == aggregate_type() && ordered(t->symbol))) &&
+            operand_types_compatible(s->symbol, t->symbol, node))
+          ++pairs;
     }
     if (pairs == 0) return nullptr;
     if (pairs > 1) {

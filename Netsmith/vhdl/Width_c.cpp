@@ -379,6 +379,24 @@ syntax_node* evaluate_init(syntax_node* value, int32_t mode, bool positions) {
   }
 }
 
+// The constrained subtype of an open array type that an evaluated value
+// fills, its index from the index subtype's left bound; nil when the value
+// is not constant bits.
+vhdl_symbol* filled_subtype(vhdl_symbol* type, const syntax_node* value, const syntax_node* at) {
+  vhdl_symbol* element = type->array.element;
+  vhdl_symbol* index = type->array.index;
+  int32_t ew = element ? width_type(element) : 0;
+  if (ew <= 0 || !index || index->scalar.range_expr || !value) return nullptr;
+  bool constant = false;
+  int32_t bits = chain_bits(value, &constant, 0, nullptr, nullptr);
+  if (!constant || bits <= 0 || bits % ew) return nullptr;
+  bool up = type_direction(index) != KW_DOWNTO;
+  int64_t left = type_left(index), count = bits / ew;
+  int64_t right = up ? left + count - 1 : left - count + 1;
+  if (std::min(left, right) < type_low(index) || std::max(left, right) > type_high(index)) return nullptr;
+  return make_constrained_array(int32_t(left), up ? KW_TO : KW_DOWNTO, int32_t(right), at, type, element, nullptr);
+}
+
 }  // namespace
 
 void width_symbol(syntax_node* declaration, int32_t mode) {
@@ -403,12 +421,19 @@ void width_symbol(syntax_node* declaration, int32_t mode) {
   if (is_constant_object(s) && is_unconstrained_array(type) && declaration->declaration.w9.value)
     if (vhdl_symbol* t = value_type(assignment->assign.value)) type = s->object.type = t;
   if (!is_type(type)) msg_internal_error("illegal type in width_symbol", declaration);
-  if (is_unconstrained_array(type)) {
+  // A constant of an open array type whose value does not tell its
+  // length (a call) is sized by its evaluated value.
+  bool sized_by_value = is_constant_object(s) && s->kind != SK_CONSTANT_PARAMETER && is_unconstrained_array(type) &&
+                        assignment->assign.value;
+  auto open_type = [&] {
     std::string name = plain_symbol_name(s->name ? s->name : "");
     msg_warning_ss(0, 454, token_name(s->kind), name.c_str(), declaration);
+  };
+  if (is_unconstrained_array(type) && !sized_by_value) open_type();
+  if (!sized_by_value) {  // an open type's width is no number of bits
+    s->object.low_bit = width_lobit(type);
+    s->object.high_bit = s->object.low_bit + width_type(type) - 1;
   }
-  s->object.low_bit = width_lobit(type);
-  s->object.high_bit = s->object.low_bit + width_type(type) - 1;
   syntax_node* value = assignment->assign.value;
   if (!value) value = assignment->assign.value = width_var_init(type);
   if (!value) msg_internal_error("No default init value", declaration);
@@ -427,6 +452,16 @@ void width_symbol(syntax_node* declaration, int32_t mode) {
     result = evaluate_init(value, mode, scalar);
     if (from_index && st.std_ulogic_type && type_root(type) == st.std_ulogic_type && result->kind == NK_CONSTANT)
       result->constant.value += 2;
+    if (sized_by_value) {
+      vhdl_symbol* t = filled_subtype(type, result, declaration);
+      if (!t) {
+        node_release(result);
+        open_type();
+      }
+      type = s->object.type = t;
+      s->object.low_bit = width_lobit(type);
+      s->object.high_bit = s->object.low_bit + width_type(type) - 1;
+    }
   } else {
     result = evaluate_words(value, mode);
     result->file_name = declaration->file_name;

@@ -38,7 +38,9 @@ const char* const kDeclarations =
     "    q := k;\n"
     "    return q(n to 3) & q(1);\n"
     "  end;\n"
-    "  procedure show(t : string) is begin report \"[\" & t & \"]\"; end;\n";
+    "  procedure show(t : string) is begin report \"[\" & t & \"]\"; end;\n"
+    "  constant fc : string := f(42);\n"
+    "  constant gc : string := g(f(-3) & k);\n";
 
 const Line kLines[] = {
     {"report \"abcdef\";", "REPORT NOTE : abcdef"},
@@ -76,6 +78,9 @@ const Line kLines[] = {
     {"report sl(2) & sl(3);", "REPORT NOTE : bcaca"},
     {"show(sig'simple_name & sig'simple_name);", "REPORT NOTE : [sigsig]"},
     {"show(f(5) & \"x\");", "REPORT NOTE : [v5x]"},
+    // Constants of an open string type take their length from their value.
+    {"report fc & \"|\" & integer'image(fc'length);", "REPORT NOTE : v42|3"},
+    {"report gc & integer'image(gc'left) & integer'image(gc'right);", "REPORT NOTE : v-3abc!17"},
     // The simulator words its own default text and its own paths.
     {"assert false severity note;", "ASSERT NOTE : Assertion Violation", false},
     {"report sig'path_name & \"|\" & sig'instance_name;", "REPORT NOTE : :top:a:sig|:top:a:sig", false},
