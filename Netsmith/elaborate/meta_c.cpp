@@ -344,7 +344,9 @@ bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering
 // The literal a scalar constant of an enumeration type holds (its value is
 // the literal's position), or nil: compared, it reads as that literal.
 const vhdl_symbol* held_literal(const vhdl_symbol* s) {
-  if (!s || (s->kind != SK_CONSTANT && s->kind != SK_CONSTANT_PARAMETER && s->kind != SK_GENERIC)) return nullptr;
+  if (!s || (s->kind != SK_CONSTANT && s->kind != SK_CONSTANT_PARAMETER && s->kind != SK_GENERIC &&
+             s->kind != SK_LOOP_PARAMETER && s->kind != SK_GENERATE_PARAMETER))
+    return nullptr;
   const vhdl_symbol* type = s->object.type;
   if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type)) return nullptr;
   const syntax_node* v = entry_of(s).value;
@@ -540,6 +542,12 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
   if (!s) return nullptr;
+  // In a value a process assigns, a constant of a user's encoding holds its
+  // literal's code, as the objects of the type do (static evaluation keeps
+  // positions, as the constants' own values are).
+  if (const vhdl_symbol* literal = g_value_codes && st().sequential ? held_literal(s) : nullptr;
+      literal && plain_encoding(literal->object.type))
+    return literal_value(literal, n);
   if (const syntax_node* v = entry_of(s).value) return node_dup(v);
   switch (s->kind) {
     case SK_CONSTANT:
