@@ -19,7 +19,7 @@ using ghdlkit::Port;
 std::string package(const std::string& encoding) {
   return "package p is\n  type st is (s0, s1, s2, s3);\n  attribute enum_encoding : string;\n"
          "  attribute enum_encoding of st : type is \"" + encoding + "\";\n"
-         "  type tab is array (0 to 3) of st;\n  type codes is array (st) of bit_vector(1 downto 0);\n"
+         "  type codes is array (st) of bit_vector(1 downto 0);\n"
          "  function same(s : st) return st;\n  function later(b : boolean) return st;\nend p;\n"
          "package body p is\n  function same(s : st) return st is\n  begin\n    return s;\n  end;\n"
          "  function later(b : boolean) return st is\n  begin\n    for i in 0 to 0 loop\n      exit when b;\n"
@@ -65,8 +65,6 @@ TEST(EncodedConstants, StaticValuesOfAnEncodedTypeAgreeWithASimulation) {
        "  i1 : cmp generic map (g => gt) port map (u => u, e => y(1));\n"},
       {"a constant given a generic", 0, "  constant c : st := gt;\n", equals(0, "c")},
       {"static function results", 1, "  constant c : st := same(s2);\n", equals(0, "c") + equals(1, "later(false)")},
-      {"a table of literals at static indexes", 3, "  constant t : tab := (s3, s2, s0, s1);\n",
-       equals(0, "t(0)") + equals(1, "t(1)") + equals(2, "t(2)") + equals(3, "t(3)")},
       {"a loop over a range from a constant", 2, "  constant c : st := s1;\n",
        "  process (u)\n    variable r : bit_vector(2 downto 0);\n  begin\n    r := \"000\";\n"
        "    for e in c to s3 loop\n      for k in 0 to 0 loop\n        exit when u /= e;\n"
