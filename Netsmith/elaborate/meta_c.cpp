@@ -542,10 +542,9 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
   if (!s) return nullptr;
-  // In a value a process assigns, a constant of a user's encoding holds its
-  // literal's code, as the objects of the type do (static evaluation keeps
-  // positions, as the constants' own values are).
-  if (const vhdl_symbol* literal = g_value_codes && st().sequential ? held_literal(s) : nullptr;
+  // In a value assigned to an object, a constant of a user's encoding holds
+  // its literal's code, as the objects of the type do.
+  if (const vhdl_symbol* literal = g_value_codes ? held_literal(s) : nullptr;
       literal && plain_encoding(literal->object.type))
     return literal_value(literal, n);
   if (const syntax_node* v = entry_of(s).value) return node_dup(v);
@@ -1717,6 +1716,16 @@ const syntax_node* meta_value(const vhdl_symbol* object) {
 void meta_forget_value(const vhdl_symbol* object) { forget(object); }
 
 void meta_set_model_scope(scope_table* scope) { st().model_scope = scope; }
+
+bool meta_user_encoding(const vhdl_symbol* type) {
+  return type && (type->kind == SK_TYPE || type->kind == SK_SUBTYPE) && type_is_enum(type) && plain_encoding(type);
+}
+
+void meta_code_to_position(const vhdl_symbol* type, syntax_node* value) {
+  if (!meta_user_encoding(type) || !is_simple_constant(value) || value->next) return;
+  int32_t p = position_of_value(type, value);
+  if (p >= 0) value->constant.value = p;
+}
 
 meta_value_codes::meta_value_codes() : saved_(std::exchange(g_value_codes, true)) {}
 meta_value_codes::~meta_value_codes() { g_value_codes = saved_; }

@@ -26,7 +26,9 @@ std::string package(const std::string& encoding) {
          "      return s1;\n    end loop;\n    return s3;\n  end;\nend p;\n"
          "use work.p.all;\nentity cmp is\n  generic (g : st);\n  port (u : in st; e : out bit);\nend cmp;\n"
          "architecture r of cmp is\nbegin\n  process (u) begin\n    e <= '0';\n    for i in 0 to 0 loop\n"
-         "      exit when u /= g;\n      e <= '1';\n    end loop;\n  end process;\nend r;\n";
+         "      exit when u /= g;\n      e <= '1';\n    end loop;\n  end process;\nend r;\n"
+         "use work.p.all;\nentity hold is\n  port (u : in st; v : out st);\nend hold;\n"
+         "architecture r of hold is\nbegin\n  v <= u;\nend r;\n";
 }
 
 // y is 4 bits; those above high are 0. u follows x: s0 for "00", s1 for "01", s2 for "10", s3 for "11".
@@ -34,7 +36,8 @@ std::string top(int high, const std::string& declarations, const std::string& st
   return "use work.all;\nuse work.p.all;\nentity top is\n  generic (gt : st := s1);\n"
          "  port (x : in bit_vector(1 downto 0); y : out bit_vector(3 downto 0));\n"
          "end top;\narchitecture a of top is\n  signal u : st;\n"
-         "  component cmp generic (g : st); port (u : in st; e : out bit); end component;\n" + declarations +
+         "  component cmp generic (g : st); port (u : in st; e : out bit); end component;\n"
+         "  component hold port (u : in st; v : out st); end component;\n" + declarations +
          "begin\n  process (x) begin\n    u <= s0;\n"
          "    for i in 0 to 0 loop exit when x /= \"01\"; u <= s1; end loop;\n"
          "    for i in 0 to 0 loop exit when x /= \"10\"; u <= s2; end loop;\n"
@@ -43,11 +46,13 @@ std::string top(int high, const std::string& declarations, const std::string& st
          "end a;\n";
 }
 
-// y(k) is '1' while u equals the static value.
-std::string equals(int k, const std::string& value) {
+// y(k) is '1' while u equals the value (a static one, or a signal that
+// the process also reads).
+std::string equals(int k, const std::string& value, const std::string& signal = "") {
   std::string b = "y(" + std::to_string(k) + ")";
-  return "  process (u) begin\n    " + b + " <= '0';\n    for i in 0 to 0 loop\n      exit when u /= " + value +
-         ";\n      " + b + " <= '1';\n    end loop;\n  end process;\n";
+  return "  process (u" + (signal.empty() ? "" : ", " + signal) + ") begin\n    " + b +
+         " <= '0';\n    for i in 0 to 0 loop\n      exit when u /= " + value + ";\n      " + b +
+         " <= '1';\n    end loop;\n  end process;\n";
 }
 
 struct Case {
@@ -74,12 +79,16 @@ TEST(EncodedConstants, StaticValuesOfAnEncodedTypeAgreeWithASimulation) {
        "  y(1 downto 0) <= ct(c);\n  y(3 downto 2) <= ct(s1);\n"},
       {"a signal and a variable given a constant and a loop parameter", 1,
        "  constant c : st := s2;\n  signal k : st;\n",
-       "  k <= c;\n  process (u, k) begin\n    y(0) <= '0';\n    for i in 0 to 0 loop\n      exit when u /= k;\n"
-       "      y(0) <= '1';\n    end loop;\n  end process;\n"
+       "  k <= c;\n" + equals(0, "k", "k") +
        
        "  process (u)\n    variable w : st;\n  begin\n    y(1) <= '0';\n    for e in s3 downto s3 loop\n      w := e;\n"
        "    end loop;\n    for i in 0 to 0 loop\n      exit when u /= w;\n      y(1) <= '1';\n    end loop;\n"
        "  end process;\n"},
+      {"port maps of a constant and a literal", 1, "  constant c : st := s2;\n  signal k0, k1 : st;\n",
+       "  h0 : hold port map (u => c, v => k0);\n  h1 : hold port map (u => s1, v => k1);\n" +
+           equals(0, "k0", "k0") + equals(1, "k1", "k1")},
+      {"a static call that returns a literal", 1, "  constant d : st := later(true);\n  constant e : st := later(false);\n",
+       equals(0, "d") + equals(1, "e")},
       {"calls in a process with a constant and a literal", 1, "  constant c : st := s1;\n",
        equals(0, "same(c)") + equals(1, "same(s3)")},
       {"instances generated over a range of the type", 3, "",
