@@ -1145,6 +1145,7 @@ struct evaluator {
           node_dispose(n);
           return bits;
         }
+        if (syntax_node* bits = wide_elements(n)) return bits;
         // Other named elements stay an aggregate: their order is the choices'.
         for (const syntax_node* e = n->unary.operand; e; e = e->next)
           if (e->kind == TK_ARROW && e->op.left) return n;
@@ -1250,6 +1251,8 @@ struct evaluator {
     vhdl_symbol* type = v->constant.type;
     int32_t width = 0;
     if (!type || !type_is_enum(type) || !width_is_enum_enc(type, &width)) return nullptr;
+    // A literal of a used package may stand as its code already.
+    if (v->constant.value < type_low(type) || v->constant.value > type_high(type)) return nullptr;
     syntax_node* code = width_get_enum_enc(type, node_dup(v));
     bool special = code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
     if (special) return code;
@@ -1275,6 +1278,43 @@ struct evaluator {
       }
     }
     return true;
+  }
+
+  // An aggregate of an array whose elements are wider than a bit (an
+  // enumeration's codes, numbers), each named by a constant choice and
+  // together covering the index range: the elements' values fitted to the
+  // element width, the lowest choice lowest; the aggregate is freed. Nil
+  // for any other aggregate.
+  static syntax_node* wide_elements(syntax_node* n) {
+    vhdl_symbol* type = type_symbol(n);
+    if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
+      return nullptr;
+    vhdl_symbol* element = type_element(type);
+    int32_t width = element && type_is_scalar(element) ? width_type(element) : 0;
+    int64_t low = type_low(type->array.index), high = type_high(type->array.index);
+    if (width <= 1 || high < low || high - low >= 65536) return nullptr;
+    std::vector<std::pair<int64_t, syntax_node*>> elements;
+    for (syntax_node* e = n->unary.operand; e; e = e->next) {
+      if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return nullptr;
+      elements.emplace_back(e->op.left->constant.value, e);
+    }
+    if (int64_t(elements.size()) != high - low + 1) return nullptr;
+    std::sort(elements.begin(), elements.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < elements.size(); ++k)
+      if (elements[k].first != low + int64_t(k)) return nullptr;
+    bit_vector bits;
+    try {
+      for (auto& [choice, e] : elements) {
+        bit_vector part = blast(eval(take(e->op.right)));
+        fit(part, std::size_t(width), n);
+        bits.insert(bits.end(), part.begin(), part.end());
+      }
+    } catch (...) {
+      dispose_all(bits);
+      throw;
+    }
+    node_dispose(n);
+    return to_chain(bits);
   }
 
   // Their values, the lowest choice lowest.

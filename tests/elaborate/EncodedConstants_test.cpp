@@ -1,9 +1,10 @@
-// Constants, generics and static function results of an enumeration type
-// with a user's encoding, read where values are static (generic maps,
-// constant declarations, loop ranges, static calls, tables of literals)
-// and compared with a signal of the type. GHDL ignores the encoding, so
-// the designs expose only comparisons and bit-vector tables; each netlist
-// must agree with GHDL on every input vector, for every encoding form.
+// Constants, generics, loop parameters and static function results of an
+// enumeration type with a user's encoding (and without one), read where
+// values are static (generic and port maps, constant declarations, loop
+// ranges, static calls, aggregates, tables of bit vectors) and compared
+// with a signal of the type. GHDL ignores the encoding, so the designs
+// expose only comparisons and bit-vector tables; each netlist must agree
+// with GHDL on every input vector, for every encoding form.
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@ namespace {
 using ghdlkit::Port;
 
 std::string package(const std::string& encoding) {
-  return "package p is\n  type st is (s0, s1, s2, s3);\n  attribute enum_encoding : string;\n"
-         "  attribute enum_encoding of st : type is \"" + encoding + "\";\n"
+  std::string attribute = encoding.empty() ? ""
+                          : "  attribute enum_encoding : string;\n  attribute enum_encoding of st : type is \"" +
+                                encoding + "\";\n";
+  return "package p is\n  type st is (s0, s1, s2, s3);\n" + attribute +
          "  type codes is array (st) of bit_vector(1 downto 0);\n"
+         "  type up is array (0 to 1) of st;\n  type down is array (1 downto 0) of st;\n"
          "  function same(s : st) return st;\n  function later(b : boolean) return st;\nend p;\n"
          "package body p is\n  function same(s : st) return st is\n  begin\n    return s;\n  end;\n"
          "  function later(b : boolean) return st is\n  begin\n    for i in 0 to 0 loop\n      exit when b;\n"
@@ -89,6 +93,10 @@ TEST(EncodedConstants, StaticValuesOfAnEncodedTypeAgreeWithASimulation) {
            equals(0, "k0", "k0") + equals(1, "k1", "k1")},
       {"a static call that returns a literal", 1, "  constant d : st := later(true);\n  constant e : st := later(false);\n",
        equals(0, "d") + equals(1, "e")},
+      {"aggregates of a constant and literals in arrays of either direction", 3,
+       "  constant c : st := s2;\n  signal ka : up;\n  signal kb : down;\n",
+       "  ka <= (c, s1);\n  kb <= (s3, c);\n" + equals(0, "ka(0)", "ka") + equals(1, "ka(1)", "ka") +
+           equals(2, "kb(1)", "kb") + equals(3, "kb(0)", "kb")},
       {"calls in a process with a constant and a literal", 1, "  constant c : st := s1;\n",
        equals(0, "same(c)") + equals(1, "same(s3)")},
       {"instances generated over a range of the type", 3, "",
@@ -98,9 +106,9 @@ TEST(EncodedConstants, StaticValuesOfAnEncodedTypeAgreeWithASimulation) {
        "  process (u)\n    variable b : boolean;\n  begin\n    b := (u = c) or (u = s0);\n    y(0) <= '0';\n"
        "    for i in 0 to 0 loop\n      exit when not b;\n      y(0) <= '1';\n    end loop;\n  end process;\n"},
   };
-  for (const char* encoding : {"10 01 11 00", "0001 0010 0100 1000", "one hot", "gray"}) {
+  for (const char* encoding : {"", "10 01 11 00", "0001 0010 0100 1000", "one hot", "gray"}) {
     for (const Case& c : cases) {
-      std::string what = std::string(c.what) + ", encoding \"" + encoding + "\"";
+      std::string what = std::string(c.what) + (*encoding ? std::string(", encoding \"") + encoding + "\"" : ", no encoding");
       SCOPED_TRACE(what);
       std::string text = package(encoding) + top(c.high, c.declarations, c.statements);
       ghdlkit::expect_agreement(what, {{"x", 2, false, false}, {"y", 4, false, true}}, text, text);
