@@ -2,7 +2,7 @@
 // constant take that driver directly, within straight-line statements of
 // a process. The netlists must keep GHDL's function on every input vector
 // (chains, reassignments, swaps, complements, exits, registers), and the
-// process text loses the buffer names of the variables.
+// evaluated statements name the drivers instead of the copies.
 #include <map>
 #include <string>
 #include <vector>
@@ -56,7 +56,7 @@ TEST(DriverSubstitution, CombinationalProcessesAgreeWithGhdl) {
       {"copies in an unrolled loop", "    variable v : bit;\n",
        "    for i in 0 to 1 loop\n      v := x(i);\n      y(i) <= v;\n      v := not v;\n      y(i + 2) <= v;\n"
        "    end loop;\n"},
-      {"a variable read before it is written", "    variable v : bit := '0';\n",
+      {"a variable with an initial value, written before it is read", "    variable v : bit := '0';\n",
        "    v := a;\n    y(0) <= v;\n    y(1) <= b;\n"},
   };
   const std::vector<Port> ports = {{"a", 0, false, false}, {"b", 0, false, false}, {"c", 0, false, false},
@@ -162,12 +162,6 @@ class DriverStatements : public ministd::Standard {
       if (s->kind == TK_ASSIGN && s->assign.target->name.symbol == target) v.push_back(text(s->assign.value));
     return v;
   }
-  std::string text(const syntax_node* n) {
-    char* t = expr_text(n);
-    std::string s = t;
-    mem_release(t);
-    return s;
-  }
 };
 
 TEST_F(DriverStatements, ReadsOfCopiesNameTheDriverInAProcessOnly) {
@@ -176,12 +170,9 @@ TEST_F(DriverStatements, ReadsOfCopiesNameTheDriverInAProcessOnly) {
   vhdl_symbol* z = bit_object("z", SK_SIGNAL);
   vhdl_symbol* v = bit_object("v", SK_VARIABLE);
   vhdl_symbol* w = bit_object("w", SK_VARIABLE);
-  auto statements = [&] {
-    // v := a; w := v; y <= w; z <= a and not w;
-    return list({assign(v, name(a)), assign(w, name(v)), assign(y, name(w)),
-                 assign(z, binary(NK_AND, name(a), unary(NK_NOT, name(w))))});
-  };
-  syntax_node* tree = statements();
+  // v := a; w := v; y <= w; z <= a and not w;
+  syntax_node* tree = list({assign(v, name(a)), assign(w, name(v)), assign(y, name(w)),
+                            assign(z, binary(NK_AND, name(a), unary(NK_NOT, name(w))))});
   syntax_node* process = main_eval(tree, 3);
   using texts = std::vector<std::string>;
   EXPECT_EQ(values(process, w), texts{"a"});
