@@ -944,8 +944,9 @@ syntax_node* substituted(syntax_node* bit) {
 // constants stand for the target's variable bits.
 void record_drivers(const bit_vector& target, const bit_vector& value) {
   driver_state& d = *g_drivers;
+  const vhdl_symbol* forgotten = nullptr;  // a target's bits are mostly one object's
   for (const syntax_node* t : target)
-    if (t->kind == NK_STATE) d.forget_object(t->name.symbol);
+    if (t->kind == NK_STATE && t->name.symbol != forgotten) d.forget_object(forgotten = t->name.symbol);
   for (std::size_t i = 0; i < target.size(); ++i) {
     const syntax_node* t = target[i];
     const syntax_node* v = value[i];
