@@ -1130,8 +1130,7 @@ struct evaluator {
       case NK_ANDR: case NK_ORR: return reduce_value(n, take(n->unary.operand));
       case NK_NOT: {
         syntax_node* v = invert_value(take(n->unary.operand));
-        node_dispose(n);
-        return v;
+        return with_value(n, v);
       }
       case NK_MAP: {
         syntax_node* formal = bitblast(take(n->op.left));
@@ -1191,8 +1190,7 @@ struct evaluator {
       case NK_REVERSE: {
         if (n->reverse.width_less_one < 0) msg_internal_error("missing rev info", n);
         syntax_node* v = reverse_groups(take(n->reverse.operand), n->reverse.width_less_one);
-        node_dispose(n);
-        return v;
+        return with_value(n, v);
       }
       case NK_COMBINATIONAL: {
         syntax_node* v = bitblast(take(n->unary.operand));
@@ -1205,6 +1203,13 @@ struct evaluator {
         if (reads_objects(n)) complex_operation(n, "Complex operation on SIGNAL");
         return n;
     }
+  }
+
+  // The value that replaces n (freed); a null value is an empty one.
+  static syntax_node* with_value(syntax_node* n, syntax_node* v) {
+    if (!v) v = empty_value(n);
+    node_dispose(n);
+    return v;
   }
 
   static syntax_node* operand_of(syntax_node* n, syntax_node*& slot) {
