@@ -312,6 +312,7 @@ const char* object_name(const vhdl_symbol* s) {
 // text. Elsewhere (ranges, exit conditions, scalar declarations) literals
 // keep their positions, which the static evaluation of ranges needs.
 bool g_value_codes = false;
+bool g_trial_values = false;  // a meta_trial_values lives
 
 bool is_special_code(const syntax_node* code) {
   return code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
@@ -558,7 +559,8 @@ syntax_node* value_of(const syntax_node* n) {
         return v;
       }
       if (const syntax_node* v = s->kind == SK_CONSTANT ? package_constant_value(s) : nullptr) return node_dup(v);
-      msg_error_ss(0, 430, object_word(s), object_name(s), n);
+      // A trial evaluation leaves the name: its value may come later.
+      if (!g_trial_values) msg_error_ss(0, 430, object_word(s), object_name(s), n);
       return nullptr;
     case SK_ENUM_LITERAL: return literal_value(s, n);
     case SK_PHYSICAL_UNIT:
@@ -1726,6 +1728,9 @@ void meta_code_to_position(const vhdl_symbol* type, syntax_node* value) {
   int32_t p = position_of_value(type, value);
   if (p >= 0) value->constant.value = p;
 }
+
+meta_trial_values::meta_trial_values() : saved_(std::exchange(g_trial_values, true)) {}
+meta_trial_values::~meta_trial_values() { g_trial_values = saved_; }
 
 meta_value_codes::meta_value_codes() : saved_(std::exchange(g_value_codes, true)) {}
 meta_value_codes::~meta_value_codes() { g_value_codes = saved_; }
