@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -801,6 +803,191 @@ bool reads_objects(const syntax_node* value) {
   });
 }
 
+// ---- driver substitution ---------------------------------------------------------
+
+namespace {
+
+// While a process's statements are evaluated, a variable bit last assigned
+// a name bit or a plain 0 or 1 reads as that bit in the straight-line
+// statements that follow, so no buffer name is left between them. Any
+// statement but an assignment (a condition, an exit, a wait, a label, a
+// declaration) joins flows and ends every record. Variables the process
+// reads before it writes them hold a value from its last run and keep
+// their names.
+struct driver_state {
+  bool on = false;
+  int assigning = 0;  // inside an assignment's walk: lists there are values
+  std::set<const vhdl_symbol*> registers;
+  std::map<std::pair<const vhdl_symbol*, int32_t>, syntax_node*> drivers;  // owned copies
+
+  ~driver_state() { forget_all(); }
+  void forget_all() {
+    for (auto& d : drivers) node_dispose(d.second);
+    drivers.clear();
+  }
+  // The object is assigned: records of its bits, and records it drives, end.
+  void forget_object(const vhdl_symbol* s) {
+    for (auto i = drivers.begin(); i != drivers.end();) {
+      if (i->first.first == s || (i->second->kind == NK_STATE && i->second->name.symbol == s)) {
+        node_dispose(i->second);
+        i = drivers.erase(i);
+      } else {
+        ++i;
+      }
+    }
+  }
+  const syntax_node* driver_of(const syntax_node* bit) const {
+    if (bit->kind != NK_STATE || bit->name.low_bit != bit->name.high_bit) return nullptr;
+    auto i = drivers.find({bit->name.symbol, bit->name.low_bit});
+    return i == drivers.end() ? nullptr : i->second;
+  }
+};
+
+driver_state* g_drivers = nullptr;
+
+// Turns substitution on (or off) for one evaluation; nested evaluations of
+// static values get their own state.
+class driver_scope {
+ public:
+  explicit driver_scope(bool on) : saved_(g_drivers) {
+    own_.on = on;
+    g_drivers = &own_;
+  }
+  ~driver_scope() { g_drivers = saved_; }
+  driver_scope(const driver_scope&) = delete;
+  driver_scope& operator=(const driver_scope&) = delete;
+  driver_state& state() { return own_; }
+
+ private:
+  driver_state own_;
+  driver_state* saved_;
+};
+
+// Variables of the statement list read before they are written, in
+// statement order.
+struct register_scan {
+  std::set<const vhdl_symbol*> written;
+  std::set<const vhdl_symbol*>& registers;
+
+  static register_scan*& current() {
+    static register_scan* scan = nullptr;
+    return scan;
+  }
+  void reads(const syntax_node* tree) {
+    if (!tree) return;
+    current() = this;
+    node_any(tree, [](const syntax_node* e) {
+      const vhdl_symbol* s = e->kind == NK_STATE ? e->name.symbol : nullptr;
+      register_scan* scan = current();
+      if (s && s->kind == SK_VARIABLE && !scan->written.count(s)) scan->registers.insert(s);
+      return false;
+    });
+  }
+  void writes(const syntax_node* target) {
+    current() = this;
+    node_any(target, [](const syntax_node* e) {
+      if (e->kind == NK_STATE && e->name.symbol) current()->written.insert(e->name.symbol);
+      return false;
+    });
+  }
+  void statements(const syntax_node* list) {
+    for (const syntax_node* s = list; s; s = s->next) {
+      switch (s->kind) {
+        case TK_ASSIGN:
+          reads(s->assign.value);
+          writes(s->assign.target);
+          break;
+        case NK_IF:
+          reads(s->if_statement.w5);
+          statements(s->if_statement.w6);
+          statements(s->if_statement.w7);
+          break;
+        case SK_LABEL: statements(s->label.statement); break;
+        case NK_FOR_LOOP: case NK_WHILE_LOOP: case NK_PLAIN_LOOP: statements(s->loop.body); break;
+        default: {
+          // Anything else reads all it names (its own list stays out).
+          syntax_node* n = const_cast<syntax_node*>(s);
+          syntax_node* next = n->next;
+          n->next = nullptr;
+          reads(n);
+          n->next = next;
+        }
+      }
+    }
+  }
+};
+
+bool records_reach(const syntax_node* bit) {
+  switch (bit->kind) {
+    case NK_STATE: return g_drivers->driver_of(bit) != nullptr;
+    case NK_NOT: return records_reach(bit->unary.operand);
+    case NK_AND: case NK_OR: case NK_NAND: case NK_NOR: case NK_XOR: case NK_XNOR:
+      return records_reach(bit->op.left) || records_reach(bit->op.right);
+    case NK_ANDR: case NK_ORR:
+      for (const syntax_node* e = bit->unary.operand; e; e = e->bits)
+        if (records_reach(e)) return true;
+      return false;
+    default: return false;
+  }
+}
+
+// One value bit with recorded variables read as their drivers, simplified
+// again where a driver meets its complement or a constant.
+syntax_node* substituted(syntax_node* bit) {
+  if (!records_reach(bit)) return bit;
+  syntax_node* position = node_new_at(NK_CONSTANT, bit);
+  syntax_node* r = nullptr;
+  switch (bit->kind) {
+    case NK_STATE:
+      r = copy_element(g_drivers->driver_of(bit));
+      node_dispose(bit);
+      break;
+    case NK_NOT: {
+      syntax_node* operand = bit->unary.operand;
+      bit->unary.operand = nullptr;
+      node_dispose(bit);
+      r = invert_bit(substituted(operand));
+      break;
+    }
+    case NK_ANDR: case NK_ORR: {
+      vhdl_kind kind = bit->kind;
+      bit_vector operands = take_operands(bit);
+      for (syntax_node*& e : operands) e = substituted(e);
+      r = reduce_value(node_new_at(kind, position), to_chain(operands));
+      break;
+    }
+    default: {
+      vhdl_kind kind = bit->kind;
+      bit_vector operands = take_operands(bit);
+      r = combine(kind, substituted(operands[0]), substituted(operands[1]), position);
+    }
+  }
+  node_dispose(position);
+  return r;
+}
+
+// After target := value (bit by bit), the value's name bits and plain
+// constants stand for the target's variable bits.
+void record_drivers(const bit_vector& target, const bit_vector& value) {
+  driver_state& d = *g_drivers;
+  const vhdl_symbol* forgotten = nullptr;  // a target's bits are mostly one object's
+  for (const syntax_node* t : target)
+    if (t->kind == NK_STATE && t->name.symbol != forgotten) d.forget_object(forgotten = t->name.symbol);
+  for (std::size_t i = 0; i < target.size(); ++i) {
+    const syntax_node* t = target[i];
+    const syntax_node* v = value[i];
+    if (t->kind != NK_STATE || t->name.low_bit != t->name.high_bit || !t->name.symbol) continue;
+    const vhdl_symbol* s = t->name.symbol;
+    if (s->kind != SK_VARIABLE || d.registers.count(s)) continue;
+    bool name_bit = v->kind == NK_STATE && v->name.low_bit == v->name.high_bit && v->name.symbol &&
+                    v->name.symbol != s && is_object_kind(v->name.symbol->kind);
+    if (!name_bit && !(is_plain_constant(v) && constant_bits(v) == 1)) continue;
+    d.drivers[{s, t->name.low_bit}] = copy_element(v);
+  }
+}
+
+}  // namespace
+
 // ---- eval ----------------------------------------------------------------------
 
 namespace {
@@ -969,8 +1156,7 @@ struct evaluator {
       case NK_ANDR: case NK_ORR: return reduce_value(n, take(n->unary.operand));
       case NK_NOT: {
         syntax_node* v = invert_value(take(n->unary.operand));
-        node_dispose(n);
-        return v;
+        return with_value(n, v);
       }
       case NK_MAP: {
         syntax_node* formal = bitblast(take(n->op.left));
@@ -985,6 +1171,7 @@ struct evaluator {
           node_dispose(n);
           return bits;
         }
+        if (syntax_node* bits = wide_elements(n)) return bits;
         // Other named elements stay an aggregate: their order is the choices'.
         for (const syntax_node* e = n->unary.operand; e; e = e->next)
           if (e->kind == TK_ARROW && e->op.left) return n;
@@ -1040,8 +1227,7 @@ struct evaluator {
       case NK_REVERSE: {
         if (n->reverse.width_less_one < 0) msg_internal_error("missing rev info", n);
         syntax_node* v = reverse_groups(take(n->reverse.operand), n->reverse.width_less_one);
-        node_dispose(n);
-        return v;
+        return with_value(n, v);
       }
       case NK_COMBINATIONAL: {
         syntax_node* v = bitblast(take(n->unary.operand));
@@ -1054,6 +1240,13 @@ struct evaluator {
         if (reads_objects(n)) complex_operation(n, "Complex operation on SIGNAL");
         return n;
     }
+  }
+
+  // The value that replaces n (freed); a null value is an empty one.
+  static syntax_node* with_value(syntax_node* n, syntax_node* v) {
+    if (!v) v = empty_value(n);
+    node_dispose(n);
+    return v;
   }
 
   static syntax_node* operand_of(syntax_node* n, syntax_node*& slot) {
@@ -1143,6 +1336,43 @@ struct evaluator {
     return true;
   }
 
+  // An aggregate of an array whose elements are wider than a bit (an
+  // enumeration's codes, numbers), each named by a constant choice and
+  // together covering the index range: the elements' values fitted to the
+  // element width, the lowest choice lowest; the aggregate is freed. Nil
+  // for any other aggregate.
+  static syntax_node* wide_elements(syntax_node* n) {
+    vhdl_symbol* type = type_symbol(n);
+    if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_array(type) || !type->array.index)
+      return nullptr;
+    vhdl_symbol* element = type_element(type);
+    int32_t width = element && type_is_scalar(element) ? width_type(element) : 0;
+    int64_t low = type_low(type->array.index), high = type_high(type->array.index);
+    if (width <= 1 || high < low || high - low >= 65536) return nullptr;
+    std::vector<std::pair<int64_t, syntax_node*>> elements;
+    for (syntax_node* e = n->unary.operand; e; e = e->next) {
+      if (e->kind != TK_ARROW || !is_simple_constant(e->op.left) || e->op.left->next || !e->op.right) return nullptr;
+      elements.emplace_back(e->op.left->constant.value, e);
+    }
+    if (int64_t(elements.size()) != high - low + 1) return nullptr;
+    std::sort(elements.begin(), elements.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < elements.size(); ++k)
+      if (elements[k].first != low + int64_t(k)) return nullptr;
+    bit_vector bits;
+    try {
+      for (auto& [choice, e] : elements) {
+        bit_vector part = blast(eval(take(e->op.right)));
+        fit(part, std::size_t(width), n);
+        bits.insert(bits.end(), part.begin(), part.end());
+      }
+    } catch (...) {
+      dispose_all(bits);
+      throw;
+    }
+    node_dispose(n);
+    return to_chain(bits);
+  }
+
   // Their values, the lowest choice lowest.
   static syntax_node* named_elements(syntax_node*& list) {
     std::vector<std::pair<int32_t, syntax_node*>> elements;
@@ -1194,6 +1424,10 @@ struct evaluator {
       value.pop_back();
     }
     while (value.size() < target.size()) value.push_back(replicate ? copy_element(value[0]) : bit_at(0, 0, n));
+    if (n->kind == TK_ASSIGN && g_drivers && g_drivers->on && g_drivers->assigning == 1) {
+      for (syntax_node*& v : value) v = substituted(v);
+      record_drivers(target, value);
+    }
     n->assign.target = to_chain(target);
     n->assign.value = to_chain(value);
     return n;
@@ -1482,14 +1716,24 @@ syntax_node* split_wide_orr(syntax_node* head) {
 syntax_node* eval(syntax_node* list) {
   syntax_node* result = nullptr;
   node_list_appender out(result);
+  // A statement list of a process: records of drivers live between its
+  // assignments only.
+  driver_state* drivers = g_drivers && g_drivers->on && g_drivers->assigning == 0 ? g_drivers : nullptr;
+  if (drivers) drivers->forget_all();
   try {
     while (list) {
       message_pump();
       syntax_node* n = list;
       list = n->next;
       n->next = nullptr;
+      bool assignment = n->kind == TK_ASSIGN;
+      if (drivers && !assignment) drivers->forget_all();
+      if (drivers && assignment) ++drivers->assigning;
       out.add(evaluator::walk(n));
+      if (drivers && assignment) --drivers->assigning;
+      if (drivers && !assignment) drivers->forget_all();
     }
+    if (drivers) drivers->forget_all();
   } catch (...) {
     node_release(list);
     node_release(result);
@@ -1519,7 +1763,12 @@ syntax_node* main_eval(syntax_node* tree, int32_t mode) {
   bool integer_calls = false;
   work = lower_integer_operators(work, &integer_calls);
   if (integer_calls) work = inline_predefined(work);
-  work = eval(work);
+  {
+    // A process's statements: reads of variables may take their drivers.
+    driver_scope drivers(mode == 3);
+    if (mode == 3) register_scan{{}, drivers.state().registers}.statements(work);
+    work = eval(work);
+  }
   if (mode != 0 && mode != EVAL_IN_PLACE && meta_pending_exit()) {
     source_position at = *meta_pending_exit();
     node_release(work);

@@ -1864,6 +1864,8 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     for (std::size_t k = first_copy; k < i.copies.size(); ++k) meta_forget_value(i.copies[k]);
     i.copies.resize(first_copy);
     if (!value) return call;  // not static after all: the call stays
+    // The result object held a code; the call's value is a constant's.
+    meta_code_to_position(result->object.type, value);
     for (syntax_node* word = value; word; word = word->bits)
       if (word->kind == NK_CONSTANT && !word->constant.type) word->constant.type = result->object.type;
     int32_t width = result->object.high_bit - result->object.low_bit + 1;

@@ -312,6 +312,7 @@ const char* object_name(const vhdl_symbol* s) {
 // text. Elsewhere (ranges, exit conditions, scalar declarations) literals
 // keep their positions, which the static evaluation of ranges needs.
 bool g_value_codes = false;
+bool g_trial_values = false;  // a meta_trial_values lives
 
 bool is_special_code(const syntax_node* code) {
   return code->kind == NK_TRISTATE || (code->kind == NK_CONSTANT && !code->bits && code->constant.special);
@@ -344,7 +345,9 @@ bool is_comparison(vhdl_kind k) { return k == TK_EQ || k == TK_NE || is_ordering
 // The literal a scalar constant of an enumeration type holds (its value is
 // the literal's position), or nil: compared, it reads as that literal.
 const vhdl_symbol* held_literal(const vhdl_symbol* s) {
-  if (!s || (s->kind != SK_CONSTANT && s->kind != SK_CONSTANT_PARAMETER && s->kind != SK_GENERIC)) return nullptr;
+  if (!s || (s->kind != SK_CONSTANT && s->kind != SK_CONSTANT_PARAMETER && s->kind != SK_GENERIC &&
+             s->kind != SK_LOOP_PARAMETER && s->kind != SK_GENERATE_PARAMETER))
+    return nullptr;
   const vhdl_symbol* type = s->object.type;
   if (!type || (type->kind != SK_TYPE && type->kind != SK_SUBTYPE) || !type_is_enum(type)) return nullptr;
   const syntax_node* v = entry_of(s).value;
@@ -564,6 +567,11 @@ syntax_node* elements_as_bits(const vhdl_symbol* type, const syntax_node* value)
 syntax_node* value_of(const syntax_node* n) {
   const vhdl_symbol* s = n->name.symbol;
   if (!s) return nullptr;
+  // In a value assigned to an object, a constant of a user's encoding holds
+  // its literal's code, as the objects of the type do.
+  if (const vhdl_symbol* literal = g_value_codes ? held_literal(s) : nullptr;
+      literal && plain_encoding(literal->object.type))
+    return literal_value(literal, n);
   if (const syntax_node* v = entry_of(s).value) return node_dup(v);
   switch (s->kind) {
     case SK_CONSTANT:
@@ -575,7 +583,8 @@ syntax_node* value_of(const syntax_node* n) {
         return v;
       }
       if (const syntax_node* v = s->kind == SK_CONSTANT ? package_constant_value(s) : nullptr) return node_dup(v);
-      msg_error_ss(0, 430, object_word(s), object_name(s), n);
+      // A trial evaluation leaves the name: its value may come later.
+      if (!g_trial_values) msg_error_ss(0, 430, object_word(s), object_name(s), n);
       return nullptr;
     case SK_ENUM_LITERAL: return literal_value(s, n);
     case SK_PHYSICAL_UNIT:
@@ -1733,6 +1742,19 @@ const syntax_node* meta_value(const vhdl_symbol* object) {
 void meta_forget_value(const vhdl_symbol* object) { forget(object); }
 
 void meta_set_model_scope(scope_table* scope) { st().model_scope = scope; }
+
+bool meta_user_encoding(const vhdl_symbol* type) {
+  return type && (type->kind == SK_TYPE || type->kind == SK_SUBTYPE) && type_is_enum(type) && plain_encoding(type);
+}
+
+void meta_code_to_position(const vhdl_symbol* type, syntax_node* value) {
+  if (!meta_user_encoding(type) || !is_simple_constant(value) || value->next) return;
+  int32_t p = position_of_value(type, value);
+  if (p >= 0) value->constant.value = p;
+}
+
+meta_trial_values::meta_trial_values() : saved_(std::exchange(g_trial_values, true)) {}
+meta_trial_values::~meta_trial_values() { g_trial_values = saved_; }
 
 meta_value_codes::meta_value_codes() : saved_(std::exchange(g_value_codes, true)) {}
 meta_value_codes::~meta_value_codes() { g_value_codes = saved_; }

@@ -57,6 +57,27 @@ class meta_value_codes {
   bool saved_;
 };
 
+// While one lives, a constant without a value yet (a package body's,
+// before elaboration registers it) stays a name instead of ending the run
+// with 430: for evaluations that only try whether a value is known.
+class meta_trial_values {
+ public:
+  meta_trial_values();
+  ~meta_trial_values();
+  meta_trial_values(const meta_trial_values&) = delete;
+  meta_trial_values& operator=(const meta_trial_values&) = delete;
+
+ private:
+  bool saved_;
+};
+
+// An enumeration type with a user's encoding of plain bits or one-hot
+// codes: its objects hold codes, its constants positions.
+bool meta_user_encoding(const vhdl_symbol* type);
+// A static value of such a type that an object held (a code) as the
+// position its constants hold; other values stay.
+void meta_code_to_position(const vhdl_symbol* type, syntax_node* value);
+
 // Dynamic depth: how many non-static conditions the walk is under.
 int32_t& meta_current_level();
 

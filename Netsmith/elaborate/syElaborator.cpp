@@ -563,6 +563,12 @@ std::vector<bit_ref> association_bits(const syntax_node* side, const source_posi
   msg_internal_error("map debug2 ..", at);
 }
 
+// A port of a user's encoding (or an array of one) holds codes: its
+// actual reads literals and constants as their codes.
+bool holds_codes(vhdl_symbol* type) {
+  return meta_user_encoding(type) || (type && type_is_array(type) && meta_user_encoding(type_element(type)));
+}
+
 // A block's port map: ".names" buffers between formal and actual bits.
 void block_port_map(syntax_node* map, virtual_file_type* body) {
   for (syntax_node* a = map; a; a = a->next) {
@@ -577,6 +583,8 @@ void block_port_map(syntax_node* map, virtual_file_type* body) {
         for (const bit_ref& f : formal) enter_load(bit_net(f.object, f.bit), f.object, f.bit);
       continue;
     }
+    std::optional<meta_value_codes> codes;
+    if (holds_codes(port->object.type)) codes.emplace();
     NodeGuard actual_value(main_eval(a->op.right, 0));
     std::vector<bit_ref> actual = association_bits(actual_value.node, a);
     if (actual.size() != formal.size()) msg_internal_error("map debug2 ..", a);
@@ -1086,6 +1094,8 @@ std::vector<instance_association> instance_associations(const syntax_node* map, 
     }
     const vhdl_symbol* analysed = actual_symbol(a->op.right);
     assoc.critical = analysed && boolean_attribute(analysed->attributes, "critical").value_or(false);
+    std::optional<meta_value_codes> codes;
+    if (holds_codes(assoc.formal->object.type)) codes.emplace();
     NodeGuard value(main_eval(a->op.right, 0));
     std::vector<bit_ref> actual;
     if (is_expression_actual(value.node) && !bits.empty()) {

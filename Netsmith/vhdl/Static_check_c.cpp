@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elaborate/Eval_c.h"
+#include "elaborate/meta_c.h"
 #include "frame/MemManage.h"
 #include "vhdl/Clause_c.h"
 #include "vhdl/Decl_c.h"
@@ -140,6 +141,8 @@ void evaluate_in_place(syntax_node** slot) {
   n->next = nullptr;
   syntax_node* value = nullptr;
   try {
+    // Analysis only tries: elaboration evaluates the index again.
+    meta_trial_values trial;
     value = main_eval(n, 0);
   } catch (...) {
     n->next = next;
