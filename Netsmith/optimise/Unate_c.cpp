@@ -246,14 +246,38 @@ int taut_leaf_cases(cubelist t) {
 
 }  // namespace
 
+namespace {
+
+// A listed cube active in one variable only covers the parts it holds there;
+// the list is a tautology exactly when it covers the other parts. Into c
+// the cube of those parts; false when no listed cube is of that kind.
+bool single_variable_cube(const cubelist t, word_set c) {
+  for (word_set* p = t + 2; *p; p++) {
+    set_union_inline(c, *p, t[0]);
+    int v = cube_single_active_var(c);
+    if (v < 0) continue;
+    const unsigned* m = L().var_mask[v];
+    for (int w = set_word_count(c); w > 0; w--) c[w] = (L().fullset[w] & ~m[w]) | (m[w] & ~c[w]);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int tautology(cubelist t) {
   int result = taut_leaf_cases(t);
   if (result == UNATE_MAYBE) {
     word_set cl = cube_alloc(), cr = cube_alloc();
-    cubelist_split_select(t, cl, cr);
-    int left = tautology(cubelist_cofactor(t, cl));
-    int right = tautology(cubelist_cofactor(t, cr));
-    result = left && right;
+    if (single_variable_cube(t, cl)) {
+      // Splitting on that variable first gives the same answer without
+      // carrying the cube through a whole cofactor tree.
+      result = tautology(cubelist_cofactor(t, cl));
+    } else {
+      cubelist_split_select(t, cl, cr);
+      // The answer is the AND of the halves: a false first half decides it.
+      result = tautology(cubelist_cofactor(t, cl)) && tautology(cubelist_cofactor(t, cr));
+    }
     cube_release(cl);
     cube_release(cr);
   }
