@@ -641,15 +641,13 @@ void prune_far_cubes(cubelist t) {
 }
 
 // Long lists are pruned before the containing-cube recursion works on them.
-constexpr int kShortList = 50;
-
 void prune_long_lists(cubelist t, int depth) {
   int n = cubelist_length(t);
-  if (n > 200 || (n > kShortList && depth % kPrunePeriod == 0)) prune_far_cubes(t);
+  if (n > 200 || (n > 50 && depth % kPrunePeriod == 0)) prune_far_cubes(t);
 }
 
 word_set nc_cube_reduce(const cubelist t, const unsigned* c) {
-  return cube_reduce(t, c, containing_variant{prune_long_lists, true, kShortList});
+  return cube_reduce(t, c, containing_variant{prune_long_lists, true});
 }
 
 sf_family* ros_reduce(sf_family* f, const sf_family* d, sf_family** fold) {

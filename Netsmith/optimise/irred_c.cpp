@@ -266,36 +266,6 @@ void narrow_by(word_set r, const unsigned* q) {
   for (int w = set_word_count(r); w > 0; w--) r[w] &= q[w] ^ m[w];
 }
 
-// Below the pruning the recursion computes the exact smallest cube holding
-// the list's complement; on binary layouts it is found faster part by part:
-// a part belongs to it unless the list restricted to that part is a
-// tautology. The cofactor trees of don't-care covers grow exponentially.
-bool exact_by_tautology(const cubelist t, const containing_variant& variant) {
-  if (L().num_binary_vars != L().num_vars) return false;
-  return !variant.prune || cubelist_length(t) <= variant.never_pruned;
-}
-
-void containing_by_tautology(const cubelist t, word_set r) {
-  std::vector<int> active;  // the tautologies below recount the columns
-  for (int v = 0; v < L().num_binary_vars; v++)
-    if (L().parts_active[v]) active.push_back(v);
-  set_assign(r, L().fullset);
-  word_set c = cube_alloc();
-  for (int v : active) {
-    for (int part = 0; part < 2; part++) {
-      set_assign(c, L().fullset);
-      set_bit_off(c, 2 * v + 1 - part);
-      if (tautology(cubelist_cofactor(t, c))) set_bit_off(r, 2 * v + part);
-    }
-    // Neither part: the complement is empty.
-    if (!set_has_bit(r, 2 * v) && !set_has_bit(r, 2 * v + 1)) {
-      set_make_empty(r, L().size);
-      break;
-    }
-  }
-  cube_release(c);
-}
-
 word_set containing_rec(cubelist t, const containing_variant& variant, int depth) {
   if (variant.prune) variant.prune(t, depth);
   int n = cubelist_length(t);
@@ -335,10 +305,6 @@ word_set containing_rec(cubelist t, const containing_variant& variant, int depth
   cube_release(ceil);
   cube_release(q);
   if (L().vars_active == 1) return set_make_empty(r, L().size);
-  if (exact_by_tautology(t, variant)) {
-    containing_by_tautology(t, r);
-    return r;
-  }
   if (variant.integer_half ? L().var_zeros[L().best] < n / 2 : double(L().var_zeros[L().best]) < n / 2.0) {
     cubelist a, b;
     if (cubelist_split_component(t, &a, &b)) {

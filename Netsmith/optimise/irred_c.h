@@ -16,7 +16,6 @@ sf_family* reduce(sf_family* f, const sf_family* d);
 struct containing_variant {
   void (*prune)(cubelist t, int depth) = nullptr;
   bool integer_half = false;
-  int never_pruned = 0;  // prune leaves lists of at most this many cubes alone
 };
 word_set cube_reduce(const cubelist t, const unsigned* c, const containing_variant& variant = {});
 sf_family* reduce_gasp(const sf_family* f, const sf_family* d);
