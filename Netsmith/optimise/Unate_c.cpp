@@ -149,36 +149,73 @@ void cubelist_split_select(const cubelist t, word_set cl, word_set cr) {
   for (int k = 0; k < int(parts.size()); k++) set_bit_on(k < half ? cl : cr, parts[k]);
 }
 
+namespace {
+
+// The variables in which p or cof is not full, in order.
+void active_vars_of(const unsigned* p, const unsigned* cof, std::vector<int>& out) {
+  out.clear();
+  const cube_layout_record& lay = L();
+  for (int w = 1; w <= lay.binary_tail_word; w++) {
+    unsigned x = p[w] | cof[w];
+    unsigned mask = w == lay.binary_tail_word ? lay.binary_tail_mask : 0x55555555u;
+    for (unsigned y = ~(x & (x >> 1)) & mask; y; y &= y - 1) out.push_back((w - 1) * 16 + bit_lowest_index(y) / 2);
+  }
+  for (int v = lay.num_binary_vars; v < lay.num_vars; v++)
+    for (int w = lay.first_word[v]; w <= lay.last_word[v]; w++)
+      if (lay.var_mask[v][w] & ~(p[w] | cof[w])) {
+        out.push_back(v);
+        break;
+      }
+}
+
+int find_root(std::vector<int>& parent, int v) {
+  while (parent[std::size_t(v)] != v) v = parent[std::size_t(v)] = parent[std::size_t(parent[std::size_t(v)])];
+  return v;
+}
+
+}  // namespace
+
 int cubelist_split_component(const cubelist t, cubelist* a, cubelist* b) {
   int total = listed(t);
   *a = *b = nullptr;
   if (total == 0) return 0;
-  for (word_set* p = t + 2; *p; p++) set_flag_off(*p, SET_COVERED);
-  word_set seed = set_alloc_copy(t[2]);
-  set_flag_on(t[2], SET_COVERED);
-  int count = 1;
-  for (bool added = true; added;) {
-    added = false;
-    for (word_set* pp = t + 2; *pp; pp++) {
-      word_set p = *pp;
-      if (set_flag_test(p, SET_COVERED) || !cubes_share_active_var(p, seed, t[0])) continue;
-      set_intersection_inline(seed, seed, p);
-      set_flag_on(p, SET_COVERED);
-      count++;
-      added = true;
+  // Cubes that share an active variable are joined through it: the first
+  // cube's component holds the cubes with a variable joined to its own.
+  std::vector<int> parent(std::size_t(L().num_vars));
+  for (int v = 0; v < L().num_vars; v++) parent[std::size_t(v)] = v;
+  std::vector<int> vars, first_var(std::size_t(total), -1);
+  int k = 0;
+  for (word_set* p = t + 2; *p; p++, k++) {
+    active_vars_of(*p, t[0], vars);
+    if (vars.empty()) continue;
+    first_var[std::size_t(k)] = vars[0];
+    int root = find_root(parent, vars[0]);
+    for (std::size_t i = 1; i < vars.size(); i++) {
+      int other = find_root(parent, vars[i]);
+      if (other != root) parent[std::size_t(other)] = root;
     }
   }
-  set_release(seed);
+  int seed = first_var[0] < 0 ? -1 : find_root(parent, first_var[0]);
+  std::vector<char> in(std::size_t(total), 0);
+  int count = 0;
+  for (k = 0; k < total; k++) {
+    int v = first_var[std::size_t(k)];
+    in[std::size_t(k)] = k == 0 || (seed >= 0 && v >= 0 && find_root(parent, v) == seed);
+    count += in[std::size_t(k)];
+  }
+  for (word_set* p = t + 2; *p; p++) set_flag_off(*p, SET_COVERED);
+  for (k = 0; k < total; k++)
+    if (in[std::size_t(k)]) set_flag_on(t[2 + k], SET_COVERED);
   if (count < total) {
     cubelist la = cubelist_new(count), lb = cubelist_new(total - count);
     set_assign_inline(la[0], t[0]);
     set_assign_inline(lb[0], t[0]);
     int ka = 0, kb = 0;
-    for (word_set* pp = t + 2; *pp; pp++) {
-      if (set_flag_test(*pp, SET_COVERED))
-        la[2 + ka++] = *pp;
+    for (k = 0; k < total; k++) {
+      if (in[std::size_t(k)])
+        la[2 + ka++] = t[2 + k];
       else
-        lb[2 + kb++] = *pp;
+        lb[2 + kb++] = t[2 + k];
     }
     cubelist_close(la, ka);
     cubelist_close(lb, kb);
@@ -246,14 +283,38 @@ int taut_leaf_cases(cubelist t) {
 
 }  // namespace
 
+namespace {
+
+// A listed cube active in one variable only covers the parts it holds there;
+// the list is a tautology exactly when it covers the other parts. Into c
+// the cube of those parts; false when no listed cube is of that kind.
+bool single_variable_cube(const cubelist t, word_set c) {
+  for (word_set* p = t + 2; *p; p++) {
+    set_union_inline(c, *p, t[0]);
+    int v = cube_single_active_var(c);
+    if (v < 0) continue;
+    const unsigned* m = L().var_mask[v];
+    for (int w = set_word_count(c); w > 0; w--) c[w] = (L().fullset[w] & ~m[w]) | (m[w] & ~c[w]);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int tautology(cubelist t) {
   int result = taut_leaf_cases(t);
   if (result == UNATE_MAYBE) {
     word_set cl = cube_alloc(), cr = cube_alloc();
-    cubelist_split_select(t, cl, cr);
-    int left = tautology(cubelist_cofactor(t, cl));
-    int right = tautology(cubelist_cofactor(t, cr));
-    result = left && right;
+    if (single_variable_cube(t, cl)) {
+      // Splitting on that variable first gives the same answer without
+      // carrying the cube through a whole cofactor tree.
+      result = tautology(cubelist_cofactor(t, cl));
+    } else {
+      cubelist_split_select(t, cl, cr);
+      // The answer is the AND of the halves: a false first half decides it.
+      result = tautology(cubelist_cofactor(t, cl)) && tautology(cubelist_cofactor(t, cr));
+    }
     cube_release(cl);
     cube_release(cr);
   }
