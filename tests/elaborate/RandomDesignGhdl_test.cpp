@@ -1,0 +1,161 @@
+// Random structural designs, combinational and registered, through a whole
+// `netsmith -f testa` run: the written BLIF, simulated by the test-side
+// evaluators, agrees with GHDL's simulation of the same VHDL on every input
+// vector (a fixed seeded list of vectors above 14 input bits).
+//
+// RANDOM_DESIGNS=n checks n designs from seed RANDOM_DESIGN_SEED (default
+// 1) instead of the fixed seeds, and goes on past a disagreement.
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "blif_logic_sim.h"
+#include "ghdl_kit.h"
+#include "oppack_ghdl.h"
+#include "random_design.h"
+#include "seq_kit.h"
+#include "tool_run.h"
+
+namespace {
+
+using namespace ghdlkit;
+
+// The netlist may drop a register that only ever loads a constant, so the
+// power-up value does not count: registered designs are compared only after
+// a warm-up in which every register has very likely loaded.
+constexpr int kCycles = 700, kWarmUpCycles = 100;
+
+// Combinational designs get every input vector, counting up, up to 14
+// input bits, else a seeded list. Registered designs get a seeded sequence of
+// clock cycles, each data vector with the clock (the lowest bit) low, then
+// high.
+std::vector<std::string> vectors_for(const randdesign::Design& d, uint64_t seed) {
+  std::vector<std::string> vectors;
+  if (d.inputs <= 14 && !d.registered) {
+    for (uint32_t v = 0; v < (uint32_t(1) << d.inputs); ++v) {
+      std::string bits;
+      for (int i = 0; i < d.inputs; ++i) bits += char('0' + ((v >> i) & 1));
+      vectors.push_back(bits);
+    }
+    return vectors;
+  }
+  randdesign::Rng rng(seed ^ 0x5eed);
+  for (int n = 0; n < (d.registered ? kCycles : 1500); ++n) {
+    std::string bits;
+    for (int i = 0; i < d.inputs; ++i) bits += char('0' + rng.below(2));
+    if (d.registered) {
+      bits[0] = '0';
+      vectors.push_back(bits);
+      bits[0] = '1';
+    }
+    vectors.push_back(bits);
+  }
+  return vectors;
+}
+
+// The netlist's output bits for each vector, in the bench's order.
+std::vector<std::string> netlist_trace(const randdesign::Design& d, const std::string& blif,
+                                       const std::vector<std::string>& vectors, std::string& failure) {
+  std::vector<std::string> lines;
+  if (!d.registered) {
+    blifsim::Logic logic(blif);
+    for (const std::string& v : vectors) lines.push_back(simulate(logic, d.ports, v));
+    if (!logic.error.empty()) failure = "BLIF: " + logic.error;
+    return lines;
+  }
+  try {
+    seq::Netlist netlist = seq::read_blif(blif);
+    seq::Simulator sim(netlist);
+    for (const std::string& v : vectors) {
+      std::map<std::string, seq::Value> in;
+      std::size_t i = 0;
+      for (const Port& p : d.ports)
+        if (!p.output)
+          for (int k = 0; k < p.bits(); ++k) in[p.net(p.low + k)] = v[i++] == '1' ? seq::V1 : seq::V0;
+      sim.apply(in);
+      std::string line;
+      for (const Port& p : d.ports)
+        if (p.output)
+          for (int k = 0; k < p.bits(); ++k) line += "01XZ"[sim.output(p.net(p.low + k))];
+      lines.push_back(line);
+    }
+  } catch (const std::exception& e) {
+    failure = std::string("BLIF: ") + e.what();
+  }
+  return lines;
+}
+
+// "" when the netlist agrees with GHDL on every vector, else what differs.
+// A metalogic value of GHDL allows either bit.
+std::string disagreement(uint64_t seed, const std::string& ghdl, const randdesign::Shapes& shapes) {
+  randdesign::Design d = randdesign::random_design(seed, shapes);
+  // The first line says what went wrong, the design follows.
+  std::string seed_text = "seed " + std::to_string(seed) + ": ";
+  auto report = [&](const std::string& what, const std::string& details) { return seed_text + what + "\n" + d.vhdl + details; };
+  Scratch dir;
+  Synthesis s = synthesise(dir, d.vhdl);
+  if (s.run.exit_code != 0) return report("netsmith fails", s.run.out + s.run.err);
+  std::vector<std::string> vectors = vectors_for(d, seed);
+  std::vector<Library> libraries;
+  if (d.synopsys)
+    libraries = {{"vennick", oppackghdl::vennick_source()}, {"synopsys", oppackghdl::library_source("synopsys")}};
+  std::string failure;
+  std::vector<std::string> trace =
+      ghdl_trace(dir, ghdl, d.vhdl, bench("top", d.ports, vectors, true), failure, "93", libraries);
+  if (!failure.empty()) return report("GHDL fails", failure);
+  // The standard packages warn of metalogic operands at time 0.
+  std::erase_if(trace, [](const std::string& l) { return l.find("(assertion warning)") != std::string::npos; });
+  if (trace.size() != vectors.size()) return report("GHDL printed " + std::to_string(trace.size()) + " lines", "");
+  std::vector<std::string> ours = netlist_trace(d, s.blif, vectors, failure);
+  if (!failure.empty()) return report(failure, s.blif);
+  for (std::size_t v = d.registered ? 2 * kWarmUpCycles : 0; v < vectors.size(); ++v) {
+    const std::string &want = trace[v], &got = ours[v];
+    bool same = want.size() == got.size();
+    for (std::size_t i = 0; same && i < want.size(); ++i) {
+      char w = want[i] == 'L' ? '0' : want[i] == 'H' ? '1' : want[i];
+      same = w == 'U' || w == 'X' || w == 'W' || w == '-' || w == got[i];
+    }
+    if (!same)
+      return report("vector " + std::to_string(v) + " (" + vectors[v] + "): netlist " + got + ", GHDL " + want, s.blif);
+  }
+  return "";
+}
+
+// The shapes of faults still open, left out of the default run (a run with
+// RANDOM_DESIGNS draws them all unless RANDOM_DESIGN_OPEN_FAULTS is set).
+randdesign::Shapes without_open_faults() {
+  randdesign::Shapes s;
+  s.ascending_tables = false;          // an ascending table at a signal index picks the mirrored entry
+  s.arith_one_element_slices = false;  // the vendor package's overloads refuse x(k downto k)
+  s.static_operands = false;           // some static numeric calls stop the run with 430 in the library
+  s.literal_index = false;             // to_integer(unsigned'("1")) as an index reads the position of '1'
+  s.vector_equality = false;           // "=" of vectors of different lengths or ranges: an internal error or a wrong result
+  return s;
+}
+
+// Seeds the default run checks; each draws a different mix of shapes.
+const uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+
+TEST(RandomDesignGhdl, EveryDesignAgreesWithGhdlOnEveryVector) {
+  std::string ghdl = toolrun::find_program("ghdl");
+  if (ghdl.empty()) GTEST_SKIP() << "ghdl is not installed: the simulation oracle is skipped";
+  if (const char* count = std::getenv("RANDOM_DESIGNS")) {
+    const char* first = std::getenv("RANDOM_DESIGN_SEED");
+    uint64_t from = first ? std::strtoull(first, nullptr, 10) : 1;
+    for (uint64_t seed = from; seed < from + std::strtoull(count, nullptr, 10); ++seed) {
+      std::string what = disagreement(seed, ghdl, std::getenv("RANDOM_DESIGN_OPEN_FAULTS") ? without_open_faults() : randdesign::Shapes{});
+      if (!what.empty()) ADD_FAILURE() << what;
+    }
+    return;
+  }
+  for (uint64_t seed : kSeeds) {
+    std::string what = disagreement(seed, ghdl, without_open_faults());
+    if (!what.empty()) ADD_FAILURE() << what;
+  }
+}
+
+}  // namespace
