@@ -130,10 +130,12 @@ std::string disagreement(uint64_t seed, const std::string& ghdl, const randdesig
 randdesign::Shapes without_open_faults() {
   randdesign::Shapes s;
   s.ascending_tables = false;          // an ascending table at a signal index picks the mirrored entry
-  s.arith_one_element_slices = false;  // the vendor package's overloads refuse x(k downto k)
+  s.one_element_numbers = false;       // one-element unsigned/signed values: 248, 440 or 407
+  s.arith_exit_calls = false;          // a vendor comparison in a loop exit: "Variable init value is illegal"
   s.static_operands = false;           // some static numeric calls stop the run with 430 in the library
   s.literal_index = false;             // to_integer(unsigned'("1")) as an index reads the position of '1'
-  s.vector_equality = false;           // "=" of vectors of different lengths or ranges: an internal error or a wrong result
+  s.vector_equality = false;           // "=" of vectors of other lengths or ranges, or of a qualified literal: wrong
+  s.numeric_shift_operators = false;   // "u sll 1" of an unsigned or signed name resolves no overload
   return s;
 }
 

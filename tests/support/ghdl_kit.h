@@ -115,7 +115,7 @@ std::string bench_text(const std::string& entity, const std::vector<Port>& ports
   bool logic = std::any_of(ports.begin(), ports.end(), [](const Port& p) { return p.logic; });
   if (logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
   b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
-  if (image)
+  if (image && logic)
     b << "  type images is array (std_ulogic) of character;\n"
       << "  constant image : images := ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');\n";
   b << declarations;

@@ -57,10 +57,12 @@ struct Object {
 // Shapes a run may leave out while a fault in them is open.
 struct Shapes {
   bool ascending_tables = true;          // constant tables indexed 0 to n
-  bool arith_one_element_slices = true;  // x(k downto k) and "0" of the vendor package's numeric types
+  bool one_element_numbers = true;       // one-element unsigned and signed values
+  bool arith_exit_calls = true;          // vendor comparisons in loop exits
   bool static_operands = true;           // table indexes and orderings of constants only
   bool literal_index = true;             // to_integer of a one-element literal as a table index
   bool vector_equality = true;           // "=" of std_logic_vector names: lengths or ranges that differ
+  bool numeric_shift_operators = true;   // sll, srl, rol and ror of unsigned and signed
 };
 
 struct Design {
@@ -187,6 +189,12 @@ class Generator {
     return kinds[rng_.below(10)];
   }
 
+  // The narrowest value of kind k: one element is left out of the numeric
+  // types where a run leaves out their one-element faults.
+  int least(Kind k) const {
+    return (k == UNS || k == SGN) && !shapes_.one_element_numbers ? 2 : 1;
+  }
+
   int random_width() { return rng_.chance(10) ? 1 : rng_.chance(8) ? rng_.between(20, 40) : rng_.between(2, 8); }
 
   // ---- Expressions ----
@@ -197,7 +205,7 @@ class Generator {
   }
 
   // What make draws, drawn again (a few times) until it reads an object
-  // where a run leaves out static operands.
+  // where a run leaves out static operands; "" when it never does.
   template <class Make>
   std::string reading(Make make) {
     int before = names_read_;
@@ -206,7 +214,7 @@ class Generator {
       before = names_read_;
       e = make();
     }
-    return e;
+    return shapes_.static_operands || names_read_ > before ? e : "";
   }
 
   std::vector<const Object*> find(Kind kind, int min_width = 0) {
@@ -249,26 +257,23 @@ class Generator {
   // A vector expression of kind k and width w.
   std::string vec(Kind k, int w, int depth) {
     for (int tries = 0; tries < 8; ++tries) {
+      int before = names_read_;
       std::string e = vec_try(k, w, depth);
       if (!e.empty()) return e;
+      names_read_ = before;  // a draw given up reads nothing
     }
-    if (w == 1 && arith_ && (k == UNS || k == SGN) && !shapes_.arith_one_element_slices)
-      return std::string("conv_") + kind_name(k) + "(0, 1)";
     return kind_name(k) + "'(" + bits_literal(w) + ")";
   }
 
   std::string vec_try(Kind k, int w, int depth) {
     bool numeric = k == UNS || k == SGN;
-    bool no_one_element = w == 1 && arith_ && numeric && !shapes_.arith_one_element_slices;
     int choice = depth <= 0 ? rng_.below(4) : rng_.below(16);
     switch (choice) {
       case 0:
       case 1: {  // a name or a slice of the same kind
         auto c = find(k, w);
         if (c.empty()) return "";
-        const Object& o = *c[rng_.below(int(c.size()))];
-        if (no_one_element && o.width > 1) return "";
-        return slice(o, w);
+        return slice(*c[rng_.below(int(c.size()))], w);
       }
       case 2: {  // a conversion of a name of a closely related kind
         Kind from = k == BV ? SLV : std::vector<Kind>{SLV, UNS, SGN, BV}[rng_.below(4)];
@@ -281,7 +286,7 @@ class Generator {
         return kind_name(k) + "(" + x + ")";
       }
       case 3: {  // a constant
-        if (numeric && (rng_.chance(60) || no_one_element)) {
+        if (numeric && rng_.chance(60)) {
           long top = w >= 31 ? 1000000 : (1l << (k == SGN ? w - 1 : w)) - 1;
           long v = rng_.below(int(std::min(top, 1000000l)) + 1);
           if (k == SGN && rng_.chance(50)) v = -v - (rng_.chance(50) ? 1 : 0);
@@ -300,9 +305,13 @@ class Generator {
         if (arith_ && numeric) return "";
         return "(not " + vec(k, w, depth - 1) + ")";
       case 7: {  // concatenation
-        if (w < 2) return "";
-        int a = rng_.between(1, w - 1);
-        std::string left = a == 1 && rng_.chance(50) ? bit(element_of(k), depth - 1) : vec(k, a, depth - 1);
+        // The vendor package's calls refuse an element joined to a vector
+        // where a run leaves out its one-element faults.
+        int lo = least(k), first = arith_ && lo == 2 ? 2 : 1;
+        if (w < first + lo) return "";
+        int a = rng_.between(first, w - lo);
+        bool element = a == 1 && (lo == 2 || rng_.chance(50));
+        std::string left = element ? bit(element_of(k), depth - 1) : vec(k, a, depth - 1);
         return "(" + left + " & " + vec(k, w - a, depth - 1) + ")";
       }
       case 8:
@@ -312,12 +321,13 @@ class Generator {
         std::string a = vec(k, w, depth - 1);
         if (rng_.chance(15)) return "(" + a + op + a + ")";
         if (rng_.chance(25)) return "(" + a + op + std::to_string(rng_.below(1 << std::min(w, 8))) + ")";
-        std::string b = vec(k, rng_.between(1, w), depth - 1);
+        std::string b = vec(k, rng_.between(std::min(w, least(k)), w), depth - 1);
         return rng_.chance(50) ? "(" + a + op + b + ")" : "(" + b + op + a + ")";
       }
       case 10: {  // *
         if (!numeric || w < 2) return "";
-        int a = rng_.between(1, w - 1);
+        if (w < 2 * least(k)) return "";
+        int a = rng_.between(least(k), w - least(k));
         if (!arith_ && rng_.chance(40)) {
           int x = rng_.between(1, 6), y = rng_.between(1, 6);
           return "resize(" + vec(k, x, depth - 1) + " * " + vec(k, y, depth - 1) + ", " + std::to_string(w) + ")";
@@ -326,7 +336,7 @@ class Generator {
       }
       case 11: {  // resize, sign and zero extension
         if (!numeric) return "";
-        int from = rng_.between(1, w + 3);
+        int from = rng_.between(least(k), w + 3);
         if (arith_) return "conv_" + kind_name(k) + "(" + vec(k, from, depth - 1) + ", " + std::to_string(w) + ")";
         return "resize(" + vec(k, from, depth - 1) + ", " + std::to_string(w) + ")";
       }
@@ -339,7 +349,8 @@ class Generator {
         }
         if (k == BV || numeric) {
           static const char* const ops[] = {"sll", "srl", "rol", "ror"};
-          if (k == BV || rng_.chance(40)) return "(" + a + " " + ops[rng_.below(4)] + " " + std::to_string(by) + ")";
+          if (k == BV || (shapes_.numeric_shift_operators && rng_.chance(40)))
+            return "(" + a + " " + ops[rng_.below(4)] + " " + std::to_string(by) + ")";
           static const char* const calls[] = {"shift_left", "shift_right", "rotate_left", "rotate_right"};
           return std::string(calls[rng_.below(4)]) + "(" + a + ", " + std::to_string(by) + ")";
         }
@@ -355,7 +366,7 @@ class Generator {
       }
       case 14: {  // a constant table indexed by a signal
         if (k == SGN || w > 12) return "";
-        int s = rng_.between(1, 3);
+        int s = rng_.between(least(UNS), 3);
         std::string table = fresh("table"), type = table + "_t", top = std::to_string((1 << s) - 1);
         std::string element = k == BV ? "bit_vector" : kind_name(k);
         bool ascending = shapes_.ascending_tables && rng_.chance(70);
@@ -364,6 +375,7 @@ class Generator {
         for (int r = 0; r < (1 << s); ++r) declarations_ += (r ? ", " : "") + bits_literal(w);
         declarations_ += ");\n";
         std::string index = reading([&] { return vec(UNS, s, depth - 1); });
+        if (index.empty()) return "";
         for (int tries = 0; s == 1 && !shapes_.literal_index && index.find("'(") != std::string::npos && tries < 8; ++tries)
           index = vec(UNS, s, 0);
         if (s == 1 && !shapes_.literal_index && index.find("'(") != std::string::npos) return "";
@@ -371,7 +383,7 @@ class Generator {
       }
       case 15: {  // negation and abs
         if (k != SGN) return "";
-        return rng_.chance(50) ? "(- " + vec(k, w, depth - 1) + ")" : "abs(" + vec(k, w, depth - 1) + ")";
+        return "(" + std::string(rng_.chance(50) ? "- " : "abs ") + vec(k, w, depth - 1) + ")";
       }
     }
     return "";
@@ -439,16 +451,17 @@ class Generator {
       case 4: {  // orderings with mixed widths and against integers
         static const char* const ops[] = {"=", "/=", "<", "<=", ">", ">="};
         Kind k = rng_.chance(50) ? UNS : SGN;
-        std::string a = reading([&] { return vec(k, rng_.between(1, 6), depth - 1); });
+        std::string a = reading([&] { return vec(k, rng_.between(least(k), 6), depth - 1); });
+        if (a.empty()) return "(" + bit(SL, depth - 1) + " = '1')";
         std::string b = rng_.chance(30) ? std::to_string(k == UNS ? rng_.below(20) : rng_.between(-9, 9))
-                                        : vec(k, rng_.between(1, 6), depth - 1);
+                                        : vec(k, rng_.between(least(k), 6), depth - 1);
         if (rng_.chance(10)) b = a;
         return rng_.chance(50) ? "(" + a + " " + ops[rng_.below(6)] + " " + b + ")" : "(" + b + " " + ops[rng_.below(6)] + " " + a + ")";
       }
       case 5: {  // array equality of std_logic_vectors, lengths may differ
         int wa = rng_.between(1, 4), wb = shapes_.vector_equality ? rng_.between(1, 4) : wa;
         std::string a = vec(SLV, wa, depth - 1);
-        std::string b = shapes_.vector_equality ? vec(SLV, wb, depth - 1) : kind_name(SLV) + "'(" + bits_literal(wb) + ")";
+        std::string b = shapes_.vector_equality ? vec(SLV, wb, depth - 1) : bits_literal(wb);
         return "(" + a + (rng_.chance(50) ? " = " : " /= ") + b + ")";
       }
       case 6: {
@@ -482,7 +495,7 @@ class Generator {
       }
       case 1: {
         bool is_signed = rng_.chance(30);
-        int w = rng_.between(1, 8);
+        int w = rng_.between(least(UNS), 8);
         std::string v = vec(is_signed ? SGN : UNS, w, depth - 1);
         lo = is_signed ? -(1l << (w - 1)) : 0;
         hi = is_signed ? (1l << (w - 1)) - 1 : (1l << w) - 1;
@@ -536,7 +549,7 @@ class Generator {
 
   Object random_object(const char* stem = "s") {
     Kind k = random_kind();
-    return new_signal(k, is_vector(k) ? random_width() : 0, stem);
+    return new_signal(k, is_vector(k) ? std::max(random_width(), least(k)) : 0, stem);
   }
 
   // ---- Statements ----
@@ -629,7 +642,8 @@ class Generator {
       std::string mirrored = std::to_string(2 * x.low + x.width - 1) + " - i";
       stmts += std::string("      v(i) := v(") + (rng_.chance(50) ? "i" : mirrored) + ") xor " + x.name + "(" +
                (rng_.chance(50) ? "i" : mirrored) + ");\n";
-      if (rng_.chance(50)) stmts += "      exit when " + boolean(1) + ";\n";
+      if (rng_.chance(50))
+        stmts += "      exit when " + (arith_ && !shapes_.arith_exit_calls ? "(" + bit(SL, 1) + " = '1')" : boolean(1)) + ";\n";
       if (rng_.chance(40)) stmts += "      next when i = " + std::to_string(x.low + rng_.below(x.width)) + ";\n";
       stmts += "      v(i) := not v(i);\n    end loop;\n    " + out.name + " <= v;\n";
     } else {  // an accumulator with a static exit
@@ -659,7 +673,7 @@ class Generator {
   void reg() {
     ++registers_;
     Object q = random_object("r");
-    if (q.kind == INT || q.kind == BOOL) q = new_signal(UNS, rng_.between(1, 6), "r");
+    if (q.kind == INT || q.kind == BOOL) q = new_signal(UNS, rng_.between(least(UNS), 6), "r");
     declare(q, true);
     pool_.push_back(q);  // feedback
     std::string value = value_for(q, rng_.between(1, 3));
