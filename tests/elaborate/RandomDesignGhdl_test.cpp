@@ -5,9 +5,12 @@
 //
 // RANDOM_DESIGNS=n checks n designs from seed RANDOM_DESIGN_SEED (default
 // 1) instead of the fixed seeds, and goes on past a disagreement.
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,7 @@ randdesign::Shapes without_open_faults() {
   s.ascending_tables = false;          // an ascending table at a signal index picks the mirrored entry
   s.one_element_numbers = false;       // one-element unsigned/signed values: 248, 440 or 407
   s.arith_exit_calls = false;          // a vendor comparison in a loop exit: "Variable init value is illegal"
+  s.joins_in_calls = false;            // a call of "b & f(x)" ends with 440
   s.static_operands = false;           // some static numeric calls stop the run with 430 in the library
   s.literal_index = false;             // to_integer(unsigned'("1")) as an index reads the position of '1'
   s.vector_equality = false;           // "=" of vectors of other lengths or ranges, or of a qualified literal: wrong
@@ -139,8 +143,49 @@ randdesign::Shapes without_open_faults() {
   return s;
 }
 
-// Seeds the default run checks; each draws a different mix of shapes.
-const uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+// The default run checks seeds 1 to 300 but these: the first ones take the
+// default optimisation level over 5 s each (a slowness of its own), 257
+// ends with "Variable init value is illegal" (not reduced yet). The
+// sanitizer build checks every fourth.
+constexpr uint64_t kLastSeed = 300;
+const std::set<uint64_t> kSkipped = {62, 115, 175, 176, 182, 183, 189, 205, 235, 257};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kStep = 4;
+#else
+constexpr uint64_t kStep = 1;
+#endif
+
+std::vector<uint64_t> fixed_seeds(uint64_t step = kStep) {
+  std::vector<uint64_t> seeds;
+  for (uint64_t seed = 1; seed <= kLastSeed; seed += step)
+    if (!kSkipped.count(seed)) seeds.push_back(seed);
+  return seeds;
+}
+
+// The fixed seeds draw every shape of the subset the generator knows.
+TEST(RandomDesignGhdl, TheFixedSeedsDrawEveryShape) {
+  const char* const shapes[] = {"exit when", "next when", " generate\n", "component ", "port map (i0 => ", "generic map (",
+                                "=> open", "wait until clk'event and clk = '1'", "wait until rising_edge(clk)",
+                                "exit when not (", " : buffer ", "(others => ", ", others => ", "resize(", "'range loop",
+                                "to_integer(", "conv_integer(", "use synopsys.std_logic_arith.all", "bit_vector(",
+                                ": boolean", "integer range", "shift_left(", "rotate_right(", " sll ", " ror ", "shl(", " * ",
+                                "abs ", "constant table", " xnor ", " downto 0)", " to ", "to_bitvector(", "to_stdulogic(",
+                                "from_boolean(", "use work.all;", "std_logic_vector'(\"", " - i;"};
+  std::string all;
+  int registered = 0, wide = 0, both = 0;
+  for (uint64_t seed : fixed_seeds(1)) {
+    randdesign::Design d = randdesign::random_design(seed, without_open_faults());
+    all += d.vhdl;
+    registered += d.registered;
+    wide += d.inputs > 14;
+    both += d.registered && d.inputs > 14;
+  }
+  for (const char* shape : shapes) EXPECT_NE(all.find(shape), std::string::npos) << shape;
+  EXPECT_GT(registered, 10);
+  EXPECT_GT(wide, 10);
+  EXPECT_GT(both, 3);
+}
 
 TEST(RandomDesignGhdl, EveryDesignAgreesWithGhdlOnEveryVector) {
   std::string ghdl = toolrun::find_program("ghdl");
@@ -148,13 +193,17 @@ TEST(RandomDesignGhdl, EveryDesignAgreesWithGhdlOnEveryVector) {
   if (const char* count = std::getenv("RANDOM_DESIGNS")) {
     const char* first = std::getenv("RANDOM_DESIGN_SEED");
     uint64_t from = first ? std::strtoull(first, nullptr, 10) : 1;
+    randdesign::Shapes shapes = std::getenv("RANDOM_DESIGN_OPEN_FAULTS") ? without_open_faults() : randdesign::Shapes{};
     for (uint64_t seed = from; seed < from + std::strtoull(count, nullptr, 10); ++seed) {
-      std::string what = disagreement(seed, ghdl, std::getenv("RANDOM_DESIGN_OPEN_FAULTS") ? without_open_faults() : randdesign::Shapes{});
+      auto start = std::chrono::steady_clock::now();
+      std::string what = disagreement(seed, ghdl, shapes);
       if (!what.empty()) ADD_FAILURE() << what;
+      std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      std::printf("seed %llu %s %.2f s\n", static_cast<unsigned long long>(seed), what.empty() ? "agrees" : "differs", took.count());
     }
     return;
   }
-  for (uint64_t seed : kSeeds) {
+  for (uint64_t seed : fixed_seeds()) {
     std::string what = disagreement(seed, ghdl, without_open_faults());
     if (!what.empty()) ADD_FAILURE() << what;
   }

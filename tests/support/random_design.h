@@ -59,6 +59,7 @@ struct Shapes {
   bool ascending_tables = true;          // constant tables indexed 0 to n
   bool one_element_numbers = true;       // one-element unsigned and signed values
   bool arith_exit_calls = true;          // vendor comparisons in loop exits
+  bool joins_in_calls = true;            // joins of numbers with calls among their operands
   bool static_operands = true;           // table indexes and orderings of constants only
   bool literal_index = true;             // to_integer of a one-element literal as a table index
   bool vector_equality = true;           // "=" of std_logic_vector names: lengths or ranges that differ
@@ -254,6 +255,12 @@ class Generator {
     return k == SLV ? "std_logic_vector" : k == UNS ? "unsigned" : k == SGN ? "signed" : "bit_vector";
   }
 
+  // A name or a slice of kind k and width w, or "".
+  std::string name_of(Kind k, int w) {
+    auto c = find(k, w);
+    return c.empty() ? "" : slice(*c[rng_.below(int(c.size()))], w);
+  }
+
   // A vector expression of kind k and width w.
   std::string vec(Kind k, int w, int depth) {
     for (int tries = 0; tries < 8; ++tries) {
@@ -305,18 +312,22 @@ class Generator {
         if (arith_ && numeric) return "";
         return "(not " + vec(k, w, depth - 1) + ")";
       case 7: {  // concatenation
-        // The vendor package's calls refuse an element joined to a vector
-        // where a run leaves out its one-element faults.
-        int lo = least(k), first = arith_ && lo == 2 ? 2 : 1;
+        // A join inside a call's actual fails where one of its operands is
+        // a call: a run that leaves that fault out joins names of numbers.
+        bool names_only = numeric && !shapes_.joins_in_calls;
+        int lo = least(k), first = names_only ? 2 : 1;
         if (w < first + lo) return "";
         int a = rng_.between(first, w - lo);
         bool element = a == 1 && (lo == 2 || rng_.chance(50));
-        std::string left = element ? bit(element_of(k), depth - 1) : vec(k, a, depth - 1);
-        return "(" + left + " & " + vec(k, w - a, depth - 1) + ")";
+        std::string left = element ? bit(element_of(k), depth - 1) : names_only ? name_of(k, a) : vec(k, a, depth - 1);
+        std::string right = names_only ? name_of(k, w - a) : vec(k, w - a, depth - 1);
+        if (left.empty() || right.empty()) return "";
+        // Inside a conversion a join of numbers needs its type named.
+        return numeric ? kind_name(k) + "'(" + left + " & " + right + ")" : "(" + left + " & " + right + ")";
       }
       case 8:
       case 9: {  // + and - with mixed widths, integers and repeated operands
-        if (!numeric) return k == SLV ? "std_logic_vector(" + vec(UNS, w, depth - 1) + ")" : "";
+        if (!numeric) return k == SLV && w >= least(UNS) ? "std_logic_vector(" + vec(UNS, w, depth - 1) + ")" : "";
         std::string op = rng_.chance(50) ? " + " : " - ";
         std::string a = vec(k, w, depth - 1);
         if (rng_.chance(15)) return "(" + a + op + a + ")";
@@ -460,7 +471,8 @@ class Generator {
       }
       case 5: {  // array equality of std_logic_vectors, lengths may differ
         int wa = rng_.between(1, 4), wb = shapes_.vector_equality ? rng_.between(1, 4) : wa;
-        std::string a = vec(SLV, wa, depth - 1);
+        std::string a = shapes_.vector_equality ? vec(SLV, wa, depth - 1) : reading([&] { return vec(SLV, wa, depth - 1); });
+        if (a.empty()) return "(" + bit(SL, depth - 1) + " = '0')";
         std::string b = shapes_.vector_equality ? vec(SLV, wb, depth - 1) : bits_literal(wb);
         return "(" + a + (rng_.chance(50) ? " = " : " /= ") + b + ")";
       }
@@ -676,7 +688,16 @@ class Generator {
     if (q.kind == INT || q.kind == BOOL) q = new_signal(UNS, rng_.between(least(UNS), 6), "r");
     declare(q, true);
     pool_.push_back(q);  // feedback
-    std::string value = value_for(q, rng_.between(1, 3));
+    // The data reads a signal: a register that only ever loads a constant
+    // may become that constant, and its power-up value is then not the
+    // simulator's.
+    std::string value;
+    for (int tries = 0; tries < 16; ++tries) {
+      int before = names_read_;
+      value = value_for(q, rng_.between(1, 3));
+      if (names_read_ > before) break;
+      value = is_vector(q.kind) ? "(others => " + bit(element_of(q.kind), 0) + ")" : bit(q.kind, 0, true);
+    }
     std::string edge = rng_.chance(50) ? "clk'event and clk = '1'" : "rising_edge(clk)";
     int form = rng_.below(3);
     if (form == 0) {
