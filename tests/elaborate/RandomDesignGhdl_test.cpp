@@ -60,13 +60,48 @@ std::vector<std::string> vectors_for(const randdesign::Design& d, uint64_t seed)
   return vectors;
 }
 
+// The nets of the input bits and of the output bits, each port from its
+// lowest index up. The netlist lists every port bit in declaration order,
+// each vector from its left index, under names it legalised (an extended
+// identifier becomes a generated name), so they are read by position.
+struct Nets {
+  std::vector<std::string> in, out;
+};
+
+Nets nets_of(const randdesign::Design& d, const blifsim::Logic& listing) {
+  Nets n;
+  std::size_t at[2] = {0, 0};
+  for (const Port& p : d.ports) {
+    const std::vector<std::string>& listed = p.output ? listing.outputs : listing.inputs;
+    std::vector<std::string>& to = p.output ? n.out : n.in;
+    std::size_t& next = at[p.output];
+    for (int k = 0; k < p.bits(); ++k) {
+      int left_to_right = p.ascending ? k : p.bits() - 1 - k;
+      std::size_t i = next + std::size_t(left_to_right);
+      to.push_back(i < listed.size() ? listed[i] : p.net(p.low + k));
+    }
+    next += std::size_t(p.bits());
+  }
+  return n;
+}
+
 // The netlist's output bits for each vector, in the bench's order.
 std::vector<std::string> netlist_trace(const randdesign::Design& d, const std::string& blif,
                                        const std::vector<std::string>& vectors, std::string& failure) {
   std::vector<std::string> lines;
+  blifsim::Logic logic(blif);
+  Nets nets = nets_of(d, logic);
+  if (logic.inputs.size() != nets.in.size() || logic.outputs.size() != nets.out.size())
+    failure = "BLIF: the ports are not listed bit by bit";
   if (!d.registered) {
-    blifsim::Logic logic(blif);
-    for (const std::string& v : vectors) lines.push_back(simulate(logic, d.ports, v));
+    for (const std::string& v : vectors) {
+      std::map<std::string, int> in;
+      for (std::size_t i = 0; i < nets.in.size(); ++i) in[nets.in[i]] = v[i] == '1';
+      std::map<std::string, int> out = logic.run(in);
+      std::string line;
+      for (const std::string& net : nets.out) line += out.count(net) ? char('0' + out[net]) : '?';
+      lines.push_back(line);
+    }
     if (!logic.error.empty()) failure = "BLIF: " + logic.error;
     return lines;
   }
@@ -75,15 +110,10 @@ std::vector<std::string> netlist_trace(const randdesign::Design& d, const std::s
     seq::Simulator sim(netlist);
     for (const std::string& v : vectors) {
       std::map<std::string, seq::Value> in;
-      std::size_t i = 0;
-      for (const Port& p : d.ports)
-        if (!p.output)
-          for (int k = 0; k < p.bits(); ++k) in[p.net(p.low + k)] = v[i++] == '1' ? seq::V1 : seq::V0;
+      for (std::size_t i = 0; i < nets.in.size(); ++i) in[nets.in[i]] = v[i] == '1' ? seq::V1 : seq::V0;
       sim.apply(in);
       std::string line;
-      for (const Port& p : d.ports)
-        if (p.output)
-          for (int k = 0; k < p.bits(); ++k) line += "01XZ"[sim.output(p.net(p.low + k))];
+      for (const std::string& net : nets.out) line += "01XZ"[sim.output(net)];
       lines.push_back(line);
     }
   } catch (const std::exception& e) {
@@ -143,12 +173,11 @@ randdesign::Shapes without_open_faults() {
   return s;
 }
 
-// The default run checks seeds 1 to 300 but these: the first ones take the
-// default optimisation level over 5 s each (a slowness of its own), 257
-// ends with "Variable init value is illegal" (not reduced yet). The
+// The default run checks seeds 1 to 300 but these: the default
+// optimisation level takes over 5 s on each (a slowness of its own). The
 // sanitizer build checks every fourth.
 constexpr uint64_t kLastSeed = 300;
-const std::set<uint64_t> kSkipped = {62, 115, 175, 176, 182, 183, 189, 205, 235, 257};
+const std::set<uint64_t> kSkipped = {77, 160, 172, 198, 214};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kStep = 4;
@@ -171,7 +200,7 @@ TEST(RandomDesignGhdl, TheFixedSeedsDrawEveryShape) {
                                 "to_integer(", "conv_integer(", "use synopsys.std_logic_arith.all", "bit_vector(",
                                 ": boolean", "integer range", "shift_left(", "rotate_right(", " sll ", " ror ", "shl(", " * ",
                                 "abs ", "constant table", " xnor ", " downto 0)", " to ", "to_bitvector(", "to_stdulogic(",
-                                "from_boolean(", "use work.all;", "std_logic_vector'(\"", " - i;"};
+                                "from_boolean(", "use work.all;", "std_logic_vector'(\"", " - i;", "\\ : ", "dataBus_"};
   std::string all;
   int registered = 0, wide = 0, both = 0;
   for (uint64_t seed : fixed_seeds(1)) {

@@ -127,12 +127,14 @@ class Generator {
 
   std::string fresh(const char* stem) { return stem + std::to_string(counter_++); }
 
-  // Port names are plain; some need care in a netlist (digits and
-  // underscores like a vector's bit nets).
+  // Port names that need care in a netlist: digits and underscores like a
+  // vector's bit nets, capitals, extended identifiers.
   ghdlkit::Port port(bool output) {
     static const char* const stems[] = {"a", "b", "d_in", "Sel", "x9", "q_out", "n_2", "dataBus"};
     std::string name = std::string(stems[rng_.below(8)]) + "_" + std::to_string(counter_++);
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (rng_.chance(60))
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (rng_.chance(10)) name = "\\" + name + (rng_.chance(50) ? " x\\" : ".q\\");
     ghdlkit::Port p{name, 0, false, output, rng_.chance(80)};
     if (rng_.chance(75)) {
       p.width = rng_.chance(15) ? 1 : rng_.between(2, rng_.chance(20) ? 12 : 6);
