@@ -41,7 +41,9 @@ struct Port {
   int bits() const { return width == 0 ? 1 : width; }
   // The net of bit k (the VHDL index) in the netlist file: a vector of one
   // element at index 0 is named like a bit.
-  std::string net(int k) const { return width == 0 || (width == 1 && low == 0) ? name : name + "_" + std::to_string(k); }
+  std::string net(int k) const {
+    return width == 0 || (width == 1 && low == 0) ? name : name + "_" + std::to_string(k);
+  }
   // The VHDL name of the port's k-th bit from its lowest index.
   std::string element(int k) const { return width == 0 ? name : name + "(" + std::to_string(low + k) + ")"; }
   std::string type() const {
@@ -76,14 +78,14 @@ inline Synthesis synthesise(const Scratch& dir, const std::string& vhdl, const s
   return s;
 }
 
-// The outputs' bits of the BLIF for one input vector: bits[i] ('0', '1')
-// feeds the i-th input bit, ports in order, each from its lowest index up.
-inline std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, const std::string& bits) {
+// The outputs' bits of the BLIF for one input vector (bit i of the vector
+// feeds the i-th input bit, ports in order, each from its lowest index up).
+inline std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint32_t vector) {
   std::map<std::string, int> in;
-  std::size_t i = 0;
+  int i = 0;
   for (const Port& p : ports)
     if (!p.output)
-      for (int k = 0; k < p.bits(); ++k) in[p.net(p.low + k)] = bits.at(i++) == '1';
+      for (int k = 0; k < p.bits(); ++k) in[p.net(p.low + k)] = (vector >> i++) & 1;
   std::map<std::string, int> out = logic.run(in);
   std::string text;
   for (const Port& p : ports)
@@ -95,17 +97,9 @@ inline std::string simulate(blifsim::Logic& logic, const std::vector<Port>& port
   return text;
 }
 
-// The same with bit i of vector feeding the i-th input bit.
-inline std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint32_t vector) {
-  std::string bits;
-  for (const Port& p : ports)
-    if (!p.output)
-      for (int k = 0; k < p.bits(); ++k, vector >>= 1) bits += char('0' + (vector & 1));
-  return simulate(logic, ports, bits);
-}
-
 // A test bench around the vector loop: loop opens it, declarations go
-// before the ports' signals, drive(i, target) assigns the i-th input bit.
+// before the ports' signals, drive(i) is the condition that sets the i-th
+// input bit.
 // With image, std_logic outputs print as their character ('Z', 'X', '-' and
 // the rest) rather than as bits.
 template <class Drive>
@@ -155,15 +149,19 @@ inline std::string bench(const std::string& entity, const std::vector<Port>& por
 inline std::string bench(const std::string& entity, const std::vector<Port>& ports,
                          const std::vector<std::string>& vectors, bool image = false) {
   std::size_t inputs = vectors.empty() ? 1 : std::max<std::size_t>(vectors[0].size(), 1);
+  // No vectors: a table of one that the loop's null range never reads.
+  std::size_t count = std::max<std::size_t>(vectors.size(), 1);
   std::ostringstream table;
   table << "  type vectors is array (natural range <>) of bit_vector(0 to " << inputs - 1 << ");\n"
-        << "  constant table : vectors(0 to " << std::max<std::size_t>(vectors.size(), 1) - 1 << ") := (";
-  for (std::size_t v = 0; v < std::max<std::size_t>(vectors.size(), 1); ++v)
-    table << (v ? ",\n    " : "") << v << " => \"" << (v < vectors.size() && !vectors[v].empty() ? vectors[v] : std::string(inputs, '0')) << "\"";
+        << "  constant table : vectors(0 to " << count - 1 << ") := (";
+  for (std::size_t v = 0; v < count; ++v) {
+    std::string bits = v < vectors.size() && !vectors[v].empty() ? vectors[v] : std::string(inputs, '0');
+    table << (v ? ",\n    " : "") << v << " => \"" << bits << "\"";
+  }
   table << ");\n";
   auto drive = [](int i) { return "table(v)(" + std::to_string(i) + ") = '1'"; };
-  return bench_text(entity, ports, table.str(), "    for v in 0 to " + std::to_string(std::max<std::size_t>(vectors.size(), 1) - 1) + " loop\n",
-                    drive, image);
+  std::string loop = vectors.empty() ? "    for v in 1 to 0 loop\n" : "    for v in 0 to " + std::to_string(count - 1) + " loop\n";
+  return bench_text(entity, ports, table.str(), loop, drive, image);
 }
 
 // A library the design uses: its name and its source text.
