@@ -405,7 +405,9 @@ syntax_node* collect_async_controls(syntax_node* statement, const syntax_node* t
 }
 
 // A synchronous set or reset: a selection of a constant under the clock.
-int32_t find_sync_init(version_record* version, inferred_register_words& reg) {
+// data gets the other side, which the register loads; the selection itself
+// stays, as later statements may read it.
+int32_t find_sync_init(version_record* version, inferred_register_words& reg, syntax_node*& data) {
   syntax_node* s = version ? version->statement : nullptr;
   selection sel{};
   if (!match_selection(s, &sel) || !sel.version_a || !sel.version_b) return ASYNC_NONE;
@@ -415,9 +417,7 @@ int32_t find_sync_init(version_record* version, inferred_register_words& reg) {
   if (constant_a == constant_b) return ASYNC_NONE;
   int32_t style = (constant_a ? sa : sb)->constant.value & 1 ? ASYNC_SYNC_PRESET : ASYNC_SYNC_CLEAR;
   reg.init_condition = copy_of(constant_a ? sel.condition_a : sel.condition_b);
-  syntax_node* other = copy_of(constant_a ? sel.value_b : sel.value_a);
-  node_dispose(s->assign.value);
-  s->assign.value = other;
+  data = copy_of(constant_a ? sel.value_b : sel.value_a);
   return style;
 }
 
@@ -435,6 +435,7 @@ bool build_register(syntax_node* statement, const syntax_node* condition, const 
 
   syntax_node* reg_node = new_inferred_register(statement);
   inferred_register_words& reg = reg_node->inferred_register;
+  syntax_node* sync_data = nullptr;
   reg.control = copy_of(c);
   if (preset && clear) {
     reg.async_style = ASYNC_BOTH;
@@ -447,7 +448,7 @@ bool build_register(syntax_node* statement, const syntax_node* condition, const 
     reg.async_style = ASYNC_PRESET;
     reg.init_condition = preset;
   } else {
-    reg.async_style = find_sync_init(version, reg);
+    reg.async_style = find_sync_init(version, reg, sync_data);
   }
   if ((preset || clear) && outer != statement) {
     syntax_node* held = copy_of(target);
@@ -459,7 +460,8 @@ bool build_register(syntax_node* statement, const syntax_node* condition, const 
   else
     reg.register_kind = inverted ? REG_LATCH_LOW : REG_LATCH_HIGH;
   if (g_options.latch_low) turn_kind(reg, REG_LATCH_HIGH, REG_LATCH_LOW);
-  make_register_statement(statement, value, reg_node);
+  make_register_statement(statement, sync_data ? sync_data : value, reg_node);
+  node_dispose(sync_data);
   syntax_node* d = statement->assign.value;
 
   // A latch whose data is a clocked selection: a flip-flop that lost its
@@ -583,6 +585,12 @@ syntax_node* initial_bit(const vhdl_symbol* s, int32_t bit, const syntax_node* a
   for (int32_t i = 0; b && i < index; ++i) b = b->bits;
   if (index < 0 || !b) {
     node_dispose(bits);
+    // An inlined function's result object ("$name") is read before it is
+    // written only where the call did not run (a loop left before it), so
+    // what it holds there is never seen; its default may be shorter than
+    // the value a later call sized it to.
+    const char* local = s->name ? hier_local_name(s->name) : "";
+    if (index >= 0 && local[0] == '$') return bit_constant(0, at);
     msg_internal_error("Variable init value is illegal", at);
   }
   if (b->kind != NK_CONSTANT) {

@@ -265,9 +265,11 @@ TEST_F(Regs, SynchronousClearAndPreset) {
     syntax_node* a2 = define(q_, bit_name(d_));
     syntax_node* m = merge(q_, ref(a1), bit_name(rst_), ref(a2));
     syntax_node* inner = if_node(bit_name(rst_), a1, a2, m);
-    std::string expected = std::string("1100 ") + (k ? "1107" : "1106") + " c=clk i=rst i2=- e=- d=q.3";
+    // The register loads the other side; the selection stays for any
+    // later statement that reads q.3.
+    std::string expected = std::string("1100 ") + (k ? "1107" : "1106") + " c=clk i=rst i2=- e=- d=q.2";
     EXPECT_EQ(infer(clocked(true, {inner}, m)), expected);
-    EXPECT_EQ(show(m->assign.value), "q.2");
+    EXPECT_EQ(show(m->assign.value), "((q.1&rst)|(q.2&!rst))");
   }
 }
 
