@@ -5,6 +5,7 @@
 // read from the BLIF netlist by the test-side evaluator.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,13 +37,19 @@ struct Port {
   bool ascending;   // 0 to width-1
   bool output;
   bool logic = false;  // std_logic rather than bit
+  int low = 0;         // the lowest index of a vector
   int bits() const { return width == 0 ? 1 : width; }
-  // The net of bit k (the VHDL index) in the netlist file.
-  std::string net(int k) const { return width == 0 ? name : name + "_" + std::to_string(k); }
+  // The net of bit k (the VHDL index) in the netlist file: a vector of one
+  // element at index 0 is named like a bit.
+  std::string net(int k) const {
+    return width == 0 || (width == 1 && low == 0) ? name : name + "_" + std::to_string(k);
+  }
+  // The VHDL name of the port's k-th bit from its lowest index.
+  std::string element(int k) const { return width == 0 ? name : name + "(" + std::to_string(low + k) + ")"; }
   std::string type() const {
     if (width == 0) return logic ? "std_logic" : "bit";
-    return std::string(logic ? "std_logic_vector(" : "bit_vector(") + (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") +
-           ")";
+    std::string l = std::to_string(low), h = std::to_string(low + width - 1);
+    return std::string(logic ? "std_logic_vector(" : "bit_vector(") + (ascending ? l + " to " + h : h + " downto " + l) + ")";
   }
 };
 
@@ -72,56 +79,89 @@ inline Synthesis synthesise(const Scratch& dir, const std::string& vhdl, const s
 }
 
 // The outputs' bits of the BLIF for one input vector (bit i of the vector
-// feeds the i-th input bit, ports in order, each from its index 0 up).
+// feeds the i-th input bit, ports in order, each from its lowest index up).
 inline std::string simulate(blifsim::Logic& logic, const std::vector<Port>& ports, uint32_t vector) {
   std::map<std::string, int> in;
   int i = 0;
   for (const Port& p : ports)
     if (!p.output)
-      for (int k = 0; k < p.bits(); ++k) in[p.net(k)] = (vector >> i++) & 1;
+      for (int k = 0; k < p.bits(); ++k) in[p.net(p.low + k)] = (vector >> i++) & 1;
   std::map<std::string, int> out = logic.run(in);
   std::string text;
   for (const Port& p : ports)
     if (p.output)
-      for (int k = 0; k < p.bits(); ++k) text += out.count(p.net(k)) ? char('0' + out[p.net(k)]) : '?';
+      for (int k = 0; k < p.bits(); ++k) {
+        std::string net = p.net(p.low + k);
+        text += out.count(net) ? char('0' + out[net]) : '?';
+      }
   return text;
 }
 
-// A test bench that drives every vector and prints the outputs in the same
-// order, one line per vector. With image, std_logic outputs print as their
-// character ('Z', 'X', '-' and the rest) rather than as bits.
-inline std::string bench(const std::string& entity, const std::vector<Port>& ports, int inputs, bool image = false) {
+// A test bench around the vector loop: loop opens it, declarations go
+// before the ports' signals, drive(i) is the condition that sets the i-th
+// input bit.
+// With image, std_logic outputs print as their character ('Z', 'X', '-' and
+// the rest) rather than as bits.
+template <class Drive>
+std::string bench_text(const std::string& entity, const std::vector<Port>& ports, const std::string& declarations,
+                       const std::string& loop, Drive drive, bool image) {
   std::ostringstream b;
-  bool logic = !ports.empty() && ports[0].logic;
+  bool logic = std::any_of(ports.begin(), ports.end(), [](const Port& p) { return p.logic; });
   if (logic) b << "library ieee;\nuse ieee.std_logic_1164.all;\n";
   b << "use std.textio.all;\nentity tb is end;\narchitecture t of tb is\n";
-  if (image)
+  if (image && logic)
     b << "  type images is array (std_ulogic) of character;\n"
       << "  constant image : images := ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');\n";
+  b << declarations;
   for (const Port& p : ports) b << "  signal " << p.name << " : " << p.type() << ";\n";
   b << "begin\n  dut : entity work." << entity << " port map (";
   for (std::size_t k = 0; k < ports.size(); ++k) b << (k ? ", " : "") << ports[k].name;
-  b << ");\n  process\n    variable l : line;\n  begin\n"
-    << "    for v in 0 to " << (1 << inputs) - 1 << " loop\n";
+  b << ");\n  process\n    variable l : line;\n  begin\n" << loop;
   int i = 0;
   for (const Port& p : ports)
     if (!p.output)
       for (int k = 0; k < p.bits(); ++k, ++i) {
-        std::string target = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
-        b << "      if (v / " << (1 << i) << ") mod 2 = 1 then " << target << " <= '1'; else " << target
-          << " <= '0'; end if;\n";
+        std::string target = p.element(k);
+        b << "      if " << drive(i) << " then " << target << " <= '1'; else " << target << " <= '0'; end if;\n";
       }
   b << "      wait for 1 ns;\n";
   for (const Port& p : ports)
     if (p.output)
-      for (int k = 0; k < p.bits(); ++k)
-      {
-        std::string bit = p.width == 0 ? p.name : p.name + "(" + std::to_string(k) + ")";
+      for (int k = 0; k < p.bits(); ++k) {
+        std::string bit = p.element(k);
         std::string shown = !p.logic ? bit : image ? "image(" + bit + ")" : "to_bit(" + bit + ")";
         b << "      write(l, " << shown << ");\n";
       }
   b << "      writeline(output, l);\n    end loop;\n    wait;\n  end process;\nend;\n";
   return b.str();
+}
+
+// A test bench that drives every vector of the inputs, counting up from 0
+// (bit i of v is the i-th input bit, ports in order, each from its lowest
+// index up), and prints the outputs one line per vector.
+inline std::string bench(const std::string& entity, const std::vector<Port>& ports, int inputs, bool image = false) {
+  auto drive = [](int i) { return "(v / " + std::to_string(1 << i) + ") mod 2 = 1"; };
+  return bench_text(entity, ports, "", "    for v in 0 to " + std::to_string((1 << inputs) - 1) + " loop\n", drive, image);
+}
+
+// The same for the vectors given in order: vectors[v][i] ('0', '1') is the
+// i-th input bit.
+inline std::string bench(const std::string& entity, const std::vector<Port>& ports,
+                         const std::vector<std::string>& vectors, bool image = false) {
+  std::size_t inputs = vectors.empty() ? 1 : std::max<std::size_t>(vectors[0].size(), 1);
+  // No vectors: a table of one that the loop's null range never reads.
+  std::size_t count = std::max<std::size_t>(vectors.size(), 1);
+  std::ostringstream table;
+  table << "  type vectors is array (natural range <>) of bit_vector(0 to " << inputs - 1 << ");\n"
+        << "  constant table : vectors(0 to " << count - 1 << ") := (";
+  for (std::size_t v = 0; v < count; ++v) {
+    std::string bits = v < vectors.size() && !vectors[v].empty() ? vectors[v] : std::string(inputs, '0');
+    table << (v ? ",\n    " : "") << v << " => \"" << bits << "\"";
+  }
+  table << ");\n";
+  auto drive = [](int i) { return "table(v)(" + std::to_string(i) + ") = '1'"; };
+  std::string loop = vectors.empty() ? "    for v in 1 to 0 loop\n" : "    for v in 0 to " + std::to_string(count - 1) + " loop\n";
+  return bench_text(entity, ports, table.str(), loop, drive, image);
 }
 
 // A library the design uses: its name and its source text.
