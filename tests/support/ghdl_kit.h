@@ -37,8 +37,9 @@ struct Port {
   bool output;
   bool logic = false;  // std_logic rather than bit
   int bits() const { return width == 0 ? 1 : width; }
-  // The net of bit k (the VHDL index) in the netlist file.
-  std::string net(int k) const { return width == 0 ? name : name + "_" + std::to_string(k); }
+  // The net of bit k (the VHDL index) in the netlist file; a one-element
+  // vector (high index 0) is named like a bit.
+  std::string net(int k) const { return width <= 1 ? name : name + "_" + std::to_string(k); }
   std::string type() const {
     if (width == 0) return logic ? "std_logic" : "bit";
     return std::string(logic ? "std_logic_vector(" : "bit_vector(") + (ascending ? "0 to " + std::to_string(width - 1) : std::to_string(width - 1) + " downto 0") +
