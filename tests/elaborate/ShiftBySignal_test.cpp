@@ -56,6 +56,9 @@ std::string shape_text(const Shape& s) {
 }
 
 const char* const kNumericStd = "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n";
+// numeric_bit is library num_bit here, ieee for GHDL.
+const char* const kNumBit = "library num_bit;\nuse num_bit.numeric_bit.all;\n";
+const char* const kIeeeNumericBit = "library ieee;\nuse ieee.numeric_bit.all;\n";
 
 TEST(ShiftBySignal, NumericStdShiftsAndRotationsAgreeWithGhdl) {
   const std::vector<Output> outputs = {
@@ -114,8 +117,7 @@ TEST(ShiftBySignal, VendorShlAndShrAgreeWithNumericStd) {
   }
 }
 
-// numeric_bit (library num_bit here, ieee for GHDL): the same moves over
-// bit vectors.
+// numeric_bit: the same moves over bit vectors.
 TEST(ShiftBySignal, NumericBitShiftsAgreeWithGhdl) {
   const std::vector<Output> outputs = {
       {"sl", "bit_vector(shift_left(unsigned(x), to_integer(unsigned(n))))"},
@@ -128,8 +130,23 @@ TEST(ShiftBySignal, NumericBitShiftsAgreeWithGhdl) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(shape_text(s));
     ghdlkit::expect_agreement(shape_text(s), ports(s, outputs, true),
-                              design("library num_bit;\nuse num_bit.numeric_bit.all;\n", s, outputs, true),
-                              design("library ieee;\nuse ieee.numeric_bit.all;\n", s, outputs, true));
+                              design(kNumBit, s, outputs, true), design(kIeeeNumericBit, s, outputs, true));
+  }
+}
+
+// The predefined shifts of bit_vector by a signal go to the shifter
+// instances: sla and sra repeat the end bit, rotations wrap, amounts reach
+// beyond the data.
+TEST(ShiftBySignal, PredefinedShiftsOfBitVectorsAgreeWithGhdl) {
+  const std::vector<Output> outputs = {
+      {"ll", "x sll to_integer(unsigned(n))"}, {"rl", "x srl to_integer(unsigned(n))"},
+      {"la", "x sla to_integer(unsigned(n))"}, {"ra", "x sra to_integer(unsigned(n))"},
+      {"ol", "x rol to_integer(unsigned(n))"}, {"orr", "x ror to_integer(unsigned(n))"},
+  };
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(shape_text(s));
+    ghdlkit::expect_agreement(shape_text(s), ports(s, outputs, true), design(kNumBit, s, outputs, true),
+                              design(kIeeeNumericBit, s, outputs, true));
   }
 }
 
