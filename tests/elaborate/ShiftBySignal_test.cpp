@@ -5,6 +5,8 @@
 // simulation of the same text (of an oracle written with GHDL's own
 // numeric_std for the vendor calls). Shapes: data of 1 to 8 bits in either
 // direction, amounts of 1 to 4 bits, so amounts reach beyond the data.
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,17 @@ const char* const kNumericStd = "library ieee;\nuse ieee.std_logic_1164.all;\nus
 const char* const kNumBit = "library num_bit;\nuse num_bit.numeric_bit.all;\n";
 const char* const kIeeeNumericBit = "library ieee;\nuse ieee.numeric_bit.all;\n";
 
+// Every shape of the design against GHDL's run of the oracle (the same
+// outputs in the oracle's context when none is given).
+void agree_on_every_shape(const char* context, const std::vector<Output>& outputs, const char* oracle_context,
+                          const std::vector<Output>& oracle = {}, bool bits = false) {
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(shape_text(s));
+    ghdlkit::expect_agreement(shape_text(s), ports(s, outputs, bits), design(context, s, outputs, bits),
+                              design(oracle_context, s, oracle.empty() ? outputs : oracle, bits));
+  }
+}
+
 TEST(ShiftBySignal, NumericStdShiftsAndRotationsAgreeWithGhdl) {
   const std::vector<Output> outputs = {
       {"sl", "std_logic_vector(shift_left(unsigned(x), to_integer(unsigned(n))))"},
@@ -69,11 +82,7 @@ TEST(ShiftBySignal, NumericStdShiftsAndRotationsAgreeWithGhdl) {
       {"rl", "std_logic_vector(rotate_left(unsigned(x), to_integer(unsigned(n))))"},
       {"rr", "std_logic_vector(rotate_right(signed(x), to_integer(unsigned(n))))"},
   };
-  for (const Shape& s : kShapes) {
-    SCOPED_TRACE(shape_text(s));
-    std::string text = design(kNumericStd, s, outputs);
-    ghdlkit::expect_agreement(shape_text(s), ports(s, outputs), text, text);
-  }
+  agree_on_every_shape(kNumericStd, outputs, kNumericStd);
 }
 
 // The operators take an integer of either sign: a negative count moves
@@ -87,11 +96,7 @@ TEST(ShiftBySignal, NumericStdOperatorsBySignedCountsAgreeWithGhdl) {
       {"wl", "std_logic_vector(unsigned(x) rol to_integer(signed(n)))"},
       {"wr", "std_logic_vector(signed(x) ror to_integer(signed(n)))"},
   };
-  for (const Shape& s : kShapes) {
-    SCOPED_TRACE(shape_text(s));
-    std::string text = design(kNumericStd, s, outputs);
-    ghdlkit::expect_agreement(shape_text(s), ports(s, outputs), text, text);
-  }
+  agree_on_every_shape(kNumericStd, outputs, kNumericStd);
 }
 
 // The vendor calls against numeric_std's shifts by the amount's value.
@@ -110,11 +115,7 @@ TEST(ShiftBySignal, VendorShlAndShrAgreeWithNumericStd) {
       {"sl", "std_logic_vector(shift_left(signed(x), to_integer(unsigned(n))))"},
       {"sr", "std_logic_vector(shift_right(signed(x), to_integer(unsigned(n))))"},
   };
-  for (const Shape& s : kShapes) {
-    SCOPED_TRACE(shape_text(s));
-    ghdlkit::expect_agreement(shape_text(s), ports(s, calls), design(vendor, s, calls),
-                              design(kNumericStd, s, oracle));
-  }
+  agree_on_every_shape(vendor, calls, kNumericStd, oracle);
 }
 
 // numeric_bit: the same moves over bit vectors.
@@ -127,11 +128,7 @@ TEST(ShiftBySignal, NumericBitShiftsAgreeWithGhdl) {
       {"uln", "bit_vector(unsigned(x) sll to_integer(signed(n)))"},
       {"wrn", "bit_vector(signed(x) ror to_integer(signed(n)))"},
   };
-  for (const Shape& s : kShapes) {
-    SCOPED_TRACE(shape_text(s));
-    ghdlkit::expect_agreement(shape_text(s), ports(s, outputs, true),
-                              design(kNumBit, s, outputs, true), design(kIeeeNumericBit, s, outputs, true));
-  }
+  agree_on_every_shape(kNumBit, outputs, kIeeeNumericBit, {}, true);
 }
 
 // The predefined shifts of bit_vector by a signal go to the shifter
@@ -143,11 +140,29 @@ TEST(ShiftBySignal, PredefinedShiftsOfBitVectorsAgreeWithGhdl) {
       {"la", "x sla to_integer(unsigned(n))"}, {"ra", "x sra to_integer(unsigned(n))"},
       {"ol", "x rol to_integer(unsigned(n))"}, {"orr", "x ror to_integer(unsigned(n))"},
   };
-  for (const Shape& s : kShapes) {
-    SCOPED_TRACE(shape_text(s));
-    ghdlkit::expect_agreement(shape_text(s), ports(s, outputs, true), design(kNumBit, s, outputs, true),
-                              design(kIeeeNumericBit, s, outputs, true));
-  }
+  agree_on_every_shape(kNumBit, outputs, kIeeeNumericBit, {}, true);
+}
+
+// A constant amount still folds to wires: no cover reads more than one
+// net, and the moves agree with GHDL.
+TEST(ShiftBySignal, ConstantAmountsFoldToWires) {
+  const std::vector<Output> outputs = {
+      {"sl", "std_logic_vector(shift_left(unsigned(x), 2))"},
+      {"ssr", "std_logic_vector(shift_right(signed(x), 3))"},
+      {"rl", "std_logic_vector(rotate_left(unsigned(x), 9))"},
+      {"ul", "std_logic_vector(unsigned(x) sll (-1))"},
+      {"wr", "std_logic_vector(signed(x) ror (-2))"},
+      {"vl", "std_logic_vector(shift_left(unsigned(x), 7))"},
+  };
+  const Shape s{5, 1, false};
+  ghdlkit::Scratch dir;
+  ghdlkit::Synthesis run = ghdlkit::synthesise(dir, design(kNumericStd, s, outputs));
+  ASSERT_EQ(run.run.exit_code, 0) << run.run.out << run.run.err;
+  std::istringstream blif(run.blif);
+  for (std::string line; std::getline(blif, line);)
+    if (line.rfind(".names", 0) == 0) EXPECT_LE(std::count(line.begin(), line.end(), ' '), 2) << line;
+  std::string text = design(kNumericStd, s, outputs);
+  ghdlkit::expect_agreement("constant amounts", ports(s, outputs), text, text);
 }
 
 }  // namespace
