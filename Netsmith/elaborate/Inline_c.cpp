@@ -1209,6 +1209,39 @@ vhdl_symbol* static_array_subtype(const syntax_node* actual, vhdl_symbol* type) 
   return fitted_array(type, left, KW_TO, left + elements - 1, actual);
 }
 
+// The elements of a join whose operands have known lengths (elements,
+// constrained arrays, literals); -1 when one has none.
+int64_t joined_elements(const syntax_node* x, const vhdl_symbol* element) {
+  while (x && x->kind == TK_ARROW && !x->op.left) x = x->op.right;
+  if (!x) return -1;
+  if (x->kind == TK_AMPERSAND) {
+    int64_t l = joined_elements(x->op.left, element), r = joined_elements(x->op.right, element);
+    return l < 0 || r < 0 ? -1 : l + r;
+  }
+  vhdl_symbol* t = type_symbol(x);
+  if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE)) return -1;
+  if (!type_is_array(t)) return type_root(t) == type_root(const_cast<vhdl_symbol*>(element)) ? 1 : -1;
+  if (is_uncons(t)) t = static_array_subtype(x, t);
+  vhdl_symbol* index = t ? type_index(t) : nullptr;
+  if (!index || !type_element(t) || type_root(type_element(t)) != type_root(const_cast<vhdl_symbol*>(element)))
+    return -1;
+  return std::max<int64_t>(int64_t(type_high(index)) - type_low(index) + 1, 0);
+}
+
+// The subtype of a join of an open array type given as an actual: its
+// index from the index type's left bound, by the operands' lengths.
+vhdl_symbol* joined_array_subtype(const syntax_node* actual, vhdl_symbol* type) {
+  const syntax_node* x = actual;
+  while (x && x->kind == TK_ARROW && !x->op.left) x = x->op.right;
+  vhdl_symbol* element = type_element(type);
+  if (!x || x->kind != TK_AMPERSAND || !element) return nullptr;
+  int64_t elements = joined_elements(x, element);
+  vhdl_symbol* index = type_index(type);
+  int64_t left = index ? type_left(index) : 0;
+  if (elements <= 0 || left + elements - 1 > INT32_MAX) return nullptr;
+  return fitted_array(type, int32_t(left), KW_TO, int32_t(left + elements - 1), actual);
+}
+
 bool all_static(const std::vector<syntax_node*>& actuals) {
   for (const syntax_node* a : actuals)
     if (a && !is_static_expr_quiet(a)) return false;
@@ -1691,7 +1724,9 @@ syntax_node* inline_call(syntax_node* call, syntax_node**& insertion, bool evalu
     bool open_formal = formal_type && type_is_array(formal_type) && is_unconstrained_array(formal_type);
     bool open_actual = t && (t->kind == SK_TYPE || t->kind == SK_SUBTYPE) && type_is_array(t) && is_unconstrained_array(t);
     if (a && open_formal && (!t || open_actual)) {
-      t = static_array_subtype(a, open_actual ? t : formal_type);
+      vhdl_symbol* open = open_actual ? t : formal_type;
+      t = static_array_subtype(a, open);
+      if (!t) t = joined_array_subtype(a, open);
       if (!t) {
         release_actuals();
         msg_error(0, 440, call);

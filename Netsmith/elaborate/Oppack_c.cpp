@@ -16,6 +16,9 @@
 #include "vhdl/Width_c.h"
 #include "vhdl/library_c.h"
 
+// Typecheck_c's; its header's operator_name would clash with ours.
+vhdl_symbol* array_aggregate_type();
+
 namespace {
 
 // ---- The stored packages ----------------------------------------------------------
@@ -1253,6 +1256,25 @@ bool is_array_operand(const syntax_node* x) {
   return t && type_is_array(t);
 }
 
+// The bits of an array operand when its length is known: a constrained
+// type's width, else a literal's own bits (0 when neither).
+int32_t known_width(const syntax_node* x) {
+  vhdl_symbol* t = x ? operand_type(x) : nullptr;
+  if (!t || !type_is_array(t)) return 0;
+  const vhdl_symbol* root = t;
+  while (root->array.base && root->array.base != root) root = root->array.base;
+  if (t != array_aggregate_type() && t->array.index != root->array.index) return std::max(width_type(t), 0);
+  while (x && !x->next && (x->kind == NK_QUALIFIED || (x->kind == TK_ARROW && !x->op.left))) x = x->op.right;
+  return x && x->kind == NK_CONSTANT ? chain_bits(x, nullptr, 0, nullptr, nullptr) : 0;
+}
+
+// The widths of two array operands whose lengths are known.
+bool array_widths(const syntax_node* left, const syntax_node* right, int32_t& wl, int32_t& wr) {
+  wl = known_width(left);
+  wr = right ? known_width(right) : 0;
+  return wl > 0 && wr > 0;
+}
+
 }  // namespace
 
 namespace {
@@ -1265,8 +1287,9 @@ syntax_node* descending(syntax_node* x) {
   if (!t || (t->kind != SK_TYPE && t->kind != SK_SUBTYPE) || !type_is_array(t) || !type_is_ascending_array(t))
     return x;
   vhdl_symbol* element = type_element(t);
-  vhdl_symbol* index = type_index(t);
-  int32_t length = index ? type_high(index) - type_low(index) + 1 : 0;
+  // An operand of an open type (a qualified literal) has its own length.
+  int32_t element_width = std::max(element ? width_type(element) : 1, 1);
+  int32_t length = known_width(x) / element_width;
   if (length <= 0) return x;
   vhdl_front_state& f = vhdl_state();
   if (!f.temporaries) f.temporaries = symtab_new_registered();
@@ -1283,6 +1306,19 @@ syntax_node* descending(syntax_node* x) {
     if (g_memo) g_memo->forget(x);
     x->op.resolved = down;
     return x;
+  }
+  // A qualified or parenthesised literal that is read in order already
+  // (the statement pass reverses ascending literals) is that reversal.
+  syntax_node** inner = &x;
+  while (!(*inner)->next && ((*inner)->kind == NK_QUALIFIED || ((*inner)->kind == TK_ARROW && !(*inner)->op.left)) &&
+         (*inner)->op.right)
+    inner = &(*inner)->op.right;
+  if (inner != &x && (*inner)->kind == NK_REVERSE) {
+    syntax_node* r = *inner;
+    *inner = nullptr;
+    if (g_memo) g_memo->forget(x);
+    node_release(x);
+    x = r;
   }
   if (x->kind != NK_REVERSE) {  // not yet read in order
     syntax_node* r = node_new_at(NK_REVERSE, x);
@@ -1671,6 +1707,19 @@ class lowering {
       return;
     }
     if (!left || !(is_array_operand(left) || (right && is_array_operand(right)))) return;
+    // Lengths before the operands are put in value order (which retypes
+    // literals of open types).
+    int32_t wl = 0, wr = 0;
+    bool widths = right && array_widths(left, right, wl, wr);
+    if (widths && wl != wr && (k == TK_EQ || k == TK_NE)) {
+      // Arrays of different lengths are never equal.
+      syntax_node* c = boolean_constant(k == TK_NE, n);
+      c->next = n->next;
+      n->next = nullptr;
+      slot = c;
+      discard(n);
+      return;
+    }
     if (!is_shift(k)) {
       // A one-element literal may stand folded to its element: a vector
       // of one element again.
@@ -1683,6 +1732,22 @@ class lowering {
       if (unary) n->unary.operand = left;
       else n->op.left = left;
       if (right) right = n->op.right = descending(as_vector(right));
+    }
+    // Arrays of different lengths order from their left elements, the
+    // shorter one first when it is a prefix: its value gets low 0 bits to
+    // the other's length and the comparison turns to the one that sends a
+    // prefix the right way.
+    if (widths && wl != wr && is_ordering(k)) {
+      bool left_short = wl < wr;
+      int32_t w = std::max(wl, wr);
+      syntax_node*& shorter = left_short ? n->op.left : n->op.right;
+      shorter = by_power_of_two(TK_STAR, shorter, w - std::min(wl, wr), w, bit_vector_of(w, shorter));
+      if (left_short && k == TK_LT) n->kind = k = TK_LE;
+      if (left_short && k == TK_GE) n->kind = k = TK_GT;
+      if (!left_short && k == TK_LE) n->kind = k = TK_LT;
+      if (!left_short && k == TK_GT) n->kind = k = TK_GE;
+      left = n->op.left;
+      right = n->op.right;
     }
     // A sum or a difference runs over the left operand's length: the
     // right one is cut or extended to it.

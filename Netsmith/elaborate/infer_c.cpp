@@ -56,7 +56,13 @@ int32_t significant_width(const std::vector<syntax_node*>& list) {
   return i;
 }
 
-int32_t element_bit(const syntax_node* e) { return e->assign.target ? e->assign.target->name.low_bit : 0; }
+// The element's place in its formal: a formal takes its actual's range,
+// which need not start at 0, while model ports count from 0.
+int32_t element_bit(const syntax_node* e) {
+  const syntax_node* t = e->assign.target;
+  if (!t) return 0;
+  return t->name.low_bit - (t->name.symbol ? t->name.symbol->object.low_bit : 0);
+}
 
 void clear_used_above(syntax_node* list, int32_t c) {
   int32_t i = 0;

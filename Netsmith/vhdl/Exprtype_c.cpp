@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/ErrorMsg_c.h"
@@ -525,35 +526,70 @@ type_list* resolve_call(syntax_node* call, vhdl_symbol* expected, bool report) {
   int32_t matches = 0;
   vhdl_symbol* match = nullptr;
   syntax_node* held = nullptr;
-  for (type_list* c = candidates; c; c = c->next) {
-    vhdl_symbol* s = follow_alias(c->symbol);
-    if (!s || s->kind != SK_SUBPROGRAM) continue;
-    bool first_only = call->call.w9.value == 2;
-    if (is_function(s) && procedure_expected) {
-      msg_warning(1, 217, call);
-    } else if (!is_function(s) && !procedure_expected) {
-      msg_warning(1, 218, call);
-    } else {
-      bool ok = false;
-      std::vector<const syntax_node*> formals = formals_of(s);
-      syntax_node* ordered = order_actuals(call->call.arguments, formals, ok);
-      if (ok && check_call_actuals(s->subprogram.parameters, ordered, call)) {
-        vhdl_symbol* returns = s->subprogram.result_type;
-        if (expected && returns && !operand_types_compatible(returns, expected, call)) {
-          msg_warning(1, 219, call);
-          node_release(ordered);
-        } else {
-          results.add(returns ? returns : tc_fail_type());
-          node_release(held);
-          held = ordered;
-          match = s;
-          ++matches;
-        }
+  auto attempt = [&] {
+    for (type_list* c = candidates; c; c = c->next) {
+      vhdl_symbol* s = follow_alias(c->symbol);
+      if (!s || s->kind != SK_SUBPROGRAM) continue;
+      bool first_only = call->call.w9.value == 2;
+      if (is_function(s) && procedure_expected) {
+        msg_warning(1, 217, call);
+      } else if (!is_function(s) && !procedure_expected) {
+        msg_warning(1, 218, call);
       } else {
-        node_release(ordered);
+        bool ok = false;
+        std::vector<const syntax_node*> formals = formals_of(s);
+        syntax_node* ordered = order_actuals(call->call.arguments, formals, ok);
+        if (ok && check_call_actuals(s->subprogram.parameters, ordered, call)) {
+          vhdl_symbol* returns = s->subprogram.result_type;
+          if (expected && returns && !operand_types_compatible(returns, expected, call)) {
+            msg_warning(1, 219, call);
+            node_release(ordered);
+          } else {
+            results.add(returns ? returns : tc_fail_type());
+            node_release(held);
+            held = ordered;
+            match = s;
+            ++matches;
+          }
+        } else {
+          node_release(ordered);
+        }
       }
+      if (first_only) break;
     }
-    if (first_only) break;
+  };
+  attempt();
+  if (matches > 1) {
+    // A one-element slice fits both an array formal and its element's: the
+    // subprogram that fits without that allowance is the one meant.
+    list_builder all = results;
+    int32_t all_matches = matches;
+    vhdl_symbol* last = match;
+    syntax_node* last_held = std::exchange(held, nullptr);
+    results.head = nullptr;
+    results.tail = &results.head;
+    matches = 0;
+    g_one_element_fits = false;
+    try {
+      attempt();
+    } catch (...) {
+      g_one_element_fits = true;
+      node_release(last_held);
+      type_list_free(all.head);
+      throw;
+    }
+    g_one_element_fits = true;
+    if (matches == 1) {
+      node_release(last_held);
+      type_list_free(all.head);
+    } else {
+      node_release(held);
+      type_list_free(results.head);
+      results = all;
+      matches = all_matches;
+      match = last;
+      held = last_held;
+    }
   }
   type_list_free(looked_up);
 
@@ -683,9 +719,14 @@ type_list* predefined_operator_types(syntax_node* node, const type_list* user_ty
       case NK_ABS: case NK_PLUS: case NK_MINUS:
         if (is_numeric_class(s)) add(s);
         continue;
-      case KW_SLL: case KW_SRL: case KW_SLA: case KW_SRA: case KW_ROL: case KW_ROR:
-        if (type_is_array(s) && is_bit_like(array_element_type(s))) add(s);
+      case KW_SLL: case KW_SRL: case KW_SLA: case KW_SRA: case KW_ROL: case KW_ROR: {
+        // Shifts of std_ulogic arrays are ours, not the language's: a
+        // package's own shift of the type (numeric_std's unsigned) wins.
+        vhdl_symbol* e = type_is_array(s) ? array_element_type(s) : nullptr;
+        bool own = e && root(e) != root(state().bit_type) && root(e) != root(state().boolean_type);
+        if (e && is_bit_like(e) && !(own && user_types)) add(s);
         continue;
+      }
       default:
         break;
     }
@@ -739,27 +780,42 @@ type_list* resolve_operator(syntax_node* node, type_list* L, type_list* R) {
   bool named = !left_formal.empty() || !right_formal.empty();
 
   // User-defined operator functions.
-  list_builder user_matches, user_types;
-  int32_t count = 0;
+  auto fits = [&](vhdl_symbol* f) {
+    std::vector<const syntax_node*> formals = formals_of(f);
+    if (unary) return formals.size() == 1 && some_equivalent(L, formal_type(formals[0]));
+    if (formals.size() != 2) return false;
+    const type_list* first = L;
+    const type_list* second = R;
+    const char* name0 = formal_symbol(formals[0])->name;
+    const char* name1 = formal_symbol(formals[1])->name;
+    bool swapped = (!left_formal.empty() && vhdl_name_compare(left_formal.c_str(), name1) == 0) ||
+                   (!right_formal.empty() && vhdl_name_compare(right_formal.c_str(), name0) == 0);
+    if (swapped) std::swap(first, second);
+    return some_equivalent(first, formal_type(formals[0])) && some_equivalent(second, formal_type(formals[1]));
+  };
+  std::vector<vhdl_symbol*> matches;
   for (type_list* c = candidates_of(node); c; c = c->next) {
     vhdl_symbol* f = follow_alias(c->symbol);
-    if (!f || f->kind != SK_SUBPROGRAM || !f->subprogram.result_type) continue;
-    std::vector<const syntax_node*> formals = formals_of(f);
-    bool fits;
-    if (unary) {
-      fits = formals.size() == 1 && some_equivalent(L, formal_type(formals[0]));
-    } else {
-      if (formals.size() != 2) continue;
-      const type_list* first = L;
-      const type_list* second = R;
-      const char* name0 = formal_symbol(formals[0])->name;
-      const char* name1 = formal_symbol(formals[1])->name;
-      bool swapped = (!left_formal.empty() && vhdl_name_compare(left_formal.c_str(), name1) == 0) ||
-                     (!right_formal.empty() && vhdl_name_compare(right_formal.c_str(), name0) == 0);
-      if (swapped) std::swap(first, second);
-      fits = some_equivalent(first, formal_type(formals[0])) && some_equivalent(second, formal_type(formals[1]));
+    if (f && f->kind == SK_SUBPROGRAM && f->subprogram.result_type && fits(f)) matches.push_back(f);
+  }
+  if (matches.size() > 1) {
+    // A one-element slice fits both an array formal and its element's: the
+    // function that fits without that allowance is the one meant.
+    g_one_element_fits = false;
+    std::vector<vhdl_symbol*> exact;
+    try {
+      for (vhdl_symbol* f : matches)
+        if (fits(f)) exact.push_back(f);
+    } catch (...) {
+      g_one_element_fits = true;
+      throw;
     }
-    if (!fits) continue;
+    g_one_element_fits = true;
+    if (exact.size() == 1) matches = exact;
+  }
+  list_builder user_matches, user_types;
+  int32_t count = 0;
+  for (vhdl_symbol* f : matches) {
     user_matches.add(f);
     user_types.add(f->subprogram.result_type);
     ++count;

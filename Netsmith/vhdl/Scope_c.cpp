@@ -425,12 +425,27 @@ void check_completeness(scope_table* table) {
       nullptr);
 }
 
+namespace {
+
+// The architecture whose body ends: it is declared in its entity's scope,
+// which its own scope sees; a declaration of the same name inside the
+// architecture (a signal) must not stand for it.
+vhdl_symbol* current_architecture(const char* name) {
+  scope_table* own = scope_current();
+  for (const visible_cell* c = own ? own->visible : nullptr; c; c = c->next)
+    if (vhdl_symbol* s = symtab_lookup(c->table, name, false); s && s->kind == SK_ARCHITECTURE && s->architecture.scope == own)
+      return s;
+  return scope_lookup(name);
+}
+
+}  // namespace
+
 void design_unit_end(char* unit_name, char* closing_name, syntax_node* unit, int32_t flag, syntax_node* first,
                      syntax_node* second) {
   mem_release_at_end unit_text{unit_name}, closing_text{closing_name};
   if (!unit_name) msg_internal_error("missing lib unit name", nullptr);
   vhdl_front_state& s = state();
-  vhdl_symbol* symbol = flag ? scope_lookup(unit_name) : symtab_lookup(library_table(), unit_name, false);
+  vhdl_symbol* symbol = flag ? current_architecture(unit_name) : symtab_lookup(library_table(), unit_name, false);
   if (closing_name && vhdl_name_compare(unit_name, closing_name) != 0) {
     const char* kind = token_name(symbol ? symbol->kind : 0);
     warn_ss(116, kind, kind);

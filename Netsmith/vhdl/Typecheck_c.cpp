@@ -301,6 +301,8 @@ vhdl_symbol* type_pick_specific(vhdl_symbol* a, vhdl_symbol* b) {
 
 // ---- Type rules ------------------------------------------------------------------------
 
+bool g_one_element_fits = true;
+
 bool type_equivalent(vhdl_symbol* a, vhdl_symbol* b) {
   if (!a || !b) return false;
   vhdl_symbol* A = root(a);
@@ -321,6 +323,7 @@ bool type_equivalent(vhdl_symbol* a, vhdl_symbol* b) {
   if (A == agg && type_is_array(B)) return type_equivalent(array_element_type(a), array_element_type(b));
   if (B == agg && type_is_array(A)) return type_equivalent(array_element_type(a), array_element_type(b));
   // A one-element array of a scalar fits the scalar.
+  if (!g_one_element_fits) return false;
   if (type_is_array(A) && root(array_element_type(a)) == B && !static_type(a) && width_type(a) == width_type(b))
     return true;
   if (type_is_array(B) && root(array_element_type(b)) == A && !static_type(b) && width_type(a) == width_type(b))

@@ -87,6 +87,9 @@ bool is_type_symbol_kind(const vhdl_symbol* symbol);
 vhdl_symbol* array_element_type(vhdl_symbol* array);
 // An array type that is its own base.
 bool is_unconstrained_array(const vhdl_symbol* type);
+// Off while overloads are told apart by exact fits: a one-element array
+// then fits no scalar.
+extern bool g_one_element_fits;
 // The operators coerced by coerce_operator (binary and unary).
 bool is_operator_kind(vhdl_kind kind);
 bool is_unary_operator_kind(vhdl_kind kind);

@@ -172,7 +172,9 @@ TEST_F(Lowering, OperatorsOnVectorsBecomeCallsOfTheirPackageFunctions) {
       {"a / b", binary(TK_SLASH, a(), b(), 4), "unsigned_arith_alu./ 3 a b"},
       {"a mod 3", binary(NK_MOD, a(), constant(3, 4), 4), "unsigned_arith.mod 3 a ?"},
       {"a < b", binary(TK_LT, a(), b(), 0), "unsigned.< 3 a b"},
-      {"c >= a (widest operand)", binary(TK_GE, c(), a(), 0), "unsigned.>= 3 c a"},
+      // Arrays order from their left elements: the shorter c gets low 0
+      // bits, and a prefix of a is no longer "greater or equal".
+      {"c >= a (widest operand)", binary(TK_GE, c(), a(), 0), "unsigned.> 3 ? a"},
       {"a = b on four bits", binary(TK_EQ, a(), b(), 0), "unsigned.= 3 a b"},
       {"c = d on two bits stays", binary(TK_EQ, c(), d(), 0), "kind " + std::to_string(TK_EQ)},
       {"a /= 5 stays", binary(TK_NE, a(), constant(5, 4), 0), "kind " + std::to_string(TK_NE)},
