@@ -345,13 +345,15 @@ void write_shifter(const char* name, bool left, shift_kind kind, virtual_file_ty
           w = numbers.size() > 2 ? numbers[2] : 0;
   if (k > m) k = m;
   int32_t bits = amount_bits(m);
+  // A one-bit result is named like a bit, as its formal is.
+  auto sum_port = [w](int32_t i) { return w == 0 ? std::string("Sum") : port("Sum", i); };
   put(f, std::string(".model ") + name);
   std::string inputs = ".inputs";
   for (int32_t i = 0; i <= w; ++i) inputs += " " + port(A, i);
   for (int32_t j = 0; j < bits; ++j) inputs += " " + port(B, j);
   put(f, inputs);
   std::string outputs = ".outputs";
-  for (int32_t i = 0; i <= w; ++i) outputs += " " + port("Sum", i);
+  for (int32_t i = 0; i <= w; ++i) outputs += " " + sum_port(i);
   put(f, outputs);
   put(f, ".names fill");
   // Amounts up to limit are decoded one by one; for the arithmetic shifts
@@ -402,7 +404,7 @@ void write_shifter(const char* name, bool left, shift_kind kind, virtual_file_ty
       line += " " + data + " " + port("d", i);
       ++pairs;
     }
-    put(f, line + " " + port("Sum", l));
+    put(f, line + " " + sum_port(l));
     for (int32_t p = 0; p < pairs; ++p) {
       std::string c(std::size_t(2 * pairs), '-');
       c[std::size_t(2 * p)] = '1';

@@ -135,6 +135,7 @@ syntax_node* clean_eval(syntax_node* instance) {
 
 syntax_node* clean_statements(syntax_node* list) {
   syntax_node* result = nullptr;
+  node_list_appender out(result);
   while (list) {
     syntax_node* s = node_take_first(list);
     switch (s->kind) {
@@ -160,7 +161,7 @@ syntax_node* clean_statements(syntax_node* list) {
         if (s->kind == TK_ASSIGN && s->assign.value) {
           s->assign.value = without_double_negation(eval(s->assign.value));
         }
-        result = node_list_append(result, s);
+        out.add(s);
         continue;
       case NK_1081: {
         const char* name = s->w1081.w10 ? s->w1081.w10 : "";
@@ -169,7 +170,7 @@ syntax_node* clean_statements(syntax_node* list) {
         bool known = false;
         for (const alu_operation& o : kAluOperations) known = known || std::strncmp(name, o.prefix, 5) == 0;
         if (constant && known) s = clean_eval(s);
-        result = node_list_append(result, s);
+        out.add(s);
         continue;
       }
       default:

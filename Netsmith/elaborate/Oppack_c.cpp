@@ -60,12 +60,12 @@ const char kUnsigned[] = R"vhdl(package unsigned is
   function muw (size, size_sel : integer; Data : bit_vector; Sel : bit_vector) return bit;
   function rom (size_out, size, id : integer; Sel : bit_vector) return bit_vector;
 
-  procedure sll_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
-  procedure srl_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
-  procedure sla_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
-  procedure sra_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
-  procedure rol_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
-  procedure ror_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector);
+  procedure sll_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector);
+  procedure srl_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector);
+  procedure sla_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector);
+  procedure sra_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector);
+  procedure rol_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector);
+  procedure ror_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector);
   attribute macro of sll_p : procedure is "_SLL_U";
   attribute macro of srl_p : procedure is "_SRL_U";
   attribute macro of sla_p : procedure is "_SLA_U";
@@ -194,27 +194,27 @@ package body unsigned is
     return r;
   end rom;
 
-  procedure sll_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  procedure sll_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector) is
   begin
     null;
   end sll_p;
-  procedure srl_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  procedure srl_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector) is
   begin
     null;
   end srl_p;
-  procedure sla_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  procedure sla_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector) is
   begin
     null;
   end sla_p;
-  procedure sra_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  procedure sra_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector) is
   begin
     null;
   end sra_p;
-  procedure rol_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  procedure rol_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector) is
   begin
     null;
   end rol_p;
-  procedure ror_p (DataA, DataB, DummyC, DummyD : in bit_vector; Res : out bit_vector) is
+  procedure ror_p (DataA, DataB, DummyC, DummyD : in bit_vector; Sum : out bit_vector) is
   begin
     null;
   end ror_p;
@@ -587,13 +587,13 @@ package body signed is
   -- A negative amount (its sign bit set) shifts the other way by its
   -- negation's low s5 + 1 bits; otherwise the low s6 + 1 bits count.
   function "sll" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
-    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable y : bit_vector(s2 downto 0) := b;
     variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
     variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
     variable c : bit_vector(s3 downto s3);
     variable d : bit_vector(s4 downto 0);
     variable l, r, res : bit_vector(s1 downto 0);
-    variable negative : bit := y(y'length - 1);
+    variable negative : bit := y(s2);
   begin
     sll_p(a, p, c, d, l);
     srl_p(a, n, c, d, r);
@@ -603,13 +603,13 @@ package body signed is
     return res;
   end "sll";
   function "srl" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
-    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable y : bit_vector(s2 downto 0) := b;
     variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
     variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
     variable c : bit_vector(s3 downto s3);
     variable d : bit_vector(s4 downto 0);
     variable l, r, res : bit_vector(s1 downto 0);
-    variable negative : bit := y(y'length - 1);
+    variable negative : bit := y(s2);
   begin
     srl_p(a, p, c, d, l);
     sll_p(a, n, c, d, r);
@@ -619,13 +619,13 @@ package body signed is
     return res;
   end "srl";
   function "sla" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
-    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable y : bit_vector(s2 downto 0) := b;
     variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
     variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
     variable c : bit_vector(s3 downto s3);
     variable d : bit_vector(s4 downto 0);
     variable l, r, res : bit_vector(s1 downto 0);
-    variable negative : bit := y(y'length - 1);
+    variable negative : bit := y(s2);
   begin
     sla_p(a, p, c, d, l);
     sra_p(a, n, c, d, r);
@@ -635,13 +635,13 @@ package body signed is
     return res;
   end "sla";
   function "sra" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
-    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable y : bit_vector(s2 downto 0) := b;
     variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
     variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
     variable c : bit_vector(s3 downto s3);
     variable d : bit_vector(s4 downto 0);
     variable l, r, res : bit_vector(s1 downto 0);
-    variable negative : bit := y(y'length - 1);
+    variable negative : bit := y(s2);
   begin
     sra_p(a, p, c, d, l);
     sla_p(a, n, c, d, r);
@@ -651,13 +651,13 @@ package body signed is
     return res;
   end "sra";
   function "rol" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
-    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable y : bit_vector(s2 downto 0) := b;
     variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
     variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
     variable c : bit_vector(s3 downto s3);
     variable d : bit_vector(s4 downto 0);
     variable l, r, res : bit_vector(s1 downto 0);
-    variable negative : bit := y(y'length - 1);
+    variable negative : bit := y(s2);
   begin
     rol_p(a, p, c, d, l);
     ror_p(a, n, c, d, r);
@@ -667,13 +667,13 @@ package body signed is
     return res;
   end "rol";
   function "ror" (s1, s2, s3, s4, s5, s6 : integer; a : bit_vector; b : bit_vector) return bit_vector is
-    variable y : bit_vector(b'length - 1 downto 0) := b;
+    variable y : bit_vector(s2 downto 0) := b;
     variable n : bit_vector(s5 downto 0) := MINUS(s5, y);
     variable p : bit_vector(s6 downto 0) := y(s6 downto 0);
     variable c : bit_vector(s3 downto s3);
     variable d : bit_vector(s4 downto 0);
     variable l, r, res : bit_vector(s1 downto 0);
-    variable negative : bit := y(y'length - 1);
+    variable negative : bit := y(s2);
   begin
     ror_p(a, p, c, d, l);
     rol_p(a, n, c, d, r);

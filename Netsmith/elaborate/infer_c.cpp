@@ -175,11 +175,16 @@ syntax_node* infer_trim(syntax_node* op) {
     if (op_is(op, s)) {
       int32_t c = significant_width(b);
       std::string params = op->w1081.w11 ? op->w1081.w11 : "";
+      // Without a parameter text: the data's top index, the smallest
+      // amount 0 and the amount's top index, as the dummy bounds give.
+      if (params.empty() && !a.empty() && !b.empty())
+        params = width_text(element_bit(a.back())) + ";WIDTH1=0;WIDTH2=" + std::to_string(element_bit(b.back()));
       std::size_t at = params.find("2=");
-      if (c > 0 && at != std::string::npos) {
+      // The largest amount the used bits reach (amount 1 from one bit).
+      if (at != std::string::npos) {
         std::size_t end = params.find(';', at);
         params.replace(at + 2, end == std::string::npos ? std::string::npos : end - at - 2,
-                       std::to_string((int64_t(1) << (c + 1)) - 1));
+                       std::to_string(c < 0 ? 0 : (int64_t(1) << (c + 1)) - 1));
         set_parameters(op, params);
         clear_used_above(op->w1081.w6, c);
       }

@@ -190,6 +190,7 @@ void merge_branches(syntax_node* s, branch_block* block, bool top, pending_list&
 syntax_node* subst_list(syntax_node* list, branch_block* block, bool top, pending_list& pending,
                         assigned_bits& assigned) {
   syntax_node* result = nullptr;
+  node_list_appender out(result);
   try {
     while (list) {
       syntax_node* s = list;
@@ -227,7 +228,7 @@ syntax_node* subst_list(syntax_node* list, branch_block* block, bool top, pendin
           node_dispose(s);
           msg_internal_error("bad type in subst_version", nullptr);
       }
-      result = node_list_append(result, s);
+      out.add(s);
     }
   } catch (...) {
     node_dispose(list);

@@ -1189,103 +1189,132 @@ package body numeric_std is
     return result;
   end to_signed;
 
-  -- Moves of the bits of a normalised vector: left by count (fill bit in
-  -- the vacated places) or rotated left by count.
-  function moved_left (v : std_ulogic_vector; count : natural; fill : std_ulogic; rotate : boolean) return std_ulogic_vector is
+  -- Moves of the bits of a vector by count places, left or right, with the
+  -- fill bit in the vacated places or rotated. A barrel shifter: a stage
+  -- per bit of the count, so a count read from signals selects among the
+  -- stages and a constant one folds. A rotation by 2**k is one by 2**k mod
+  -- the length, so no stage divides.
+  function moved (v : std_ulogic_vector; count : natural; fill : std_ulogic; left, rotate : boolean) return std_ulogic_vector is
     constant n : natural := v'length;
-    variable x : std_ulogic_vector(n - 1 downto 0) := v;
-    variable result : std_ulogic_vector(n - 1 downto 0) := (others => fill);
+    variable result : std_ulogic_vector(n - 1 downto 0) := v;
+    variable stage : std_ulogic_vector(n - 1 downto 0);
+    variable step : natural := 1;
+    variable places : natural;
   begin
-    for i in result'range loop
-      exit when rotate;
-      exit when i < count;
-      result(i) := x(i - count);
+    for k in 0 to 30 loop
+      exit when n = 0 or (step >= n and not rotate);
+      places := step mod n;
+      stage := (others => fill);
+      for i in result'range loop
+        exit when not left;
+        exit when i < places and not rotate;
+        stage(i) := result((i + n - places) mod n);
+      end loop;
+      for i in result'reverse_range loop
+        exit when left;
+        exit when i + places >= n and not rotate;
+        stage(i) := result((i + places) mod n);
+      end loop;
+      for once in 0 to 0 loop
+        exit when (count / step) mod 2 = 0;
+        result := stage;
+      end loop;
+      exit when k = 30;
+      step := step * 2;
     end loop;
-    for i in result'range loop
-      exit when not rotate;
-      result(i) := x((i + n - count mod n) mod n);
+    -- Counts of the length or more move every bit out.
+    for once in 0 to 0 loop
+      exit when rotate or count < n;
+      result := (others => fill);
     end loop;
     return result;
-  end moved_left;
-
-  function moved_right (v : std_ulogic_vector; count : natural; fill : std_ulogic; rotate : boolean) return std_ulogic_vector is
-    constant n : natural := v'length;
-    variable x : std_ulogic_vector(n - 1 downto 0) := v;
-    variable result : std_ulogic_vector(n - 1 downto 0) := (others => fill);
-  begin
-    for i in result'reverse_range loop
-      exit when rotate;
-      exit when i + count >= n;
-      result(i) := x(i + count);
-    end loop;
-    for i in result'range loop
-      exit when not rotate;
-      result(i) := x((i + count) mod n);
-    end loop;
-    return result;
-  end moved_right;
+  end moved;
 
   function shift_left (arg : unsigned; count : natural) return unsigned is
   begin
-    return unsigned(moved_left(std_ulogic_vector(arg), count, '0', false));
+    return unsigned(moved(std_ulogic_vector(arg), count, '0', true, false));
   end shift_left;
 
   function shift_right (arg : unsigned; count : natural) return unsigned is
   begin
-    return unsigned(moved_right(std_ulogic_vector(arg), count, '0', false));
+    return unsigned(moved(std_ulogic_vector(arg), count, '0', false, false));
   end shift_right;
 
   function shift_left (arg : signed; count : natural) return signed is
   begin
-    return signed(moved_left(std_ulogic_vector(arg), count, '0', false));
+    return signed(moved(std_ulogic_vector(arg), count, '0', true, false));
   end shift_left;
 
   -- An arithmetic shift: the sign bit fills the vacated places.
   function shift_right (arg : signed; count : natural) return signed is
   begin
-    return signed(moved_right(std_ulogic_vector(arg), count, sign(arg), false));
+    return signed(moved(std_ulogic_vector(arg), count, sign(arg), false, false));
   end shift_right;
 
   function rotate_left (arg : unsigned; count : natural) return unsigned is
   begin
-    return unsigned(moved_left(std_ulogic_vector(arg), count, '0', true));
+    return unsigned(moved(std_ulogic_vector(arg), count, '0', true, true));
   end rotate_left;
 
   function rotate_right (arg : unsigned; count : natural) return unsigned is
   begin
-    return unsigned(moved_right(std_ulogic_vector(arg), count, '0', true));
+    return unsigned(moved(std_ulogic_vector(arg), count, '0', false, true));
   end rotate_right;
 
   function rotate_left (arg : signed; count : natural) return signed is
   begin
-    return signed(moved_left(std_ulogic_vector(arg), count, '0', true));
+    return signed(moved(std_ulogic_vector(arg), count, '0', true, true));
   end rotate_left;
 
   function rotate_right (arg : signed; count : natural) return signed is
   begin
-    return signed(moved_right(std_ulogic_vector(arg), count, '0', true));
+    return signed(moved(std_ulogic_vector(arg), count, '0', false, true));
   end rotate_right;
 
   -- A negative count moves the other way; srl fills with '0' for signed
   -- operands too.
   function "sll" (arg : unsigned; count : integer) return unsigned is
+    variable result : unsigned(arg'length - 1 downto 0) := shift_left(arg, abs count);
+    variable back : unsigned(arg'length - 1 downto 0) := shift_right(arg, abs count);
   begin
-    return shift_right(shift_left(arg, max(count, 0)), max(-count, 0));
+    for once in 0 to 0 loop
+      exit when count >= 0;
+      result := back;
+    end loop;
+    return result;
   end "sll";
 
   function "srl" (arg : unsigned; count : integer) return unsigned is
+    variable result : unsigned(arg'length - 1 downto 0) := shift_right(arg, abs count);
+    variable back : unsigned(arg'length - 1 downto 0) := shift_left(arg, abs count);
   begin
-    return arg sll (-count);
+    for once in 0 to 0 loop
+      exit when count >= 0;
+      result := back;
+    end loop;
+    return result;
   end "srl";
 
   function "rol" (arg : unsigned; count : integer) return unsigned is
+    variable result : unsigned(arg'length - 1 downto 0) := rotate_left(arg, abs count);
+    variable back : unsigned(arg'length - 1 downto 0) := rotate_right(arg, abs count);
   begin
-    return rotate_right(rotate_left(arg, max(count, 0)), max(-count, 0));
+    for once in 0 to 0 loop
+      exit when count >= 0;
+      result := back;
+    end loop;
+    return result;
   end "rol";
 
   function "ror" (arg : unsigned; count : integer) return unsigned is
+    variable result : unsigned(arg'length - 1 downto 0) := rotate_right(arg, abs count);
+    variable back : unsigned(arg'length - 1 downto 0) := rotate_left(arg, abs count);
   begin
-    return arg rol (-count);
+    for once in 0 to 0 loop
+      exit when count >= 0;
+      result := back;
+    end loop;
+    return result;
   end "ror";
 
   function "sll" (arg : signed; count : integer) return signed is

@@ -290,47 +290,63 @@ package body std_logic_arith is
   end "abs";
 
   -- Moves by the value of count: left with zeros, right with zeros or
-  -- with the sign bit.
-  function moved (arg : std_logic_vector; count : natural; left, arithmetic : boolean) return std_logic_vector is
+  -- with the sign bit. A barrel shifter, a stage per bit of count; a stage
+  -- of the length or more moves every bit out.
+  function moved (arg : std_logic_vector; count : unsigned; left, arithmetic : boolean) return std_logic_vector is
     constant n : natural := arg'length;
-    variable x : std_logic_vector(n - 1 downto 0) := arg;
-    variable result : std_logic_vector(n - 1 downto 0) := (others => '0');
+    variable c : unsigned(count'length - 1 downto 0) := count;
+    variable result : std_logic_vector(n - 1 downto 0) := arg;
+    variable stage : std_logic_vector(n - 1 downto 0);
+    variable fill : std_ulogic := '0';
+    variable step : natural := 1;
   begin
-    for i in result'range loop
+    for i in result'range loop  -- the top bit only
       exit when not (arithmetic and not left);
-      result := (others => one_of(x(n - 1)));
+      fill := one_of(result(i));
+      exit;
     end loop;
-    for i in result'range loop
-      exit when not left;
-      exit when i < count;
-      result(i) := x(i - count);
-    end loop;
-    for i in result'reverse_range loop
-      exit when left;
-      exit when i + count >= n;
-      result(i) := x(i + count);
+    for k in c'reverse_range loop
+      stage := (others => fill);
+      for i in result'range loop
+        exit when not left;
+        exit when i < step;
+        stage(i) := result(i - step);
+      end loop;
+      for i in result'reverse_range loop
+        exit when left;
+        exit when i + step >= n;
+        stage(i) := result(i + step);
+      end loop;
+      for once in 0 to 0 loop
+        exit when one_of(c(k)) = '0';
+        result := stage;
+      end loop;
+      for once in 0 to 0 loop
+        exit when step >= n;
+        step := step * 2;
+      end loop;
     end loop;
     return result;
   end moved;
 
   function shl (arg : unsigned; count : unsigned) return unsigned is
   begin
-    return unsigned(moved(std_logic_vector(arg), conv_integer(count), true, false));
+    return unsigned(moved(std_logic_vector(arg), count, true, false));
   end shl;
 
   function shl (arg : signed; count : unsigned) return signed is
   begin
-    return signed(moved(std_logic_vector(arg), conv_integer(count), true, true));
+    return signed(moved(std_logic_vector(arg), count, true, true));
   end shl;
 
   function shr (arg : unsigned; count : unsigned) return unsigned is
   begin
-    return unsigned(moved(std_logic_vector(arg), conv_integer(count), false, false));
+    return unsigned(moved(std_logic_vector(arg), count, false, false));
   end shr;
 
   function shr (arg : signed; count : unsigned) return signed is
   begin
-    return signed(moved(std_logic_vector(arg), conv_integer(count), false, true));
+    return signed(moved(std_logic_vector(arg), count, false, true));
   end shr;
 
   function conv_integer (arg : integer) return integer is
