@@ -6,6 +6,7 @@
 // numeric_std for the vendor calls). Shapes: data of 1 to 8 bits in either
 // direction, amounts of 1 to 4 bits, so amounts reach beyond the data.
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,9 +65,18 @@ const char* const kIeeeNumericBit = "library ieee;\nuse ieee.numeric_bit.all;\n"
 
 // Every shape of the design against GHDL's run of the oracle (the same
 // outputs in the oracle's context when none is given).
+// The sanitizer build, some twenty times slower on these runs, checks
+// every third shape; the default build checks them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kShapeStep = 3;
+#else
+constexpr std::size_t kShapeStep = 1;
+#endif
+
 void agree_on_every_shape(const char* context, const std::vector<Output>& outputs, const char* oracle_context,
                           const std::vector<Output>& oracle = {}, bool bits = false) {
-  for (const Shape& s : kShapes) {
+  for (std::size_t k = 0; k < std::size(kShapes); k += kShapeStep) {
+    const Shape& s = kShapes[k];
     SCOPED_TRACE(shape_text(s));
     ghdlkit::expect_agreement(shape_text(s), ports(s, outputs, bits), design(context, s, outputs, bits),
                               design(oracle_context, s, oracle.empty() ? outputs : oracle, bits));
